@@ -1,0 +1,165 @@
+// Axis-parallel circles and ellipses with the current fill attributes.
+#include <algorithm>
+#include <cmath>
+
+#include "lib/graphics/areas.h"
+#include "lib/graphics/driver.h"
+#include "lib/graphics/fill.h"
+#include "lib/graphics/gstate.h"
+#include "lib/graphics/lines.h"
+#include "lib/window/errors.h"
+
+namespace {
+
+// The segments of a software outline grow with the radius; this many per
+// half is already smooth on any device, and keeps the angle step large
+// enough to advance in single precision.
+constexpr int MaxOutlineSegments = 10000;
+
+// Values of one ellipse.
+struct Ellipse {
+    float xc = 0, yc = 0, rx = 0, ry = 0;
+    float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+    int software_outline[2] = {0, 0};  // per side: 2 when the outline is drawn as lines
+};
+
+// y radius for the ratio of the drawing's width to its height. The radius
+// is measured in x units; the y radius follows the shape of the drawing
+// area and the given width-to-height ratio.
+float y_radius(float r, float ratio, float width_to_height) {
+    const GraphicsState& g = gstate;
+    return r * ratio * g.text_ref_size_y / g.text_ref_range_x * width_to_height;
+}
+
+void software_outline(const Ellipse& e) {
+    const GraphicsState& g = gstate;
+    const long long w = std::max(g.width, 1);
+    const long long segments = static_cast<long long>(yytrunc(e.rx)) * 75 / w + 25;
+    const int n = static_cast<int>(std::clamp(segments, 1LL, static_cast<long long>(MaxOutlineSegments)));
+    const float dtheta = 3.1415927f / static_cast<float>(n);
+    for (const float sign : {-1.0f, 1.0f}) {
+        float px = e.xc, py = e.yc + e.ry;
+        for (float theta = dtheta; theta <= 3.1416926f; theta += dtheta) {
+            const float qx = e.xc + sign * e.rx * std::sin(theta);
+            const float qy = e.yc + e.ry * std::cos(theta);
+            yylini(px, py, qx, qy);
+            px = qx;
+            py = qy;
+        }
+    }
+}
+
+// Half-length of a hatch line; whole device units on the screen side.
+float half_length(float v) {
+    const float a = std::fabs(v);
+    return gstate.hardcopy_flag == 0 ? static_cast<float>(yytrunc(a)) : a;
+}
+
+float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+
+void hatch(const Ellipse& e, const FillPass& pass) {
+    float stepx = 0, stepy = 0, offset = 0;
+    int istepx = 1, istepy = 1, alternate = 0;
+    yystep(pass.side, gstate.fill_density, stepx, stepy, istepx, istepy, offset, alternate);
+    float s = 1.0f;
+    // Diagonal angles are drawn as horizontal lines.
+    if (pass.hatch_style == 2 || (pass.hatch_angle >= 1 && pass.hatch_angle <= 3)) {
+        const float t0 = static_cast<float>(static_cast<long long>(yytrunc(e.ylo)) / istepy * istepy);
+        auto lines = [&](float t) {
+            for (;;) {
+                // Up to the first line at or above the bottom of the cut
+                // extent.
+                do {
+                    if (!hatch_advance(t, stepy)) return;
+                } while (t < e.ylo);
+                if (t >= e.yhi) return;
+                const float theta = std::acos(clamp_unit((t - e.yc) / e.ry));
+                const float w = half_length(e.rx * std::sin(theta));
+                if (alternate == 1) s = -s;
+                yylini(e.xc - s * w + offset, t, e.xc + s * w - offset, t);
+            }
+        };
+        hatch_rows_two_colour(pass.side, t0, stepy, lines);
+    }
+    if (pass.hatch_style == 2 || pass.hatch_angle == 4) {
+        float u = static_cast<float>(static_cast<long long>(yytrunc(e.xlo)) / istepx * istepx);
+        for (bool more = true; more;) {
+            do {
+                more = hatch_advance(u, stepx);
+            } while (more && u < e.xlo);
+            if (!more || u >= e.xhi) break;
+            const float theta = std::asin(clamp_unit((u - e.xc) / e.rx));
+            const float h = half_length(e.ry * std::cos(theta));
+            if (alternate == 1) s = -s;
+            yylini(u, e.yc - s * h + offset, u, e.yc + s * h - offset);
+        }
+    }
+}
+
+}  // namespace
+
+void yyelip(float x, float y, float r, float ratio) {
+    GraphicsState& g = gstate;
+    // Written so that a radius or ratio that is not a number is refused too.
+    if (!(r > 0.0f) || !(ratio > 0.0f)) {
+        yyerror(20, "YYELIP");
+        return;
+    }
+    Ellipse e;
+    yye2i(x, y, e.xc, e.yc);
+    e.rx = r * g.sx;
+    e.ry = y_radius(r, ratio, g.aspect_ratio);
+    const bool outside = e.xc - e.rx > g.wx2 || e.xc + e.rx < g.wx1 || e.yc - e.ry > g.wy2 || e.yc + e.ry < g.wy1;
+    const bool finite = std::isfinite(e.xc) && std::isfinite(e.yc) && std::isfinite(e.rx) && std::isfinite(e.ry);
+    if (!outside && finite) {
+        e.ylo = std::max(e.yc - e.ry, g.wy1);
+        e.yhi = std::min(e.yc + e.ry, g.wy2);
+        e.xlo = std::max(e.xc - e.rx, g.wx1);
+        e.xhi = std::min(e.xc + e.rx, g.wx2);
+        DriverArguments& a = drvargs;
+        a.IX[0] = yytrunc(e.xc);
+        a.IY[0] = yytrunc(e.yc);
+        a.IX[1] = yytrunc(e.rx);
+        a.IY[1] = yytrunc(e.ry);
+        a.IY[2] = yytrunc(e.ylo);
+        a.IY[3] = yytrunc(e.yhi);
+        a.X[0] = e.xc;
+        a.Y[0] = e.yc;
+        a.X[1] = e.rx;
+        a.Y[1] = e.ry;
+        a.Y[2] = e.ylo;
+        a.Y[3] = e.yhi;
+        a.X[2] = ratio;
+        a.X[3] = r;
+
+        FillShape shape;
+        shape.shapeop = OpEllipsePattern;
+        shape.before_begin = [] { gstate.hc.HardcopyFillSpacing = 100.0f; };
+        shape.after_begin = [&] {
+            // A driver that cannot draw the outline either says so in K.
+            if (drvargs.K == -1) e.software_outline[1] = 2;
+        };
+        shape.draw_side = [&](const FillPass& pass) {
+            if (pass.side == 1 && pass.outline) yygdrv(OpEllipse);
+            if (pass.side == 2) {
+                // The page has its own proportions.
+                const float page_w = static_cast<float>(g.hc.options.get(1));
+                const float page_h = static_cast<float>(g.hc.options.get(2));
+                const float page_ratio = page_w > 0.0f && page_h > 0.0f ? page_w / page_h : g.aspect_ratio;
+                e.ry = y_radius(r, ratio, page_ratio);
+                e.ylo = std::max(e.yc - e.ry, g.wy1);
+                e.yhi = std::min(e.yc + e.ry, g.wy2);
+            }
+            if (e.software_outline[pass.side - 1] != 0 && g.outline_flag != 0) software_outline(e);
+            if (pass.hatch_style == 1 || pass.hatch_style == 2) hatch(e, pass);
+        };
+        yyfillshape(shape);
+    }
+    g.pos_x = x;
+    g.pos_y = y;
+}
+
+void igrcircle(float x, float y, float r) { yyelip(x, y, r, 1.0f); }
+void igrcirclerel(float r) { yyelip(gstate.pos_x, gstate.pos_y, r, 1.0f); }
+void igrellipse(float x, float y, float r, float ratio) { yyelip(x, y, r, ratio); }
+void igrellipserel(float r, float ratio) { yyelip(gstate.pos_x, gstate.pos_y, r, ratio); }
