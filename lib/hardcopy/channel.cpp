@@ -19,7 +19,7 @@ constexpr std::string_view kChannelName = "YYPROU";
 // yycmnd's status for a command that ran to its end.
 constexpr int CommandEnded = 32;
 
-std::int32_t* channel(int unit) {
+OutputChannel* channel(int unit) {
     if (unit < 1 || unit > ChannelCount) return nullptr;
     return &hcstate.channels[static_cast<std::size_t>(unit - 1)];
 }
@@ -31,16 +31,51 @@ void report_os(int code, int error) {
     hcstate.HardcopyErrorFlag = 1;
 }
 
-// One write; a short one is reported and flagged. False when it fell short.
-bool write_all(int unit, std::string_view bytes) {
-    std::int32_t* h = channel(unit);
+// One write to the file. A failure sets the flag at once, so the writers
+// that test it stop early, and is kept for the close to report: the first
+// one, with the code that explains it.
+bool write_out(OutputChannel& c, std::string_view bytes) {
+    if (bytes.empty()) return true;
     std::int32_t written = 0;
-    int status = OS_ERROR_INVALID_HANDLE;
+    int status = OS_OK;
     const auto count = static_cast<std::int32_t>(bytes.size());
-    if (h && *h >= 0) yywritc(*h, bytes, count, written, status);
-    if (h && *h >= 0 && written == count) return true;
-    report_os(status == OS_OK ? OS_ERROR_DISK_FULL : status, 2);
+    yywritc(c.handle, bytes, count, written, status);
+    if (written == count) return true;
+    if (c.write_status == OS_OK) c.write_status = status == OS_OK ? OS_ERROR_DISK_FULL : status;
+    hcstate.HardcopyErrorFlag = 1;
     return false;
+}
+
+// The gathered bytes out; they are gone whether or not they were written.
+bool drain(OutputChannel& c) {
+    const bool ok = write_out(c, c.pending);
+    c.pending.clear();
+    return ok;
+}
+
+// HEAD and TAIL, one after the other, onto the channel: gathered while
+// they fit its block, else written at once in one write, after what was
+// gathered. False when a write of this call failed.
+bool put(int unit, std::string_view head, std::string_view tail = {}) {
+    OutputChannel* c = channel(unit);
+    if (!c || c->handle < 0) {
+        report_os(OS_ERROR_INVALID_HANDLE, 2);
+        return false;
+    }
+    const std::size_t block = hcstate.channel_block;
+    const std::size_t n = head.size() + tail.size();
+    bool ok = true;
+    if (c->pending.size() + n > block) ok = drain(*c);
+    if (n < block) {
+        if (c->pending.capacity() < block) c->pending.reserve(block);
+        c->pending.append(head).append(tail);
+        return ok;
+    }
+    if (tail.empty()) return write_out(*c, head) && ok;
+    std::string joined;
+    joined.reserve(n);
+    joined.append(head).append(tail);
+    return write_out(*c, joined) && ok;
 }
 
 bool exists(const std::string& name) {
@@ -64,9 +99,9 @@ void spool_name(std::string& out, const std::string& dir, std::string_view exten
 }  // namespace
 
 void yyprop(int unit) {
-    std::int32_t* h = channel(unit);
+    OutputChannel* c = channel(unit);
     const std::size_t last = txt_len(DriverText);
-    if (last == 0 || !h) {
+    if (last == 0 || !c) {
         quinda.io_status = 0;
         quinda.status_kind = StatusKindNone;
         yyerror(1, kChannelName);
@@ -74,44 +109,80 @@ void yyprop(int unit) {
         return;
     }
     // A channel a driver left open is closed, not leaked.
-    if (*h >= 0) {
-        yyclos(*h);
-        *h = -1;
-    }
+    yyprcl(unit);
     hcstate.HardcopyErrorFlag = 0;
-    int status = OS_OK;
+    const std::string name(std::string_view(DriverText).substr(0, last));
     std::int32_t handle = -1;
-    yyopen(std::string_view(DriverText).substr(0, last), 1, handle, status);
+    std::string temp;
+    int status = os_file_save_begin(name, temp, handle);
+    // No file can stand beside a device or a FIFO (nor, as it happens,
+    // beside a file in a directory this process may not add to): such a
+    // target is written itself, as it always was.
+    if (status == OS_ERROR_ACCESS_DENIED) {
+        temp.clear();
+        yyopen(name, 1, handle, status);
+    }
     if (status != OS_OK) return report_os(status, 1);
-    *h = handle;
+    c->handle = handle;
+    c->temp = std::move(temp);
+    c->target = name;
+    c->write_status = OS_OK;
+    c->pending.clear();
 }
 
-void yyprwl(int unit, std::string_view text) {
-    std::string line(text);
-    line += "\r\n";
-    write_all(unit, line);
-}
+void yyprwl(int unit, std::string_view text) { put(unit, text, "\r\n"); }
 
-void yyprou(int unit, std::string_view buffer) { write_all(unit, buffer); }
+void yyprou(int unit, std::string_view buffer) { put(unit, buffer); }
 
 void yyprbu(int unit, int n, int crlf) {
     const auto size = static_cast<int>(WorkBlock::byte_size());
     n = std::clamp(n, 0, size);
     const std::string_view bytes(reinterpret_cast<const char*>(quin01.bytes()), static_cast<std::size_t>(n));
-    if (!write_all(unit, bytes)) return;
-    if (crlf != 0) write_all(unit, "\r\n");
+    if (!put(unit, bytes)) return;
+    if (crlf != 0) put(unit, "\r\n");
 }
 
 void yyprcl(int unit) {
-    std::int32_t* h = channel(unit);
-    if (!h || *h < 0) return;
-    yyclos(*h);
-    *h = -1;
+    OutputChannel* c = channel(unit);
+    if (!c || c->handle < 0) return;
+    drain(*c);
+    if (c->temp.empty()) {
+        yyclos(c->handle);
+    } else if (c->write_status == OS_OK && hcstate.HardcopyErrorFlag == 0) {
+        // Only a whole file takes the target's place. A picture is made
+        // again in a moment, and a sync of tens of megabytes would take
+        // longer than drawing it: the system writes it at its own pace.
+        c->write_status = os_file_save_commit(c->handle, c->temp, c->target, false);
+    } else {
+        os_file_save_abandon(c->handle, c->temp);
+    }
+    const int status = c->write_status;
+    c->handle = -1;
+    c->temp.clear();
+    c->target.clear();
+    c->write_status = OS_OK;
+    if (status != OS_OK) report_os(status, 2);
 }
 
 void yyprfh(int unit, std::int32_t& handle) {
-    const std::int32_t* h = channel(unit);
-    handle = h ? *h : -1;
+    OutputChannel* c = channel(unit);
+    handle = c ? c->handle : -1;
+    // Whoever takes the handle writes after what the channel gathered.
+    if (handle >= 0) drain(*c);
+}
+
+int channel_write_status(int unit) {
+    const OutputChannel* c = channel(unit);
+    return c ? c->write_status : OS_OK;
+}
+
+void discard_output_channels() {
+    for (OutputChannel& c : hcstate.channels) {
+        if (c.handle < 0) continue;
+        if (c.temp.empty()) yyclos(c.handle);
+        else os_file_save_abandon(c.handle, c.temp);
+        c = OutputChannel{};
+    }
 }
 
 void yytmpprn() {
