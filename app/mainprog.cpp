@@ -265,6 +265,8 @@ int batch_run() {
     // neither does.
     TextOut grid_file, settings;
     if (!grid_output(dat18.gridtype, m.gridname, dat18.roworder, grid_file)) return ExitInputError;
+    // On the disk while the map is drawn.
+    grid_file.start_writeback();
     plot(1, 1, 1, 1, 1, 1, 1, 1, 0);
     if (!settings_output(settings, m.femname, m.gridname)) return ExitInputError;
     if (!commit_outputs({&grid_file, &settings})) return ExitInputError;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "app/appdata.h"
 #include "app/interp.h"
@@ -65,37 +65,56 @@ void heapsort(int n, T* a) {
     }
 }
 
-// The elements of the mesh as sets of three nodes, rebuilt when the mesh changes.
-struct ElementSet {
-    bool built = false;
-    std::uint32_t generation = 0;
-    int nelem = -1, nnode = -1;
-    std::unordered_set<std::uint64_t> keys;
-};
-ElementSet element_set;
-
-std::uint64_t triple_key(int a, int b, int c) {
-    int v[3] = {a, b, c};
-    std::sort(v, v + 3);
-    return (static_cast<std::uint64_t>(v[0]) << 40) | (static_cast<std::uint64_t>(v[1]) << 20) |
-           static_cast<std::uint64_t>(v[2]);
-}
-
-bool is_element(int a, int b, int c) {
-    ElementSet& s = element_set;
-    const int nelem = std::clamp(dat4.nelem, 0, MaxElements);
-    if (!s.built || s.generation != mesh_generation || s.nelem != nelem || s.nnode != dat4.nnode) {
-        s.keys.clear();
-        s.keys.reserve(static_cast<std::size_t>(nelem) * 2);
-        for (int e = 1; e <= nelem; ++e)
-            s.keys.insert(triple_key(dat4.elnode(e, 1), dat4.elnode(e, 2), dat4.elnode(e, 3)));
-        s.built = true;
-        s.generation = mesh_generation;
-        s.nelem = nelem;
-        s.nnode = dat4.nnode;
+// The triangles with a corner on one of the boundary nodes a pass draws, as
+// sorted sets of three nodes: only a boundary node's polygon asks whether
+// two successive neighbours make a triangle with it. Found afresh by each
+// pass, and only once the pass meets such a node: a pass over the whole mesh
+// costs one walk over the triangles instead of a set of all of them.
+class BoundaryElements {
+public:
+    // The pass over nodes first..last.
+    void start(int first, int last) {
+        first_ = first;
+        last_ = last;
+        found_ = false;
     }
-    return s.keys.count(triple_key(a, b, c)) != 0;
-}
+    // Whether a, b and c make a triangle of the mesh; a is a boundary node
+    // of the pass.
+    bool has(int a, int b, int c) {
+        if (!found_) find();
+        return std::binary_search(keys_.begin(), keys_.end(), triple_key(a, b, c));
+    }
+
+private:
+    static std::uint64_t triple_key(int a, int b, int c) {
+        int v[3] = {a, b, c};
+        std::sort(v, v + 3);
+        return (static_cast<std::uint64_t>(v[0]) << 40) | (static_cast<std::uint64_t>(v[1]) << 20) |
+               static_cast<std::uint64_t>(v[2]);
+    }
+    void find() {
+        found_ = true;
+        keys_.clear();
+        const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
+        const int nelem = std::clamp(dat4.nelem, 0, MaxElements);
+        boundary_.assign(static_cast<std::size_t>(nnode) + 1, 0);
+        for (int i = std::max(first_, 1); i <= std::min(last_, nnode); ++i)
+            boundary_[static_cast<std::size_t>(i)] = dat6.nnb(i) <= 0;
+        auto node = [nnode](int n) { return n >= 1 && n <= nnode; };
+        auto on = [&](int n) { return boundary_[static_cast<std::size_t>(n)] != 0; };
+        for (int e = 1; e <= nelem; ++e) {
+            const int a = dat4.elnode(e, 1), b = dat4.elnode(e, 2), c = dat4.elnode(e, 3);
+            // A corner outside the nodes makes no triangle a polygon can ask for.
+            if (node(a) && node(b) && node(c) && (on(a) || on(b) || on(c))) keys_.push_back(triple_key(a, b, c));
+        }
+        std::sort(keys_.begin(), keys_.end());
+    }
+    int first_ = 1, last_ = 0;
+    bool found_ = false;
+    std::vector<unsigned char> boundary_;
+    std::vector<std::uint64_t> keys_;
+};
+BoundaryElements boundary_elements;
 
 float rounded(long double v) { return static_cast<float>(v); }
 
@@ -188,7 +207,7 @@ int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoi
         if (boundary) {
             float span = b.key - a.key;
             if (span < 0) span += 360.0f;
-            inside = span < 180.0f && is_element(i, a.id, b.id);
+            inside = span < 180.0f && boundary_elements.has(i, a.id, b.id);
         }
         if (inside) {
             qx[2 * k - 1] = rounded((static_cast<long double>(nx) + a.x + b.x) / 3);
@@ -307,6 +326,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         if (node < 1 || node > nnode) return;
         first = last = node;
     }
+    boundary_elements.start(first, last);
     long double sum_total = 0;
     for (int i = first; i <= last; ++i) {
         float qx[MaxPolygonPoints], qy[MaxPolygonPoints];

@@ -568,8 +568,19 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
         ::close(fd);
         return false;
     }
-    // Read straight into a buffer of the file's size (a few more bytes are
-    // taken as they come, should it grow meanwhile). The buffer is not
+    // A large file is mapped: its cached pages instead of a copy into as
+    // many fresh ones, which a fresh process pays for page by page.
+    if (st.st_size >= MapBytes) {
+        bytes_ = os_map_file(fd, static_cast<std::size_t>(st.st_size), Slack);
+        if (bytes_) {
+            ::close(fd);
+            buf_ = std::string_view(bytes_.get(), static_cast<std::size_t>(st.st_size));
+            open_ = true;
+            return true;
+        }
+    }
+    // Else read straight into a buffer of the file's size (a few more bytes
+    // are taken as they come, should it grow meanwhile). The buffer is not
     // cleared first: every byte kept is one read.
     std::size_t have = 0, room = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
     OsLargeBuffer bytes = os_large_buffer(room + Slack);
@@ -619,6 +630,10 @@ void TextIn::open_text(std::string text, std::string name) {
 bool TextIn::next_line(std::string_view& line) {
     if (pos_ >= buf_.size()) return false;
     const std::size_t nl = buf_.find('\n', pos_);
+    if (cut()) {
+        pos_ = buf_.size();
+        return false;
+    }
     std::size_t end = nl == std::string::npos ? buf_.size() : nl;
     const std::size_t start = pos_;
     pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
@@ -728,6 +743,12 @@ bool TextOut::finish() {
     }
     finished_ = true;
     return true;
+}
+
+void TextOut::start_writeback() {
+    if (!open_ || in_memory_) return;
+    flush_some();
+    if (!failed_) os_file_start_writeback(handle_);
 }
 
 bool TextOut::commit() {
@@ -1446,6 +1467,10 @@ std::string name_from_utf8(std::string_view utf8, std::string& name) {
 std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
 
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
+    if (in.cut()) {
+        app_input_error("cannot read file " + in.name() + ": it was cut short while it was read");
+        return;
+    }
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
     m += in.name();
     if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());

@@ -85,9 +85,14 @@ public:
     // Number of the line last read (1 = first line); 0 before the first.
     long line_number() const { return line_no_; }
     const std::string& name() const { return name_; }
+    // Whether the file was cut short by another program while it was read:
+    // the text then ends before the line that met the cut.
+    bool cut() const { return os_map_cut(bytes_); }
     // Bytes past the end of the text that may be read (whatever they hold),
     // so that a line's items can be scanned in whole blocks.
     static constexpr std::size_t Slack = 64;
+    // A file of this size or more is mapped instead of read.
+    static constexpr std::int64_t MapBytes = 1 << 20;
 
 private:
     OsLargeBuffer bytes_;
@@ -132,6 +137,10 @@ public:
     // temporary name, which commit then puts in the target's place. Outputs
     // that must replace their files together are all finished first.
     bool finish();
+    // Writes what is pending and has the system start putting the file on
+    // its disk, for an output finished only after other work: its sync then
+    // waits for little.
+    void start_writeback();
     // Drops the output.
     void discard();
     // The text written so far (memory output, or what is pending for a file).

@@ -232,7 +232,95 @@ void os_populate(void* block, std::size_t bytes) {
 #endif
 }
 
-void OsLargeBufferFree::operator()(char* p) const noexcept { std::free(p); }
+namespace {
+
+// The mapped files of the process. A file cut short by another program
+// while it is mapped leaves pages that no longer exist; reading one raises
+// SIGBUS. The handler puts a zero page in its place and notes the cut, so
+// the reader meets zero bytes where the text ended and can tell why. Slots
+// are set and cleared only outside the handler; the program maps from one
+// thread.
+struct Mapping {
+    std::atomic<std::uintptr_t> from{0}, to{0};
+    std::atomic<bool> cut{false};
+};
+Mapping g_mappings[16];
+std::uintptr_t g_page = 4096;   // set before any mapping: the handler asks no one
+struct sigaction g_bus_before {};
+bool g_bus_installed = false;
+
+void on_bus(int sig, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (Mapping& m : g_mappings) {
+        if (at >= m.from.load() && at < m.to.load()) {
+            void* start = reinterpret_cast<void*>(at & ~(g_page - 1));
+            if (::mmap(start, g_page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+                m.cut.store(true);
+                return;
+            }
+        }
+    }
+    // Not a mapped text: whatever handled it before does, or the default.
+    if (g_bus_before.sa_flags & SA_SIGINFO) {
+        if (g_bus_before.sa_sigaction) return g_bus_before.sa_sigaction(sig, info, context);
+    } else if (g_bus_before.sa_handler != SIG_DFL && g_bus_before.sa_handler != SIG_IGN) {
+        return g_bus_before.sa_handler(sig);
+    }
+    ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
+}
+
+}  // namespace
+
+void OsLargeBufferFree::operator()(char* p) const noexcept {
+    if (!mapped) {
+        std::free(p);
+        return;
+    }
+    ::munmap(p, mapped);
+    for (Mapping& m : g_mappings)
+        if (m.from.load() == reinterpret_cast<std::uintptr_t>(p)) {
+            m.to.store(0);
+            m.from.store(0);
+            m.cut.store(false);
+        }
+}
+
+OsLargeBuffer os_map_file(int fd, std::size_t size, std::size_t slack) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (size == 0 || size > SIZE_MAX - slack - page) return {};
+    Mapping* slot = nullptr;
+    for (Mapping& m : g_mappings)
+        if (m.to.load() == 0) {
+            slot = &m;
+            break;
+        }
+    if (!slot) return {};
+    if (!g_bus_installed) {
+        g_page = page;
+        struct sigaction sa {};
+        sa.sa_sigaction = on_bus;
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        if (::sigaction(SIGBUS, &sa, &g_bus_before) != 0) return {};
+        g_bus_installed = true;
+    }
+    const std::size_t total = (size + slack + page - 1) / page * page;
+    // The whole span first, as zero pages to read; the file over its start.
+    void* area = ::mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return {};
+    const auto from = reinterpret_cast<std::uintptr_t>(area);
+    slot->cut.store(false);
+    slot->from.store(from);
+    slot->to.store(from + total);
+    if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
+        slot->to.store(0);
+        slot->from.store(0);
+        ::munmap(area, total);
+        return {};
+    }
+    return OsLargeBuffer(static_cast<char*>(area), OsLargeBufferFree{total, &slot->cut});
+}
 
 OsLargeBuffer os_large_buffer(std::size_t n) {
     constexpr std::size_t huge = std::size_t{2} << 20;
@@ -706,6 +794,16 @@ int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
     if (err == OS_OK) err = cerr;
     if (err != OS_OK) ::unlink(os_temp.c_str());
     return err;
+}
+
+void os_file_start_writeback(std::int32_t handle) {
+    int fd = -1;
+    {
+        std::lock_guard lock(g_mutex);
+        if (const OpenFile* f = file_of(handle)) fd = f->fd;
+    }
+    // Only a hint: where the system has no such call, the sync does it all.
+    if (fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int os_file_save_rename(std::string_view temp, std::string_view name) {

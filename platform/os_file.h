@@ -9,6 +9,7 @@
 // refused with OS_ERROR_SHARING_VIOLATION when it asks for an access that an
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ctime>
@@ -80,10 +81,23 @@ struct OsPopulatedAllocator : std::allocator<T> {
 // large one starts on a large-page boundary and is asked for in large pages.
 // Empty when the memory cannot be had.
 struct OsLargeBufferFree {
+    std::size_t mapped = 0;                     // the bytes of a mapping (os_map_file); 0 for heap memory
+    const std::atomic<bool>* cut = nullptr;     // a mapping's file was cut short under it
     void operator()(char* p) const noexcept;
 };
 using OsLargeBuffer = std::unique_ptr<char[], OsLargeBufferFree>;
 OsLargeBuffer os_large_buffer(std::size_t n);
+// The size bytes of the regular file open on fd, mapped to be read (never
+// written): the system's cached pages of the file serve as the buffer,
+// entered all at once, instead of a copy into fresh memory. At least slack
+// readable bytes follow the text. Empty where the file cannot be mapped.
+// Should the file be cut short while it is mapped, what was cut reads as
+// zero bytes instead of stopping the process, and os_map_cut says so.
+OsLargeBuffer os_map_file(int fd, std::size_t size, std::size_t slack);
+// Whether the file of a mapping (os_map_file) was cut short under it.
+inline bool os_map_cut(const OsLargeBuffer& b) {
+    return b.get_deleter().cut && b.get_deleter().cut->load(std::memory_order_relaxed);
+}
 // Writes count bytes at the current position; done is 0 on failure.
 int os_file_write(std::int32_t handle, const void* buffer, std::int32_t count,
                   std::int32_t& done);
@@ -126,6 +140,9 @@ int os_file_save_commit(std::int32_t handle, std::string_view temp, std::string_
 // the disk), only a fault of the file system itself can still stop their
 // renames.
 int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync = true);
+// Has the system start putting what was written to the file on its disk,
+// without waiting: a save finished a while later then waits for little.
+void os_file_start_writeback(std::int32_t handle);
 int os_file_save_rename(std::string_view temp, std::string_view name);
 void os_file_save_abandon(std::int32_t handle, std::string_view temp);
 // True when a save to the name saved would replace the file that other

@@ -116,6 +116,15 @@ TEST_F(NodalAreaTest, AreasOfAModelSumToItsArea) {
         }
         EXPECT_NEAR(sum / want, 1.0, 1e-5);
         EXPECT_NEAR(dat40.maxrad, maxrad, 1e-4);
+        // A node alone gets the polygon the whole pass gave it, on the
+        // boundary (where the triangles with the node are asked for) too.
+        std::vector<float> whole(static_cast<std::size_t>(dat4.nnode) + 1);
+        for (int i = 1; i <= dat4.nnode; ++i) whole[static_cast<std::size_t>(i)] = dat40.nodarea(i);
+        for (int i = 1; i <= dat4.nnode; ++i) {
+            float one = 0;
+            nodal_area(i, 0, one);
+            EXPECT_EQ(one, whole[static_cast<std::size_t>(i)]) << i;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 #include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 #include "lib/window/text.h"
 #include "platform/os_app.h"
@@ -281,17 +282,21 @@ TEST_F(RecordsTest, UncommittedOutputLeavesTheTargetAlone) {
     const std::string name = dir.file("grid.grd");
     write_file(name, "old contents");
     {
+        // Sent on to the disk early, and still not in the target's place.
         TextOut out;
         ASSERT_TRUE(out.create(name));
         out.line("half");
+        out.start_writeback();
     }
     EXPECT_EQ(read_file(name), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     TextOut out;
     ASSERT_TRUE(out.create(name + "   "));   // trailing blanks of a name do not count
     out.line("new");
+    out.start_writeback();
+    out.line("er");
     ASSERT_TRUE(out.commit());
-    EXPECT_EQ(read_file(name), "new\r\n");
+    EXPECT_EQ(read_file(name), "new\r\ner\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -315,6 +320,47 @@ TEST_F(RecordsTest, ReadErrorsNameFileAndLine) {
     app_read_error(in, r.end(), "an integer");
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0], "input error in file m.fem, line 2: an integer expected");
+}
+
+// A large model file is mapped instead of read: its lines are those of the
+// same text read from memory, to the last one without a line end. Cut short
+// by another program while it is read, the text ends before the line that
+// met the cut, and a record that then fails says why.
+TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutIsReported) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
+        text += std::to_string(i) + " " + std::to_string(i * 0.25) + (i % 3 ? "\n" : "\r\n");
+    text += "last 1.5";
+    const std::string name = dir.file("big.fem");
+    write_file(name, text);
+    TextIn file, memory;
+    ASSERT_TRUE(file.open(name));
+    memory.open_text(text, name);
+    std::string_view a, b;
+    long lines = 0;
+    for (;;) {
+        const bool more = file.next_line(a);
+        ASSERT_EQ(more, memory.next_line(b)) << lines;
+        if (!more) break;
+        ASSERT_EQ(a, b) << lines;
+        ++lines;
+    }
+    EXPECT_EQ(a, "last 1.5");
+    EXPECT_FALSE(file.cut());
+
+    TextIn cut;
+    ASSERT_TRUE(cut.open(name));
+    ASSERT_EQ(::truncate(name.c_str(), 100000), 0);
+    long read = 0;
+    std::string_view line;
+    while (cut.next_line(line)) ++read;
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, lines);
+    EXPECT_TRUE(cut.cut());
+    app_read_error(cut, RecStatus::End, "a node");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "cannot read file " + name + ": it was cut short while it was read");
 }
 
 // ---- fields of a line ----

@@ -1,12 +1,15 @@
 // Files, directories, search, environment and processes of the platform layer.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
 #include <set>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -617,4 +620,82 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
     EXPECT_EQ(big[(std::size_t{1} << 18) - 1], 2.5);
     EXPECT_EQ(big.back(), -1.0);
     EXPECT_EQ(small.back(), 1.5);
+}
+
+namespace {
+
+// A file of n bytes, each its offset times 13 plus 1 (so none is zero), open
+// for reading and writing; -1 when it could not be made.
+int patterned_file(const std::string& name, std::size_t n) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 13 + 1) % 255 + 1);
+    write_file(name, bytes);
+    return ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+}  // namespace
+
+// A mapped file reads as it was written, with the asked-for readable zero
+// bytes after it even where it fills its last page; a file cut short under
+// the mapping reads as zero bytes from the cut on, and says so, instead of
+// stopping the process; another mapping of the slot starts uncut.
+TEST(OsMapFile, ReadsTheFileAndSurvivesACut) {
+    TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (const std::size_t size : {page * 2, page * 2 + 7}) {
+        SCOPED_TRACE(size);
+        const int fd = patterned_file(dir.file("whole"), size);
+        ASSERT_GE(fd, 0);
+        const OsLargeBuffer map = os_map_file(fd, size, 64);
+        ::close(fd);
+        ASSERT_TRUE(map);
+        const std::string bytes = read_file(dir.file("whole"));
+        EXPECT_EQ(std::string(map.get(), size), bytes);
+        for (std::size_t i = size; i < size + 64; ++i) ASSERT_EQ(map[i], 0) << i;
+        EXPECT_FALSE(os_map_cut(map));
+    }
+
+    const std::size_t size = std::size_t{3} << 20, cut = 5000;
+    const int fd = patterned_file(dir.file("cut"), size);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = read_file(dir.file("cut"));
+    OsLargeBuffer map = os_map_file(fd, size, 64);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(cut)), 0);
+    ::close(fd);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char want = i < cut ? bytes[i] : '\0';
+        if (map[i] != want) ++differ;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_TRUE(os_map_cut(map));
+    map.reset();
+    const int again = patterned_file(dir.file("again"), size);
+    ASSERT_GE(again, 0);
+    const OsLargeBuffer next = os_map_file(again, size, 64);
+    ::close(again);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next[size - 1], bytes[size - 1]);
+    EXPECT_FALSE(os_map_cut(next));
+}
+
+// The guard answers only for its own mappings: a fault anywhere else still
+// stops the process as it would have.
+TEST(OsMapFileDeathTest, OtherBusErrorsStillStopTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_EXIT(
+        {
+            const int fd = patterned_file(dir.file("own"), page * 4);
+            const OsLargeBuffer map = os_map_file(fd, page * 4, 64);
+            if (!map) std::_Exit(3);
+            void* other = ::mmap(nullptr, page * 4, PROT_READ, MAP_SHARED, fd, 0);
+            if (other == MAP_FAILED || ::ftruncate(fd, 0) != 0) std::_Exit(4);
+            const volatile char* p = static_cast<const char*>(other);
+            (void)p[page * 2];
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
 }
