@@ -681,7 +681,8 @@ TEST(OsMapFile, ReadsTheFileAndSurvivesACut) {
 }
 
 // The guard answers only for its own mappings: a fault anywhere else still
-// stops the process as it would have.
+// stops the process as it would have (killed by the signal, or, under a
+// sanitizer that handles it, with the sanitizer's report and failure).
 TEST(OsMapFileDeathTest, OtherBusErrorsStillStopTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
@@ -697,5 +698,10 @@ TEST(OsMapFileDeathTest, OtherBusErrorsStillStopTheProcess) {
             (void)p[page * 2];
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        [](int status) {
+            if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGBUS;
+            return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3 &&
+                   WEXITSTATUS(status) != 4;
+        },
+        "");
 }
