@@ -412,6 +412,13 @@ void commit_values(FemModel& m, bool hand_over) {
     }
 }
 
+// Gives the n entries from first on, about to be written, their pages in
+// one request rather than a fault each.
+template <class T>
+void populate(T& first, int n) {
+    if (n > 0) os_populate(&first, static_cast<std::size_t>(n) * sizeof first);
+}
+
 void commit_model(FemModel& m, bool hand_over) {
     ++mesh_generation;
     clear_river_results();
@@ -422,6 +429,8 @@ void commit_model(FemModel& m, bool hand_over) {
     dat4.nwell = m.nwell;
     dat1.ihdr1 = m.ihdr1;
     dat1.ihdr2 = m.ihdr2;
+    for (auto* a : {&dat1.nodecode, &dat1.nodeint, &dat1.nodeextra, &dat6.nnb}) populate((*a)(1), m.nnode);
+    for (auto* a : {&dat4.xnode, &dat4.ynode}) populate((*a)(1), m.nnode);
     for (int i = 1; i <= m.nnode; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
         dat1.nodecode(i) = m.nodecode[at];
@@ -436,6 +445,9 @@ void commit_model(FemModel& m, bool hand_over) {
         dat6.nnb(i) = m.nnb[at];
     }
     commit_values(m, hand_over);
+    populate(dat2.wellint1(1), m.nwell);
+    populate(dat2.wellint2(1), m.nwell);
+    populate(dat2.wellval(1), m.nwell);
     for (int w = 1; w <= m.nwell; ++w) {
         const std::size_t at = static_cast<std::size_t>(w - 1);
         dat2.wellint1(w) = m.wellint1[at];
@@ -445,6 +457,7 @@ void commit_model(FemModel& m, bool hand_over) {
     dat4.nlabel = static_cast<std::int32_t>(m.labels.size());
     for (int k = 1; k <= dat4.nlabel; ++k) label.labline(k) = m.labels[static_cast<std::size_t>(k - 1)];
     dat4.nelem = static_cast<std::int32_t>(m.elnode.size());
+    for (int k = 1; k <= 3; ++k) populate(dat4.elnode(1, k), dat4.nelem);
     for (int e = 1; e <= dat4.nelem; ++e)
         for (int k = 1; k <= 3; ++k)
             dat4.elnode(e, k) = m.elnode[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(k - 1)];
