@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "app/apphooks.h"
@@ -161,7 +163,7 @@ int read_nodes(TextIn& in, FemModel& m) {
     m.y.assign(nn, 0.0f);
     // Written in full for every node read (planes 0..3*naq, ring entries
     // 1..n and the closing copy): left uninitialised until then.
-    m.value.resize(nn * static_cast<std::size_t>(m.planes()));
+    m.allocate_values();
     m.nb.resize(nn);
     m.nnb.assign(nn, 0);
     for (int i = 1; i <= m.nnode; ++i) {
@@ -375,7 +377,49 @@ int read_fem_model(std::string_view filename, FemModel& m) {
     return st == 0 ? FemLoaded : st;
 }
 
-void commit_fem_model(const FemModel& m) {
+void FemModel::allocate_values() {
+    // Placed in a page as the block is (the buffer starts on a large page),
+    // so that their pages match.
+    constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
+    value_offset = reinterpret_cast<std::uintptr_t>(&dat7.value(1, 0)) % LargePage;
+    value = os_large_buffer(value_offset + sizeof dat7.value.a);
+    if (!value) throw std::bad_alloc();
+}
+
+namespace {
+
+// The node values into dat7, plane by plane. Where the model nearly fills
+// the block, its planes go over as one run whose whole pages are handed
+// over instead of copied; what the block holds beyond the node count in
+// that run is first copied into m, so that it stays.
+void commit_values(FemModel& m, bool hand_over) {
+    const auto nn = static_cast<std::size_t>(m.nnode);
+    if (nn == 0) return;
+    const int planes = m.planes();
+    float* const to = &dat7.value(1, 0);
+    float* const from = m.values();
+    if (hand_over && 2 * nn >= MaxNodes) {
+        for (int p = 0; p + 1 < planes; ++p) {
+            const std::size_t hole = FemModel::value_at(m.nnode + 1, p);
+            std::memcpy(from + hole, to + hole, (MaxNodes - nn) * sizeof(float));
+        }
+        os_move_memory(to, from, (FemModel::value_at(m.nnode, planes - 1) + 1) * sizeof(float));
+        return;
+    }
+    for (int p = 0; p < planes; ++p) {
+        const std::size_t at = FemModel::value_at(1, p);
+        std::memcpy(to + at, from + at, nn * sizeof(float));
+    }
+}
+
+// Gives the n entries from first on, about to be written, their pages in
+// one request rather than a fault each.
+template <class T>
+void populate(T& first, int n) {
+    if (n > 0) os_populate(&first, static_cast<std::size_t>(n) * sizeof first);
+}
+
+void commit_model(FemModel& m, bool hand_over) {
     ++mesh_generation;
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];
@@ -385,6 +429,8 @@ void commit_fem_model(const FemModel& m) {
     dat4.nwell = m.nwell;
     dat1.ihdr1 = m.ihdr1;
     dat1.ihdr2 = m.ihdr2;
+    for (auto* a : {&dat1.nodecode, &dat1.nodeint, &dat1.nodeextra, &dat6.nnb}) populate((*a)(1), m.nnode);
+    for (auto* a : {&dat4.xnode, &dat4.ynode}) populate((*a)(1), m.nnode);
     for (int i = 1; i <= m.nnode; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
         dat1.nodecode(i) = m.nodecode[at];
@@ -398,14 +444,10 @@ void commit_fem_model(const FemModel& m) {
         for (int e = 1; e <= stored; ++e) dat6.nb(i, e) = m.nb[at][static_cast<std::size_t>(e - 1)];
         dat6.nnb(i) = m.nnb[at];
     }
-    // The scratch model holds each node's planes together, the block each
-    // plane's nodes: copied in runs of nodes whose planes stay in the cache.
-    constexpr int Run = 64;
-    for (int first = 1; first <= m.nnode; first += Run) {
-        const int last = std::min(first + Run - 1, m.nnode);
-        for (int p = 0; p < m.planes(); ++p)
-            for (int i = first; i <= last; ++i) dat7.value(i, p) = m.val(i, p);
-    }
+    commit_values(m, hand_over);
+    populate(dat2.wellint1(1), m.nwell);
+    populate(dat2.wellint2(1), m.nwell);
+    populate(dat2.wellval(1), m.nwell);
     for (int w = 1; w <= m.nwell; ++w) {
         const std::size_t at = static_cast<std::size_t>(w - 1);
         dat2.wellint1(w) = m.wellint1[at];
@@ -415,6 +457,7 @@ void commit_fem_model(const FemModel& m) {
     dat4.nlabel = static_cast<std::int32_t>(m.labels.size());
     for (int k = 1; k <= dat4.nlabel; ++k) label.labline(k) = m.labels[static_cast<std::size_t>(k - 1)];
     dat4.nelem = static_cast<std::int32_t>(m.elnode.size());
+    for (int k = 1; k <= 3; ++k) populate(dat4.elnode(1, k), dat4.nelem);
     for (int e = 1; e <= dat4.nelem; ++e)
         for (int k = 1; k <= 3; ++k)
             dat4.elnode(e, k) = m.elnode[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(k - 1)];
@@ -431,6 +474,12 @@ void commit_fem_model(const FemModel& m) {
     dat9.vxmax = m.xmax;
     dat9.vymax = m.ymax;
 }
+
+}  // namespace
+
+void commit_fem_model(FemModel& m) { commit_model(m, true); }
+
+void commit_fem_model_plain(const FemModel& m) { commit_model(const_cast<FemModel&>(m), false); }
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);

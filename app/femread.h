@@ -47,8 +47,11 @@ struct FemModel {
     std::int32_t ihdr1 = 0, ihdr2 = 0;
     std::vector<std::int32_t> nodecode, nodeint, nodeextra;
     std::vector<float> x, y;
-    // Planes 0..3*naq of each node: value[(i - 1) * planes() + p].
-    std::vector<float, Uninitialised<float>> value;
+    // Planes 0..3*naq of each node, laid out as the program's block holds
+    // them (val(i, p) at [p * MaxNodes + i - 1]) and placed alike in a page,
+    // so that committing can hand the block these pages instead of copying
+    // them into as many fresh ones. Only the pages written are taken.
+    OsLargeBuffer value;
     // Neighbour rings: entries 1..n at [0..n-1], the closing copy of entry 2
     // at [n] (when n >= 2); nnb negative for a boundary node.
     std::vector<std::array<std::int32_t, MaxNeighbours + 1>, Uninitialised<std::array<std::int32_t, MaxNeighbours + 1>>> nb;
@@ -60,14 +63,15 @@ struct FemModel {
     std::vector<std::array<std::int32_t, 3>, OsPopulatedAllocator<std::array<std::int32_t, 3>>> elnode;
 
     int planes() const { return 3 * naq + 1; }
-    float& val(int node, int plane) {
-        return value[static_cast<std::size_t>(node - 1) * static_cast<std::size_t>(planes()) +
-                     static_cast<std::size_t>(plane)];
+    float& val(int node, int plane) { return values()[value_at(node, plane)]; }
+    float val(int node, int plane) const { return values()[value_at(node, plane)]; }
+    // Room for every plane of every node, not cleared.
+    void allocate_values();
+    float* values() const { return reinterpret_cast<float*>(value.get() + value_offset); }
+    static std::size_t value_at(int node, int plane) {
+        return static_cast<std::size_t>(plane) * MaxNodes + static_cast<std::size_t>(node - 1);
     }
-    float val(int node, int plane) const {
-        return value[static_cast<std::size_t>(node - 1) * static_cast<std::size_t>(planes()) +
-                     static_cast<std::size_t>(plane)];
-    }
+    std::size_t value_offset = 0;   // of values() in value
     std::int32_t ring(int node, int entry) const {
         return nb[static_cast<std::size_t>(node - 1)][static_cast<std::size_t>(entry - 1)];
     }
@@ -94,8 +98,11 @@ int build_triangles_plain(FemModel& m, TriangleSink sink = nullptr);
 int read_fem_model(std::string_view filename, FemModel& m);
 
 // Replaces the loaded model by m: the model blocks, the extent and the view.
-// Entries beyond the new counts keep what they held.
-void commit_fem_model(const FemModel& m);
+// Entries beyond the new counts keep what they held. m's node values may be
+// handed over to the block rather than copied: they then read as zero in m.
+void commit_fem_model(FemModel& m);
+// The same copying every value: the reference for the handing over.
+void commit_fem_model_plain(const FemModel& m);
 
 // Clears the window, draws the logo, then reads, builds and (on success)
 // loads the model. Returns FemLoaded, FemMissing (nothing changed) or an

@@ -29,6 +29,11 @@ IntersectState intersect_state;
 
 namespace {
 
+// Whether a run may have written the results since they were last cleared:
+// a model load clears them, and a clear of what is clear would only touch
+// (in a fresh process, fault in) a megabyte of pages nobody wrote.
+bool river_results_written = false;
+
 constexpr int DialogIntersect = 108;
 
 struct Pt {
@@ -173,6 +178,7 @@ bool open_output(TextOut& out, std::string_view name) {
 bool run(std::string_view riverfile, std::string_view wlevel, std::string_view blevel, std::string_view resist,
          std::string_view attr, int format, bool indexed) {
     clear_river_results();
+    river_results_written = true;
     RiverWork& w = river_work;
     Dat40& d = dat40;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
@@ -356,6 +362,8 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
 }  // namespace
 
 void clear_river_results() {
+    if (!river_results_written) return;
+    river_results_written = false;
     dat40.hitcol.clear();
     river_work.sumw.clear();
     river_work.sumwl.clear();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -230,6 +231,25 @@ void os_populate(void* block, std::size_t bytes) {
     (void)block;
     (void)bytes;
 #endif
+}
+
+void os_move_memory(void* to, void* from, std::size_t bytes) {
+    auto* const t = static_cast<char*>(to);
+    auto* const f = static_cast<char*>(from);
+#ifdef MREMAP_DONTUNMAP
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto tu = reinterpret_cast<std::uintptr_t>(t), fu = reinterpret_cast<std::uintptr_t>(f);
+    // The pages whole inside: [head, head + whole) of the block.
+    const std::size_t head = (page - tu % page) % page;
+    const std::size_t whole = bytes > head ? (bytes - head) / page * page : 0;
+    if (whole > 0 && tu % page == fu % page &&
+        ::mremap(f + head, whole, whole, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, t + head) == t + head) {
+        std::memcpy(t, f, head);
+        std::memcpy(t + head + whole, f + head + whole, bytes - head - whole);
+        return;
+    }
+#endif
+    std::memcpy(t, f, bytes);
 }
 
 namespace {

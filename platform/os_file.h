@@ -59,6 +59,13 @@ void os_prefer_large_pages(void* buffer, std::size_t bytes);
 // which costs a fresh process much of its time. Pages already there stay as
 // they are; nothing happens where the system does not offer it.
 void os_populate(void* block, std::size_t bytes);
+// Puts the bytes at from in [to, to + bytes), as memcpy does, except that
+// the pages lying whole inside, where from and to sit alike in their pages,
+// are handed over instead of copied: no fresh pages to clear and fill for a
+// large block. Those then read as zero bytes at from, still the caller's.
+// The blocks must not overlap; from must be private memory of the process
+// (the heap or a large buffer).
+void os_move_memory(void* to, void* from, std::size_t bytes);
 // The standard allocator, except that a block of a megabyte or more is
 // given its pages at once (os_populate) before its elements are made: for
 // the large scratch arrays of a run, written from start to end.

@@ -67,8 +67,20 @@ FemModel scrambled(int nnode, std::uint64_t seed) {
     return m;
 }
 
-void expect_same_building(FemModel m, const std::string& what) {
-    FemModel plain = m;
+// What the building reads of a model (the model's values are its own).
+FemModel rings_of(const FemModel& m) {
+    FemModel c;
+    c.nnode = m.nnode;
+    c.nodecode = m.nodecode;
+    c.x = m.x;
+    c.y = m.y;
+    c.nb = m.nb;
+    c.nnb = m.nnb;
+    return c;
+}
+
+void expect_same_building(const FemModel& model, const std::string& what) {
+    FemModel m = rings_of(model), plain = rings_of(model);
     const int a = build_triangles(m);
     const int b = build_triangles_plain(plain);
     EXPECT_EQ(a, b) << what;

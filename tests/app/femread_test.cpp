@@ -1,6 +1,10 @@
 #include "app/femread.h"
 
 #include <array>
+#include <algorithm>
+#include <utility>
+#include <memory>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <optional>
@@ -454,4 +458,51 @@ TEST_F(FemReadTest, LoadingASmallerModelKeepsEntriesBeyondTheNewCounts) {
     EXPECT_EQ(dat4.naq, 1);
     EXPECT_EQ(dat4.nnode, 9);
     EXPECT_EQ(dat7.value(1, 6), high);
+}
+
+namespace {
+
+// A model of nnode nodes with naq aquifers held in memory, each value its
+// own (seed, node and plane told apart), without rings, wells or labels.
+std::unique_ptr<FemModel> model_in_memory(int nnode, int naq, float seed) {
+    auto m = std::make_unique<FemModel>();
+    m->nnode = nnode;
+    m->naq = naq;
+    const auto nn = static_cast<std::size_t>(nnode);
+    m->nodecode.assign(nn, 2);
+    m->nodeint.assign(nn, 3);
+    m->nodeextra.assign(nn, 4);
+    m->x.assign(nn, 1.0f);
+    m->y.assign(nn, 2.0f);
+    m->nnb.assign(nn, 0);
+    m->allocate_values();
+    for (int p = 0; p < m->planes(); ++p)
+        for (int i = 1; i <= nnode; ++i) m->val(i, p) = seed + static_cast<float>(i) * 0.25f + static_cast<float>(p) * 1e5f;
+    return m;
+}
+
+// The value block as an earlier, larger model left it: no entry zero.
+void earlier_values() {
+    for (std::size_t k = 0; k < dat7.value.a.size(); ++k) dat7.value.a[k] = -static_cast<float>(k % 100003) - 0.5f;
+}
+
+}  // namespace
+
+// Committing hands the node values' pages over to the block where the model
+// nearly fills it: every entry of the block, those beyond the new counts
+// included, is what copying the values gives.
+TEST_F(FemReadTest, HandingTheValuesOverEqualsCopyingThem) {
+    const std::pair<int, int> sizes[] = {{MaxNodes, MaxAquifers}, {44944, 17}, {30001, 3}, {22500, 0},
+                                         {22499, 5},             {100, 2},     {1, 0}};
+    std::vector<float> want(dat7.value.a.size());
+    for (const auto& [nnode, naq] : sizes) {
+        SCOPED_TRACE(std::to_string(nnode) + " nodes, " + std::to_string(naq) + " aquifers");
+        earlier_values();
+        commit_fem_model_plain(*model_in_memory(nnode, naq, 7.0f));
+        std::copy(dat7.value.a.begin(), dat7.value.a.end(), want.begin());
+        earlier_values();
+        commit_fem_model(*model_in_memory(nnode, naq, 7.0f));
+        ASSERT_EQ(std::memcmp(dat7.value.a.data(), want.data(), want.size() * sizeof(float)), 0);
+        EXPECT_EQ(dat7.value(nnode, 3 * naq), 7.0f + static_cast<float>(nnode) * 0.25f + static_cast<float>(3 * naq) * 1e5f);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
@@ -620,6 +621,43 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
     EXPECT_EQ(big[(std::size_t{1} << 18) - 1], 2.5);
     EXPECT_EQ(big.back(), -1.0);
     EXPECT_EQ(small.back(), 1.5);
+}
+
+TEST(OsMemory, MovedMemoryReadsAsCopiedMemory) {
+    // Blocks placed alike in their pages (whole pages handed over) and
+    // unlike (copied), from the heap and from a large buffer, with parts of
+    // pages at either end; the bytes around the target stay.
+    constexpr std::size_t Page = 4096, Room = 12 << 20;
+    OsLargeBuffer to = os_large_buffer(Room), from = os_large_buffer(Room);
+    ASSERT_TRUE(to && from);
+    std::vector<char> heap(Room);
+    struct Case {
+        std::size_t to_at, from_at, bytes;
+        bool from_heap;
+    };
+    const Case cases[] = {
+        {0, 0, 9 << 20, false},         {100, 100, 5 * Page + 7, false}, {100, 200, 5 * Page, false},
+        {Page - 1, Page - 1, 2, false}, {0, 0, Page, false},              {3, 3, 0, false},
+        {8, 8, 3 * Page + 1, true},     {Page, 0, 4 << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.to_at) + " " + std::to_string(c.from_at) + " " + std::to_string(c.bytes));
+        char* const f = (c.from_heap ? heap.data() : from.get()) + c.from_at;
+        // The heap block's place in its page decides: the target alike.
+        const std::size_t to_at =
+            c.from_heap ? (reinterpret_cast<std::uintptr_t>(f) % Page) + Page : c.to_at;
+        for (std::size_t i = 0; i < c.bytes + 2 * Page && i < Room - std::max(to_at, c.from_at); ++i) {
+            to.get()[to_at + i] = static_cast<char>(i * 7 + 1);
+            f[i] = static_cast<char>(i * 13 + 5);
+        }
+        std::vector<char> want(to.get(), to.get() + Room);
+        std::memcpy(want.data() + to_at, f, c.bytes);
+        os_move_memory(to.get() + to_at, f, c.bytes);
+        ASSERT_EQ(std::memcmp(to.get(), want.data(), Room), 0);
+        // The source stays usable memory of the caller.
+        f[0] = 1;
+        EXPECT_EQ(f[0], 1);
+    }
 }
 
 namespace {
