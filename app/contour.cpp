@@ -8,9 +8,12 @@
 
 #include "app/appdata.h"
 #include "app/legend.h"
+#include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
+#include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
+#include "lib/graphics/screen.h"
 
 float level_table[MaxLevels + 2];
 
@@ -238,24 +241,47 @@ struct LevelCells {
     }
 };
 
+// The lower left (x1, y1) and upper right (x2, y3) corners of cell (i, j) in
+// the grid frame, each from its own index, so that neighbouring cells share
+// their edges exactly.
+struct CellCorners {
+    float x1, y1, x2, y3;
+};
+CellCorners corners_of(int i, int j) {
+    const float gx0 = dat8.gx0, gy0 = dat8.gy0, dx = dat8.dx, dy = dat8.dy;
+    return {gx0 + static_cast<float>(i - 1) * dx, gy0 + static_cast<float>(j - 1) * dy,
+            gx0 + static_cast<float>(i) * dx, gy0 + static_cast<float>(j) * dy};
+}
+
+// All four corner values in the level's band: the cell is filled whole.
+bool whole_values(const Level& l, float z1, float z2, float z3, float z4) {
+    auto whole = [&](float z) { return l.lo <= z && z < l.lk; };
+    return whole(z1) && whole(z2) && whole(z3) && whole(z4);
+}
+
+bool whole_cell(int i, int j, const Level& l) {
+    return whole_values(l, dat7.gridval(i, j), dat7.gridval(i + 1, j), dat7.gridval(i + 1, j + 1),
+                        dat7.gridval(i, j + 1));
+}
+
+// The rectangle of rows first..last of column i, filled in the colour of level k.
+void fill_rows(int i, int first, int last, int k) {
+    const CellCorners lo = corners_of(i, first), hi = corners_of(i, last);
+    const float px[4] = {lo.x1, lo.x2, lo.x2, lo.x1}, py[4] = {lo.y1, lo.y1, hi.y3, hi.y3};
+    fillp(4, px, py, k);
+}
+
 // Draws one cell at one level: filled whole when all four corners lie in the
 // level's band, otherwise as four triangles around its centre.
 // zc is the cell's centre value, as centre_value gives it.
 void contour_cell(int i, int j, int k, const Level& l, int style, float zc) {
-    const float gx0 = dat8.gx0, gy0 = dat8.gy0, dx = dat8.dx, dy = dat8.dy;
-    // Each corner from its own index, so that neighbouring cells share their
-    // edges exactly.
-    const float x1 = gx0 + static_cast<float>(i - 1) * dx, y1 = gy0 + static_cast<float>(j - 1) * dy;
-    const float x2 = gx0 + static_cast<float>(i) * dx, y3 = gy0 + static_cast<float>(j) * dy;
+    const float dx = dat8.dx, dy = dat8.dy;
+    const auto [x1, y1, x2, y3] = corners_of(i, j);
     float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j), z3 = dat7.gridval(i + 1, j + 1),
           z4 = dat7.gridval(i, j + 1);
     const float xc = x1 + 0.5f * dx, yc = y1 + 0.5f * dy;
-    auto whole = [&](float z) { return l.lo <= z && z < l.lk; };
-    if (whole(z1) && whole(z2) && whole(z3) && whole(z4)) {
-        if (style == 1) {
-            const float px[4] = {x1, x2, x2, x1}, py[4] = {y1, y1, y3, y3};
-            fillp(4, px, py, k);
-        }
+    if (whole_values(l, z1, z2, z3, z4)) {
+        if (style == 1) fill_rows(i, j, j, k);
         return;
     }
     triangle(x1, y1, x2, y1, xc, yc, z1, z2, zc, l.lk, k, l.dzlow, l.dzup, style);
@@ -291,6 +317,86 @@ struct LastGrid {
                         sizeof(float) * static_cast<std::size_t>(nx));
         cells_for = -1;
     }
+};
+
+// A grid-frame point where yyplygon puts a polygon's vertex on the device.
+struct DevicePoint {
+    float x = 0, y = 0;
+};
+DevicePoint on_device(float x, float y) {
+    frame.to_world(x, y);
+    DevicePoint d;
+    yye2i(x, y, d.x, d.y);
+    return d;
+}
+
+// Whether the fills of a pass reach the screen's pixels alone, solid and
+// copied, with colour calls that do nothing else (no error for a colour out
+// of the palette's range): there whole cells of a level one above the other
+// may be filled as one rectangle (ColumnRun).
+bool fills_join() { return gstate.ColourModel == 2 && yydevicefilldone() && yyscreenfills_taken(); }
+
+// Whole cells of one level, one right above the other in one column, whose
+// device rectangles share their edges: the pixels each fill covers (its
+// rectangle's border and inside, corners on whole pixels) together are the
+// pixels of one rectangle from the first cell's bottom to the last one's
+// top, and nothing is drawn between them. So the run is filled as one
+// rectangle over all its cells but the last, and the last as it is: the
+// same pixels, and the colour, the fill attributes and the operands the
+// fills leave are the last cell's, as one fill a cell leaves them. A cell
+// whose device corners do not make an upright rectangle, that lies outside
+// the drawing area (the plain fill draws nothing there) or has corners that
+// are not finite is filled on its own and ends the run, and so does a row
+// that turns back (the rows' edges must rise or fall all the way).
+class ColumnRun {
+public:
+    void add(int i, int j, int k) {
+        const CellCorners c = corners_of(i, j);
+        const DevicePoint tl = on_device(c.x1, c.y3), tr = on_device(c.x2, c.y3);
+        // The row below's top edge is this row's bottom edge: the same
+        // grid-frame points, the same device points.
+        const bool extends = open() && i == i_ && k == k_ && j == last_ + 1;
+        const DevicePoint bl = extends ? top_left_ : on_device(c.x1, c.y1);
+        const DevicePoint br = extends ? top_right_ : on_device(c.x2, c.y1);
+        const GraphicsState& g = gstate;
+        const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
+        const bool finite = std::isfinite(bl.x) && std::isfinite(br.x) && std::isfinite(bl.y) && std::isfinite(tl.y);
+        const bool drawn = !(std::min(bl.x, br.x) > g.wx2 || std::max(bl.x, br.x) < g.wx1 ||
+                             std::min(bl.y, tl.y) > g.wy2 || std::max(bl.y, tl.y) < g.wy1);
+        if (!(upright && finite && drawn)) {
+            flush();
+            fill_rows(i, j, j, k);
+            return;
+        }
+        const float rise = tl.y - bl.y;
+        const bool turns = (rise > 0 && rise_ < 0) || (rise < 0 && rise_ > 0);
+        if (extends && !turns) {
+            last_ = j;
+            if (rise_ == 0) rise_ = rise;
+        } else {
+            flush();
+            i_ = i;
+            k_ = k;
+            first_ = last_ = j;
+            rise_ = rise;
+        }
+        top_left_ = tl;
+        top_right_ = tr;
+    }
+    // Fills the cells held.
+    void flush() {
+        if (!open()) return;
+        if (last_ > first_) fill_rows(i_, first_, last_ - 1, k_);
+        fill_rows(i_, last_, last_, k_);
+        first_ = 1;
+        last_ = 0;
+    }
+
+private:
+    bool open() const { return first_ <= last_; }
+    int i_ = 0, k_ = 0, first_ = 1, last_ = 0;  // rows first_..last_ of column i_; none while last_ < first_
+    DevicePoint top_left_, top_right_;           // the device points of the last row's top edge
+    float rise_ = 0;                             // rise of the rows on the device so far; 0 while flat
 };
 
 template <bool Skip>
@@ -375,14 +481,22 @@ void contour_pass(int n, int style) {
             // The cell's column and row counted along instead of divided out:
             // the numbers ascend.
             std::uint32_t column = 0, first = 0;
+            const bool join = style == 1 && fills_join();
+            ColumnRun run;
             for (std::uint32_t c : near.cells[static_cast<std::size_t>(k)]) {
                 while (c - first >= rows) {
                     first += rows;
                     ++column;
                 }
-                contour_cell(static_cast<int>(column) + 1, static_cast<int>(c - first) + 1, k, l, style,
-                             near.centre[c]);
+                const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
+                if (join && whole_cell(i, j, l)) {
+                    run.add(i, j, k);
+                    continue;
+                }
+                run.flush();
+                contour_cell(i, j, k, l, style, near.centre[c]);
             }
+            run.flush();
         } else {
             for (int i = 1; i < nx; ++i)
                 for (int j = 1; j < ny; ++j)

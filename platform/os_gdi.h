@@ -144,6 +144,9 @@ bool os_line_to(OsDC dc, std::int32_t x, std::int32_t y);
 // records (printer, metafile) or only informs: it is to be given the objects.
 bool os_polygon_in_colours(OsDC dc, const std::vector<OsPoint>& points, std::uint32_t pen_colour,
                            std::uint32_t brush_colour, OsObject region);
+// Whether a device context draws its shapes onto pixels itself: not one that
+// records (printer, metafile) or only informs.
+bool os_dc_draws_pixels(OsDC dc);
 // os_line_to and then os_set_pixel(dc, x, y, colour) at its end, in one
 // call: lines of the library's solid style cover their end pixel.
 bool os_line_to_with_end(OsDC dc, std::int32_t x, std::int32_t y, std::uint32_t colour);

@@ -859,10 +859,15 @@ bool os_polygon(OsDC dc, const std::vector<OsPoint>& points) {
     return fill_polygon(d, device_points(*d, points));
 }
 
+bool os_dc_draws_pixels(OsDC dc) {
+    const Dc* d = dc_of(dc);
+    return d && !d->sink && !d->information;
+}
+
 bool os_polygon_in_colours(OsDC dc, const std::vector<OsPoint>& points, std::uint32_t pen_colour,
                            std::uint32_t brush_colour, OsObject region) {
+    if (!os_dc_draws_pixels(dc)) return false;
     Dc* d = dc_of(dc);
-    if (!d || d->sink || d->information) return false;
     // As os_select_clip_rgn(dc, region) would, and os_select_clip_rgn(dc, 0)
     // after.
     const Object* r = region ? object_of(region, KindRegion) : nullptr;

@@ -357,6 +357,11 @@ void yywinpolygon(std::int32_t count, std::int32_t kind) {
     os_polygon(dc(), buffer_points(count));
 }
 
+bool yywinsolidpixels() {
+    return gdi.gPlotmode == kRopCopy && !wtab.hGraphicsMetafile && os_get_rop2(dc()) == kRopCopy &&
+           os_dc_draws_pixels(dc());
+}
+
 void yywinpolyline(std::int32_t count) {
     const std::vector<OsPoint>& pts = buffer_points(count);
     os_polyline(dc(), pts);

@@ -68,6 +68,10 @@ void yywinoutlinearc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32
 // Point buffer entry index (0..4999) := (x, y); other indices are ignored.
 void yywinpolpoint(std::int32_t x, std::int32_t y, std::int32_t index);
 void yywinpolygon(std::int32_t count, std::int32_t kind);
+// Whether a solid polygon (kind 4) goes straight onto the pixels of the
+// device context under the copy operation: no metafile records it and the
+// context draws pixels itself.
+bool yywinsolidpixels();
 void yywinpolyline(std::int32_t count);
 // Lines from each of the COUNT buffered points to the next, as yywinline
 // would draw them one by one, in one call where the pixels are the same.

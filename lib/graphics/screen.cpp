@@ -310,6 +310,12 @@ bool yyscreenlines_taken() {
            screen_gdi.line == &yywinline && screen_gdi.polpoint == &yywinpolpoint;
 }
 
+bool yyscreenfills_taken() {
+    return g().recorder_flag == 0 && grlinks.screen_device == &yygapi && g().screen_flag != 0 &&
+           screen_gdi.colour == &yywincolour && screen_gdi.polpoint == &yywinpolpoint &&
+           screen_gdi.polygon == &yywinpolygon && yywinsolidpixels();
+}
+
 void yyscreenlines(std::int32_t n) {
     // The surface points go to the drawing layer as one list, not entry by
     // entry into its point buffer.

@@ -18,6 +18,14 @@ void yygapi(std::int32_t op);
 bool yyscreenlines_taken();
 void yyscreenlines(std::int32_t n);
 
+// Whether solid filled polygons and colours reach the screen device proper
+// alone (no recorder takes them, screen graphics on) and go through its own
+// drawing layer straight onto pixels under the copy operation
+// (yywinsolidpixels): there two solid polygons of one colour drawn one right
+// after the other leave the pixels that one polygon covering exactly the
+// same pixels leaves.
+bool yyscreenfills_taken();
+
 // Device statics kept between operations.
 struct ScreenDeviceState {
     // Key of the font last made: width, height, angle, family, style flags

@@ -1,6 +1,7 @@
 // The map view as drawn into the root window: band colours where the values
 // are, the "calculate grid" note, and a picture of the sample model.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,11 @@
 #include "app/modflow.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
+#include "lib/graphics/driver.h"
+#include "lib/graphics/fill.h"
+#include "lib/graphics/gdi.h"
+#include "lib/graphics/gstate.h"
+#include "lib/graphics/screen.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
 #include "lib/window/text.h"
@@ -52,6 +58,18 @@ protected:
         dat11.extr(3) = 0;
         dat11.extr(4) = 0;
         dat9 = {0, 0, w, h};
+    }
+    // The client's pixels drawn two ways, the same, and more than `coloured`
+    // of them not white.
+    static void expect_same_view(const std::vector<std::uint32_t> (&ways)[2], int coloured) {
+        ASSERT_EQ(ways[0].size(), ways[1].size());
+        int differ = 0, not_white = 0;
+        for (std::size_t i = 0; i < ways[0].size(); ++i) {
+            if (ways[0][i] != ways[1][i]) ++differ;
+            if ((ways[1][i] & 0xFFFFFF) != 0xFFFFFF) ++not_white;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(not_white, coloured);
     }
     static std::int32_t pixel_rgb(int x, int y) {
         // The surface's colour is a COLORREF: red in the low byte, as packed RGB.
@@ -162,14 +180,7 @@ TEST_F(MapPictureTest, ShortDrawingWayLeavesTheViewAsThePlainWay) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) ways[plain].push_back(pixel(x, y));
         }
-        ASSERT_EQ(ways[0].size(), ways[1].size());
-        int differ = 0, coloured = 0;
-        for (std::size_t i = 0; i < ways[0].size(); ++i) {
-            if (ways[0][i] != ways[1][i]) ++differ;
-            if ((ways[1][i] & 0xFFFFFF) != 0xFFFFFF) ++coloured;
-        }
-        EXPECT_EQ(differ, 0);
-        EXPECT_GT(coloured, c.coloured);
+        expect_same_view(ways, c.coloured);
     }
 }
 
@@ -275,6 +286,106 @@ TEST_F(MapPictureTest, SmallNetworkCellsDrawnAsLinesLookLikeTheirOutlines) {
         EXPECT_LE(worst, 2) << differ << " pixels differ";
         EXPECT_LT(differ, network / 100);
     }
+}
+
+// The filled pass on the screen alone fills a column's whole cells of a
+// level, one above the other, as one rectangle and the last cell; the pass
+// that fills every cell on its own leaves the same pixels and the same
+// colour, position and operands: runs of cells broken by other levels,
+// blank values and values on levels; a grid reaching beyond the drawing area
+// (cells it leaves out, a clip region) and the window's edges; rows and
+// columns thinner than a pixel (cells of no height or of one point); rows
+// running downwards; turned grids, whose cells are no upright rectangles;
+// and with a hardcopy driver on, which is given every cell as before.
+TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
+    struct Case {
+        const char* name;
+        int nx, ny;
+        float dx, dy, degrees;
+        std::array<float, 4> area, units;
+        bool hardcopy;
+        // A column of cells starting just beyond the right edge of the drawing
+        // area, yet on the window's last pixel column: left out by the
+        // plain fill.
+        bool edge_column = false;
+    };
+    const Case cases[] = {
+        {"whole window", 101, 81, 0.3f, 0.3f, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, false},
+        {"beyond the area and the window", 101, 81, 0.3f, 0.3f, 0, {0.13f, 0.21f, 0.77f, 0.83f}, {5, 4, 25, 20},
+         false},
+        {"area edges between pixels", 101, 81, 0.3f, 0.3f, 0, {0.1037f, 0.2113f, 0.8071f, 0.7939f}, {4.1f, 3.3f, 27.7f, 21.9f},
+         false},
+        {"rows and columns thinner than a pixel", 120, 150, 0.05f, 0.03f, 0, {0, 0, 1, 1}, {-1, -1, 30, 19}, false},
+        {"rows running down", 101, 81, 0.3f, -0.3f, 0, {0, 0, 1, 1}, {-2, -28, 45, 2}, false},
+        {"turned", 101, 81, 0.3f, 0.3f, 30, {0, 0, 1, 1}, {-20, -2, 40, 40}, false},
+        {"turned half a circle", 101, 81, 0.3f, 0.3f, 180, {0, 0, 1, 1}, {-45, -28, 2, 2}, false},
+        {"hardcopy on", 31, 25, 1, 1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, true},
+        {"a column beyond the area's edge", 81, 61, 0.25f, 0.25f, 0, {0, 0, 1, 1}, {0, -1, 30, 20}, false, true},
+    };
+    frame_model(100, 100);
+    dat18.gridtype = GridSurfer;
+    plot(1, 0, 0, 0, 0, 0, 1, 0, 0);
+    const int w = quinda.window_size[0], h = quinda.window_size[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The area reaches 0.01 short of the window's width.
+        dat8.gx0 = c.edge_column ? 30 * (1 + 0.005f / static_cast<float>(gstate.width)) - 60 * c.dx : 0;
+        dat8.gy0 = 0;
+        dat8.nx = c.nx;
+        dat8.ny = c.ny;
+        dat8.dx = c.dx;
+        dat8.dy = c.dy;
+        dat12.rotang = degrees_to_rotang(c.degrees);
+        for (int i = 1; i <= c.nx; ++i)
+            for (int j = 1; j <= c.ny; ++j) {
+                const float x = static_cast<float>(i), y = static_cast<float>(j);
+                dat7.gridval(i, j) = std::sin(x * 0.08f) * 20 + y * 0.3f + (i % 37 == 0 ? 3.0f : 0.0f);
+            }
+        dat7.gridval(40, 40) = 1.7E38f;
+        for (int j = 50; j <= 60; ++j) dat7.gridval(50, j) = 12.0f;
+        RecordingDriver hardcopy_side;
+        grlinks.screen_device = &yygapi;
+        gstate.hc.selected_driver = DriverWindowsPrinter;
+        gstate.hardcopy_flag = c.hardcopy ? 1 : 0;
+        std::vector<std::uint32_t> ways[2];
+        std::vector<DriverCall> hardcopy_calls[2];
+        std::array<float, 2> position[2];
+        std::array<ColourTriple, 2> colours[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            IGrArea(c.area[0], c.area[1], c.area[2], c.area[3]);
+            IGrUnits(c.units[0], c.units[1], c.units[2], c.units[3]);
+            yywinclear(gstate.width, gstate.height, 0xFFFFFF);
+            reset_legend_state();
+            hardcopy_side.clear();
+            // Joined only where nothing but the screen's pixels sees the fills.
+            EXPECT_EQ(yyscreenfills_taken() && yydevicefilldone(), !c.hardcopy);
+            if (plain == 1)
+                iso_lines_plain(20, 1);
+            else
+                iso_lines(20, 1);
+            position[plain] = {gstate.pos_x, gstate.pos_y};
+            colours[plain] = {gstate.PreviousColour, gstate.CurrentColour};
+            hardcopy_calls[plain] = hardcopy_side.calls;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) ways[plain].push_back(pixel(x, y));
+        }
+        gstate.hardcopy_flag = 0;
+        EXPECT_EQ(position[0], position[1]);
+        EXPECT_EQ(colours[0], colours[1]);
+        ASSERT_EQ(hardcopy_calls[0].size(), hardcopy_calls[1].size());
+        for (std::size_t i = 0; i < hardcopy_calls[0].size(); ++i) {
+            const DriverCall &a = hardcopy_calls[0][i], &b = hardcopy_calls[1][i];
+            ASSERT_EQ(a.op, b.op) << i;
+            ASSERT_EQ(a.px, b.px) << i;
+            ASSERT_EQ(a.py, b.py) << i;
+            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
+        }
+        if (c.hardcopy) {
+            EXPECT_GT(hardcopy_calls[0].size(), 500u);
+        }
+        expect_same_view(ways, 1000);
+    }
+    grlinks.screen_device = &yygapi;
 }
 
 TEST_F(MapPictureTest, WithoutContoursTheViewAsksForAGrid) {
