@@ -131,6 +131,19 @@ void resize_surface(WinRec& r) {
     const OsPoint cs = client_size(r);
     if (r.surface.width() == cs.x && r.surface.height() == cs.y && !r.surface.isNull()) return;
     if (cs.x <= 0 || cs.y <= 0) return;  // a minimised window keeps its picture
+    // A surface that only gets smaller keeps its memory: the new one is the
+    // old one's top left corner, which is all a copy would keep. Fresh pages
+    // cost a new process far more than the copy (the root window shrinks
+    // as its tool bar comes). A surface shared with a copy is not written
+    // through.
+    if (!r.surface.isNull() && cs.x <= r.surface.width() && cs.y <= r.surface.height() &&
+        r.surface.format() == QImage::Format_RGB32 && r.surface.isDetached()) {
+        auto* owner = new QImage(std::move(r.surface));
+        r.surface = QImage(
+            const_cast<uchar*>(owner->constBits()), cs.x, cs.y, owner->bytesPerLine(), QImage::Format_RGB32,
+            [](void* held) { delete static_cast<QImage*>(held); }, owner);
+        return;
+    }
     QImage img(cs.x, cs.y, QImage::Format_RGB32);
     // Filled whole at once: its pages in one request, not a fault per 4 KB.
     if (!img.isNull()) os_populate(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
@@ -1236,3 +1249,4 @@ bool os_grab_window_png(OsWindow w, const std::string& file) {
     const QPixmap pm = r->widget->grab();
     return pm.save(QString::fromUtf8(file.c_str()), "PNG");
 }
+

@@ -99,6 +99,59 @@ TEST_F(OsWindowTest, SurfaceKeepsDrawingAcrossResize) {
     EXPECT_EQ(os_get_window_user(w), 42);
 }
 
+// A surface that shrinks keeps its memory and shows its old top left
+// corner; one that grows again keeps what was drawn and gets the background
+// in the new room. Every pixel is checked against a model of that rule
+// after each step, with drawing between the steps.
+TEST_F(OsWindowTest, SurfaceShrinkingAndGrowingKeepsEveryPixel) {
+    struct Step {
+        std::int32_t w, h;
+        OsRect draw;          // drawn after the resize (empty: nothing)
+        std::uint32_t colour;
+    };
+    const std::vector<Step> steps{
+        {20, 16, {}, 0},                      // narrower
+        {20, 9, {3, 2, 9, 7}, 0x0000FF},      // shorter, then drawn into
+        {13, 5, {}, 0},                       // both
+        {13, 5, {0, 0, 13, 1}, 0x123456},     // the same size
+        {30, 12, {10, 3, 25, 11}, 0xABCDEF},  // larger again
+        {7, 12, {}, 0},
+        {7, 3, {}, 0},
+        {31, 17, {}, 0},
+    };
+    std::int32_t w = 24, h = 16;
+    const OsWindow win = os_create_window(0, "TESTWIN", "", OS_WS_POPUP, 0, 0, w, h, 0, 0, 0);
+    std::vector<std::uint32_t> model(static_cast<std::size_t>(w * h));
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::uint32_t c = (static_cast<std::uint32_t>(x) * 7919u + static_cast<std::uint32_t>(y) * 104729u) & 0xFFFFFFu;
+            ASSERT_TRUE(os_surface_fill(win, {x, y, x + 1, y + 1}, c));
+            model[static_cast<std::size_t>(y * w + x)] = c;
+        }
+    for (const Step& s : steps) {
+        os_set_window_pos(win, 0, 0, 0, s.w, s.h, OS_SWP_NOMOVE);
+        std::vector<std::uint32_t> next(static_cast<std::size_t>(s.w * s.h), 0xFFFFFFu);
+        for (std::int32_t y = 0; y < std::min(h, s.h); ++y)
+            for (std::int32_t x = 0; x < std::min(w, s.w); ++x)
+                next[static_cast<std::size_t>(y * s.w + x)] = model[static_cast<std::size_t>(y * w + x)];
+        model = std::move(next);
+        w = s.w;
+        h = s.h;
+        if (s.draw.right > s.draw.left) {
+            ASSERT_TRUE(os_surface_fill(win, s.draw, s.colour));
+            for (std::int32_t y = s.draw.top; y < s.draw.bottom; ++y)
+                for (std::int32_t x = s.draw.left; x < s.draw.right; ++x) model[static_cast<std::size_t>(y * w + x)] = s.colour;
+        }
+        ASSERT_EQ(os_surface_size(win).x, w);
+        ASSERT_EQ(os_surface_size(win).y, h);
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(os_surface_pixel(win, x, y), model[static_cast<std::size_t>(y * w + x)])
+                    << w << "x" << h << " at " << x << "," << y;
+    }
+    os_destroy_window(win);
+}
+
 TEST_F(OsWindowTest, ShowStatesAndPlacement) {
     const OsWindow w = os_create_window(0, "TESTWIN", "", OS_WS_CAPTION | OS_WS_THICKFRAME, 100, 50, 200, 100, 0, 0, 0);
     EXPECT_FALSE(os_is_window_visible(w));

@@ -134,6 +134,78 @@ TEST(OsResource, BitmapsAndIcons) {
     EXPECT_EQ(img.pixels, ico);
 }
 
+// Bitmap files of the forms the program's resources use (24 bits, rows
+// bottom-up or top-down, each row padded to four bytes) and of others (a
+// colour table, 8 and 32 bits) read to the pixels they hold, whichever reader
+// takes them; one cut short is still read, as far as the toolkit can.
+TEST(OsResource, BitmapFilesOfEveryLayoutReadToTheirPixels) {
+    struct Case {
+        int width, height;
+        int bits;
+        bool top_down;
+        std::uint32_t table;  // colour table entries (8 bits: 256)
+        std::size_t cut;      // bytes taken off the end (its pixels are not checked)
+    };
+    const std::vector<Case> cases{
+        {1, 1, 24, false, 0, 0}, {2, 3, 24, false, 0, 0}, {3, 2, 24, false, 0, 0}, {4, 1, 24, false, 0, 0},
+        {5, 4, 24, false, 0, 0}, {3, 3, 24, true, 0, 0},  {3, 2, 24, false, 2, 0}, {3, 2, 32, false, 0, 0},
+        {5, 3, 8, false, 256, 0}, {3, 2, 24, false, 0, 5},
+    };
+    auto put = [](std::string& b, std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    auto colour = [](int x, int y) { return (static_cast<std::uint32_t>(x) * 0x3B2A19u + static_cast<std::uint32_t>(y) * 0x17E5D3u) & 0xFFFFFFu; };
+    static std::vector<std::string> files;
+    static std::vector<OsResourceEntry> entries;
+    if (files.empty()) {
+    for (const Case& c : cases) {
+        const std::size_t row = static_cast<std::size_t>((c.width * c.bits + 31) / 32 * 4);
+        const std::size_t offset = 54 + 4 * c.table;
+        std::string b(offset + row * static_cast<std::size_t>(c.height), '\0');
+        b[0] = 'B';
+        b[1] = 'M';
+        put(b, 2, static_cast<std::uint32_t>(b.size()), 4);
+        put(b, 10, static_cast<std::uint32_t>(offset), 4);
+        put(b, 14, 40, 4);
+        put(b, 18, static_cast<std::uint32_t>(c.width), 4);
+        put(b, 22, static_cast<std::uint32_t>(c.top_down ? -c.height : c.height), 4);
+        put(b, 26, 1, 2);
+        put(b, 28, static_cast<std::uint32_t>(c.bits), 2);
+        put(b, 46, c.table, 4);
+        for (std::uint32_t i = 0; i < c.table; ++i) put(b, 54 + 4 * i, i * 0x010203u & 0xFFFFFFu, 4);
+        for (int y = 0; y < c.height; ++y) {
+            const std::size_t at = offset + row * static_cast<std::size_t>(c.top_down ? y : c.height - 1 - y);
+            for (int x = 0; x < c.width; ++x) {
+                if (c.bits == 8) b[at + static_cast<std::size_t>(x)] = static_cast<char>(x * 37 + y * 11);
+                else put(b, at + static_cast<std::size_t>(x * c.bits / 8), colour(x, y), 3);
+            }
+        }
+        b.resize(b.size() - c.cut);
+        files.push_back(std::move(b));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries.push_back({OS_RT_BITMAP, nullptr, 9700 + static_cast<int>(i), nullptr,
+                           reinterpret_cast<const unsigned char*>(files[i].data()), files[i].size()});
+    static const OsResourceBundle bundle{"bitmap layouts", entries.data(), entries.size()};
+    os_resource_register(bundle);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        OsImage img;
+        ASSERT_TRUE(os_resource_image(OS_RT_BITMAP, 9700 + static_cast<int>(i), img)) << "case " << i;
+        ASSERT_EQ(img.width, c.width);
+        ASSERT_EQ(img.height, c.height);
+        if (c.cut > 0) continue;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t index = static_cast<std::uint8_t>(x * 37 + y * 11);
+                const std::uint32_t want = c.bits == 8 ? (index * 0x010203u & 0xFFFFFFu) : colour(x, y);
+                EXPECT_EQ(img.pixels[static_cast<std::size_t>(y * c.width + x)], 0xFF000000u | want)
+                    << "case " << i << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(OsResource, MissingResourcesAreReportedMissing) {
     OsDialogTemplate d;
     d.caption = "stale";
