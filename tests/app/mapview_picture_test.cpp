@@ -295,8 +295,10 @@ TEST_F(MapPictureTest, SmallNetworkCellsDrawnAsLinesLookLikeTheirOutlines) {
 // blank values and values on levels; a grid reaching beyond the drawing area
 // (cells it leaves out, a clip region) and the window's edges; rows and
 // columns thinner than a pixel (cells of no height or of one point); rows
-// running downwards; turned grids, whose cells are no upright rectangles;
-// and with a hardcopy driver on, which is given every cell as before.
+// running downwards; turned grids, whose cells are no upright rectangles,
+// even by a hair (where the edges' device places are not taken column by
+// column and row by row); edges beyond single precision; and with a
+// hardcopy driver on, which is given every cell as before.
 TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
     struct Case {
         const char* name;
@@ -319,6 +321,11 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
         {"rows running down", 101, 81, 0.3f, -0.3f, 0, {0, 0, 1, 1}, {-2, -28, 45, 2}, false},
         {"turned", 101, 81, 0.3f, 0.3f, 30, {0, 0, 1, 1}, {-20, -2, 40, 40}, false},
         {"turned half a circle", 101, 81, 0.3f, 0.3f, 180, {0, 0, 1, 1}, {-45, -28, 2, 2}, false},
+        // A sine, not a cosine, tells this turn from none.
+        {"turned a hair", 101, 81, 0.3f, 0.3f, 0.002f, {0, 0, 1, 1}, {-2, -2, 45, 28}, false},
+        // Columns and rows beyond the range of single precision.
+        {"edges beyond every number", 101, 81, 1.0E37f, 1.0E37f, 0, {0, 0, 1, 1}, {-2.0E37f, -2.0E37f, 3.0E38f, 2.0E38f},
+         false},
         {"hardcopy on", 31, 25, 1, 1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, true},
         {"a column beyond the area's edge", 81, 61, 0.25f, 0.25f, 0, {0, 0, 1, 1}, {0, -1, 30, 20}, false, true},
     };
