@@ -188,10 +188,17 @@ float centre_value(float z1, float z2, float z3, float z4) {
 }
 
 // One level of the pass: its value, its band widths and the lower bound of
-// its band.
+// its band, in extended precision and as the least single-precision value
+// not below it: for a single-precision z, bound <= z exactly when lo <= z.
 struct Level {
     float lk = 0, dzlow = 0, dzup = 0;
     long double lo = 0;
+    float bound = 0;
+    void set_lo(long double v) {
+        lo = v;
+        bound = static_cast<float>(v);
+        if (static_cast<long double>(bound) < v) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+    }
 };
 
 // The cells that can draw anything at each level, in the order the pass
@@ -207,14 +214,11 @@ struct LevelCells {
         cells.resize(levels.size());
         for (auto& c : cells) c.clear();
         centre.resize(static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1));
-        // Each band's lower bound as the least single-precision value not
-        // below it: for a single-precision hi, hi < bound exactly when hi is
-        // below the bound in extended precision.
+        // Each band's lower bound in single precision: hi < bound exactly
+        // when hi is below the bound in extended precision.
         std::vector<float> bound(levels.size()), top(levels.size());
         for (std::size_t k = 0; k < levels.size(); ++k) {
-            float b = static_cast<float>(levels[k].lo);
-            if (static_cast<long double>(b) < levels[k].lo) b = std::nextafter(b, std::numeric_limits<float>::infinity());
-            bound[k] = b;
+            bound[k] = levels[k].bound;
             top[k] = levels[k].lk;
         }
         // Both bounds rise with the level (as they do unless single-precision
@@ -269,9 +273,11 @@ bool whole_values(const Level& l, float z1, float z2, float z3, float z4) {
     return whole(z1) && whole(z2) && whole(z3) && whole(z4);
 }
 
+// whole_values for cell (i, j), its lower bound taken in single precision.
 bool whole_cell(int i, int j, const Level& l) {
-    return whole_values(l, dat7.gridval(i, j), dat7.gridval(i + 1, j), dat7.gridval(i + 1, j + 1),
-                        dat7.gridval(i, j + 1));
+    auto whole = [&](float z) { return l.bound <= z && z < l.lk; };
+    return whole(dat7.gridval(i, j)) && whole(dat7.gridval(i + 1, j)) && whole(dat7.gridval(i + 1, j + 1)) &&
+           whole(dat7.gridval(i, j + 1));
 }
 
 // The rectangle of rows first..last of column i, filled in the colour of level k.
@@ -498,7 +504,7 @@ void contour_pass(int n, int style) {
         const long double above = k < count ? level_table[k + 1] : 0.0f;
         l.dzlow = static_cast<float>(std::fabs(l.lk - below));
         l.dzup = static_cast<float>(std::fabs(above - l.lk));
-        l.lo = static_cast<long double>(l.lk) - l.dzlow;
+        l.set_lo(static_cast<long double>(l.lk) - l.dzlow);
     }
 
     const bool arcinfo = dat18.gridtype == GridArcInfo;
