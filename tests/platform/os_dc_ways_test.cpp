@@ -231,6 +231,14 @@ void scaled(OsDC dc, Rng& r) {
 // points repeated or on a line, crossing the surface's edges, under a clip
 // region and a scaled mapping; a few too large or too many-pointed for
 // the small polygons' way, and a few whose pen differs from the brush.
+// 300 x 300 units over the surface, y running up.
+void flipped_mapping(OsDC dc) {
+    os_set_map_mode(dc, OS_MM_ANISOTROPIC);
+    os_set_window_ext(dc, 300, 300);
+    os_set_viewport_ext(dc, W, -H);
+    os_set_viewport_org(dc, 0, H);
+}
+
 // Upright rectangles, corners in either turn from any corner, of no width,
 // no height or one point, partly or far outside, under a clip region and a
 // scaled mapping; in a thin solid pen of the brush's colour mostly, else a
@@ -241,10 +249,7 @@ void upright_rectangles(OsDC dc, Rng& r) {
         if (i == 200) os_select_clip_rgn(dc, rgn);
         if (i == 300) {
             os_select_clip_rgn(dc, 0);
-            os_set_map_mode(dc, OS_MM_ANISOTROPIC);
-            os_set_window_ext(dc, 300, 300);
-            os_set_viewport_ext(dc, W, -H);
-            os_set_viewport_org(dc, 0, H);
+            flipped_mapping(dc);
         }
         const int reach = i < 300 ? W : 300;
         const int x = r.in(-20, reach + 20), y = r.in(-20, reach + 20);
@@ -278,10 +283,7 @@ void polygons_in_colours(OsDC dc, Rng& r) {
     const OsObject rgn = os_create_rect_rgn(9, 6, 83, 49);
     for (int i = 0; i < 1500; ++i) {
         if (i == 1200) {
-            os_set_map_mode(dc, OS_MM_ANISOTROPIC);
-            os_set_window_ext(dc, 300, 300);
-            os_set_viewport_ext(dc, W, -H);
-            os_set_viewport_org(dc, 0, H);
+            flipped_mapping(dc);
         }
         const int reach = i % 50 == 0 ? r.in(20, 60) : r.in(0, 3);
         std::vector<OsPoint> p(static_cast<std::size_t>(i % 40 == 1 ? r.in(5, 12) : r.in(3, 4)));
