@@ -28,12 +28,22 @@ constexpr float FarValue = 1.0E10f;
 // this path, however far the grid origin lies from them).
 struct Frame {
     float angle = 0, c = 1, s = 0;
-    void to_world(float& x, float& y) {
+    void turn() {
         if (dat12.rotang != angle) {
             angle = dat12.rotang;
             c = std::cos(angle);
             s = std::sin(angle);
         }
+    }
+    // Not turned at all: a world x then comes from the grid x alone and a
+    // world y from the grid y alone (where both are finite), up to the sign
+    // of a zero.
+    bool upright() {
+        turn();
+        return c == 1 && s == 0;
+    }
+    void to_world(float& x, float& y) {
+        turn();
         const long double gx0 = dat8.gx0, gy0 = dat8.gy0;
         const long double X = static_cast<long double>(x) - gx0, Y = static_cast<long double>(y) - gy0;
         x = static_cast<float>(gx0 + X * c - Y * s);
@@ -178,10 +188,17 @@ float centre_value(float z1, float z2, float z3, float z4) {
 }
 
 // One level of the pass: its value, its band widths and the lower bound of
-// its band.
+// its band, in extended precision and as the least single-precision value
+// not below it: for a single-precision z, bound <= z exactly when lo <= z.
 struct Level {
     float lk = 0, dzlow = 0, dzup = 0;
     long double lo = 0;
+    float bound = 0;
+    void set_lo(long double v) {
+        lo = v;
+        bound = static_cast<float>(v);
+        if (static_cast<long double>(bound) < v) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+    }
 };
 
 // The cells that can draw anything at each level, in the order the pass
@@ -197,14 +214,11 @@ struct LevelCells {
         cells.resize(levels.size());
         for (auto& c : cells) c.clear();
         centre.resize(static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1));
-        // Each band's lower bound as the least single-precision value not
-        // below it: for a single-precision hi, hi < bound exactly when hi is
-        // below the bound in extended precision.
+        // Each band's lower bound in single precision: hi < bound exactly
+        // when hi is below the bound in extended precision.
         std::vector<float> bound(levels.size()), top(levels.size());
         for (std::size_t k = 0; k < levels.size(); ++k) {
-            float b = static_cast<float>(levels[k].lo);
-            if (static_cast<long double>(b) < levels[k].lo) b = std::nextafter(b, std::numeric_limits<float>::infinity());
-            bound[k] = b;
+            bound[k] = levels[k].bound;
             top[k] = levels[k].lk;
         }
         // Both bounds rise with the level (as they do unless single-precision
@@ -259,9 +273,11 @@ bool whole_values(const Level& l, float z1, float z2, float z3, float z4) {
     return whole(z1) && whole(z2) && whole(z3) && whole(z4);
 }
 
+// whole_values for cell (i, j), its lower bound taken in single precision.
 bool whole_cell(int i, int j, const Level& l) {
-    return whole_values(l, dat7.gridval(i, j), dat7.gridval(i + 1, j), dat7.gridval(i + 1, j + 1),
-                        dat7.gridval(i, j + 1));
+    auto whole = [&](float z) { return l.bound <= z && z < l.lk; };
+    return whole(dat7.gridval(i, j)) && whole(dat7.gridval(i + 1, j)) && whole(dat7.gridval(i + 1, j + 1)) &&
+           whole(dat7.gridval(i, j + 1));
 }
 
 // The rectangle of rows first..last of column i, filled in the colour of level k.
@@ -330,6 +346,41 @@ DevicePoint on_device(float x, float y) {
     return d;
 }
 
+// The device x of each column edge and the device y of each row edge of the
+// grid, edge e lying where cell e + 1 begins (and cell e ends), as
+// on_device puts them, found once per pass instead of for every corner of
+// every whole cell. Only where the frame is not turned and every edge is
+// finite: there the device x of a corner comes from its column alone and
+// the device y from its row alone (zeros perhaps of another sign, which
+// compare and subtract alike).
+struct DeviceEdges {
+    bool held = false;
+    std::vector<float> x, y;
+    void build(int nx, int ny) {
+        held = false;
+        if (!frame.upright()) return;
+        const CellCorners origin = corners_of(1, 1);
+        if (!std::isfinite(origin.x1) || !std::isfinite(origin.y1)) return;
+        x.resize(static_cast<std::size_t>(std::max(nx, 1)));
+        y.resize(static_cast<std::size_t>(std::max(ny, 1)));
+        for (std::size_t e = 0; e < x.size(); ++e) {
+            const float gx = corners_of(static_cast<int>(e) + 1, 1).x1;
+            if (!std::isfinite(gx)) return;
+            x[e] = on_device(gx, origin.y1).x;
+        }
+        for (std::size_t e = 0; e < y.size(); ++e) {
+            const float gy = corners_of(1, static_cast<int>(e) + 1).y1;
+            if (!std::isfinite(gy)) return;
+            y[e] = on_device(origin.x1, gy).y;
+        }
+        held = true;
+    }
+    // Corner (column edge ex, row edge ey) on the device.
+    DevicePoint at(int ex, int ey) const {
+        return {x[static_cast<std::size_t>(ex)], y[static_cast<std::size_t>(ey)]};
+    }
+};
+
 // Whether the fills of a pass reach the screen's pixels alone, solid and
 // copied, with colour calls that do nothing else (no error for a colour out
 // of the palette's range): there whole cells of a level one above the other
@@ -350,14 +401,16 @@ bool fills_join() { return gstate.ColourModel == 2 && yydevicefilldone() && yysc
 // that turns back (the rows' edges must rise or fall all the way).
 class ColumnRun {
 public:
-    void add(int i, int j, int k) {
+    void add(int i, int j, int k, const DeviceEdges& edges) {
         const CellCorners c = corners_of(i, j);
-        const DevicePoint tl = on_device(c.x1, c.y3), tr = on_device(c.x2, c.y3);
+        const bool held = edges.held;
+        const DevicePoint tl = held ? edges.at(i - 1, j) : on_device(c.x1, c.y3);
+        const DevicePoint tr = held ? edges.at(i, j) : on_device(c.x2, c.y3);
         // The row below's top edge is this row's bottom edge: the same
         // grid-frame points, the same device points.
         const bool extends = open() && i == i_ && k == k_ && j == last_ + 1;
-        const DevicePoint bl = extends ? top_left_ : on_device(c.x1, c.y1);
-        const DevicePoint br = extends ? top_right_ : on_device(c.x2, c.y1);
+        const DevicePoint bl = extends ? top_left_ : held ? edges.at(i - 1, j - 1) : on_device(c.x1, c.y1);
+        const DevicePoint br = extends ? top_right_ : held ? edges.at(i, j - 1) : on_device(c.x2, c.y1);
         const GraphicsState& g = gstate;
         const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
         const bool finite = std::isfinite(bl.x) && std::isfinite(br.x) && std::isfinite(bl.y) && std::isfinite(tl.y);
@@ -451,11 +504,13 @@ void contour_pass(int n, int style) {
         const long double above = k < count ? level_table[k + 1] : 0.0f;
         l.dzlow = static_cast<float>(std::fabs(l.lk - below));
         l.dzup = static_cast<float>(std::fabs(above - l.lk));
-        l.lo = static_cast<long double>(l.lk) - l.dzlow;
+        l.set_lo(static_cast<long double>(l.lk) - l.dzlow);
     }
 
     const bool arcinfo = dat18.gridtype == GridArcInfo;
     static LevelCells near;
+    static DeviceEdges edges;
+    bool edges_built = false;
     if (Skip && !arcinfo && !(again && last.cells_for == n)) {
         near.build(nx, ny, levels);
         if (keepable) last.cells_for = n;
@@ -482,6 +537,10 @@ void contour_pass(int n, int style) {
             // the numbers ascend.
             std::uint32_t column = 0, first = 0;
             const bool join = style == 1 && fills_join();
+            if (join && !edges_built) {
+                edges.build(nx, ny);
+                edges_built = true;
+            }
             ColumnRun run;
             for (std::uint32_t c : near.cells[static_cast<std::size_t>(k)]) {
                 while (c - first >= rows) {
@@ -490,7 +549,7 @@ void contour_pass(int n, int style) {
                 }
                 const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
                 if (join && whole_cell(i, j, l)) {
-                    run.add(i, j, k);
+                    run.add(i, j, k, edges);
                     continue;
                 }
                 run.flush();

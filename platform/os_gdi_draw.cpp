@@ -569,6 +569,32 @@ bool ellipse_like(OsDC h, std::int32_t left, std::int32_t top, std::int32_t righ
 
 namespace {
 
+// An upright rectangle of four corners in a thin solid pen and a solid
+// brush of one colour c, copied: the pen's steps along its edges (each
+// leaving out its end, which the next edge begins with) cover its border
+// and the brush's rows (right column and bottom row outside) lie within
+// it, so together they are every pixel of the rectangle with its right
+// column and bottom row, written row by row. One of no width and no height
+// is four edges of no steps and no rows: nothing. Whether the points make
+// such a rectangle (and so it is drawn).
+bool upright_box_copied(Target& t, const std::vector<OsPoint>& pts, QRgb c) {
+    if (pts.size() != 4) return false;
+    const OsPoint a = pts[0], b = pts[1], p = pts[2], q = pts[3];
+    const bool across = a.y == b.y && b.x == p.x && p.y == q.y && q.x == a.x;
+    const bool along = a.x == b.x && b.y == p.y && p.x == q.x && q.y == a.y;
+    if (!across && !along) return false;
+    if (a.x == p.x && a.y == p.y) return true;
+    const std::int64_t l = std::max<std::int64_t>(std::min(a.x, p.x), t.box.left);
+    const std::int64_t r = std::min<std::int64_t>(std::max(a.x, p.x), t.box.right - 1);
+    const std::int64_t top = std::max<std::int64_t>(std::min(a.y, p.y), t.box.top);
+    const std::int64_t bottom = std::min<std::int64_t>(std::max(a.y, p.y), t.box.bottom - 1);
+    if (l > r || top > bottom) return true;
+    open_rows(t);
+    for (std::int64_t y = top; y <= bottom; ++y) std::fill(t.row(y) + l, t.row(y) + r + 1, c);
+    surface_changed(*t.dc);
+    return true;
+}
+
 // A polygon in the pen and the brush selected, or in the ones given
 // (colours is not null: a solid 1-pixel pen of colours[0] and a solid brush
 // of colours[1]).
@@ -592,6 +618,8 @@ bool fill_polygon(Dc* d, const std::vector<OsPoint>& pts, const std::uint32_t* c
     // Copied, a pen of the brush's one colour may go first.
     const std::uint32_t pen_rgb = pen ? resolve(*t.dc, pen->colour) : 0;
     if (pen && t.copy && (!brush || (!brush->pattern && brush->rgb == pen_rgb))) pen_l.write_at_once(t, pen_rgb);
+    if (pen_l.direct && brush && pen->width <= 1 && pen->dashes.empty() && upright_box_copied(t, pts, pen_l.colour))
+        return true;
     // Copied, the brush's pixels are written as the rows are scanned.
     bool brush_wrote = false;
     if (pen) {

@@ -295,8 +295,10 @@ TEST_F(MapPictureTest, SmallNetworkCellsDrawnAsLinesLookLikeTheirOutlines) {
 // blank values and values on levels; a grid reaching beyond the drawing area
 // (cells it leaves out, a clip region) and the window's edges; rows and
 // columns thinner than a pixel (cells of no height or of one point); rows
-// running downwards; turned grids, whose cells are no upright rectangles;
-// and with a hardcopy driver on, which is given every cell as before.
+// running downwards; turned grids, whose cells are no upright rectangles,
+// even by a hair (where the edges' device places are not taken column by
+// column and row by row); edges beyond single precision; and with a
+// hardcopy driver on, which is given every cell as before.
 TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
     struct Case {
         const char* name;
@@ -308,6 +310,9 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
         // area, yet on the window's last pixel column: left out by the
         // plain fill.
         bool edge_column = false;
+        // Blocks of values just below, on and just above the lower bounds
+        // of the bands.
+        bool on_bounds = false;
     };
     const Case cases[] = {
         {"whole window", 101, 81, 0.3f, 0.3f, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, false},
@@ -319,8 +324,14 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
         {"rows running down", 101, 81, 0.3f, -0.3f, 0, {0, 0, 1, 1}, {-2, -28, 45, 2}, false},
         {"turned", 101, 81, 0.3f, 0.3f, 30, {0, 0, 1, 1}, {-20, -2, 40, 40}, false},
         {"turned half a circle", 101, 81, 0.3f, 0.3f, 180, {0, 0, 1, 1}, {-45, -28, 2, 2}, false},
+        // A sine, not a cosine, tells this turn from none.
+        {"turned a hair", 101, 81, 0.3f, 0.3f, 0.002f, {0, 0, 1, 1}, {-2, -2, 45, 28}, false},
+        // Columns and rows beyond the range of single precision.
+        {"edges beyond every number", 101, 81, 1.0E37f, 1.0E37f, 0, {0, 0, 1, 1}, {-2.0E37f, -2.0E37f, 3.0E38f, 2.0E38f},
+         false},
         {"hardcopy on", 31, 25, 1, 1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, true},
         {"a column beyond the area's edge", 81, 61, 0.25f, 0.25f, 0, {0, 0, 1, 1}, {0, -1, 30, 20}, false, true},
+        {"values on the bands' bounds", 101, 81, 0.3f, 0.3f, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, false, false, true},
     };
     frame_model(100, 100);
     dat18.gridtype = GridSurfer;
@@ -343,6 +354,22 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
             }
         dat7.gridval(40, 40) = 1.7E38f;
         for (int j = 50; j <= 60; ++j) dat7.gridval(50, j) = 12.0f;
+        if (c.on_bounds) {
+            // The levels as the pass makes them; the blocks stay inside the
+            // value range, so the levels stay.
+            iso_lines_plain(20, 1);
+            for (int k = 4; k <= 16; ++k) {
+                const long double below = level_table[k - 1];
+                const long double lo = static_cast<long double>(level_table[k]) -
+                                       static_cast<float>(std::fabs(level_table[k] - below));
+                float least = static_cast<float>(lo);
+                if (static_cast<long double>(least) < lo) least = std::nextafter(least, 1.0E30f);
+                const float values[3] = {std::nextafter(least, -1.0E30f), least, std::nextafter(least, 1.0E30f)};
+                for (int b = 0; b < 3; ++b)
+                    for (int i = 0; i < 4; ++i)
+                        for (int j = 0; j < 5; ++j) dat7.gridval(3 + 6 * (k - 4) + i, 10 + 5 * b + j) = values[b];
+            }
+        }
         RecordingDriver hardcopy_side;
         grlinks.screen_device = &yygapi;
         gstate.hc.selected_driver = DriverWindowsPrinter;

@@ -4,6 +4,7 @@
 // same speckled background must leave every pixel the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -230,14 +231,59 @@ void scaled(OsDC dc, Rng& r) {
 // points repeated or on a line, crossing the surface's edges, under a clip
 // region and a scaled mapping; a few too large or too many-pointed for
 // the small polygons' way, and a few whose pen differs from the brush.
+// 300 x 300 units over the surface, y running up.
+void flipped_mapping(OsDC dc) {
+    os_set_map_mode(dc, OS_MM_ANISOTROPIC);
+    os_set_window_ext(dc, 300, 300);
+    os_set_viewport_ext(dc, W, -H);
+    os_set_viewport_org(dc, 0, H);
+}
+
+// Upright rectangles, corners in either turn from any corner, of no width,
+// no height or one point, partly or far outside, under a clip region and a
+// scaled mapping; in a thin solid pen of the brush's colour mostly, else a
+// wider, dashed or other pen, a null brush, or colours given.
+void upright_rectangles(OsDC dc, Rng& r) {
+    const OsObject rgn = os_create_rect_rgn(7, 5, 81, 52);
+    for (int i = 0; i < 400; ++i) {
+        if (i == 200) os_select_clip_rgn(dc, rgn);
+        if (i == 300) {
+            os_select_clip_rgn(dc, 0);
+            flipped_mapping(dc);
+        }
+        const int reach = i < 300 ? W : 300;
+        const int x = r.in(-20, reach + 20), y = r.in(-20, reach + 20);
+        const int sizes[] = {0, 0, 1, 2, r.in(3, 40), -r.in(1, 40), i % 50 == 0 ? 100000 : 5};
+        const int w = sizes[r.in(0, 6)], h = sizes[r.in(0, 6)];
+        std::vector<OsPoint> p = r.in(0, 1) ? std::vector<OsPoint>{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}
+                                            : std::vector<OsPoint>{{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
+        std::rotate(p.begin(), p.begin() + r.in(0, 3), p.end());
+        if (i % 11 == 0) p.push_back(p.front());
+        const std::uint32_t colour = r.colour();
+        const int kind = i % 10;
+        if (kind == 9) {
+            os_polygon_in_colours(dc, p, colour, i % 20 == 9 ? colour : r.colour(), 0);
+            continue;
+        }
+        use_pen(dc, kind == 6   ? os_create_pen(OS_PS_SOLID, r.in(2, 4), colour)
+                    : kind == 7 ? os_create_pen(OS_PS_DOT, 1, colour)
+                    : kind == 8 ? os_create_pen(OS_PS_SOLID, 1, r.colour())
+                                : os_create_pen(OS_PS_SOLID, r.in(0, 1), colour));
+        if (kind == 5)
+            os_select_object(dc, os_get_stock_object(OS_NULL_BRUSH));
+        else
+            use_brush(dc, os_create_solid_brush(colour));
+        os_polygon(dc, p);
+    }
+    os_select_object(dc, os_get_stock_object(OS_WHITE_BRUSH));
+    os_delete_object(rgn);
+}
+
 void polygons_in_colours(OsDC dc, Rng& r) {
     const OsObject rgn = os_create_rect_rgn(9, 6, 83, 49);
     for (int i = 0; i < 1500; ++i) {
         if (i == 1200) {
-            os_set_map_mode(dc, OS_MM_ANISOTROPIC);
-            os_set_window_ext(dc, 300, 300);
-            os_set_viewport_ext(dc, W, -H);
-            os_set_viewport_org(dc, 0, H);
+            flipped_mapping(dc);
         }
         const int reach = i % 50 == 0 ? r.in(20, 60) : r.in(0, 3);
         std::vector<OsPoint> p(static_cast<std::size_t>(i % 40 == 1 ? r.in(5, 12) : r.in(3, 4)));
@@ -290,6 +336,7 @@ TEST_F(OsDcWaysTest, ShortWayLeavesEveryPixelAsThePlainWay) {
         {"clip region and far points", clipped},
         {"scaled mapping", scaled},
         {"small polygons in colours given", polygons_in_colours},
+        {"upright rectangles", upright_rectangles},
         {"mixed", mixed},
     };
     for (const Case& c : cases) {
