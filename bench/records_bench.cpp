@@ -6,8 +6,6 @@
 // or the model's arrays. Reports the items read per second.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,20 +13,13 @@
 #include <string>
 
 #include "app/records.h"
-#include "tools/femgen/femgen.h"
+#include "bench/bench_femfile.h"
 
 namespace {
 
 const std::string& model_text() {
     static const std::string text = [] {
-        const std::string n = "/tmp/records_bench_" + std::to_string(::getpid()) + ".fem";
-        femgen::Options o;
-        o.nx = o.ny = 212;
-        o.naq = 17;
-        o.jitter = 0.1;
-        o.nwell = 100;
-        o.nlabel = 10;
-        femgen::write_model(o, n);
+        const std::string n = bench_femfile::write_largest_model("records_bench");
         std::ifstream f(n, std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
