@@ -409,13 +409,37 @@ bool decimal_float(std::string_view field, float& v) {
 
 // Digits of the first k (0..8) characters of the eight in x (the first in
 // the lowest byte) as their integer value; the rest of x does not count.
-[[gnu::always_inline]] inline std::uint64_t leading_digits(std::uint64_t x, int k) {
+// The first k (0..8) characters of the eight in x moved to its top, the
+// rest cleared.
+[[gnu::always_inline]] inline std::uint64_t leading_chars(std::uint64_t x, int k) {
     // Shifted in two steps so that k = 0 (a shift by 64) clears it all.
     const int s = 32 - 4 * k;
-    x = (x << s) << s;
+    return (x << s) << s;
+}
+
+[[gnu::always_inline]] inline std::uint64_t leading_digits(std::uint64_t x, int k) {
+    x = leading_chars(x, k);
     x = ((x & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
     x = ((x & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     return ((x & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+// leading_digits of (x, kx) and of (y, ky) at once, the same steps side
+// by side in the two halves of a vector register.
+[[gnu::always_inline]] inline void leading_digits2(std::uint64_t x, int kx, std::uint64_t y, int ky, std::uint64_t& dx,
+                                                   std::uint64_t& dy) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    __m128i v = _mm_set_epi64x(static_cast<long long>(leading_chars(y, ky)), static_cast<long long>(leading_chars(x, kx)));
+    // Pairs of digits (the first the higher one), then fours, then eights.
+    v = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_set1_epi16(2561)), 8);
+    v = _mm_madd_epi16(v, _mm_set1_epi32(0x00010064));
+    v = _mm_add_epi64(_mm_mul_epu32(v, _mm_set1_epi64x(10000)), _mm_srli_epi64(v, 32));
+    dx = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    dy = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#else
+    dx = leading_digits(x, kx);
+    dy = leading_digits(y, ky);
+#endif
 }
 
 [[gnu::always_inline]] inline std::uint64_t load8(const char* p) {
@@ -475,7 +499,9 @@ bool decimal_float(std::string_view field, float& v) {
     const int nf = static_cast<int>(len) - pt - (rest ? 1 : 0);
     if (ni > 8 || nf > 8 || ni + nf == 0) return false;
     static constexpr std::uint64_t p10u[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    const std::uint64_t m = leading_digits(load8(p + neg), ni) * p10u[nf] + leading_digits(load8(p + pt + 1), nf);
+    std::uint64_t whole, frac;
+    leading_digits2(load8(p + neg), ni, load8(p + pt + 1), nf, whole, frac);
+    const std::uint64_t m = whole * p10u[nf] + frac;
     // m (at most 15 digits, exact in double precision) times the double
     // nearest 10^-nf: a multiplication instead of a division, within two
     // double steps of m / 10^nf (one rounding of the factor, one of the

@@ -13,22 +13,12 @@
 
 #include "app/femread.h"
 #include "lib/graphics/colours.h"
-#include "tools/femgen/femgen.h"
+#include "bench/bench_femfile.h"
 
 namespace {
 
 const std::string& model_file() {
-    static const std::string name = [] {
-        std::string n = "/tmp/femread_bench_" + std::to_string(::getpid()) + ".fem";
-        femgen::Options o;
-        o.nx = o.ny = 212;
-        o.naq = 17;
-        o.jitter = 0.1;
-        o.nwell = 100;
-        o.nlabel = 10;
-        femgen::write_model(o, n);
-        return n;
-    }();
+    static const std::string name = bench_femfile::write_largest_model("femread_bench");
     return name;
 }
 

@@ -310,7 +310,12 @@ TEST(NumberReading, FreeFormatReaderMatchesThePlainReader) {
     const std::vector<std::string> decimals = reader_decimals(g, 4000);
     const char* const odd[] = {"+5", "1e5", "-2.5E-3", "1.5D2", "1.2.3", "x", ".", "-", "12x", "0", "-0", "-0.0",
                                "99999999999", "1234567890123456789012", "3.4028235e38", "1e39", "7.",
-                               ".25", "00000000.00000001", "123456789", "-12345678", "2147483648"};
+                               ".25", "00000000.00000001", "123456789", "-12345678", "2147483648",
+                               // Nine digits on a side, the longest items the direct way takes and
+                               // the first it leaves, signs and exponents it leaves, a carriage
+                               // return inside an item.
+                               "123456789.5", "-1.123456789", "0.000000001", "-00012.50", "1.5e+3", "+1.5",
+                               "-1234567.1234567", "12345678.12345678", "-12345678.12345678", "1\r2"};
     const char* const seps[] = {" ", " ", " ", "  ", ",", "\t", " , ", ",,", "\t "};
     for (int trial = 0; trial < 3000; ++trial) {
         // A text of a few lines; some long, so that items cross the blocks
