@@ -392,7 +392,7 @@ namespace {
 // the block, its planes go over as one run whose whole pages are handed
 // over instead of copied; what the block holds beyond the node count in
 // that run is first copied into m, so that it stays.
-void commit_values(FemModel& m, bool hand_over) {
+void commit_values(const FemModel& m, bool hand_over) {
     const auto nn = static_cast<std::size_t>(m.nnode);
     if (nn == 0) return;
     const int planes = m.planes();
@@ -419,7 +419,7 @@ void populate(T& first, int n) {
     if (n > 0) os_populate(&first, static_cast<std::size_t>(n) * sizeof first);
 }
 
-void commit_model(FemModel& m, bool hand_over) {
+void commit_model(const FemModel& m, bool hand_over) {
     ++mesh_generation;
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];
@@ -479,7 +479,7 @@ void commit_model(FemModel& m, bool hand_over) {
 
 void commit_fem_model(FemModel& m) { commit_model(m, true); }
 
-void commit_fem_model_plain(const FemModel& m) { commit_model(const_cast<FemModel&>(m), false); }
+void commit_fem_model_plain(const FemModel& m) { commit_model(m, false); }
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);

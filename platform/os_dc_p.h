@@ -154,6 +154,12 @@ inline OsPoint to_device(const Dc& d, std::int64_t x, std::int64_t y) {
 // A device-independent bitmap (header, colour table, rows bottom-up) as a
 // top-down image; a null image when the block is no such bitmap.
 QImage dib_image(const std::uint8_t* dib, std::size_t size);
+// A bitmap file (its 14-byte header before the DIB) of 24 bits without
+// compression or colour table, its rows right after the headers (every
+// bitmap of the program's resources), as dib_image decodes it: the toolkit's
+// reader first looks through the image plugins' folder, whichever format it
+// is told. A null image for any other file, which the toolkit then reads.
+QImage plain_bitmap_file_image(const std::uint8_t* file, std::size_t size);
 
 // Enters a new device context under a fresh handle.
 OsDC add_dc(Dc d);

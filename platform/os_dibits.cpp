@@ -81,6 +81,16 @@ std::size_t os_dib_colour_table_size(const std::uint8_t* header, std::size_t siz
     return (used != 0 ? used : by_bits(rd16(header + 14))) * 4;
 }
 
+QImage osg::plain_bitmap_file_image(const std::uint8_t* file, std::size_t size) {
+    constexpr std::size_t FileHeader = 14, InfoHeader = 40;
+    if (!file || size < FileHeader + InfoHeader || file[0] != 'B' || file[1] != 'M') return {};
+    const std::uint8_t* const info = file + FileHeader;
+    if (rd32(file + 10) != FileHeader + InfoHeader || rd32(info) != InfoHeader || rd16(info + 12) != 1 ||
+        rd16(info + 14) != 24 || rd32(info + 16) != 0 || rd32(info + 32) != 0)
+        return {};
+    return dib_image(info, size - FileHeader);
+}
+
 QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
     if (!dib || size < 40 || rd32(dib) < 40 || rd32(dib) > size) return {};
     const std::int64_t w = static_cast<std::int32_t>(rd32(dib + 4));

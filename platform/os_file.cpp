@@ -817,13 +817,8 @@ int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
 }
 
 void os_file_start_writeback(std::int32_t handle) {
-    int fd = -1;
-    {
-        std::lock_guard lock(g_mutex);
-        if (const OpenFile* f = file_of(handle)) fd = f->fd;
-    }
     // Only a hint: where the system has no such call, the sync does it all.
-    if (fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (int fd = -1; descriptor(handle, OS_ACCESS_WRITE, fd) == OS_OK) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int os_file_save_rename(std::string_view temp, std::string_view name) {

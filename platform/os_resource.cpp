@@ -200,35 +200,11 @@ bool os_resource_data(OsResName type, OsResName id, std::string_view& bytes) {
     return os_resource_find(type, id, bytes);
 }
 
-namespace {
-
-std::uint32_t le(std::string_view b, std::size_t at, std::size_t n) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
-    return v;
-}
-
-// A 24-bit bitmap file without compression or colour table, its rows right
-// after the headers (every bitmap of the program's resources), decoded
-// without the toolkit's reader: that reader first looks through the image
-// plugins' folder, whichever format it is told. Anything else is left to
-// the toolkit (a null image).
-QImage plain_bitmap(std::string_view bytes) {
-    constexpr std::size_t FileHeader = 14, InfoHeader = 40;
-    if (bytes.size() < FileHeader + InfoHeader || le(bytes, 10, 4) != FileHeader + InfoHeader ||
-        le(bytes, FileHeader, 4) != InfoHeader || le(bytes, FileHeader + 12, 2) != 1 ||
-        le(bytes, FileHeader + 14, 2) != 24 || le(bytes, FileHeader + 16, 4) != 0 || le(bytes, FileHeader + 32, 4) != 0)
-        return {};
-    return osg::dib_image(reinterpret_cast<const std::uint8_t*>(bytes.data()) + FileHeader, bytes.size() - FileHeader);
-}
-
-}  // namespace
-
 QImage os_resource_qimage(OsResName type, OsResName id) {
     std::string_view bytes;
     if (!os_resource_find(type, id, bytes)) return {};
-    if (bytes.starts_with("BM"))
-        if (QImage plain = plain_bitmap(bytes); !plain.isNull()) return plain;
+    const auto* const raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (QImage plain = osg::plain_bitmap_file_image(raw, bytes.size()); !plain.isNull()) return plain;
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     // The toolkit reads bitmaps and PNG pictures itself: named, they are
