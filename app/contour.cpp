@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "app/appdata.h"
@@ -14,6 +15,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/graphics/screen.h"
+#include "platform/os_file.h"
 
 float level_table[MaxLevels + 2];
 
@@ -208,16 +210,21 @@ struct Level {
 // far centre draws at no level. Found once per redraw, so a pass visits only
 // the cells near its level.
 struct LevelCells {
-    std::vector<std::vector<std::uint32_t>> cells;   // per level: (i - 1) * (ny - 1) + (j - 1)
-    std::vector<float> centre;                       // per cell, as the cells are numbered
+    // The cells of level k: list[start[k]] .. list[start[k + 1] - 1], cell
+    // (i, j) numbered (i - 1) * (ny - 1) + (j - 1). One block for all levels,
+    // counted before it is filled: no lists grown and copied into fresh pages.
+    std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> list;
+    std::vector<std::size_t> start;
+    std::vector<float, OsLargePageAllocator<float>> centre;   // per cell, as the cells are numbered
+    std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
     void build(int nx, int ny, const std::vector<Level>& levels) {
-        cells.resize(levels.size());
-        for (auto& c : cells) c.clear();
-        centre.resize(static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1));
+        const std::size_t count = levels.size();
+        const std::size_t ncells = static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1);
+        centre.resize(ncells);
         // Each band's lower bound in single precision: hi < bound exactly
         // when hi is below the bound in extended precision.
-        std::vector<float> bound(levels.size()), top(levels.size());
-        for (std::size_t k = 0; k < levels.size(); ++k) {
+        std::vector<float> bound(count), top(count);
+        for (std::size_t k = 0; k < count; ++k) {
             bound[k] = levels[k].bound;
             top[k] = levels[k].lk;
         }
@@ -227,31 +234,41 @@ struct LevelCells {
         // lowest value to the last whose bound its highest value reaches,
         // found by halving instead of level by level.
         bool rising = true;
-        for (std::size_t k = 1; k < levels.size(); ++k)
+        for (std::size_t k = 1; k < count; ++k)
             if (!(bound[k - 1] <= bound[k] && top[k - 1] <= top[k])) rising = false;
-        std::uint32_t c = 0;
-        for (int i = 1; i < nx; ++i)
-            for (int j = 1; j < ny; ++j, ++c) {
-                const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j), z3 = dat7.gridval(i + 1, j + 1),
-                            z4 = dat7.gridval(i, j + 1);
-                const float zc = centre_value(z1, z2, z3, z4);
-                centre[c] = zc;
-                const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
-                // Levels never come near 1E21: such a corner keeps the cell out
-                // of every whole-cell fill, and a far centre out of every triangle.
-                if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
-                const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
-                if (rising && !std::isnan(lo) && !std::isnan(hi)) {
-                    const std::size_t first =
-                        static_cast<std::size_t>(std::lower_bound(top.begin(), top.end(), lo) - top.begin());
-                    const std::size_t last =
-                        static_cast<std::size_t>(std::upper_bound(bound.begin(), bound.end(), hi) - bound.begin());
-                    for (std::size_t k = first; k < last; ++k) cells[k].push_back(c);
-                    continue;
+        // The levels of each cell, in ascending order, to the visitor: once
+        // to count them, once to place the cells.
+        const auto for_each_cell = [&](auto&& visit) {
+            std::uint32_t c = 0;
+            for (int i = 1; i < nx; ++i)
+                for (int j = 1; j < ny; ++j, ++c) {
+                    const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j),
+                                z3 = dat7.gridval(i + 1, j + 1), z4 = dat7.gridval(i, j + 1);
+                    const float zc = centre_value(z1, z2, z3, z4);
+                    centre[c] = zc;
+                    const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
+                    // Levels never come near 1E21: such a corner keeps the cell out
+                    // of every whole-cell fill, and a far centre out of every triangle.
+                    if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
+                    const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
+                    if (rising && !std::isnan(lo) && !std::isnan(hi)) {
+                        const std::size_t first =
+                            static_cast<std::size_t>(std::lower_bound(top.begin(), top.end(), lo) - top.begin());
+                        const std::size_t last =
+                            static_cast<std::size_t>(std::upper_bound(bound.begin(), bound.end(), hi) - bound.begin());
+                        for (std::size_t k = first; k < last; ++k) visit(k, c);
+                        continue;
+                    }
+                    for (std::size_t k = 0; k < count; ++k)
+                        if (!(hi < bound[k] || lo > top[k])) visit(k, c);
                 }
-                for (std::size_t k = 0; k < levels.size(); ++k)
-                    if (!(hi < bound[k] || lo > top[k])) cells[k].push_back(c);
-            }
+        };
+        start.assign(count + 1, 0);
+        for_each_cell([&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
+        for (std::size_t k = 0; k < count; ++k) start[k + 1] += start[k];
+        list.resize(start[count]);
+        std::vector<std::size_t> at(start.begin(), start.end() - 1);
+        for_each_cell([&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
     }
 };
 
@@ -312,7 +329,7 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc) {
 // found.
 struct LastGrid {
     int nx = 0, ny = 0;
-    std::vector<float> values;
+    std::vector<float, OsLargePageAllocator<float>> values;
     float zmin = 0, zmax = 0;
     int cells_for = -1;  // the level count asked for when the cells were found; -1 none
     static const float* row(int j) { return &dat7.gridval(1, j); }
@@ -542,7 +559,7 @@ void contour_pass(int n, int style) {
                 edges_built = true;
             }
             ColumnRun run;
-            for (std::uint32_t c : near.cells[static_cast<std::size_t>(k)]) {
+            for (std::uint32_t c : near.cells(static_cast<std::size_t>(k))) {
                 while (c - first >= rows) {
                     first += rows;
                     ++column;

@@ -342,6 +342,17 @@ OsLargeBuffer os_map_file(int fd, std::size_t size, std::size_t slack) {
     return OsLargeBuffer(static_cast<char*>(area), OsLargeBufferFree{total, &slot->cut});
 }
 
+void* os_large_block(std::size_t bytes) {
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    if (bytes > SIZE_MAX - huge) return nullptr;
+    const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, rounded);
+    if (p) advise_whole_units(p, rounded, huge, MADV_HUGEPAGE);
+    return p;
+}
+
+void os_free_large_block(void* p) noexcept { std::free(p); }
+
 OsLargeBuffer os_large_buffer(std::size_t n) {
     constexpr std::size_t huge = std::size_t{2} << 20;
     if (n < 4 * huge) return OsLargeBuffer(static_cast<char*>(std::malloc(n > 0 ? n : 1)));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -82,6 +83,32 @@ struct OsPopulatedAllocator : std::allocator<T> {
         T* p = std::allocator<T>::allocate(n);
         if (n * sizeof(T) >= (std::size_t{1} << 20)) os_populate(p, n * sizeof(T));
         return p;
+    }
+};
+// The standard allocator, except that a block of a quarter megabyte or more
+// is taken in whole large pages (os_large_block): a scratch array that a run
+// fills once costs a few page faults instead of one per 4 KB.
+void* os_large_block(std::size_t bytes);
+void os_free_large_block(void* p) noexcept;
+template <class T>
+struct OsLargePageAllocator : std::allocator<T> {
+    static constexpr std::size_t Large = std::size_t{1} << 18;
+    template <class U>
+    struct rebind {
+        using other = OsLargePageAllocator<U>;
+    };
+    OsLargePageAllocator() = default;
+    template <class U>
+    OsLargePageAllocator(const OsLargePageAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T) || n * sizeof(T) < Large) return std::allocator<T>::allocate(n);
+        void* p = os_large_block(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) < Large) return std::allocator<T>::deallocate(p, n);
+        os_free_large_block(p);
     }
 };
 // A buffer of n bytes, not cleared, for a whole file or its conversion: a

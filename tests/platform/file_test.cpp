@@ -621,6 +621,16 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
     EXPECT_EQ(big[(std::size_t{1} << 18) - 1], 2.5);
     EXPECT_EQ(big.back(), -1.0);
     EXPECT_EQ(small.back(), 1.5);
+
+    // Growing across the large-page size keeps the elements; a large block
+    // starts on a large page, whose whole units the system may back.
+    std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> grown;
+    for (std::uint32_t i = 0; i < (1u << 17); ++i) grown.push_back(i * 7u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown.data()) % (std::uintptr_t{2} << 20), 0u);
+    for (std::uint32_t i = 0; i < grown.size(); i += 4099) EXPECT_EQ(grown[i], i * 7u);
+    grown.resize(10);
+    grown.shrink_to_fit();
+    EXPECT_EQ(grown.back(), 63u);
 }
 
 TEST(OsMemory, MovedMemoryReadsAsCopiedMemory) {
