@@ -107,9 +107,12 @@ constexpr std::uint64_t Pow10[] = {1ULL,
 // bits (values from about 1e-15 to 1e19). False for the rest.
 bool float_digits(double v, int d, std::uint64_t& q, int& x) {
     if (d < 1 || d > 9 || v == 0 || static_cast<double>(static_cast<float>(v)) != v) return false;
-    int exp = 0;
-    const double frac = std::frexp(std::fabs(v), &exp);   // in [0.5, 1)
-    const auto m = static_cast<std::uint64_t>(std::ldexp(frac, 24));
+    // |v| = (m / 2^24) 2^exp with m / 2^24 in [0.5, 1), read from the bits
+    // of the double (normal for every float): its 53-bit significand ends
+    // in 29 zero bits.
+    const auto bits = std::bit_cast<std::uint64_t>(std::fabs(v));
+    const int exp = static_cast<int>(bits >> 52) - 1022;
+    const std::uint64_t m = ((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52)) >> 29;
     const int e = exp - 24;
     // log10 |v| lies in [(exp - 1) log10 2, exp log10 2): x is this or one more.
     x = static_cast<int>(std::floor((exp - 1) * 0.30102999566398120));
@@ -138,8 +141,11 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
                 den = Pow10[-k] << -e;
             }
         }
-        q = num / den;
-        const std::uint64_t r = num % den;
+        // den is a power of two unless a power of ten took part: then a
+        // shift divides.
+        const bool two = (den & (den - 1)) == 0;
+        q = two ? num >> std::countr_zero(den) : num / den;
+        const std::uint64_t r = two ? num & (den - 1) : num % den;
         if (q >= Pow10[d]) {
             ++x;
             continue;
@@ -236,8 +242,21 @@ void append_g(std::string& out, double v, int w, int d) {
         // to d-k decimals gives the same digits as rounding to d significant
         // ones, also where the rounding carried into a new decade.
         const int k = x + 1;
-        if (put_fixed(out, neg, digits, k, d - k, w - pad)) {
-            out.append(pad, ' ');
+        // Sign, the digits before the point (a 0 when there are none, kept
+        // only where it fits), the point and the rest, right-aligned in the
+        // field and followed by the blanks: written in place.
+        const auto field = static_cast<std::size_t>(w - pad);
+        std::size_t n = (neg ? 1u : 0u) + static_cast<std::size_t>(d) + 1;
+        const bool zero_lead = k == 0 && n + 1 <= field;
+        n += zero_lead ? 1 : 0;
+        if (n <= field) {
+            out.append(static_cast<std::size_t>(w), ' ');
+            char* p = out.data() + mark + (field - n);
+            if (neg) *p++ = '-';
+            if (zero_lead) *p++ = '0';
+            std::memcpy(p, digits, static_cast<std::size_t>(k));
+            p[k] = '.';
+            std::memcpy(p + k + 1, digits + k, static_cast<std::size_t>(d - k));
             return;
         }
     } else {
