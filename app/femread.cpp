@@ -86,12 +86,17 @@ int build_triangles(FemModel& m, TriangleSink sink) {
     // Every triangle with a corner equal to a member of the candidate lies on
     // the chain of that member; a triangle that matches 3 of the 9 pairs has
     // at least one such corner, so the three chains hold every triangle the
-    // full search could find.
+    // full search could find. While no built triangle repeats a corner, one
+    // that matches 3 pairs has a among its corners, whatever the candidate
+    // repeats: a's chain alone holds them.
+    bool repeats = false;
     const auto exists = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
-        for (const std::int32_t node : {a, b, c})
+        const auto on_chain = [&](std::int32_t node) {
             for (std::int32_t s = head[static_cast<std::size_t>(node)]; s >= 0; s = next[static_cast<std::size_t>(s)])
                 if (equal_pairs(m.elnode[static_cast<std::size_t>(s / 3)], a, b, c) == 3) return true;
-        return false;
+            return false;
+        };
+        return on_chain(a) || (repeats && (on_chain(b) || on_chain(c)));
     };
     return for_each_candidate(m, [&](std::int32_t a, std::int32_t b, std::int32_t c) {
         const bool all_used = head[static_cast<std::size_t>(a)] >= 0 && head[static_cast<std::size_t>(b)] >= 0 &&
@@ -100,6 +105,7 @@ int build_triangles(FemModel& m, TriangleSink sink) {
         if (static_cast<int>(m.elnode.size()) >= MaxElements) return a;
         const auto e = static_cast<std::int32_t>(m.elnode.size());
         m.elnode.push_back({a, b, c});
+        repeats = repeats || a == b || b == c || a == c;
         const std::int32_t corners[3] = {a, b, c};
         for (int k = 0; k < 3; ++k) {
             auto& h = head[static_cast<std::size_t>(corners[k])];
