@@ -162,16 +162,22 @@ void set_mesh_units(const FemModel& m) {
 int read_nodes(TextIn& in, FemModel& m) {
     const int naq = m.naq;
     const auto nn = static_cast<std::size_t>(m.nnode);
-    m.nodecode.assign(nn, 0);
-    m.nodeint.assign(nn, 0);
-    m.nodeextra.assign(nn, 0);
-    m.x.assign(nn, 0.0f);
-    m.y.assign(nn, 0.0f);
+    // Each per-node array gets its pages in one request, not a fault each.
+    const auto zeros = [nn](auto& v) {
+        v.reserve(nn);
+        os_populate(v.data(), nn * sizeof v[0]);
+        v.assign(nn, 0);
+    };
+    zeros(m.nodecode);
+    zeros(m.nodeint);
+    zeros(m.nodeextra);
+    zeros(m.x);
+    zeros(m.y);
     // Written in full for every node read (planes 0..3*naq, ring entries
     // 1..n and the closing copy): left uninitialised until then.
     m.allocate_values();
     m.nb.resize(nn);
-    m.nnb.assign(nn, 0);
+    zeros(m.nnb);
     for (int i = 1; i <= m.nnode; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
         {
