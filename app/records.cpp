@@ -568,20 +568,77 @@ bool read_f(std::string_view field, int d, float& v) { return any_real(field, d,
 namespace {
 std::string system_error_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 std::string larger_than(std::size_t max_bytes) { return "larger than " + std::to_string(max_bytes) + " bytes"; }
+
+
+// The buffers streamed files are read through, kept for the next file: its
+// text then goes into memory that is already the process's and warm, not
+// into pages the system first has to clear.
+struct PooledBuffer {
+    OsLargeBuffer bytes;
+    std::size_t capacity = 0;
+};
+std::vector<PooledBuffer>& buffer_pool() {
+    // Never destroyed: an input may close after static destruction began.
+    static auto* pool = new std::vector<PooledBuffer>;
+    return *pool;
+}
+constexpr std::size_t PooledBuffers = 2;
+constexpr std::size_t PooledCapacity = std::size_t{8} << 20;
+std::size_t stream_block = std::size_t{256} << 10;
 }  // namespace
 
-bool TextIn::open(std::string_view name, std::size_t max_bytes) {
+struct TextIn::Stream {
+    int fd = -1;
+    OsLargeBuffer bytes;   // capacity bytes of text and Slack more
+    std::size_t capacity = 0;
+    std::size_t max_bytes = SIZE_MAX;
+    std::size_t read = 0;     // bytes read since the start of the file
+    bool eof = false;
+    bool from_start = true;   // the text held begins at the start of the file
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    Stream(int f, std::size_t max) : fd(f), max_bytes(max) {
+        auto& pool = buffer_pool();
+        if (!pool.empty() && pool.back().capacity >= stream_block) {
+            bytes = std::move(pool.back().bytes);
+            capacity = pool.back().capacity;
+            pool.pop_back();
+        } else {
+            bytes = os_large_buffer(stream_block + Slack);
+            capacity = bytes ? stream_block : 0;
+        }
+    }
+    ~Stream() {
+        ::close(fd);
+        auto& pool = buffer_pool();
+        if (bytes && capacity <= PooledCapacity && pool.size() < PooledBuffers)
+            pool.push_back(PooledBuffer{std::move(bytes), capacity});
+    }
+};
+
+TextIn::TextIn() = default;
+TextIn::~TextIn() = default;
+TextIn::TextIn(TextIn&&) noexcept = default;
+TextIn& TextIn::operator=(TextIn&&) noexcept = default;
+
+std::size_t TextIn::set_stream_block(std::size_t bytes) {
+    const std::size_t was = stream_block;
+    stream_block = std::max<std::size_t>(bytes, 1);
+    return was;
+}
+
+int TextIn::open_file(std::string_view name, std::size_t max_bytes) {
     *this = TextIn();
     name_ = txt_c(name);
     if (name_.empty()) {
         error_ = "no file named";
-        return false;
+        return -1;
     }
     // Not blocking: opening a FIFO without a writer would wait for one.
     const int fd = ::open(os_cp1252_to_utf8(name_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error_ = system_error_text(errno);
-        return false;
+        return -1;
     }
     // A device or a FIFO can deliver without end; only regular files are texts.
     struct stat st {};
@@ -592,8 +649,16 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
                  : !S_ISREG(st.st_mode)    ? std::string("not a regular file")
                                            : larger_than(max_bytes);
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool TextIn::open(std::string_view name, std::size_t max_bytes) {
+    const int fd = open_file(name, max_bytes);
+    if (fd < 0) return false;
+    struct stat st {};
+    ::fstat(fd, &st);
     // A large file is mapped: its cached pages instead of a copy into as
     // many fresh ones, which a fresh process pays for page by page.
     if (st.st_size >= MapBytes) {
@@ -644,6 +709,68 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
     return true;
 }
 
+bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
+    const int fd = open_file(name, max_bytes);
+    if (fd < 0) return false;
+    stream_ = std::make_unique<Stream>(fd, max_bytes);
+    if (!stream_->bytes) {
+        error_ = system_error_text(ENOMEM);
+        stream_.reset();
+        return false;
+    }
+    buf_ = std::string_view(stream_->bytes.get(), 0);
+    open_ = true;
+    return true;
+}
+
+bool TextIn::refill() {
+    Stream& s = *stream_;
+    if (s.eof || !error_.empty()) return false;
+    // The line last read stays, for back().
+    const std::size_t from = std::min(pos_, last_);
+    const std::size_t keep = buf_.size() - from;
+    if (s.capacity - keep < std::max<std::size_t>(stream_block / 2, 1)) {
+        // A line longer than the buffer: it grows (doubling, so that a very
+        // long line is not copied over and over).
+        const std::size_t capacity = std::max(keep + stream_block, 2 * s.capacity);
+        OsLargeBuffer more = os_large_buffer(capacity + Slack);
+        if (!more) {
+            error_ = system_error_text(ENOMEM);
+            return false;
+        }
+        std::memcpy(more.get(), s.bytes.get() + from, keep);
+        s.bytes = std::move(more);
+        s.capacity = capacity;
+    } else if (from > 0) {
+        std::memmove(s.bytes.get(), s.bytes.get() + from, keep);
+    }
+    if (from > 0) s.from_start = false;
+    pos_ -= from;
+    if (last_ != std::string::npos) last_ -= from;
+    char* const b = s.bytes.get();
+    buf_ = std::string_view(b, keep);
+    for (;;) {
+        const ssize_t got = ::read(s.fd, b + keep, std::min(s.capacity - keep, stream_block));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error_ = system_error_text(errno);
+            return false;
+        }
+        if (got == 0) {
+            s.eof = true;
+            return false;
+        }
+        // A file that grows while it is read still stops at the bound.
+        if (static_cast<std::size_t>(got) > s.max_bytes - s.read) {
+            error_ = larger_than(s.max_bytes);
+            return false;
+        }
+        s.read += static_cast<std::size_t>(got);
+        buf_ = std::string_view(b, keep + static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
 void TextIn::open_text(std::string text, std::string name) {
     *this = TextIn();
     bytes_ = os_large_buffer(text.size() + Slack);
@@ -654,8 +781,16 @@ void TextIn::open_text(std::string text, std::string name) {
 }
 
 bool TextIn::next_line(std::string_view& line) {
+    std::size_t nl = buf_.find('\n', pos_);
+    if (stream_) {
+        while (nl == std::string::npos) {
+            const std::size_t searched = buf_.size() - std::min(pos_, buf_.size());
+            if (!refill()) break;
+            nl = buf_.find('\n', pos_ + searched);
+        }
+        if (!error_.empty()) return false;
+    }
     if (pos_ >= buf_.size()) return false;
-    const std::size_t nl = buf_.find('\n', pos_);
     if (cut()) {
         pos_ = buf_.size();
         return false;
@@ -671,7 +806,18 @@ bool TextIn::next_line(std::string_view& line) {
 }
 
 void TextIn::back() {
-    if (pos_ == 0) return;
+    if (pos_ == 0) {
+        // The line before lies ahead of what a streamed file holds: read up
+        // to it again.
+        if (stream_ && !stream_->from_start && line_no_ > 0) {
+            const long n = line_no_ - 1;
+            rewind();
+            std::string_view skip;
+            while (line_no_ < n && next_line(skip)) {
+            }
+        }
+        return;
+    }
     std::size_t q = pos_;
     if (buf_[q - 1] == '\n') --q;
     const std::size_t nl = q == 0 ? std::string::npos : buf_.rfind('\n', q - 1);
@@ -683,6 +829,25 @@ void TextIn::rewind() {
     pos_ = 0;
     line_no_ = 0;
     last_ = std::string::npos;
+    if (!stream_) return;
+    // A streamed file read again (after a failed read, the read is tried
+    // again); one still held from its start goes on from what is held.
+    error_.clear();
+    if (stream_->from_start) return;
+    Stream& s = *stream_;
+    s.eof = false;
+    s.read = 0;
+    s.from_start = true;
+    buf_ = std::string_view(s.bytes.get(), 0);
+    if (::lseek(s.fd, 0, SEEK_SET) != 0) error_ = system_error_text(errno);
+}
+
+bool TextIn::at_end() const {
+    if (pos_ < buf_.size()) return failed();
+    if (!stream_ || stream_->eof || failed()) return true;
+    // Whether the file holds more than has been read, without reading it.
+    char c;
+    return ::pread(stream_->fd, &c, 1, static_cast<off_t>(stream_->read)) <= 0;
 }
 
 // ---- TextOut ----
@@ -1495,6 +1660,12 @@ std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name)
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
     if (in.cut()) {
         app_input_error("cannot read file " + in.name() + ": it was cut short while it was read");
+        return;
+    }
+    // A streamed file whose reading failed: that is what went wrong, as when
+    // opening a file read whole fails.
+    if (in.failed()) {
+        app_io_error("cannot read", in);
         return;
     }
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";

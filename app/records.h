@@ -61,18 +61,34 @@ bool read_f(std::string_view field, int d, float& v);
 // Status of a read.
 enum class RecStatus { Ok, End, Bad };
 
-// A text file read line by line (held in memory), or an internal text.
+// A text file read line by line, or an internal text. open() holds the whole
+// file in memory; open_streamed() reads it in blocks through a buffer that
+// is reused from block to block and from file to file, so a large file is
+// copied once into memory the process already has. A line handed out stays
+// valid until the next call of next_line, back or rewind.
 class TextIn {
 public:
-    TextIn() = default;
+    TextIn();
+    ~TextIn();
+    TextIn(TextIn&&) noexcept;
+    TextIn& operator=(TextIn&&) noexcept;
     // Opens the named file (trailing blanks of the name do not count; the
     // name is the program's text, named to the system as every file is);
     // false, with the reason in error(), when it cannot be read, is not a
     // regular file (a directory, a device, a FIFO) or holds more than
     // max_bytes.
     bool open(std::string_view name, std::size_t max_bytes = SIZE_MAX);
-    // Why the last open failed, in the system's words where it gave them.
+    // The same, the text read in blocks as the lines are asked for. What
+    // open would refuse while reading (a read failing, the file growing past
+    // max_bytes) is met where the reading gets there: next_line then ends,
+    // failed() is true and error() says why, and the read errors reported
+    // through this input (app_read_error) report that instead.
+    bool open_streamed(std::string_view name, std::size_t max_bytes = SIZE_MAX);
+    // Why the last open (or the reading of a streamed file) failed, in the
+    // system's words where it gave them.
     const std::string& error() const { return error_; }
+    // True when reading a streamed file failed after it was opened.
+    bool failed() const { return open_ && !error_.empty(); }
     // Reads from the given text instead of a file.
     void open_text(std::string text, std::string name = "(text)");
     bool is_open() const { return open_; }
@@ -81,7 +97,7 @@ public:
     // Steps back to the start of the line last read.
     void back();
     void rewind();
-    bool at_end() const { return pos_ >= buf_.size(); }
+    bool at_end() const;
     // Number of the line last read (1 = first line); 0 before the first.
     long line_number() const { return line_no_; }
     const std::string& name() const { return name_; }
@@ -91,12 +107,24 @@ public:
     // Bytes past the end of the text that may be read (whatever they hold),
     // so that a line's items can be scanned in whole blocks.
     static constexpr std::size_t Slack = 64;
-    // A file of this size or more is mapped instead of read.
+    // A file of this size or more is mapped instead of read (open).
     static constexpr std::int64_t MapBytes = 1 << 20;
+    // Bytes a streamed file is read in at a time (tests make it small to
+    // have lines cross the blocks); returns the size it replaces.
+    static std::size_t set_stream_block(std::size_t bytes);
 
 private:
+    struct Stream;
+    // The descriptor of the named regular file of at most max_bytes, or -1
+    // with error_ set.
+    int open_file(std::string_view name, std::size_t max_bytes);
+    // Reads more of a streamed file behind what is held, keeping the text
+    // from the line last read on; false at the end of the file or when the
+    // read failed.
+    bool refill();
     OsLargeBuffer bytes_;
-    std::string_view buf_;   // the text, in bytes_
+    std::unique_ptr<Stream> stream_;
+    std::string_view buf_;   // the text held, in bytes_ or the stream's buffer
     std::string name_;
     std::string error_;
     std::size_t pos_ = 0;

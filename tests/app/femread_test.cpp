@@ -506,3 +506,49 @@ TEST_F(FemReadTest, HandingTheValuesOverEqualsCopyingThem) {
         EXPECT_EQ(dat7.value(nnode, 3 * naq), 7.0f + static_cast<float>(nnode) * 0.25f + static_cast<float>(3 * naq) * 1e5f);
     }
 }
+
+// The model file is read in blocks: whatever the blocks cut (records,
+// numbers, CR LF pairs, the last line without its end), the model read is
+// the one read from a single block, and so are the errors and their lines.
+TEST_F(FemReadTest, ModelReadInBlocksIsTheModelReadWhole) {
+    femgen::Options o;
+    o.nx = 6;
+    o.ny = 5;
+    o.jitter = 0.1;
+    o.naq = 2;
+    o.nwell = 3;
+    o.nlabel = 2;
+    o.extra_every = 3;
+    const std::string text = femgen::model_text(o);
+    std::string bad = text;
+    bad.insert(bad.find('\n', bad.size() / 2) + 1, "x\n");
+    const std::string texts[] = {text, text.substr(0, text.size() - 1), bad, text.substr(0, text.size() / 3)};
+    const auto read = [&](const std::string& t, std::size_t block) {
+        const std::size_t was = TextIn::set_stream_block(block);
+        errors().clear();
+        FemModel m;
+        const int st = read_fem_model(file("b.fem", t), m);
+        TextIn::set_stream_block(was);
+        std::string s = std::to_string(st) + "|" + (errors().empty() ? "" : errors()[0]) + "|";
+        for (const auto& l : m.title) s += l + "|";
+        for (const auto& l : m.labels) s += l + "|";
+        const auto add = [&s](const auto& v) {
+            for (const auto x : v) s += std::to_string(x) + " ";
+            s += "|";
+        };
+        add(m.nodecode), add(m.nodeint), add(m.nodeextra), add(m.x), add(m.y), add(m.nnb);
+        for (int i = 1; i <= m.nnode; ++i)
+            for (int p = 0; p < m.planes(); ++p) s += std::to_string(m.val(i, p)) + " ";
+        add(m.wellint1), add(m.wellint2), add(m.wellval);
+        for (std::size_t i = 0; i < m.nb.size(); ++i)
+            for (int e = 0; e <= std::abs(m.nnb[i]); ++e) s += std::to_string(m.nb[i][static_cast<std::size_t>(e)]) + " ";
+        for (const auto& t3 : m.elnode) s += std::to_string(t3[0]) + "," + std::to_string(t3[1]) + "," + std::to_string(t3[2]) + " ";
+        return s;
+    };
+    for (const std::string& t : texts) {
+        const std::string whole = read(t, t.size() + 1);
+        for (const std::size_t block : {1u, 3u, 17u, 64u, 1000u}) EXPECT_EQ(read(t, block), whole) << block;
+    }
+    EXPECT_EQ(read(texts[0], 5).substr(0, 2), "0|");
+    EXPECT_NE(read(texts[2], 5).find("line"), std::string::npos);
+}

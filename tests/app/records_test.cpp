@@ -363,6 +363,180 @@ TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutIsReported) {
     EXPECT_EQ(errors()[0], "cannot read file " + name + ": it was cut short while it was read");
 }
 
+// ---- streamed files ----
+
+namespace {
+
+// Sets the block a streamed file is read in for one test.
+struct StreamBlock {
+    std::size_t was;
+    explicit StreamBlock(std::size_t bytes) : was(TextIn::set_stream_block(bytes)) {}
+    ~StreamBlock() { TextIn::set_stream_block(was); }
+};
+
+// What a reader hands out under a script of calls: 'n' next_line, 'b'
+// back, 'r' rewind, 'e' at_end; every line with its number, and the bytes
+// past its end touched up to the slack a line promises.
+std::vector<std::string> script_of(TextIn& in, std::string_view script) {
+    std::vector<std::string> got;
+    for (const char c : script) {
+        std::string_view l;
+        if (c == 'n') {
+            if (!in.next_line(l)) {
+                got.push_back("end " + std::to_string(in.line_number()));
+                continue;
+            }
+            volatile char past = 0;
+            for (std::size_t k = 0; k < TextIn::Slack; ++k) past = past + l.data()[l.size() + k];
+            got.push_back(std::to_string(in.line_number()) + ":" + std::string(l));
+        } else if (c == 'b') {
+            in.back();
+        } else if (c == 'r') {
+            in.rewind();
+        } else {
+            got.push_back(in.at_end() ? "at end" : "more");
+        }
+    }
+    return got;
+}
+
+}  // namespace
+
+TEST_F(RecordsTest, StreamedFileGivesTheLinesOfTheWholeFile) {
+    TempDir dir;
+    const std::string name = dir.file("t.txt");
+    std::string long_line(700, 'x');
+    for (std::size_t k = 0; k < long_line.size(); k += 37) long_line[k] = static_cast<char>('a' + k % 26);
+    const std::string texts[] = {
+        "",
+        "\n",
+        "\r\n",
+        "one line without an end",
+        "ends in a carriage return\r",
+        "a\r\nb\nc\r\n\nlast",
+        "a\r\n\r\n\n\r\r\nx\ry\n",
+        "short\n" + long_line + "\r\nafter the long line\n" + long_line,
+        std::string(300, '\n'),
+        [] {
+            std::string t;
+            for (int k = 0; k < 200; ++k) t += std::string(static_cast<std::size_t>(k % 23), 'a' + k % 26) + (k % 3 ? "\r\n" : "\n");
+            return t;
+        }(),
+    };
+    // Every call the readers take, a line back and a rewind mid-text among them.
+    std::string script;
+    for (int k = 0; k < 6; ++k) script += "n";
+    script += "bbnnbnnnernbnnbn";
+    for (int k = 0; k < 300; ++k) script += k % 50 == 7 ? "bn" : "n";
+    script += "ebnbbnnrnn";
+    for (const std::string& text : texts) {
+        write_file(name, text);
+        TextIn whole;
+        ASSERT_TRUE(whole.open(name));
+        const auto expected = script_of(whole, script);
+        // Blocks that split the lines everywhere: between CR and LF, inside
+        // the long lines, right after a line end.
+        for (const std::size_t block : {1u, 2u, 3u, 5u, 8u, 13u, 64u, 100u, 1000u, 1u << 20}) {
+            const StreamBlock b(block);
+            TextIn in;
+            ASSERT_TRUE(in.open_streamed(name));
+            EXPECT_EQ(script_of(in, script), expected) << "block " << block << " text size " << text.size();
+            EXPECT_FALSE(in.failed());
+        }
+    }
+}
+
+TEST_F(RecordsTest, StreamedFileKeepsTheRefusalsAndTheBound) {
+    TempDir dir;
+    const std::string name = dir.file("t.txt");
+    write_file(name, "12345\n67890\n");
+    // Refused as the whole read refuses, in the same words.
+    for (const std::string& bad : {dir.file("nothing.txt"), dir.path().string(), std::string("  "), std::string("/dev/null")}) {
+        TextIn whole, in;
+        EXPECT_FALSE(whole.open(bad));
+        EXPECT_FALSE(in.open_streamed(bad));
+        EXPECT_EQ(in.error(), whole.error()) << bad;
+        EXPECT_FALSE(in.is_open());
+    }
+    TextIn whole, in;
+    EXPECT_FALSE(whole.open(name, 11));
+    EXPECT_FALSE(in.open_streamed(name, 11));
+    EXPECT_EQ(in.error(), "larger than 11 bytes");
+    EXPECT_EQ(in.error(), whole.error());
+    EXPECT_TRUE(in.open_streamed(name, 12));
+
+    // A file that grows past the bound while it is read: the reading stops
+    // there and says why, and a record it cuts short reports that.
+    const StreamBlock b(4);
+    ASSERT_TRUE(in.open_streamed(name, 14));
+    std::string_view l;
+    ASSERT_TRUE(in.next_line(l));
+    EXPECT_EQ(l, "12345");
+    write_file(name, "12345\n67890\nmore than fits\n");
+    ASSERT_TRUE(in.next_line(l));
+    EXPECT_EQ(l, "67890");
+    EXPECT_FALSE(in.next_line(l));
+    EXPECT_TRUE(in.failed());
+    EXPECT_TRUE(in.at_end());
+    EXPECT_EQ(in.error(), "larger than 14 bytes");
+    std::int32_t v = 0;
+    app_read_error(in, FreeRead(in).i(v).end(), "an integer");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "cannot read file " + name + ": larger than 14 bytes");
+
+    // One that shrinks: the reading ends where the file now does.
+    write_file(name, "first\nsecond line\nthird\n");
+    ASSERT_TRUE(in.open_streamed(name));
+    ASSERT_TRUE(in.next_line(l));
+    EXPECT_EQ(l, "first");
+    write_file(name, "first\nsec");
+    ASSERT_TRUE(in.next_line(l));
+    EXPECT_EQ(l, "sec");
+    EXPECT_TRUE(in.at_end());
+    EXPECT_FALSE(in.next_line(l));
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(in.line_number(), 2);
+}
+
+TEST_F(RecordsTest, StreamedFileReadsRecordsAsTheWholeFile) {
+    TempDir dir;
+    const std::string name = dir.file("r.txt");
+    // Items across lines, CR LF ends, records that take the rest of a line,
+    // a value the reader refuses near the end.
+    std::string text;
+    for (int k = 0; k < 120; ++k) {
+        text += std::to_string(k) + " " + std::to_string(k * 0.37) + ", " + std::to_string(-k) + "\r\n";
+        text += std::to_string(k * 1e-3) + (k % 4 ? " 7 ignored\n" : "\n\n");
+    }
+    text += "1.5 2\n";
+    write_file(name, text);
+    const auto records = [&](TextIn& in) {
+        std::vector<std::string> got;
+        for (;;) {
+            std::int32_t a = 0, c = 0;
+            float b = 0, d = 0, pair[2] = {};
+            std::int32_t iv[1] = {};
+            FreeRead r(in);
+            r.i(a).r(b).pairs(iv, pair, 1).r(d);
+            const RecStatus st = r.end();
+            got.push_back(std::to_string(static_cast<int>(st)) + " " + std::to_string(in.line_number()) + " " +
+                          std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(iv[0]) + " " +
+                          std::to_string(pair[0]) + " " + std::to_string(d) + " " + std::to_string(c));
+            if (st != RecStatus::Ok) return got;
+        }
+    };
+    TextIn whole;
+    ASSERT_TRUE(whole.open(name));
+    const auto expected = records(whole);
+    EXPECT_EQ(expected.back().substr(0, 1), "2");   // ends on the bad integer
+    for (const std::size_t block : {1u, 7u, 64u, 333u, 1u << 20}) {
+        const StreamBlock b(block);
+        TextIn in;
+        ASSERT_TRUE(in.open_streamed(name));
+        EXPECT_EQ(records(in), expected) << "block " << block;
+    }
+}
+
 // ---- fields of a line ----
 
 TEST_F(RecordsTest, FieldCounts) {
