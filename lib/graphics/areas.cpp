@@ -5,8 +5,8 @@
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
-#include "lib/graphics/transform.h"
 #include "lib/graphics/text.h"
+#include "lib/graphics/transform.h"
 #include "lib/window/errors.h"
 
 namespace {
