@@ -383,10 +383,25 @@ template <class Put>
     const std::int64_t dx = std::llabs(std::int64_t{b.x} - a.x), dy = std::llabs(std::int64_t{b.y} - a.y);
     const std::int64_t n = std::max(dx, dy);
     if (n == 0) return;
-    const std::int64_t sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+    // The steps of thin_steps as moves of a pointer into the rows: a line of
+    // a few pixels costs little more than its set-up.
+    constexpr std::int64_t Pixel = sizeof(QRgb);
+    const std::int64_t step_x = b.x >= a.x ? Pixel : -Pixel, step_y = b.y >= a.y ? t.stride : -t.stride;
     const bool xmajor = dx >= dy;
-    thin_steps({a.x, a.y, n, n, sx, sy, xmajor ? dy : dx, 2 * n, xmajor},
-               [&](std::int64_t x, std::int64_t y) { t.row(y)[x] = c; });
+    const std::int64_t major = xmajor ? step_x : step_y, minor = xmajor ? step_y : step_x;
+    const std::int64_t twice_minor = 2 * (xmajor ? dy : dx), twice_n = 2 * n;
+    uchar* p = reinterpret_cast<uchar*>(t.row(a.y) + a.x);
+    std::int64_t rem = n;
+    for (std::int64_t k = 1;; ++k) {
+        *reinterpret_cast<QRgb*>(p) = c;
+        if (k == n) break;
+        p += major;
+        rem += twice_minor;
+        if (rem >= twice_n) {
+            rem -= twice_n;
+            p += minor;
+        }
+    }
 }
 
 // Thin solid lines through the n points copied onto a target found, each

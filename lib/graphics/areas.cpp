@@ -6,6 +6,7 @@
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/text.h"
+#include "lib/graphics/transform.h"
 #include "lib/window/errors.h"
 
 namespace {
@@ -99,11 +100,7 @@ void yywing(float ax1, float ay1, float ax2, float ay2) {
     yygdrv(OpClip);
 }
 
-void yye2i(float x, float y, float& xd, float& yd) {
-    const GraphicsState& g = gstate;
-    xd = static_cast<float>((static_cast<Ext>(x) - g.ux1) * g.sx + g.wx1);
-    yd = static_cast<float>((static_cast<Ext>(y) - g.uy1) * g.sy + g.wy1);
-}
+void yye2i(float x, float y, float& xd, float& yd) { world_to_device(gstate, x, y, xd, yd); }
 
 void yyi2e(float xd, float yd, float& x, float& y) {
     const GraphicsState& g = gstate;

@@ -6,6 +6,7 @@
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/screen.h"
+#include "lib/graphics/transform.h"
 
 namespace {
 
@@ -74,11 +75,17 @@ bool clamp_axis(float& a1, float& a2, float lo, float hi) {
 
 // ---------------------------------------------------------------- inside tests
 
-int yybox(float x, float y) {
+namespace {
+
+// Written so that NaN coordinates are outside.
+[[gnu::always_inline]] inline bool in_clip_box(float x, float y) {
     const auto& c = gstate.clip_box;
-    // Written so that NaN coordinates are outside.
-    return (x >= c[0] && x <= c[2] && y >= c[1] && y <= c[3]) ? 1 : 0;
+    return x >= c[0] && x <= c[2] && y >= c[1] && y <= c[3];
 }
+
+}  // namespace
+
+int yybox(float x, float y) { return in_clip_box(x, y) ? 1 : 0; }
 
 int yylin(float px, float py, float x1, float y1, float x2, float y2) {
     if (yybox(px, py) == 0) return 0;
@@ -194,8 +201,8 @@ void yyline(float x1, float y1, float x2, float y2) {
 
 namespace {
 
-// Walks the line through count points (world units in mode 0, device units
-// otherwise) through the clip box: each run of points inside, with the
+// Walks the line through count points (point(i, px, py) gives the device
+// units of point i) through the clip box: each run of points inside, with the
 // points where the line enters and leaves the box, goes to send_run(k) as
 // the first k points of the work block; a piece that crosses the box from
 // outside to outside is drawn as a line of its own. A run holds at most one
@@ -208,20 +215,12 @@ struct LastPiece {
     bool inside = false;
 };
 
-template <class SendRun>
-LastPiece walk_runs(const float* x, const float* y, int count, int mode, SendRun send_run) {
-    auto point = [&](int i, float& px, float& py) {
-        if (mode == 0) {
-            yye2i(x[i], y[i], px, py);
-        } else {
-            px = x[i];
-            py = y[i];
-        }
-    };
+template <class PointAt, class SendRun>
+LastPiece walk_runs(PointAt point, int count, SendRun send_run) {
     float px = 0, py = 0;
     point(0, px, py);
     int k = 0;
-    bool p_inside = yybox(px, py) != 0;
+    bool p_inside = in_clip_box(px, py);
     if (p_inside) {
         quin01.X[0] = px;
         quin01.Y[0] = py;
@@ -231,7 +230,7 @@ LastPiece walk_runs(const float* x, const float* y, int count, int mode, SendRun
     for (int i = 1; i < count; ++i) {
         float qx = 0, qy = 0;
         point(i, qx, qy);
-        const bool q_inside = yybox(qx, qy) != 0;
+        const bool q_inside = in_clip_box(qx, qy);
         last = {px, py, qx, qy, p_inside && q_inside};
         int visible = 0;
         if (k == 0) {
@@ -281,7 +280,16 @@ LastPiece walk_runs(const float* x, const float* y, int count, int mode, SendRun
 void yypline(const float* x, const float* y, int n, int mode) {
     if (n <= 1 || x == nullptr || y == nullptr) return;
     const int count = std::min(n, WorkBlockPoints);
-    walk_runs(x, y, count, mode, send_run);
+    const GraphicsState& g = gstate;
+    auto point = [&](int i, float& px, float& py) {
+        if (mode == 0) {
+            world_to_device(g, x[i], y[i], px, py);
+        } else {
+            px = x[i];
+            py = y[i];
+        }
+    };
+    walk_runs(point, count, send_run);
     if (mode == 0) {
         gstate.pos_x = x[count - 1];
         gstate.pos_y = y[count - 1];
@@ -385,15 +393,17 @@ void igrlinesto(const float* x, const float* y, int n) {
     // The current position and the points, a block at a time; a block goes
     // on from where the last ended.
     constexpr int Block = 256;
-    float wx[Block], wy[Block];
     LastPiece last;
     for (int i = 0; i < n;) {
         const int take = std::min(n - i, Block - 1);
-        wx[0] = g.pos_x;
-        wy[0] = g.pos_y;
-        std::copy_n(x + i, take, wx + 1);
-        std::copy_n(y + i, take, wy + 1);
-        last = walk_runs(wx, wy, take + 1, 0, yyscreenlines);
+        const float fx = g.pos_x, fy = g.pos_y;
+        auto point = [&](int k, float& px, float& py) {
+            if (k == 0)
+                world_to_device(g, fx, fy, px, py);
+            else
+                world_to_device(g, x[i + k - 1], y[i + k - 1], px, py);
+        };
+        last = walk_runs(point, take + 1, yyscreenlines);
         i += take;
         g.pos_x = x[i - 1];
         g.pos_y = y[i - 1];
