@@ -72,6 +72,25 @@ protected:
         EXPECT_EQ(differ, 0);
         EXPECT_GT(not_white, coloured);
     }
+    // The hardcopy side given the same operations both ways: the same
+    // points and colour, and the same operands where both ways began with
+    // the same; some hundreds of them where it was on.
+    static void expect_same_hardcopy_calls(const std::vector<DriverCall> (&calls)[2], bool on, bool operands) {
+        ASSERT_EQ(calls[0].size(), calls[1].size());
+        for (std::size_t i = 0; i < calls[0].size(); ++i) {
+            const DriverCall &a = calls[0][i], &b = calls[1][i];
+            ASSERT_EQ(a.op, b.op) << i;
+            ASSERT_EQ(a.px, b.px) << i;
+            ASSERT_EQ(a.py, b.py) << i;
+            if (operands) {
+                ASSERT_EQ(a.args, b.args) << i;
+            }
+            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
+        }
+        if (on) {
+            EXPECT_GT(calls[0].size(), 500u);
+        }
+    }
     static std::int32_t pixel_rgb(int x, int y) {
         // The surface's colour is a COLORREF: red in the low byte, as packed RGB.
         return static_cast<std::int32_t>(pixel(x, y) & 0xFFFFFF);
@@ -400,17 +419,7 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
         gstate.hardcopy_flag = 0;
         EXPECT_EQ(position[0], position[1]);
         EXPECT_EQ(colours[0], colours[1]);
-        ASSERT_EQ(hardcopy_calls[0].size(), hardcopy_calls[1].size());
-        for (std::size_t i = 0; i < hardcopy_calls[0].size(); ++i) {
-            const DriverCall &a = hardcopy_calls[0][i], &b = hardcopy_calls[1][i];
-            ASSERT_EQ(a.op, b.op) << i;
-            ASSERT_EQ(a.px, b.px) << i;
-            ASSERT_EQ(a.py, b.py) << i;
-            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
-        }
-        if (c.hardcopy) {
-            EXPECT_GT(hardcopy_calls[0].size(), 500u);
-        }
+        expect_same_hardcopy_calls(hardcopy_calls, c.hardcopy, false);
         expect_same_view(ways, 1000);
     }
     grlinks.screen_device = &yygapi;
@@ -524,18 +533,7 @@ TEST_F(MapPictureTest, LinePassDrawingEachSegmentOnceLeavesTheViewAsThePlainPass
         EXPECT_TRUE(after[0].operands == after[1].operands);
         EXPECT_EQ(after[0].layer_colours, after[1].layer_colours);
         EXPECT_EQ(after[0].spare_pens, after[1].spare_pens);
-        ASSERT_EQ(hardcopy_calls[0].size(), hardcopy_calls[1].size());
-        for (std::size_t i = 0; i < hardcopy_calls[0].size(); ++i) {
-            const DriverCall &a = hardcopy_calls[0][i], &b = hardcopy_calls[1][i];
-            ASSERT_EQ(a.op, b.op) << i;
-            ASSERT_EQ(a.px, b.px) << i;
-            ASSERT_EQ(a.py, b.py) << i;
-            ASSERT_EQ(a.args, b.args) << i;
-            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
-        }
-        if (c.hardcopy) {
-            EXPECT_GT(hardcopy_calls[0].size(), 500u);
-        }
+        expect_same_hardcopy_calls(hardcopy_calls, c.hardcopy, true);
         expect_same_view(ways, 1000);
     }
     grlinks.screen_device = &yygapi;
