@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "app/appdata.h"
@@ -256,25 +257,35 @@ struct LevelCells {
         for (std::size_t k = 1; k < count; ++k)
             if (!(bound[k - 1] <= bound[k] && top[k - 1] <= top[k])) rising = false;
         // The levels of each cell, in ascending order, to the visitor: once
-        // to count them, once to place the cells.
-        const auto for_each_cell = [&](auto&& visit) {
+        // to count them (working out each cell's centre), once to place the
+        // cells (taking the centres worked out).
+        const auto for_each_cell = [&](auto placing, auto&& visit) {
             std::uint32_t c = 0;
+            // Neighbouring cells mostly have the same levels: the search
+            // for a cell's first and last level starts from the last cell's.
+            std::size_t first = 0, last = 0;
             for (int i = 1; i < nx; ++i)
                 for (int j = 1; j < ny; ++j, ++c) {
                     const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j),
                                 z3 = dat7.gridval(i + 1, j + 1), z4 = dat7.gridval(i, j + 1);
-                    const float zc = centre_value(z1, z2, z3, z4);
-                    centre[c] = zc;
+                    float zc;
+                    if constexpr (decltype(placing)::value) {
+                        zc = centre[c];
+                    } else {
+                        zc = centre_value(z1, z2, z3, z4);
+                        centre[c] = zc;
+                    }
                     const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
                     // Levels never come near 1E21: such a corner keeps the cell out
                     // of every whole-cell fill, and a far centre out of every triangle.
                     if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
                     const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
                     if (rising && !std::isnan(lo) && !std::isnan(hi)) {
-                        const std::size_t first =
-                            static_cast<std::size_t>(std::lower_bound(top.begin(), top.end(), lo) - top.begin());
-                        const std::size_t last =
-                            static_cast<std::size_t>(std::upper_bound(bound.begin(), bound.end(), hi) - bound.begin());
+                        // As std::lower_bound(top, lo) and std::upper_bound(bound, hi).
+                        while (first > 0 && !(top[first - 1] < lo)) --first;
+                        while (first < count && top[first] < lo) ++first;
+                        while (last > 0 && hi < bound[last - 1]) --last;
+                        while (last < count && !(hi < bound[last])) ++last;
                         for (std::size_t k = first; k < last; ++k) visit(k, c);
                         continue;
                     }
@@ -283,11 +294,11 @@ struct LevelCells {
                 }
         };
         start.assign(count + 1, 0);
-        for_each_cell([&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
+        for_each_cell(std::false_type{}, [&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
         for (std::size_t k = 0; k < count; ++k) start[k + 1] += start[k];
         list.resize(start[count]);
         std::vector<std::size_t> at(start.begin(), start.end() - 1);
-        for_each_cell([&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
+        for_each_cell(std::true_type{}, [&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
     }
 };
 
