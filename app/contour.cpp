@@ -603,8 +603,9 @@ void contour_pass(int n, int style) {
                     ++column;
                 }
                 const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
-                if (join && whole_cell(i, j, l)) {
-                    run.add(i, j, k, edges);
+                // A whole cell draws nothing in the line styles.
+                if ((join || style != 1) && whole_cell(i, j, l)) {
+                    if (join) run.add(i, j, k, edges);
                     continue;
                 }
                 run.flush();
