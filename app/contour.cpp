@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "app/appdata.h"
@@ -12,6 +13,7 @@
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
+#include "lib/graphics/gdi.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/graphics/screen.h"
@@ -126,10 +128,13 @@ void strip_line(const CrossList& s, int style) {
     vector(s.x[0], s.y[0], s.x[1], s.y[1]);
 }
 
-}  // namespace
-
-void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float& z1, float& z2, float& z3, float lk,
-              int k, float dzlow, float dzup, int style) {
+// One triangle, as triangle() draws it. With once, an iso-line is drawn only
+// the last of the three times the plain way draws it (the colour calls
+// between stay): where the lines reach only the screen's pixels, copied,
+// the three are one segment written over itself, and the operands and
+// position each leaves are the same.
+void triangle_at(float x1, float y1, float x2, float y2, float x3, float y3, float& z1, float& z2, float& z3,
+                 float lk, int k, float dzlow, float dzup, int style, bool once) {
     if (std::fabs(z1) > FarValue || std::fabs(z2) > FarValue || std::fabs(z3) > FarValue) return;
     CrossList s;
     calcpoint(x1, y1, x2, y2, z1, z2, lk, s);
@@ -148,7 +153,21 @@ void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float&
         fillp(3, px, py, k);
     }
     if (s.n != 2) return;
-    if (style == -1 || style == 0) strip_line(s, style);
+    if (style != 1) {
+        // The line styles need no band points.
+        const auto draw = [&](bool last) {
+            if (!once || last)
+                strip_line(s, style);
+            else if (style == 0)
+                IGrColourN(White);
+        };
+        if (style == -1 || style == 0) draw(false);
+        IGrColourN(ncolor(k));
+        draw(false);
+        IGrColourN(ncolor(k + 1));
+        draw(true);
+        return;
+    }
 
     // The ends of the edge a crossing lies on: the two vertices other than
     // the one its code names.
@@ -167,19 +186,20 @@ void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float&
     {
         const float px[4] = {s.x[0], s.x[1], ax, bx}, py[4] = {s.y[0], s.y[1], ay, by};
         const int n = (ax == bx && ay == by) ? 3 : 4;
-        if (style == 1)
-            fillp(n, px, py, k);
-        else
-            strip_line(s, style);
+        fillp(n, px, py, k);
     }
     IGrColourN(ncolor(k + 1));
     {
         const float px[4] = {s.x[0], s.x[1], ahx, bhx}, py[4] = {s.y[0], s.y[1], ahy, bhy};
-        if (style == 1)
-            fillp(4, px, py, k + 1);
-        else
-            strip_line(s, style);
+        fillp(4, px, py, k + 1);
     }
+}
+
+}  // namespace
+
+void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float& z1, float& z2, float& z3, float lk,
+              int k, float dzlow, float dzup, int style) {
+    triangle_at(x1, y1, x2, y2, x3, y3, z1, z2, z3, lk, k, dzlow, dzup, style, false);
 }
 
 namespace {
@@ -237,25 +257,35 @@ struct LevelCells {
         for (std::size_t k = 1; k < count; ++k)
             if (!(bound[k - 1] <= bound[k] && top[k - 1] <= top[k])) rising = false;
         // The levels of each cell, in ascending order, to the visitor: once
-        // to count them, once to place the cells.
-        const auto for_each_cell = [&](auto&& visit) {
+        // to count them (working out each cell's centre), once to place the
+        // cells (taking the centres worked out).
+        const auto for_each_cell = [&](auto placing, auto&& visit) {
             std::uint32_t c = 0;
+            // Neighbouring cells mostly have the same levels: the search
+            // for a cell's first and last level starts from the last cell's.
+            std::size_t first = 0, last = 0;
             for (int i = 1; i < nx; ++i)
                 for (int j = 1; j < ny; ++j, ++c) {
                     const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j),
                                 z3 = dat7.gridval(i + 1, j + 1), z4 = dat7.gridval(i, j + 1);
-                    const float zc = centre_value(z1, z2, z3, z4);
-                    centre[c] = zc;
+                    float zc;
+                    if constexpr (decltype(placing)::value) {
+                        zc = centre[c];
+                    } else {
+                        zc = centre_value(z1, z2, z3, z4);
+                        centre[c] = zc;
+                    }
                     const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
                     // Levels never come near 1E21: such a corner keeps the cell out
                     // of every whole-cell fill, and a far centre out of every triangle.
                     if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
                     const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
                     if (rising && !std::isnan(lo) && !std::isnan(hi)) {
-                        const std::size_t first =
-                            static_cast<std::size_t>(std::lower_bound(top.begin(), top.end(), lo) - top.begin());
-                        const std::size_t last =
-                            static_cast<std::size_t>(std::upper_bound(bound.begin(), bound.end(), hi) - bound.begin());
+                        // As std::lower_bound(top, lo) and std::upper_bound(bound, hi).
+                        while (first > 0 && !(top[first - 1] < lo)) --first;
+                        while (first < count && top[first] < lo) ++first;
+                        while (last > 0 && hi < bound[last - 1]) --last;
+                        while (last < count && !(hi < bound[last])) ++last;
                         for (std::size_t k = first; k < last; ++k) visit(k, c);
                         continue;
                     }
@@ -264,11 +294,11 @@ struct LevelCells {
                 }
         };
         start.assign(count + 1, 0);
-        for_each_cell([&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
+        for_each_cell(std::false_type{}, [&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
         for (std::size_t k = 0; k < count; ++k) start[k + 1] += start[k];
         list.resize(start[count]);
         std::vector<std::size_t> at(start.begin(), start.end() - 1);
-        for_each_cell([&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
+        for_each_cell(std::true_type{}, [&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
     }
 };
 
@@ -307,7 +337,9 @@ void fill_rows(int i, int first, int last, int k) {
 // Draws one cell at one level: filled whole when all four corners lie in the
 // level's band, otherwise as four triangles around its centre.
 // zc is the cell's centre value, as centre_value gives it.
-void contour_cell(int i, int j, int k, const Level& l, int style, float zc) {
+// With once, iso-lines are drawn once where the plain way draws them three
+// times (triangle_at).
+void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool once = false) {
     const float dx = dat8.dx, dy = dat8.dy;
     const auto [x1, y1, x2, y3] = corners_of(i, j);
     float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j), z3 = dat7.gridval(i + 1, j + 1),
@@ -317,10 +349,10 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc) {
         if (style == 1) fill_rows(i, j, j, k);
         return;
     }
-    triangle(x1, y1, x2, y1, xc, yc, z1, z2, zc, l.lk, k, l.dzlow, l.dzup, style);
-    triangle(x2, y1, x2, y3, xc, yc, z2, z3, zc, l.lk, k, l.dzlow, l.dzup, style);
-    triangle(x2, y3, x1, y3, xc, yc, z3, z4, zc, l.lk, k, l.dzlow, l.dzup, style);
-    triangle(x1, y3, x1, y1, xc, yc, z4, z1, zc, l.lk, k, l.dzlow, l.dzup, style);
+    triangle_at(x1, y1, x2, y1, xc, yc, z1, z2, zc, l.lk, k, l.dzlow, l.dzup, style, once);
+    triangle_at(x2, y1, x2, y3, xc, yc, z2, z3, zc, l.lk, k, l.dzlow, l.dzup, style, once);
+    triangle_at(x2, y3, x1, y3, xc, yc, z3, z4, zc, l.lk, k, l.dzlow, l.dzup, style, once);
+    triangle_at(x1, y3, x1, y1, xc, yc, z4, z1, zc, l.lk, k, l.dzlow, l.dzup, style, once);
 }
 
 // The grid of the last pass to the bit, its value range, and the levels
@@ -403,6 +435,11 @@ struct DeviceEdges {
 // of the palette's range): there whole cells of a level one above the other
 // may be filled as one rectangle (ColumnRun).
 bool fills_join() { return gstate.ColourModel == 2 && yydevicefilldone() && yyscreenfills_taken(); }
+
+// Whether the iso-lines of a pass reach the screen's pixels alone, copied:
+// there a segment drawn again over itself changes nothing, and the
+// operands and position it leaves are those it left the first time.
+bool lines_once() { return gstate.hardcopy_flag <= 0 && yyscreenlines_taken() && yywinsolidpixels(); }
 
 // Whole cells of one level, one right above the other in one column, whose
 // device rectangles share their edges: the pixels each fill covers (its
@@ -525,6 +562,7 @@ void contour_pass(int n, int style) {
     }
 
     const bool arcinfo = dat18.gridtype == GridArcInfo;
+    const bool once = Skip && style != 1 && lines_once();
     static LevelCells near;
     static DeviceEdges edges;
     bool edges_built = false;
@@ -565,12 +603,13 @@ void contour_pass(int n, int style) {
                     ++column;
                 }
                 const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
-                if (join && whole_cell(i, j, l)) {
-                    run.add(i, j, k, edges);
+                // A whole cell draws nothing in the line styles.
+                if ((join || style != 1) && whole_cell(i, j, l)) {
+                    if (join) run.add(i, j, k, edges);
                     continue;
                 }
                 run.flush();
-                contour_cell(i, j, k, l, style, near.centre[c]);
+                contour_cell(i, j, k, l, style, near.centre[c], once);
             }
             run.flush();
         } else {

@@ -194,6 +194,13 @@ TEST_F(ContourTest, SkippingPassEqualsThePlainPass) {
         {"rotated", 0, 25, [](float x, float y) { return x * x - y; }, [] {}},
         {"arc-info", 1, 0, [](float x, float y) { return x - y; }, [] {}},
         {"constant", 0, 0, [](float, float) { return -3.0f; }, [] {}},
+        // Neighbouring cells far apart in level, and cells flat on a level.
+        {"jumping values", 0, 0,
+         [](float x, float y) { return std::fmod(x * 7919.0f + y * 104729.0f, 97.0f) * (y > 6 ? 1.0f : -1.0f); },
+         [] {
+             for (int i = 4; i <= 7; ++i)
+                 for (int j = 2; j <= 4; ++j) dat7.gridval(i, j) = 0.0f;
+         }},
     };
     for (const Case& c : cases) {
         for (int style : {1, -1, 0}) {

@@ -22,6 +22,7 @@
 #include "lib/graphics/fill.h"
 #include "lib/graphics/gdi.h"
 #include "lib/graphics/gstate.h"
+#include "lib/graphics/lines.h"
 #include "lib/graphics/screen.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
@@ -70,6 +71,25 @@ protected:
         }
         EXPECT_EQ(differ, 0);
         EXPECT_GT(not_white, coloured);
+    }
+    // The hardcopy side given the same operations both ways: the same
+    // points and colour, and the same operands where both ways began with
+    // the same; some hundreds of them where it was on.
+    static void expect_same_hardcopy_calls(const std::vector<DriverCall> (&calls)[2], bool on, bool operands) {
+        ASSERT_EQ(calls[0].size(), calls[1].size());
+        for (std::size_t i = 0; i < calls[0].size(); ++i) {
+            const DriverCall &a = calls[0][i], &b = calls[1][i];
+            ASSERT_EQ(a.op, b.op) << i;
+            ASSERT_EQ(a.px, b.px) << i;
+            ASSERT_EQ(a.py, b.py) << i;
+            if (operands) {
+                ASSERT_EQ(a.args, b.args) << i;
+            }
+            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
+        }
+        if (on) {
+            EXPECT_GT(calls[0].size(), 500u);
+        }
     }
     static std::int32_t pixel_rgb(int x, int y) {
         // The surface's colour is a COLORREF: red in the low byte, as packed RGB.
@@ -399,17 +419,121 @@ TEST_F(MapPictureTest, FilledPassJoiningCellsLeavesTheViewAsThePlainPass) {
         gstate.hardcopy_flag = 0;
         EXPECT_EQ(position[0], position[1]);
         EXPECT_EQ(colours[0], colours[1]);
-        ASSERT_EQ(hardcopy_calls[0].size(), hardcopy_calls[1].size());
-        for (std::size_t i = 0; i < hardcopy_calls[0].size(); ++i) {
-            const DriverCall &a = hardcopy_calls[0][i], &b = hardcopy_calls[1][i];
-            ASSERT_EQ(a.op, b.op) << i;
-            ASSERT_EQ(a.px, b.px) << i;
-            ASSERT_EQ(a.py, b.py) << i;
-            ASSERT_EQ(a.state.CurrentColour, b.state.CurrentColour) << i;
+        expect_same_hardcopy_calls(hardcopy_calls, c.hardcopy, false);
+        expect_same_view(ways, 1000);
+    }
+    grlinks.screen_device = &yygapi;
+}
+
+// The iso-line passes (white over the bands, and in the levels' colours)
+// on the screen alone draw each segment once where the plain pass draws it
+// three times with colour calls between: the same pixels, the same colours
+// and drawing-layer pens (the colour calls all stay), position and line
+// operands; over a grid reaching beyond the drawing area and the window,
+// turned, in a dashed and in a wide pen; in exclusive-or mode and with a
+// hardcopy driver on (where every segment still goes out three times).
+TEST_F(MapPictureTest, LinePassDrawingEachSegmentOnceLeavesTheViewAsThePlainPass) {
+    struct Case {
+        const char* name;
+        int style;
+        float degrees;
+        std::array<float, 4> area, units;
+        int line_type = 0, width = 1, plot_mode = 0;
+        bool hardcopy = false;
+    };
+    const Case cases[] = {
+        {"white", 0, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}},
+        {"coloured", -1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}},
+        {"beyond the area and the window", -1, 0, {0.1037f, 0.2113f, 0.8071f, 0.7939f}, {4.1f, 3.3f, 27.7f, 21.9f}},
+        {"turned", -1, 30, {0, 0, 1, 1}, {-20, -2, 40, 40}},
+        {"dashed", -1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, 2},
+        {"wide", 0, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, 0, 3},
+        {"exclusive or", -1, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, 0, 1, 3},
+        {"hardcopy on", 0, 0, {0, 0, 1, 1}, {-2, -2, 45, 28}, 0, 1, 0, true},
+    };
+    frame_model(100, 100);
+    dat18.gridtype = GridSurfer;
+    plot(1, 0, 0, 0, 0, 0, 1, 0, 0);
+    const int w = quinda.window_size[0], h = quinda.window_size[1];
+    dat8.gx0 = 0;
+    dat8.gy0 = 0;
+    dat8.nx = 101;
+    dat8.ny = 81;
+    dat8.dx = 0.3f;
+    dat8.dy = 0.3f;
+    for (int i = 1; i <= dat8.nx; ++i)
+        for (int j = 1; j <= dat8.ny; ++j) {
+            const float x = static_cast<float>(i), y = static_cast<float>(j);
+            dat7.gridval(i, j) = std::sin(x * 0.08f) * 20 + y * 0.3f + (i % 37 == 0 ? 3.0f : 0.0f);
         }
-        if (c.hardcopy) {
-            EXPECT_GT(hardcopy_calls[0].size(), 500u);
+    dat7.gridval(40, 40) = BlankValue;
+    for (int j = 50; j <= 60; ++j) dat7.gridval(50, j) = 12.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dat12.rotang = degrees_to_rotang(c.degrees);
+        RecordingDriver hardcopy_side;
+        grlinks.screen_device = &yygapi;
+        gstate.hc.selected_driver = DriverWindowsPrinter;
+        std::vector<std::uint32_t> ways[2];
+        std::vector<DriverCall> hardcopy_calls[2];
+        struct After {
+            std::array<float, 2> position;
+            std::array<ColourTriple, 2> colours;
+            DriverArguments operands;
+            std::array<std::uint32_t, 2> layer_colours;
+            std::vector<std::uint32_t> spare_pens;
+            bool operator==(const After&) const = default;
+        } after[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            IGrArea(c.area[0], c.area[1], c.area[2], c.area[3]);
+            IGrUnits(c.units[0], c.units[1], c.units[2], c.units[3]);
+            yywinclear(gstate.width, gstate.height, 0xFFFFFF);
+            reset_legend_state();
+            // The same pens and colours before each way.
+            igrplotmode2(0);
+            igrlinewidth(1, 0, 0);
+            igrlinetype(0);
+            IGrColourN(0x102030);
+            IGrColourN(0x405060);
+            iso_lines(20, 1);
+            igrlinetype(c.line_type);
+            igrlinewidth(c.width, 0, 0);
+            igrplotmode2(c.plot_mode);
+            gstate.hardcopy_flag = c.hardcopy ? 1 : 0;
+            hardcopy_side.clear();
+            const std::uint32_t spare_before = gdi.NextSpare;
+            if (plain == 1)
+                iso_lines_plain(20, c.style);
+            else
+                iso_lines(20, c.style);
+            hardcopy_calls[plain] = hardcopy_side.calls;
+            gstate.hardcopy_flag = 0;
+            After& a = after[plain];
+            a.position = {gstate.pos_x, gstate.pos_y};
+            a.colours = {gstate.PreviousColour, gstate.CurrentColour};
+            a.operands = drvargs;
+            a.layer_colours = {gdi.GraphicsColour, gdi.GraphicsColourPrevious};
+            // The pens put aside, from the slot to be filled next, and how
+            // many the pass put aside.
+            const std::size_t slots = gdi.SparePens.size();
+            for (std::size_t i = 0; i < slots; ++i) {
+                const GdiState::SparePen& p = gdi.SparePens[(gdi.NextSpare + i) % slots];
+                a.spare_pens.push_back(p.handle != 0 ? p.colour : 1u << 31);
+            }
+            a.spare_pens.push_back(gdi.NextSpare - spare_before);
+            a.spare_pens.push_back(gdi.PenKeepable ? 1 : 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) ways[plain].push_back(pixel(x, y));
         }
+        igrplotmode2(0);
+        igrlinewidth(1, 0, 0);
+        igrlinetype(0);
+        EXPECT_EQ(after[0].position, after[1].position);
+        EXPECT_EQ(after[0].colours, after[1].colours);
+        EXPECT_TRUE(after[0].operands == after[1].operands);
+        EXPECT_EQ(after[0].layer_colours, after[1].layer_colours);
+        EXPECT_EQ(after[0].spare_pens, after[1].spare_pens);
+        expect_same_hardcopy_calls(hardcopy_calls, c.hardcopy, true);
         expect_same_view(ways, 1000);
     }
     grlinks.screen_device = &yygapi;
