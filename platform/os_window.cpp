@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/os_file.h"
@@ -124,6 +125,29 @@ QRect widget_geometry(const WinRec& r) {
                  std::max(0, r.rect.height() - top - in.b));
 }
 
+// A client surface of the given size, not yet filled, its pages asked for
+// in one request. One of a quarter megabyte or more lies in whole large
+// pages: a few faults instead of one per 4 KB, which the first fill of a
+// new window would otherwise pay (the rows as the toolkit lays them out, so
+// every drawing call sees the same image). Smaller ones, and any the large
+// pages cannot be had for, are the toolkit's own.
+QImage fresh_surface(std::int32_t w, std::int32_t h) {
+    const auto line = static_cast<std::size_t>(w) * 4;
+    const std::size_t bytes = line * static_cast<std::size_t>(h);
+    QImage img;
+    if (bytes >= OsLargePageAllocator<char>::Large && line <= static_cast<std::size_t>(INT_MAX)) {
+        if (void* block = os_large_block(bytes)) {
+            img = QImage(
+                static_cast<uchar*>(block), w, h, static_cast<qsizetype>(line), QImage::Format_RGB32,
+                [](void* held) { os_free_large_block(held); }, block);
+            if (img.isNull()) os_free_large_block(block);
+        }
+    }
+    if (img.isNull()) img = QImage(w, h, QImage::Format_RGB32);
+    if (!img.isNull()) os_populate(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    return img;
+}
+
 // Keeps the retained image at the client size; what was drawn stays, new
 // room gets the class background.
 void resize_surface(WinRec& r) {
@@ -144,9 +168,7 @@ void resize_surface(WinRec& r) {
             [](void* held) { delete static_cast<QImage*>(held); }, owner);
         return;
     }
-    QImage img(cs.x, cs.y, QImage::Format_RGB32);
-    // Filled whole at once: its pages in one request, not a fault per 4 KB.
-    if (!img.isNull()) os_populate(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    QImage img = fresh_surface(cs.x, cs.y);
     img.fill(qcolour(r.background == OS_NO_BRUSH ? os_sys_colour(OS_COLOR_BTNFACE) : static_cast<std::uint32_t>(r.background)));
     if (!r.surface.isNull()) {
         QPainter p(&img);

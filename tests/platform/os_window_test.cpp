@@ -119,37 +119,46 @@ TEST_F(OsWindowTest, SurfaceShrinkingAndGrowingKeepsEveryPixel) {
         {7, 3, {}, 0},
         {31, 17, {}, 0},
     };
-    std::int32_t w = 24, h = 16;
-    const OsWindow win = os_create_window(0, "TESTWIN", "", OS_WS_POPUP, 0, 0, w, h, 0, 0, 0);
-    std::vector<std::uint32_t> model(static_cast<std::size_t>(w * h));
-    for (std::int32_t y = 0; y < h; ++y)
-        for (std::int32_t x = 0; x < w; ++x) {
-            const std::uint32_t c = (static_cast<std::uint32_t>(x) * 7919u + static_cast<std::uint32_t>(y) * 104729u) & 0xFFFFFFu;
-            ASSERT_TRUE(os_surface_fill(win, {x, y, x + 1, y + 1}, c));
-            model[static_cast<std::size_t>(y * w + x)] = c;
-        }
-    for (const Step& s : steps) {
-        os_set_window_pos(win, 0, 0, 0, s.w, s.h, OS_SWP_NOMOVE);
-        std::vector<std::uint32_t> next(static_cast<std::size_t>(s.w * s.h), 0xFFFFFFu);
-        for (std::int32_t y = 0; y < std::min(h, s.h); ++y)
-            for (std::int32_t x = 0; x < std::min(w, s.w); ++x)
-                next[static_cast<std::size_t>(y * s.w + x)] = model[static_cast<std::size_t>(y * w + x)];
-        model = std::move(next);
-        w = s.w;
-        h = s.h;
-        if (s.draw.right > s.draw.left) {
-            ASSERT_TRUE(os_surface_fill(win, s.draw, s.colour));
-            for (std::int32_t y = s.draw.top; y < s.draw.bottom; ++y)
-                for (std::int32_t x = s.draw.left; x < s.draw.right; ++x) model[static_cast<std::size_t>(y * w + x)] = s.colour;
-        }
-        ASSERT_EQ(os_surface_size(win).x, w);
-        ASSERT_EQ(os_surface_size(win).y, h);
+    // Scaled by 14, the surfaces of 24 x 16, 30 x 12 and 31 x 17 take a
+    // quarter megabyte or more (large pages), the others less.
+    for (const std::int32_t scale : {1, 14}) {
+        std::int32_t w = 24 * scale, h = 16 * scale;
+        const OsWindow win = os_create_window(0, "TESTWIN", "", OS_WS_POPUP, 0, 0, w, h, 0, 0, 0);
+        std::vector<std::uint32_t> model(static_cast<std::size_t>(w * h));
         for (std::int32_t y = 0; y < h; ++y)
-            for (std::int32_t x = 0; x < w; ++x)
-                ASSERT_EQ(os_surface_pixel(win, x, y), model[static_cast<std::size_t>(y * w + x)])
-                    << w << "x" << h << " at " << x << "," << y;
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::uint32_t c =
+                    (static_cast<std::uint32_t>(x) * 7919u + static_cast<std::uint32_t>(y) * 104729u) & 0xFFFFFFu;
+                ASSERT_TRUE(os_surface_fill(win, {x, y, x + 1, y + 1}, c));
+                model[static_cast<std::size_t>(y * w + x)] = c;
+            }
+        for (Step s : steps) {
+            s.w *= scale;
+            s.h *= scale;
+            s.draw = {s.draw.left * scale, s.draw.top * scale, s.draw.right * scale, s.draw.bottom * scale};
+            os_set_window_pos(win, 0, 0, 0, s.w, s.h, OS_SWP_NOMOVE);
+            std::vector<std::uint32_t> next(static_cast<std::size_t>(s.w * s.h), 0xFFFFFFu);
+            for (std::int32_t y = 0; y < std::min(h, s.h); ++y)
+                for (std::int32_t x = 0; x < std::min(w, s.w); ++x)
+                    next[static_cast<std::size_t>(y * s.w + x)] = model[static_cast<std::size_t>(y * w + x)];
+            model = std::move(next);
+            w = s.w;
+            h = s.h;
+            if (s.draw.right > s.draw.left) {
+                ASSERT_TRUE(os_surface_fill(win, s.draw, s.colour));
+                for (std::int32_t y = s.draw.top; y < s.draw.bottom; ++y)
+                    for (std::int32_t x = s.draw.left; x < s.draw.right; ++x)
+                        model[static_cast<std::size_t>(y * w + x)] = s.colour;
+            }
+            ASSERT_EQ(os_surface_size(win).x, w);
+            ASSERT_EQ(os_surface_size(win).y, h);
+            for (std::int32_t y = 0; y < h; ++y)
+                for (std::int32_t x = 0; x < w; ++x)
+                    ASSERT_EQ(os_surface_pixel(win, x, y), model[static_cast<std::size_t>(y * w + x)])
+                        << w << "x" << h << " at " << x << "," << y;
+        }
+        os_destroy_window(win);
     }
-    os_destroy_window(win);
 }
 
 TEST_F(OsWindowTest, ShowStatesAndPlacement) {
