@@ -239,7 +239,9 @@ struct LevelCells {
     std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
     void build(int nx, int ny, const std::vector<Level>& levels) {
         const std::size_t count = levels.size();
-        const std::size_t ncells = static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1);
+        // A grid of fewer than two lines either way has no cells.
+        const std::size_t ncells =
+            nx >= 2 && ny >= 2 ? static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1) : 0;
         centre.resize(ncells);
         // Each band's lower bound in single precision: hi < bound exactly
         // when hi is below the bound in extended precision.

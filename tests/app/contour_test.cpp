@@ -221,6 +221,28 @@ TEST_F(ContourTest, SkippingPassEqualsThePlainPass) {
     }
 }
 
+// A grid without a column has no cells: the pass draws what the plain pass
+// draws (the legend) instead of asking for a cell list of a size that
+// wrapped around.
+TEST_F(ContourTest, GridWithoutColumnsHasNoCells) {
+    for (int style : {1, 0}) {
+        dat18.gridtype = 0;
+        grid_of(3, 3, 0, 0, 1, 0, [](float x, float y) { return x + y; });
+        dat8.nx = 0;
+        units(-5, -5, 20, 20);
+        driver.clear();
+        reset_legend_state();
+        iso_lines_plain(20, style);
+        const auto plain = driver.calls;
+        units(-5, -5, 20, 20);
+        driver.clear();
+        reset_legend_state();
+        ASSERT_NO_THROW(iso_lines(20, style));
+        ASSERT_EQ(driver.calls.size(), plain.size()) << style;
+        for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(driver.calls[i].op, plain[i].op) << style << " " << i;
+    }
+}
+
 // A pass after another takes over the value range and the cells of each
 // level only for the same grid to the bit and the same level count: after
 // any change it draws as the plain pass does.
