@@ -44,6 +44,15 @@ protected:
         IGrArea(0, 0, 1, 1);
         IGrUnits(x1, y1, x2, y2);
     }
+    // The calls of one pass (20 levels) over the grid as it stands, onto a
+    // fresh view and legend.
+    std::vector<DriverCall> pass_calls(void (*pass)(int, int), int style) {
+        units(-5, -5, 20, 20);
+        driver.clear();
+        reset_legend_state();
+        pass(20, style);
+        return driver.calls;
+    }
     std::vector<const DriverCall*> fills() const {
         std::vector<const DriverCall*> f;
         for (const DriverCall& c : driver.calls)
@@ -207,16 +216,8 @@ TEST_F(ContourTest, SkippingPassEqualsThePlainPass) {
             dat18.gridtype = c.gridtype;
             grid_of(15, 11, 0, 0, 1, c.degrees, c.f);
             c.edit();
-            units(-5, -5, 20, 20);
-            driver.clear();
-            reset_legend_state();
-            iso_lines_plain(20, style);
-            const auto plain = driver.calls;
-            units(-5, -5, 20, 20);
-            driver.clear();
-            reset_legend_state();
-            iso_lines(20, style);
-            expect_same_calls(plain, driver.calls, std::string(c.name) + " " + std::to_string(style));
+            const auto plain = pass_calls(iso_lines_plain, style);
+            expect_same_calls(plain, pass_calls(iso_lines, style), std::string(c.name) + " " + std::to_string(style));
         }
     }
 }
@@ -229,17 +230,11 @@ TEST_F(ContourTest, GridWithoutColumnsHasNoCells) {
         dat18.gridtype = 0;
         grid_of(3, 3, 0, 0, 1, 0, [](float x, float y) { return x + y; });
         dat8.nx = 0;
-        units(-5, -5, 20, 20);
-        driver.clear();
-        reset_legend_state();
-        iso_lines_plain(20, style);
-        const auto plain = driver.calls;
-        units(-5, -5, 20, 20);
-        driver.clear();
-        reset_legend_state();
-        ASSERT_NO_THROW(iso_lines(20, style));
-        ASSERT_EQ(driver.calls.size(), plain.size()) << style;
-        for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(driver.calls[i].op, plain[i].op) << style << " " << i;
+        const auto plain = pass_calls(iso_lines_plain, style);
+        std::vector<DriverCall> calls;
+        ASSERT_NO_THROW(calls = pass_calls(iso_lines, style));
+        ASSERT_EQ(calls.size(), plain.size()) << style;
+        for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(calls[i].op, plain[i].op) << style << " " << i;
     }
 }
 
