@@ -62,10 +62,11 @@ bool read_f(std::string_view field, int d, float& v);
 enum class RecStatus { Ok, End, Bad };
 
 // A text file read line by line, or an internal text. open() holds the whole
-// file in memory; open_streamed() reads it in blocks through a buffer that
-// is reused from block to block and from file to file, so a large file is
-// copied once into memory the process already has. A line handed out stays
-// valid until the next call of next_line, back or rewind.
+// file in memory (a large one mapped); open_streamed() reads it in blocks
+// through a buffer that is reused from block to block and from file to
+// file, so a large file is copied once into memory the process already has.
+// A line handed out stays valid until the next call of next_line, back or
+// rewind.
 class TextIn {
 public:
     TextIn();
