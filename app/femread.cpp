@@ -417,11 +417,18 @@ void commit_values(const FemModel& m, bool hand_over) {
     float* const to = &dat7.value(1, 0);
     float* const from = m.values();
     if (hand_over && 2 * nn >= MaxNodes) {
+        // A block the process has not touched yet (the first model of a
+        // run) holds zeros there, as the fresh buffer does.
+        const std::size_t run = FemModel::value_at(m.nnode, planes - 1) + 1;
+        const bool zeros = os_memory_untouched(to, run * sizeof(float));
         for (int p = 0; p + 1 < planes; ++p) {
             const std::size_t hole = FemModel::value_at(m.nnode + 1, p);
-            std::memcpy(from + hole, to + hole, (MaxNodes - nn) * sizeof(float));
+            if (zeros)
+                std::memset(from + hole, 0, (MaxNodes - nn) * sizeof(float));
+            else
+                std::memcpy(from + hole, to + hole, (MaxNodes - nn) * sizeof(float));
         }
-        os_move_memory(to, from, (FemModel::value_at(m.nnode, planes - 1) + 1) * sizeof(float));
+        os_move_memory(to, from, run * sizeof(float));
         return;
     }
     for (int p = 0; p < planes; ++p) {

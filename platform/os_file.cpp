@@ -233,6 +233,31 @@ void os_populate(void* block, std::size_t bytes) {
 #endif
 }
 
+bool os_memory_untouched(const void* block, std::size_t bytes) {
+    if (bytes == 0) return true;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto a = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = a / page, last = (a + bytes - 1) / page;
+    // One 64-bit entry a page: bit 63 present, bit 62 swapped out.
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool untouched = true;
+    std::uint64_t entries[512];
+    for (std::uintptr_t p = first; untouched && p <= last;) {
+        const std::size_t n = std::min<std::uintptr_t>(last - p + 1, std::size(entries));
+        const ssize_t got = ::pread(fd, entries, n * sizeof entries[0], static_cast<off_t>(p * sizeof entries[0]));
+        if (got != static_cast<ssize_t>(n * sizeof entries[0])) {
+            untouched = false;
+            break;
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            if (entries[k] >> 62) untouched = false;
+        p += n;
+    }
+    ::close(fd);
+    return untouched;
+}
+
 void os_move_memory(void* to, void* from, std::size_t bytes) {
     auto* const t = static_cast<char*>(to);
     auto* const f = static_cast<char*>(from);

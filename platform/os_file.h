@@ -60,6 +60,12 @@ void os_prefer_large_pages(void* buffer, std::size_t bytes);
 // which costs a fresh process much of its time. Pages already there stay as
 // they are; nothing happens where the system does not offer it.
 void os_populate(void* block, std::size_t bytes);
+// True when no page of [block, block + bytes) has had memory yet: never
+// written or read, not swapped out. Such pages of the process's private
+// memory read as zero bytes, and reading them would only give them memory (a
+// whole cleared large page in an area that prefers large pages). False where
+// the system cannot tell.
+bool os_memory_untouched(const void* block, std::size_t bytes);
 // Puts the bytes at from in [to, to + bytes), as memcpy does, except that
 // the pages lying whole inside, where from and to sit alike in their pages,
 // are handed over instead of copied: no fresh pages to clear and fill for a

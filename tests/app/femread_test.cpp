@@ -5,6 +5,7 @@
 #include <utility>
 #include <memory>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
+#include "platform/os_file.h"
 #include "tests/app/app_test.h"
 #include "tools/femgen/femgen.h"
 
@@ -507,6 +509,28 @@ TEST_F(FemReadTest, HandingTheValuesOverEqualsCopyingThem) {
     }
 }
 
+// The first model of a run meets a block that has not been touched: what
+// lies beyond the new counts stays zero without the block's pages being read.
+TEST_F(FemReadTest, HandingTheValuesOverOntoAnUntouchedBlock) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    char* const first = reinterpret_cast<char*>(dat7.value.a.data());
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(first) % page, 0u);
+    const std::size_t whole = dat7.value.a.size() * sizeof(float) / page * page;
+    for (const auto& [nnode, naq] : {std::pair{44944, 17}, std::pair{30001, 3}}) {
+        SCOPED_TRACE(std::to_string(nnode) + " nodes");
+        earlier_values();
+        ASSERT_EQ(::madvise(first, whole, MADV_DONTNEED), 0);
+        ASSERT_TRUE(os_memory_untouched(first, whole));
+        commit_fem_model(*model_in_memory(nnode, naq, 7.0f));
+        std::vector<float> want(dat7.value.a.size());
+        for (std::size_t k = whole / sizeof(float); k < want.size(); ++k) want[k] = -static_cast<float>(k % 100003) - 0.5f;
+        for (int p = 0; p <= 3 * naq; ++p)
+            for (int i = 1; i <= nnode; ++i)
+                want[FemModel::value_at(i, p)] = 7.0f + static_cast<float>(i) * 0.25f + static_cast<float>(p) * 1e5f;
+        ASSERT_EQ(std::memcmp(dat7.value.a.data(), want.data(), want.size() * sizeof(float)), 0);
+    }
+}
+
 // The model file is read in blocks: whatever the blocks cut (records,
 // numbers, CR LF pairs, the last line without its end), the model read is
 // the one read from a single block, and so are the errors and their lines.
@@ -540,8 +564,11 @@ TEST_F(FemReadTest, ModelReadInBlocksIsTheModelReadWhole) {
         for (int i = 1; i <= m.nnode; ++i)
             for (int p = 0; p < m.planes(); ++p) s += std::to_string(m.val(i, p)) + " ";
         add(m.wellint1), add(m.wellint2), add(m.wellval);
-        for (std::size_t i = 0; i < m.nb.size(); ++i)
-            for (int e = 0; e <= std::abs(m.nnb[i]); ++e) s += std::to_string(m.nb[i][static_cast<std::size_t>(e)]) + " ";
+        // Only the entries a ring holds: the rest is never written.
+        for (std::size_t i = 0; i < m.nb.size(); ++i) {
+            const int n = std::abs(m.nnb[i]);
+            for (int e = 0; e < (n >= 2 ? n + 1 : n); ++e) s += std::to_string(m.nb[i][static_cast<std::size_t>(e)]) + " ";
+        }
         for (const auto& t3 : m.elnode) s += std::to_string(t3[0]) + "," + std::to_string(t3[1]) + "," + std::to_string(t3[2]) + " ";
         return s;
     };

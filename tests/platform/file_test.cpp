@@ -670,6 +670,32 @@ TEST(OsMemory, MovedMemoryReadsAsCopiedMemory) {
     }
 }
 
+// Memory counts as untouched until any of its pages is read or written, and
+// again once its pages are given back; a range is untouched only as a whole.
+TEST(OsMemoryUntouched, TellsPagesNeverReadOrWritten) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 8 * page;
+    void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    auto* b = static_cast<volatile char*>(m);
+    EXPECT_TRUE(os_memory_untouched(m, bytes));
+    EXPECT_TRUE(os_memory_untouched(m, 0));
+    const char read = b[3 * page + 5];
+    EXPECT_EQ(read, 0);
+    EXPECT_FALSE(os_memory_untouched(m, bytes));
+    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 3 * page + 4000 % page, 1));
+    EXPECT_TRUE(os_memory_untouched(m, 3 * page));
+    EXPECT_TRUE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 4 * page));
+    b[7 * page + page - 1] = 1;
+    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 4 * page));
+    // A range ending one byte into a touched page is touched.
+    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 3 * page + 1));
+    EXPECT_TRUE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 3 * page));
+    ASSERT_EQ(::madvise(m, bytes, MADV_DONTNEED), 0);
+    EXPECT_TRUE(os_memory_untouched(m, bytes));
+    ::munmap(m, bytes);
+}
+
 namespace {
 
 // A file of n bytes, each its offset times 13 plus 1 (so none is zero), open
