@@ -14,6 +14,7 @@
 #include "app/apphooks.h"
 #include "app/logo.h"
 #include "app/mapview.h"
+#include "app/nodal.h"
 #include "app/records.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -445,6 +446,8 @@ void populate(T& first, int n) {
 }
 
 void commit_model(const FemModel& m, bool hand_over) {
+    // Areas still to be worked out are those of the nodes about to go.
+    settle_nodal_areas();
     ++mesh_generation;
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];

@@ -177,6 +177,7 @@ bool open_output(TextOut& out, std::string_view name) {
 
 bool run(std::string_view riverfile, std::string_view wlevel, std::string_view blevel, std::string_view resist,
          std::string_view attr, int format, bool indexed) {
+    settle_nodal_areas();
     clear_river_results();
     river_results_written = true;
     RiverWork& w = river_work;

@@ -149,8 +149,7 @@ void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
 
     if (shownodal == 1) {
         if (showriver == 1) draw_intersect();
-        float total = 0;
-        nodal_area(0, 0, total);
+        nodal_outlines();
     }
 
     if (showmaps == 1) mapbln();

@@ -315,10 +315,14 @@ long double polygon_area(const float* qx, const float* qy, int np, float nx, flo
 
 using PolygonArea = long double (*)(const float*, const float*, int, float, float, float&);
 
-// exact: the neighbours ordered by exact comparisons where they can be.
+// exact: the neighbours ordered by exact comparisons where they can be;
+// area_of null: the polygons only, their areas left pending.
 void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float& total) {
     total = 0;
     Dat40& d = dat40;
+    // The pending areas belong to the polygons and nodes as they stand.
+    settle_nodal_areas();
+    d.areas_pending = area_of == nullptr;
     d.maxrad = 0;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     int first = 1, last = nnode;
@@ -334,7 +338,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         d.npoly(i) = np;
         d.nodarea(i) = 0;
         if (np == 0) continue;
-        const long double s = area_of(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad);
+        const long double s = area_of ? area_of(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad) : 0;
         IGrColourN(wrgb(200, 200, 200));
         // The outline, closed by the repeat of its first point.
         igrmoveto(qx[0], qy[0]);
@@ -360,6 +364,29 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
 }  // namespace
 
 void nodal_area(int node, int fill, float& total) { nodal_area_with(polygon_area, true, node, fill, total); }
+
+void nodal_outlines() {
+    float total = 0;
+    nodal_area_with(nullptr, true, 0, 0, total);
+}
+
+void settle_nodal_areas() {
+    Dat40& d = dat40;
+    if (!d.areas_pending) return;
+    d.areas_pending = false;
+    d.maxrad = 0;
+    const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
+    for (int i = 1; i <= nnode; ++i) {
+        const int np = d.npoly(i);
+        if (np <= 0) continue;
+        float qx[MaxPolygonPoints], qy[MaxPolygonPoints];
+        for (int j = 1; j <= np + 1; ++j) {
+            qx[j - 1] = d.polyxy(1, i, j);
+            qy[j - 1] = d.polyxy(2, i, j);
+        }
+        d.nodarea(i) = static_cast<float>(std::fabs(polygon_area(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad)));
+    }
+}
 
 void nodal_area_plain(int node, int fill, float& total) {
     nodal_area_with(polygon_area_plain, false, node, fill, total);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,97 @@ TEST_F(NodalAreaTest, SharedLengthsAndDirectionsGiveThePlainAreasBitForBit) {
 
 namespace {
 
+// Every item of dat40 that a pass over all nodes stores, bit for bit.
+void expect_dat40_is(const Dat40& want) {
+    const auto same_bits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    EXPECT_EQ(std::memcmp(&want.maxrad, &dat40.maxrad, sizeof(float)), 0);
+    for (int i = 1; i <= dat4.nnode; ++i) {
+        ASSERT_EQ(want.npoly(i), dat40.npoly(i)) << i;
+        ASSERT_EQ(std::memcmp(&want.nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+        for (int j = 1; j <= dat40.npoly(i) + 1 && dat40.npoly(i) > 0; ++j)
+            for (int c = 1; c <= 2; ++c)
+                ASSERT_TRUE(same_bits(want.polyxy(c, i, j), dat40.polyxy(c, i, j))) << i << " " << j;
+    }
+}
+
+// The calls a drawing made: operation, points and colour.
+std::vector<std::string> drawn(const RecordingDriver& driver) {
+    std::vector<std::string> out;
+    for (const DriverCall& c : driver.calls) {
+        std::ostringstream s;
+        s << c.op << ':' << c.state.CurrentColour.rgb();
+        for (std::size_t k = 0; k < c.px.size(); ++k) s << ' ' << c.px[k] << ',' << c.py[k];
+        out.push_back(s.str());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The map view's pass draws and stores what the whole pass draws and stores,
+// and its areas, worked out when first read, are the whole pass's to the
+// bit; so are they when the nodes change or another pass comes first.
+TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithTheirAreasWorkedOutWhenRead) {
+    TempDir dir;
+    femgen::Options o;
+    o.nx = 19;
+    o.ny = 14;
+    o.jitter = 0.2;
+    o.seed = 4;
+    const std::string first = dir.file("first.fem"), second = dir.file("second.fem");
+    ASSERT_TRUE(femgen::write_model(o, first));
+    o.nx = 11;
+    o.seed = 5;
+    ASSERT_TRUE(femgen::write_model(o, second));
+    ASSERT_EQ(leesfem(first), FemLoaded);
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(static_cast<float>(o.x0) - 5, static_cast<float>(o.y0) - 5, static_cast<float>(o.x0) + 200, static_cast<float>(o.y0) + 150);
+    igrcolourmodel(24);
+    driver.clear();
+    float total = 0;
+    nodal_area(0, 0, total);
+    const auto whole = std::make_unique<Dat40>(dat40);
+    const std::vector<std::string> whole_drawing = drawn(driver);
+    ASSERT_FALSE(whole_drawing.empty());
+    // Left over from before: the outlines must not take them for theirs.
+    dat40.nodarea.a.fill(-1);
+    dat40.maxrad = -1;
+    driver.clear();
+    nodal_outlines();
+    EXPECT_EQ(drawn(driver), whole_drawing);
+    EXPECT_TRUE(dat40.areas_pending);
+    settle_nodal_areas();
+    EXPECT_FALSE(dat40.areas_pending);
+    expect_dat40_is(*whole);
+
+    // A single node's pass after the outlines: the others keep the areas of
+    // the whole pass, maxrad is that node's.
+    nodal_outlines();
+    float one = 0;
+    nodal_area(7, 1, one);
+    auto want = std::make_unique<Dat40>(*whole);
+    want->nodarea(7) = one;
+    want->maxrad = dat40.maxrad;
+    expect_dat40_is(*want);
+    EXPECT_EQ(std::memcmp(&one, &whole->nodarea(7), sizeof one), 0);
+
+    // Another model: the areas stored are the outlined model's.
+    nodal_outlines();
+    ASSERT_EQ(leesfem(second), FemLoaded);
+    EXPECT_FALSE(dat40.areas_pending);
+    EXPECT_EQ(std::memcmp(&whole->maxrad, &dat40.maxrad, sizeof(float)), 0);
+    for (int i = 1; i <= dat4.nnode; ++i) ASSERT_EQ(std::memcmp(&whole->nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+
+    // Cleared blocks hold no areas to work out.
+    nodal_outlines();
+    reset_app_data();
+    EXPECT_FALSE(dat40.areas_pending);
+    settle_nodal_areas();
+    EXPECT_EQ(dat40.maxrad, 0.0f);
+}
+
+namespace {
+
 // A random number generator of the tests below, the same sequence on every
 // machine.
 struct Draw {
@@ -449,6 +541,10 @@ TEST_F(NodalAreaTest, NeighboursInDirectionOrderGiveThePlainPolygonsBitForBit) {
     float plain_total = 0, total = 0;
     nodal_area_plain(0, 0, plain_total);
     const auto plain = std::make_unique<Dat40>(dat40);
+    // The map view's pass, its areas worked out afterwards.
+    nodal_outlines();
+    settle_nodal_areas();
+    expect_dat40_is(*plain);
     nodal_area(0, 0, total);
     EXPECT_TRUE(same_bits(plain_total, total));
     EXPECT_TRUE(same_bits(plain->maxrad, dat40.maxrad));
