@@ -149,7 +149,7 @@ void reset_app_data() {
         dat40.npoly.clear();
         dat40.nodarea.clear();
         dat40.maxrad = 0;
-        dat40.areas_pending = false;
+        dat40.pending = false;
         dat40.hitcol.clear();
     }
     numeric_blocks_untouched = false;

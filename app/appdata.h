@@ -216,15 +216,15 @@ constexpr int MaxPolygonPoints = 2 * (MaxNeighbours - 1) + 1;
 // 1..npoly, point npoly + 1 repeating point 1), its area and the colour of
 // its area in the intersection view (0 when not hit); maxrad is the largest
 // distance between a node and a point of its polygon at the latest call.
-// After the map view's pass (nodal_outlines) the areas and maxrad are still
-// to be worked out from the polygons stored: areas_pending, until
-// settle_nodal_areas, which whatever reads them calls first.
+// After the map view's pass (nodal_outlines), which only draws, what the
+// pass over all nodes stores is still to be worked out: pending, until
+// settle_nodal_areas, which whatever reads the block calls first.
 struct Dat40 {
     Arr2<float, 2, MaxNodes * MaxPolygonPoints> polyxy_;   // see polyxy()
     Arr1<std::int32_t, MaxNodes> npoly;
     Arr1<float, MaxNodes> nodarea;
     float maxrad = 0;
-    bool areas_pending = false;
+    bool pending = false;
     Arr1<std::int32_t, MaxNodes> hitcol;
     // Coordinate c (1 x, 2 y) of polygon point j (1..MaxPolygonPoints) of node i.
     float& polyxy(int c, int i, int j) { return polyxy_(c, slot(i, j)); }

@@ -409,6 +409,7 @@ void draw_intersect() {
     std::vector<float> x, y;
     for (int i = 1; i <= nnode; ++i) {
         if (dat40.hitcol(i) == 0) continue;
+        settle_nodal_areas();
         const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
         x.resize(static_cast<std::size_t>(np));
         y.resize(static_cast<std::size_t>(np));

@@ -315,15 +315,20 @@ long double polygon_area(const float* qx, const float* qy, int np, float nx, flo
 
 using PolygonArea = long double (*)(const float*, const float*, int, float, float, float&);
 
-// exact: the neighbours ordered by exact comparisons where they can be;
-// area_of null: the polygons only, their areas left pending.
-void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float& total) {
+// What a pass does with each node's polygon: works out its area, stores
+// everything and draws (Whole); only draws, what it would store left to be
+// worked out (Drawn: the map view's pass); only works out and stores
+// (Stored: that work done afterwards).
+enum class Pass { Whole, Drawn, Stored };
+
+// exact: the neighbours ordered by exact comparisons where they can be.
+void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float& total, Pass pass = Pass::Whole) {
     total = 0;
     Dat40& d = dat40;
-    // The pending areas belong to the polygons and nodes as they stand.
+    // What is pending belongs to the nodes as they stand.
     settle_nodal_areas();
-    d.areas_pending = area_of == nullptr;
-    d.maxrad = 0;
+    const bool store = pass != Pass::Drawn, draw = pass != Pass::Stored;
+    if (store) d.maxrad = 0;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     int first = 1, last = nnode;
     if (node != 0) {
@@ -335,30 +340,36 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
     for (int i = first; i <= last; ++i) {
         float qx[MaxPolygonPoints], qy[MaxPolygonPoints];
         const int np = node_polygon(i, qx, qy, exact);
-        d.npoly(i) = np;
-        d.nodarea(i) = 0;
-        if (np == 0) continue;
-        const long double s = area_of ? area_of(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad) : 0;
-        IGrColourN(wrgb(200, 200, 200));
-        // The outline, closed by the repeat of its first point.
-        igrmoveto(qx[0], qy[0]);
-        igrlinesto(qx + 1, qy + 1, np);
-        for (int j = 1; j <= np; ++j) {
-            d.polyxy(1, i, j) = qx[j - 1];
-            d.polyxy(2, i, j) = qy[j - 1];
+        if (store) {
+            d.npoly(i) = np;
+            d.nodarea(i) = 0;
         }
-        d.polyxy(1, i, np + 1) = qx[0];
-        d.polyxy(2, i, np + 1) = qy[0];
-        const float area = static_cast<float>(std::fabs(s));
-        d.nodarea(i) = area;
-        sum_total += std::fabs(s);
-        if (fill > 0) {
+        if (np == 0) continue;
+        if (draw) {
+            IGrColourN(wrgb(200, 200, 200));
+            // The outline, closed by the repeat of its first point.
+            igrmoveto(qx[0], qy[0]);
+            igrlinesto(qx + 1, qy + 1, np);
+        }
+        if (store) {
+            const long double s = area_of(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad);
+            for (int j = 1; j <= np; ++j) {
+                d.polyxy(1, i, j) = qx[j - 1];
+                d.polyxy(2, i, j) = qy[j - 1];
+            }
+            d.polyxy(1, i, np + 1) = qx[0];
+            d.polyxy(2, i, np + 1) = qy[0];
+            d.nodarea(i) = static_cast<float>(std::fabs(s));
+            sum_total += std::fabs(s);
+        }
+        if (draw && fill > 0) {
             IGrColourN(wrgb(0, 255, 0));
             igrfillpattern(4, 3, 3);
             IGrPolygonComplex(qx, qy, np);
         }
     }
     total = static_cast<float>(sum_total);
+    if (pass == Pass::Drawn) d.pending = true;
 }
 
 }  // namespace
@@ -367,25 +378,14 @@ void nodal_area(int node, int fill, float& total) { nodal_area_with(polygon_area
 
 void nodal_outlines() {
     float total = 0;
-    nodal_area_with(nullptr, true, 0, 0, total);
+    nodal_area_with(polygon_area, true, 0, 0, total, Pass::Drawn);
 }
 
 void settle_nodal_areas() {
-    Dat40& d = dat40;
-    if (!d.areas_pending) return;
-    d.areas_pending = false;
-    d.maxrad = 0;
-    const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
-    for (int i = 1; i <= nnode; ++i) {
-        const int np = d.npoly(i);
-        if (np <= 0) continue;
-        float qx[MaxPolygonPoints], qy[MaxPolygonPoints];
-        for (int j = 1; j <= np + 1; ++j) {
-            qx[j - 1] = d.polyxy(1, i, j);
-            qy[j - 1] = d.polyxy(2, i, j);
-        }
-        d.nodarea(i) = static_cast<float>(std::fabs(polygon_area(qx, qy, np, dat4.xnode(i), dat4.ynode(i), d.maxrad)));
-    }
+    if (!dat40.pending) return;
+    dat40.pending = false;
+    float total = 0;
+    nodal_area_with(polygon_area, true, 0, 0, total, Pass::Stored);
 }
 
 void nodal_area_plain(int node, int fill, float& total) {

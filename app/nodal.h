@@ -9,14 +9,14 @@
 // outline. total is the sum of the areas processed. A node with fewer than
 // two neighbours gets no polygon and the area 0.
 void nodal_area(int node, int fill, float& total);
-// The map view's pass: every node's polygon computed, stored and drawn as
-// nodal_area(0, 0, total) draws it. A redraw needs no area, and their arc
-// tangents and sines are half the pass: the areas and maxrad are worked out
-// from the stored polygons when something first reads them.
+// The map view's pass: every node's polygon drawn as nodal_area(0, 0,
+// total) draws it. A redraw needs neither the areas, whose arc tangents and
+// sines are half of that pass, nor the polygons stored: what that pass
+// stores in dat40 is worked out when something first reads the block.
 void nodal_outlines();
-// Works out the areas and maxrad the last nodal_outlines left to be worked
-// out, as nodal_area(0, 0, total) would have stored them; nothing where
-// none are. Called before the areas are read and before the nodes change.
+// Stores what the last nodal_outlines left to be worked out, as
+// nodal_area(0, 0, total) would have stored it; nothing where nothing is
+// pending. Called before dat40 is read and before the nodes change.
 void settle_nodal_areas();
 // The same, each polygon side's lengths and angle computed on their own
 // and every node's neighbours ordered by the heapsort of their direction

@@ -13,6 +13,7 @@
 
 #include "app/appdata.h"
 #include "app/femread.h"
+#include "app/intersect.h"
 #include "app/mainprog.h"
 #include "app/mainstate.h"
 #include "lib/graphics/areas.h"
@@ -335,10 +336,11 @@ std::vector<std::string> drawn(const RecordingDriver& driver) {
 
 }  // namespace
 
-// The map view's pass draws and stores what the whole pass draws and stores,
-// and its areas, worked out when first read, are the whole pass's to the
-// bit; so are they when the nodes change or another pass comes first.
-TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithTheirAreasWorkedOutWhenRead) {
+// The map view's pass draws what the whole pass draws, and what the whole
+// pass stores, worked out when first read, is the same to the bit; so is it
+// when the nodes change, another pass comes first or the intersection's
+// drawing reads the polygons.
+TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) {
     TempDir dir;
     femgen::Options o;
     o.nx = 19;
@@ -361,14 +363,16 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithTheirAreasWorkedOutWhenRead) {
     const std::vector<std::string> whole_drawing = drawn(driver);
     ASSERT_FALSE(whole_drawing.empty());
     // Left over from before: the outlines must not take them for theirs.
+    dat40.npoly.a.fill(-1);
     dat40.nodarea.a.fill(-1);
     dat40.maxrad = -1;
+    dat40.polyxy_.a.fill(-1);
     driver.clear();
     nodal_outlines();
     EXPECT_EQ(drawn(driver), whole_drawing);
-    EXPECT_TRUE(dat40.areas_pending);
+    EXPECT_TRUE(dat40.pending);
     settle_nodal_areas();
-    EXPECT_FALSE(dat40.areas_pending);
+    EXPECT_FALSE(dat40.pending);
     expect_dat40_is(*whole);
 
     // A single node's pass after the outlines: the others keep the areas of
@@ -385,14 +389,24 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithTheirAreasWorkedOutWhenRead) {
     // Another model: the areas stored are the outlined model's.
     nodal_outlines();
     ASSERT_EQ(leesfem(second), FemLoaded);
-    EXPECT_FALSE(dat40.areas_pending);
+    EXPECT_FALSE(dat40.pending);
     EXPECT_EQ(std::memcmp(&whole->maxrad, &dat40.maxrad, sizeof(float)), 0);
     for (int i = 1; i <= dat4.nnode; ++i) ASSERT_EQ(std::memcmp(&whole->nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+
+    // The intersection's drawing reads the polygons of the nodes hit.
+    ASSERT_EQ(leesfem(first), FemLoaded);
+    nodal_outlines();
+    dat40.hitcol(5) = 3;
+    driver.clear();
+    draw_intersect();
+    EXPECT_FALSE(dat40.pending);
+    expect_dat40_is(*whole);
+    dat40.hitcol(5) = 0;
 
     // Cleared blocks hold no areas to work out.
     nodal_outlines();
     reset_app_data();
-    EXPECT_FALSE(dat40.areas_pending);
+    EXPECT_FALSE(dat40.pending);
     settle_nodal_areas();
     EXPECT_EQ(dat40.maxrad, 0.0f);
 }
