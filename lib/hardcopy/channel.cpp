@@ -78,7 +78,18 @@ bool put(int unit, std::string_view head, std::string_view tail = {}) {
     return write_out(*c, joined) && ok;
 }
 
+// Whether the file information of NAME can be read. A name that is not
+// there at all (the common answer: a hundred names are tried per spool
+// file) and a plain file or directory are told by one look at the name
+// itself, without the information's second look through a link and the
+// error's text; anything else is asked the whole question.
 bool exists(const std::string& name) {
+    switch (os_path_kind(name)) {
+        case OsPathKind::Absent: return false;
+        case OsPathKind::File:
+        case OsPathKind::Directory: return true;
+        case OsPathKind::Other: break;
+    }
     OsFileInfo info;
     return os_file_info(name, info) == OS_OK;
 }

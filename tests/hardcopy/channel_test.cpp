@@ -62,6 +62,15 @@ TEST_F(Channel, SpoolNames) {
         {"plot and dump apart", "a", std::nullopt, {"a/qdx$$07.dmp", "a/qdx$$00.pl"}, "a/qdx$$99.plt",
          "a/qdx$$07.dmp"},
         {"empty TEMP counts as unset", "", "t", {}, "t/qdx$$99.plt", "t/qdx$$99.dmp"},
+        // What counts as there: a directory, a link to nothing and a link to
+        // a file (a name ending in "/" is made a directory, one with "->" a
+        // link to what follows).
+        {"a directory counts", "a", std::nullopt, {"a/qdx$$04.plt/", "a/qdx$$06.dmp/"}, "a/qdx$$04.plt",
+         "a/qdx$$06.dmp"},
+        {"a link to nothing counts", "a", std::nullopt, {"a/qdx$$12.plt->gone", "a/qdx$$11.dmp->t"},
+         "a/qdx$$12.plt", "a/qdx$$11.dmp"},
+        {"a link to a file counts", "a", std::nullopt, {"a/f", "a/qdx$$01.plt->f"}, "a/qdx$$01.plt",
+         "a/qdx$$99.dmp"},
     };
     const std::string base = dir.path().string() + "/";
     for (const Case& c : cases) {
@@ -70,7 +79,14 @@ TEST_F(Channel, SpoolNames) {
         const std::string root = scratch.path().string() + "/";
         fs::create_directories(root + "a");
         fs::create_directories(root + "t");
-        for (const std::string& f : c.existing) write_file(root + f, "old");
+        for (const std::string& f : c.existing) {
+            if (const std::size_t arrow = f.find("->"); arrow != std::string::npos)
+                fs::create_symlink(f.substr(arrow + 2), root + f.substr(0, arrow));
+            else if (f.back() == '/')
+                fs::create_directory(root + f);
+            else
+                write_file(root + f, "old");
+        }
         ScopedEnv temp("TEMP", c.temp ? std::optional<std::string>(c.temp->empty() ? "" : root + *c.temp)
                                       : std::nullopt);
         ScopedEnv tmp("TMP", c.tmp ? std::optional<std::string>(root + *c.tmp) : std::nullopt);
