@@ -308,6 +308,11 @@ public:
     int items() const { return items_; }
     // The line the last item came from (empty before the first).
     std::string_view line() const { return line_; }
+    // Whether the runs (r(v, n), i(v, n), pairs) convert their items with
+    // the wider instructions of the processors that have them (the same
+    // values; on where the processor has them): tests turn it off to compare
+    // both ways. Returns the setting it replaces.
+    static bool set_wide(bool on);
 
 private:
     template <class T, class Convert>
@@ -325,6 +330,10 @@ private:
     // slow(k): the run-reading calls.
     template <class Fast, class Slow>
     FreeRead& run(int n, Fast fast, Slow slow);
+    // The runs with the wider instructions.
+    FreeRead& r_wide(float* v, int n);
+    FreeRead& i_wide(std::int32_t* v, int n);
+    FreeRead& pairs_wide(std::int32_t* iv, float* fv, int n);
     static constexpr int ItemsFound = 64;
     TextIn& in_;
     std::string_view line_;
