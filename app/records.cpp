@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "app/editfast.h"
 #include "lib/window/text.h"
@@ -479,6 +482,56 @@ bool decimal_float(std::string_view field, float& v) {
     return bits;
 }
 
+// Where the digits of a whole free-format item of len characters at p lie,
+// "[-]digits[.digits]" with at most eight digits on either side, given the
+// bits of its digit characters (digit_bits16): false for any other item.
+struct ItemShape {
+    unsigned neg;   // 1 with a leading minus
+    int pt;         // the column of the point, len without one
+    int nf;         // digits after the point
+};
+
+[[gnu::always_inline]] inline bool float_shape(const char* p, std::size_t len, unsigned digits, ItemShape& s) {
+    if (len > 16) return false;
+    const unsigned neg = p[0] == '-';
+    const unsigned in_item = (1u << len) - 1;
+    // The characters other than digits and a leading minus: only the point.
+    const unsigned rest = ~digits & in_item & ~neg;
+    if (rest & (rest - 1)) return false;
+    const int pt = rest ? __builtin_ctz(rest) : static_cast<int>(len);
+    if (rest && p[pt] != '.') return false;
+    const int ni = pt - static_cast<int>(neg);
+    const int nf = static_cast<int>(len) - pt - (rest ? 1 : 0);
+    if (ni > 8 || nf > 8 || ni + nf == 0) return false;
+    s = ItemShape{neg, pt, nf};
+    return true;
+}
+
+// The same for "[-]digits" with one to eight digits.
+[[gnu::always_inline]] inline bool int_shape(const char* p, std::size_t len, unsigned digits, unsigned& neg) {
+    if (len > 9) return false;
+    neg = p[0] == '-';
+    if ((~digits & ((1u << len) - 1)) != neg) return false;
+    const std::size_t nd = len - neg;
+    return nd != 0 && nd <= 8;
+}
+
+// The digits of an item of that shape, m, as the nearest float: m (at most
+// 16 digits) times the double nearest 10^-nf, a multiplication instead of a
+// division, within two double steps of m / 10^nf (one rounding of the
+// factor, one of the product; four allowed), and within the normal single
+// range (or 0, which stays 0). False, having decided nothing, where the
+// value lies too near a point halfway between two floats.
+[[gnu::always_inline]] inline bool scaled_float(std::uint64_t m, const ItemShape& s, float& v) {
+    static constexpr double p10inv[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
+    float f;
+    if (!single_near(static_cast<double>(static_cast<std::int64_t>(m)) * p10inv[s.nf], 4, f)) return false;
+    // The sign set without a branch (f is not negative): items of either
+    // sign mixed at random would mispredict one.
+    v = std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) | s.neg << 31);
+    return true;
+}
+
 // A whole free-format item of len characters at p, "[-]digits[.digits]"
 // with at most eight digits on either side, as the nearest float, exactly
 // what from_chars gives: its digits and point found by one comparison of 16
@@ -487,46 +540,100 @@ bool decimal_float(std::string_view field, float& v) {
 // they hold; false, having decided nothing, for any other item and where
 // the value lies too near a point halfway between two floats.
 [[gnu::always_inline]] inline bool item_float(const char* p, std::size_t len, float& v) {
-    if (len > 16) return false;
-    const unsigned neg = p[0] == '-';
-    const unsigned in_item = (1u << len) - 1;
-    // The characters other than digits and a leading minus: only the point.
-    const unsigned rest = ~digit_bits16(p) & in_item & ~neg;
-    if (rest & (rest - 1)) return false;
-    const int pt = rest ? __builtin_ctz(rest) : static_cast<int>(len);
-    if (rest && p[pt] != '.') return false;
-    const int ni = pt - static_cast<int>(neg);
-    const int nf = static_cast<int>(len) - pt - (rest ? 1 : 0);
-    if (ni > 8 || nf > 8 || ni + nf == 0) return false;
+    ItemShape s;
+    if (!float_shape(p, len, digit_bits16(p), s)) return false;
+    const int ni = s.pt - static_cast<int>(s.neg);
     static constexpr std::uint64_t p10u[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     std::uint64_t whole, frac;
-    leading_digits2(load8(p + neg), ni, load8(p + pt + 1), nf, whole, frac);
-    const std::uint64_t m = whole * p10u[nf] + frac;
-    // m (at most 15 digits, exact in double precision) times the double
-    // nearest 10^-nf: a multiplication instead of a division, within two
-    // double steps of m / 10^nf (one rounding of the factor, one of the
-    // product; four allowed), and within the normal single range (or 0,
-    // which stays 0).
-    static constexpr double p10inv[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
-    float f;
-    if (!single_near(static_cast<double>(static_cast<std::int64_t>(m)) * p10inv[nf], 4, f)) return false;
-    v = neg ? -f : f;
-    return true;
+    leading_digits2(load8(p + s.neg), ni, load8(p + s.pt + 1), s.nf, whole, frac);
+    return scaled_float(whole * p10u[s.nf] + frac, s, v);
 }
 
 // A whole free-format item of len characters at p, an optional minus and one
 // to eight digits, as its value. Reads 16 characters from p on; false for
 // any other item.
 [[gnu::always_inline]] inline bool item_int(const char* p, std::size_t len, std::int32_t& v) {
-    if (len > 9) return false;
-    const unsigned neg = p[0] == '-';
-    if ((~digit_bits16(p) & ((1u << len) - 1)) != neg) return false;
-    const int nd = static_cast<int>(len - neg);
-    if (nd == 0 || nd > 8) return false;
-    const auto got = static_cast<std::int32_t>(leading_digits(load8(p + neg), nd));
+    unsigned neg;
+    if (!int_shape(p, len, digit_bits16(p), neg)) return false;
+    const auto got = static_cast<std::int32_t>(leading_digits(load8(p + neg), static_cast<int>(len - neg)));
     v = neg ? -got : got;
     return true;
 }
+
+#if defined(__x86_64__)
+// The same conversions with the processor's byte shuffle and byte
+// multiply-add (SSSE3, which not every x86-64 processor has: used where the
+// processor says it has them). An item's digits, the sign and the point
+// left out, are moved by one shuffle to the end of a 16-byte register (the
+// shuffle taken from a table by the item's length and point), then
+// converted all at once: pairs, fours, eights and the two eights. The
+// same integer as the two runs of eight give, so the same float.
+
+// Shuffles that gather the characters of an item of length len (index) with
+// its point at pt (len: none) to the end of 16 bytes, the point left out,
+// the bytes before them cleared (a negative index).
+struct DigitShuffles {
+    alignas(16) std::int8_t at[17][17][16];
+};
+
+constexpr DigitShuffles digit_shuffles() {
+    DigitShuffles t{};
+    for (int len = 0; len <= 16; ++len)
+        for (int pt = 0; pt <= 16; ++pt) {
+            const int nf = pt < len ? len - pt - 1 : 0;
+            for (int r = 0; r < 16; ++r) {
+                const int src = r < nf ? len - 1 - r : pt - 1 - (r - nf);
+                t.at[len][pt][15 - r] = static_cast<std::int8_t>(pt <= len && src >= 0 ? src : -128);
+            }
+        }
+    return t;
+}
+
+constexpr DigitShuffles kDigitShuffles = digit_shuffles();
+
+// Bit i of the result set where character i of the 16 at p is a digit; the
+// characters' digit values, with every other character cleared, in digits.
+[[gnu::target("ssse3")]] inline unsigned digit_values16(const char* p, __m128i& digits) {
+    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    digits = _mm_and_si128(d, is_digit);
+    return static_cast<unsigned>(_mm_movemask_epi8(is_digit));
+}
+
+// The digits of an item, gathered by the shuffle for its length and point,
+// as one integer.
+[[gnu::target("ssse3")]] inline std::uint64_t gathered_digits(__m128i digits, std::size_t len, int pt) {
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kDigitShuffles.at[len][pt]));
+    __m128i v = _mm_shuffle_epi8(digits, order);
+    // Pairs of digits (the first the higher one), fours, eights.
+    v = _mm_maddubs_epi16(v, _mm_set1_epi16(0x010A));
+    v = _mm_madd_epi16(v, _mm_set1_epi32(0x00010064));
+    v = _mm_madd_epi16(_mm_packs_epi32(v, v), _mm_set1_epi32(0x00012710));
+    const auto eights = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    return (eights & 0xFFFFFFFFu) * 100000000u + (eights >> 32);
+}
+
+[[gnu::target("ssse3")]] inline bool item_float_wide(const char* p, std::size_t len, float& v) {
+    __m128i digits;
+    ItemShape s;
+    if (!float_shape(p, len, digit_values16(p, digits), s)) return false;
+    return scaled_float(gathered_digits(digits, len, s.pt), s, v);
+}
+
+[[gnu::target("ssse3")]] inline bool item_int_wide(const char* p, std::size_t len, std::int32_t& v) {
+    __m128i digits;
+    unsigned neg;
+    if (!int_shape(p, len, digit_values16(p, digits), neg)) return false;
+    const auto got = static_cast<std::int32_t>(gathered_digits(digits, len, static_cast<int>(len)));
+    v = neg ? -got : got;
+    return true;
+}
+
+bool wide_items = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
 
 // The common case, a plain number without blanks, implied decimals or the
 // older exponent forms, converted directly; anything else goes the long way.
@@ -1389,29 +1496,92 @@ namespace {
 
 }  // namespace
 
-void FreeRead::find_items() {
-    next_item_ = items_found_ = 0;
-    const char* const text = line_.data();
-    const std::size_t n = line_.size();
-    if (n > UINT32_MAX) return;
-    // Blocks of 64 characters (TextIn keeps that many readable past its
-    // text); bit i of a mask stands for the character at + i.
-    std::size_t at = col_;
+namespace {
+
+// The items of the text's n characters from at on, up to ItemsFound and the
+// rest of the block that reaches them: their first columns into begin and
+// the columns just past them into end; their number. Blocks of 64
+// characters (TextIn keeps that many readable past its text) whose
+// separators separators(p) gives, bit i of a mask standing for the
+// character at + i; columns(bits, at, out) lists the bits set.
+template <class Separators, class Columns>
+[[gnu::always_inline]] inline int found_items(const char* text, std::size_t n, std::size_t at, std::uint32_t* begin,
+                                              std::uint32_t* end, int limit, Separators separators, Columns columns) {
     std::uint64_t carry = 0;   // an item runs into the block
     int starts = 0, ends = 0;
-    while (at < n && ends < ItemsFound) {
-        std::uint64_t sep = separator_bits64(text + at);
+    while (at < n && ends < limit) {
+        std::uint64_t sep = separators(text + at);
         if (n - at < 64) sep |= ~std::uint64_t{0} << (n - at);
         const std::uint64_t prev = (~sep << 1) | carry;   // the character before is part of an item
-        starts += bit_columns(~sep & ~prev, at, item_begin_ + starts);
-        ends += bit_columns(sep & prev, at, item_end_ + ends);
+        starts += columns(~sep & ~prev, at, begin + starts);
+        ends += columns(sep & prev, at, end + ends);
         carry = ~sep >> 63;
         at += 64;
     }
     // An item that ends with the line on a block's last character.
-    if (at >= n && carry) item_end_[ends++] = static_cast<std::uint32_t>(n);
-    items_found_ = ends;
+    if (at >= n && carry) end[ends++] = static_cast<std::uint32_t>(n);
+    return ends;
 }
+
+#if defined(__x86_64__)
+// The same with the 64-byte comparisons and the compressing stores of the
+// processors that have them (AVX-512): the columns of a block's bits
+// written 16 at a time, without a loop over the bits.
+[[gnu::target("avx512f,avx512bw")]] inline std::uint64_t separator_bits64_wide(const char* p) {
+    const __m512i c = _mm512_loadu_si512(p);
+    return _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8('\t')) |
+           _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(','));
+}
+
+// The columns at + i of the bits i set in bits, in order, into out; their
+// number. Writes 16 columns past the last one (the arrays have room).
+[[gnu::target("avx512f,avx512bw,popcnt")]] inline int bit_columns_wide(std::uint64_t bits, std::size_t at,
+                                                                       std::uint32_t* out) {
+    __m512i column = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at)),
+                                      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    int n = 0;
+    for (int q = 0; q < 4; ++q) {
+        const auto m = static_cast<__mmask16>(bits >> (16 * q));
+        _mm512_storeu_si512(out + n, _mm512_maskz_compress_epi32(m, column));
+        n += __builtin_popcount(m);
+        column = _mm512_add_epi32(column, _mm512_set1_epi32(16));
+    }
+    return n;
+}
+
+bool wide_find = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt");
+}();
+#endif
+
+}  // namespace
+
+void FreeRead::find_items() {
+    next_item_ = items_found_ = 0;
+    if (line_.size() > UINT32_MAX) return;
+#if defined(__x86_64__)
+    if (wide_find) {
+        find_items_wide();
+        return;
+    }
+#endif
+    items_found_ = found_items(line_.data(), line_.size(), col_, item_begin_, item_end_, ItemsFound,
+                               [](const char* p) { return separator_bits64(p); },
+                               [](std::uint64_t bits, std::size_t at, std::uint32_t* out) {
+                                   return bit_columns(bits, at, out);
+                               });
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx512f,avx512bw,popcnt"), gnu::flatten]] void FreeRead::find_items_wide() {
+    items_found_ = found_items(line_.data(), line_.size(), col_, item_begin_, item_end_, ItemsFound,
+                               [](const char* p) { return separator_bits64_wide(p); },
+                               [](std::uint64_t bits, std::size_t at, std::uint32_t* out) {
+                                   return bit_columns_wide(bits, at, out);
+                               });
+}
+#endif
 
 [[gnu::always_inline]] inline bool FreeRead::item_ready() {
     if (status_ != RecStatus::Ok || ended_) return false;
@@ -1507,19 +1677,37 @@ FreeRead& FreeRead::run(int n, Fast fast, Slow slow) {
     return *this;
 }
 
+namespace {
+// Calls f where it stands: a run's items read the general way stay out of
+// the code of the wide runs, which has everything else inlined.
+template <class F>
+[[gnu::noinline]] void apart(F f) {
+    f();
+}
+}  // namespace
+
 FreeRead& FreeRead::r(float* v, int n) {
+#if defined(__x86_64__)
+    if (wide_items) return r_wide(v, n);
+#endif
     return run(
         n, [v](const char* p, std::size_t len, int k) { return item_float(p, len, v[k]); },
         [this, v](int k) { r(v[k]); });
 }
 
 FreeRead& FreeRead::i(std::int32_t* v, int n) {
+#if defined(__x86_64__)
+    if (wide_items) return i_wide(v, n);
+#endif
     return run(
         n, [v](const char* p, std::size_t len, int k) { return item_int(p, len, v[k]); },
         [this, v](int k) { i(v[k]); });
 }
 
 FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
+#if defined(__x86_64__)
+    if (wide_items) return pairs_wide(iv, fv, n);
+#endif
     return run(
         2 * n,
         [iv, fv](const char* p, std::size_t len, int k) {
@@ -1529,6 +1717,50 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
             if (k % 2 == 0) i(iv[k / 2]);
             else r(fv[k / 2]);
         });
+}
+
+#if defined(__x86_64__)
+// The runs again with the wide conversions (flattened: the conversions,
+// compiled for the wider instructions, are inlined only into callers
+// compiled alike).
+[[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::r_wide(float* v, int n) {
+    return run(
+        n, [v](const char* p, std::size_t len, int k) { return item_float_wide(p, len, v[k]); },
+        [this, v](int k) { apart([&] { r(v[k]); }); });
+}
+
+[[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::i_wide(std::int32_t* v, int n) {
+    return run(
+        n, [v](const char* p, std::size_t len, int k) { return item_int_wide(p, len, v[k]); },
+        [this, v](int k) { apart([&] { i(v[k]); }); });
+}
+
+[[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::pairs_wide(std::int32_t* iv, float* fv, int n) {
+    return run(
+        2 * n,
+        [iv, fv](const char* p, std::size_t len, int k) {
+            return k % 2 == 0 ? item_int_wide(p, len, iv[k / 2]) : item_float_wide(p, len, fv[k / 2]);
+        },
+        [this, iv, fv](int k) {
+            apart([&] {
+                if (k % 2 == 0) i(iv[k / 2]);
+                else r(fv[k / 2]);
+            });
+        });
+}
+#endif
+
+bool FreeRead::set_wide(bool on) {
+#if defined(__x86_64__)
+    const bool was = wide_items || wide_find;
+    wide_items = on && __builtin_cpu_supports("ssse3");
+    wide_find = on && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("popcnt");
+    return was;
+#else
+    (void)on;
+    return false;
+#endif
 }
 
 FreeRead& FreeRead::r(double& v) {

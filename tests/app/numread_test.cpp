@@ -97,6 +97,14 @@ TEST(NumberReading, DecimalsReadAsFromCharsReadsThem) {
         ASSERT_EQ(bits_of(b), bits_of(want)) << text;
         ASSERT_EQ(bits_of(c), bits_of(want)) << text;
         ASSERT_EQ(two, 2);
+        // And as a run, the way the model reader reads its reals.
+        in.rewind();
+        float run[3] = {0, 0, 0};
+        FreeRead rrec(in);
+        rrec.i(one).r(run, 3).i(two);
+        ASSERT_EQ(rrec.end(), RecStatus::Ok) << text;
+        for (const float r : run) ASSERT_EQ(bits_of(r), bits_of(want)) << text;
+        ASSERT_EQ(two, 2);
     }
 }
 
@@ -305,7 +313,18 @@ std::uint32_t bits_or_nan(float f) { return std::isnan(f) ? 0x7fc00000u : bits_o
 
 }  // namespace
 
-TEST(NumberReading, FreeFormatReaderMatchesThePlainReader) {
+// The runs read alike with the processor's wider instructions and without.
+class FreeFormatWays : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { was_ = FreeRead::set_wide(GetParam()); }
+    void TearDown() override { FreeRead::set_wide(was_); }
+    bool was_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(NumberReading, FreeFormatWays, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "Narrow"; });
+
+TEST_P(FreeFormatWays, FreeFormatReaderMatchesThePlainReader) {
     Lcg g{12345};
     const std::vector<std::string> decimals = reader_decimals(g, 4000);
     const char* const odd[] = {"+5", "1e5", "-2.5E-3", "1.5D2", "1.2.3", "x", ".", "-", "12x", "0", "-0", "-0.0",
@@ -315,7 +334,12 @@ TEST(NumberReading, FreeFormatReaderMatchesThePlainReader) {
                                // the first it leaves, signs and exponents it leaves, a carriage
                                // return inside an item.
                                "123456789.5", "-1.123456789", "0.000000001", "-00012.50", "1.5e+3", "+1.5",
-                               "-1234567.1234567", "12345678.12345678", "-12345678.12345678", "1\r2"};
+                               "-1234567.1234567", "12345678.12345678", "-12345678.12345678", "1\r2",
+                               // The shapes at the ends of what the direct way takes, and the
+                               // characters it must not take for digits, a sign or a point.
+                               "1E5", "1D5", "1d-5", "+.5", "-.", ".-5", "--1", "1-", "1..2", "0.", "-0.",
+                               "00000000", "-00000000", "99999999.99999999", "-99999999", "999999999",
+                               "1/2", "1:2", "-1.2-", "1e", "0.0000000", "-.00000001"};
     const char* const seps[] = {" ", " ", " ", "  ", ",", "\t", " , ", ",,", "\t "};
     for (int trial = 0; trial < 3000; ++trial) {
         // A text of a few lines; some long, so that items cross the blocks
