@@ -325,9 +325,11 @@ enum class Pass { Whole, Drawn, Stored };
 void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float& total, Pass pass = Pass::Whole) {
     total = 0;
     Dat40& d = dat40;
-    // What is pending belongs to the nodes as they stand.
-    settle_nodal_areas();
     const bool store = pass != Pass::Drawn, draw = pass != Pass::Stored;
+    // What is pending belongs to the nodes as they stand; a pass that stores
+    // every node's items overwrites all of it.
+    if (store && node == 0) d.pending = false;
+    else settle_nodal_areas();
     if (store) d.maxrad = 0;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     int first = 1, last = nnode;

@@ -375,6 +375,14 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) 
     EXPECT_FALSE(dat40.pending);
     expect_dat40_is(*whole);
 
+    // A whole pass after the outlines stores what it stores by itself.
+    nodal_outlines();
+    float again = 0;
+    nodal_area(0, 0, again);
+    EXPECT_FALSE(dat40.pending);
+    EXPECT_EQ(std::memcmp(&again, &total, sizeof total), 0);
+    expect_dat40_is(*whole);
+
     // A single node's pass after the outlines: the others keep the areas of
     // the whole pass, maxrad is that node's.
     nodal_outlines();
