@@ -259,9 +259,10 @@ bool put_g(char* f, double v, int w, int d) {
         char* p = f + (field - n);
         if (neg) *p++ = '-';
         if (zero_lead) *p++ = '0';
-        std::memcpy(p, digits, static_cast<std::size_t>(k));
-        p[k] = '.';
-        std::memcpy(p + k + 1, digits + k, static_cast<std::size_t>(d - k));
+        // A few characters each: copied one by one rather than by calls.
+        for (int m = 0; m < k; ++m) *p++ = digits[m];
+        *p++ = '.';
+        for (int m = k; m < d; ++m) *p++ = digits[m];
         return true;
     }
     // Exponent form: 0.DDDDDDE+XX (E dropped for three exponent digits).
@@ -324,6 +325,8 @@ void append_g_record(std::string& out, const float* v, int count, int n, int w, 
     const std::size_t mark = out.size();
     out.append(static_cast<std::size_t>(count) * width + 2 * lines, ' ');
     char* p = out.data() + mark;
+    // Values left on the current line.
+    int left = n;
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(v[i]) || !put_g(p, v[i], w, d)) {
             const std::string text = edit_g(v[i], w, d);
@@ -335,9 +338,10 @@ void append_g_record(std::string& out, const float* v, int count, int n, int w, 
             std::memcpy(p, text.data(), width);
         }
         p += width;
-        if ((i + 1) % n == 0 || i + 1 == count) {
+        if (--left == 0 || i + 1 == count) {
             *p++ = '\r';
             *p++ = '\n';
+            left = n;
         }
     }
 }
