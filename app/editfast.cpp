@@ -212,7 +212,8 @@ void put_digits(char* digits, std::uint64_t q, int d) {
 // edit_g(v, w, d) written into the w characters at f, which hold blanks,
 // for a finite v in a shape g_fast_shape accepts; false where the text needs
 // the general writer (too wide for the field: its asterisks).
-bool put_g(char* f, double v, int w, int d) {
+// Inlined into its callers, so that a constant field shape shapes the code.
+[[gnu::always_inline]] inline bool put_g(char* f, double v, int w, int d) {
     const auto field = static_cast<std::size_t>(w - GPad);
     if (v == 0) {
         // A zero (either sign) in the fixed form with d - 1 decimals, the 0
@@ -314,21 +315,18 @@ void append_g(std::string& out, double v, int w, int d) {
     out += edit_g(v, w, d);
 }
 
-void append_g_record(std::string& out, const float* v, int count, int n, int w, int d) {
-    if (count <= 0 || n <= 0 || !g_fast_shape(w, d)) {
-        append_g_values(out, v, 0, count, n, w, d);
-        return;
-    }
-    // The record's room taken at once, blank, and its fields written in place.
+namespace {
+
+// The fields of a record written into its blank room at p by put(field,
+// value) where it can, the rest of the record the plain way from the first
+// value whose general text is not w wide.
+template <class Put>
+void put_record(std::string& out, char* p, const float* v, int count, int n, int w, int d, Put&& put) {
     const auto width = static_cast<std::size_t>(w);
-    const std::size_t lines = (static_cast<std::size_t>(count) + static_cast<std::size_t>(n) - 1) / static_cast<std::size_t>(n);
-    const std::size_t mark = out.size();
-    out.append(static_cast<std::size_t>(count) * width + 2 * lines, ' ');
-    char* p = out.data() + mark;
     // Values left on the current line.
     int left = n;
     for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(v[i]) || !put_g(p, v[i], w, d)) {
+        if (!std::isfinite(v[i]) || !put(p, v[i])) {
             const std::string text = edit_g(v[i], w, d);
             if (text.size() != width) {
                 out.resize(static_cast<std::size_t>(p - out.data()));
@@ -344,4 +342,21 @@ void append_g_record(std::string& out, const float* v, int count, int n, int w, 
             left = n;
         }
     }
+}
+
+}  // namespace
+
+void append_g_record(std::string& out, const float* v, int count, int n, int w, int d) {
+    if (count <= 0 || n <= 0 || !g_fast_shape(w, d)) {
+        append_g_values(out, v, 0, count, n, w, d);
+        return;
+    }
+    // The record's room taken at once, blank, and its fields written in place.
+    const std::size_t lines = (static_cast<std::size_t>(count) + static_cast<std::size_t>(n) - 1) / static_cast<std::size_t>(n);
+    const std::size_t mark = out.size();
+    out.append(static_cast<std::size_t>(count) * static_cast<std::size_t>(w) + 2 * lines, ' ');
+    char* const p = out.data() + mark;
+    // G15.6, the grid files' field, with its shape known to the compiler.
+    if (w == 15 && d == 6) put_record(out, p, v, count, n, w, d, [](char* f, double x) { return put_g(f, x, 15, 6); });
+    else put_record(out, p, v, count, n, w, d, [w, d](char* f, double x) { return put_g(f, x, w, d); });
 }
