@@ -159,7 +159,10 @@ private:
 
 int inpol3(float x, float y, const float* xy) { return LinePointTest(xy, y)(x); }
 
-PlaneTerms plane_terms(const float* xy) {
+namespace {
+
+// plane_terms, for the covering pass to take in line.
+PlaneTerms corner_terms(const float* xy) {
     const long double x1 = xy[0], y1 = xy[1], x2 = xy[2], y2 = xy[3], x3 = xy[4], y3 = xy[5];
     PlaneTerms t;
     t.dx12 = x1 - x2;
@@ -169,6 +172,10 @@ PlaneTerms plane_terms(const float* xy) {
     t.c = t.dy23 * t.dx12 - t.dy12 * t.dx23;
     return t;
 }
+
+}  // namespace
+
+PlaneTerms plane_terms(const float* xy) { return corner_terms(xy); }
 
 long double fixy_det(const float* xy) { return plane_terms(xy).c; }
 
@@ -462,7 +469,7 @@ void each_covered_point(int nx, int ny, const std::vector<float>& xs, const std:
     for (int e = 1; e <= nelem; ++e) {
         int i1, i2, j1, j2;
         if (!element_corners(e, xy, c, s)) continue;
-        const PlaneTerms terms = plane_terms(xy);
+        const PlaneTerms terms = corner_terms(xy);
         if (!spans_plane(terms) || !index_box(xy, nx, ny, i1, i2, j1, j2) ||
             !trim_box(xy, xs.data(), ys.data(), i1, i2, j1, j2))
             continue;
