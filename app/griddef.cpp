@@ -251,18 +251,6 @@ bool checkgrid(int type) {
     return true;
 }
 
-void rotate_cs(float& x, float& y, int mode, float c, float s) {
-    const float gx0 = dat8.gx0, gy0 = dat8.gy0;
-    const float X = x - gx0, Y = y - gy0;
-    if (mode == 1) {
-        x = gx0 + X * c + Y * s;
-        y = gy0 + Y * c - X * s;
-    } else {
-        x = gx0 + X * c - Y * s;
-        y = gy0 + Y * c + X * s;
-    }
-}
-
 void rotate(float& x, float& y, int mode) {
     const float r = dat12.rotang;
     rotate_cs(x, y, mode, std::cos(r), std::sin(r));

@@ -22,7 +22,18 @@ std::string grid_fault(int type, const Dat8& g);
 void rotate(float& x, float& y, int mode);
 // The same with the cosine and sine of `rotang` given, for loops that map
 // many points; the results equal those of rotate.
-void rotate_cs(float& x, float& y, int mode, float c, float s);
+// Inline: the covering pass maps three corners of every triangle.
+inline void rotate_cs(float& x, float& y, int mode, float c, float s) {
+    const float gx0 = dat8.gx0, gy0 = dat8.gy0;
+    const float X = x - gx0, Y = y - gy0;
+    if (mode == 1) {
+        x = gx0 + X * c + Y * s;
+        y = gy0 + Y * c - X * s;
+    } else {
+        x = gx0 + X * c - Y * s;
+        y = gy0 + Y * c + X * s;
+    }
+}
 
 // Makes (x0, y0) the lower-left corner of the rectangle spanned with (x1, y1)
 // in the frame rotated by angle.

@@ -77,8 +77,9 @@ bool grid_output(int gridtype, std::string_view filename, int roworder, TextOut&
         bool any = false;
         float zlo = 0, zhi = 0;
         for (int j = 1; j <= ny; ++j) {
-            for (int i = 1; i <= nx; ++i) {
-                const float v = dat7.gridval(i, j);
+            const float* row = &dat7.gridval(1, j);
+            for (int i = 0; i < nx; ++i) {
+                const float v = row[i];
                 if (!(v < blank)) continue;
                 if (!any || v < zlo) zlo = v;
                 if (!any || v > zhi) zhi = v;

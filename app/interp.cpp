@@ -14,6 +14,7 @@
 #include "app/onemoment.h"
 #include "app/records.h"
 #include "lib/window/winops.h"
+#include "platform/os_file.h"
 
 // ---- kernels ----
 
@@ -98,48 +99,70 @@ int inpol3_angles(float x, float y, const float* xy) {
 constexpr double QuickNormMin = 0x1p-200, QuickNormMax = 0x1p200;
 constexpr double QuickSin2 = 0x1p-24;  // (2^-12)^2: |sin| of a side's angle above 2^-12
 
+// inpol3 at the points of one line y: the corner vectors' y parts, the same
+// for every point of the line, are taken once.
+class LinePointTest {
+public:
+    LinePointTest(const float* xy, float y) : xy_(xy), y_(y) {
+        for (int k = 0; k < 3; ++k) {
+            vy_[k] = xy[2 * k + 1] - y;
+            vy2_[k] = static_cast<double>(vy_[k]) * vy_[k];
+        }
+    }
+    int operator()(float x) const {
+        // The angle sum decides by the three angles that the sides subtend at
+        // the point, taken between the single-precision vectors v_k = P_k - p.
+        // Their exact sum is 360 times the winding number of the triangle
+        // (v1, v2, v3) round the origin, and the computed sum is within a few
+        // 1e-4 degrees of it as long as no wrap of hoek goes the other way than
+        // for the exact angle, which only an angle within about 1e-5 rad of
+        // +-180 degrees can cause (the directions `arg` computes are within
+        // 4e-6 rad of the exact ones: rounding of the unit vector 1.2e-7, atan2f
+        // 1e-6, the single-precision pi and 2 pi 1e-6, the scaling to degrees
+        // 1.5e-6, and the difference 3e-7). So where every side's angle is
+        // either at most 90 degrees (dot product >= 0) or has |sin| > 2^-12
+        // (2.4e-4 rad, twenty times that margin), and no vector is zero, so tiny
+        // or so large that the unit vector leaves the normal range, the sum is
+        // +-360 exactly when the origin lies strictly inside (v1, v2, v3), that
+        // is when the three cross products have one strict sign, and 0
+        // otherwise. Products of two floats are exact in double, so the signs of
+        // the cross and dot products (one rounding each) are exact too. Every
+        // other point takes the angle sum itself.
+        float vx[3];
+        double n2[3];
+        const float* const vy = vy_;
+        for (int k = 0; k < 3; ++k) {
+            vx[k] = xy_[2 * k] - x;
+            n2[k] = static_cast<double>(vx[k]) * vx[k] + vy2_[k];
+            if (!(n2[k] >= QuickNormMin && n2[k] <= QuickNormMax)) return inpol3_angles(x, y_, xy_);
+        }
+        int positive = 0, negative = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int l = k == 2 ? 0 : k + 1;
+            const double cross = static_cast<double>(vx[k]) * vy[l] - static_cast<double>(vy[k]) * vx[l];
+            const double dot = static_cast<double>(vx[k]) * vx[l] + static_cast<double>(vy[k]) * vy[l];
+            if (dot < 0.0 && cross * cross <= QuickSin2 * (n2[k] * n2[l])) return inpol3_angles(x, y_, xy_);
+            positive += cross > 0.0;
+            negative += cross < 0.0;
+        }
+        return positive == 3 || negative == 3 ? 1 : 0;
+    }
+
+private:
+    const float* xy_;
+    float y_;
+    float vy_[3];
+    double vy2_[3];
+};
+
 }  // namespace
 
-int inpol3(float x, float y, const float* xy) {
-    // The angle sum decides by the three angles that the sides subtend at
-    // the point, taken between the single-precision vectors v_k = P_k - p.
-    // Their exact sum is 360 times the winding number of the triangle
-    // (v1, v2, v3) round the origin, and the computed sum is within a few
-    // 1e-4 degrees of it as long as no wrap of hoek goes the other way than
-    // for the exact angle, which only an angle within about 1e-5 rad of
-    // +-180 degrees can cause (the directions `arg` computes are within
-    // 4e-6 rad of the exact ones: rounding of the unit vector 1.2e-7, atan2f
-    // 1e-6, the single-precision pi and 2 pi 1e-6, the scaling to degrees
-    // 1.5e-6, and the difference 3e-7). So where every side's angle is
-    // either at most 90 degrees (dot product >= 0) or has |sin| > 2^-12
-    // (2.4e-4 rad, twenty times that margin), and no vector is zero, so tiny
-    // or so large that the unit vector leaves the normal range, the sum is
-    // +-360 exactly when the origin lies strictly inside (v1, v2, v3), that
-    // is when the three cross products have one strict sign, and 0
-    // otherwise. Products of two floats are exact in double, so the signs of
-    // the cross and dot products (one rounding each) are exact too. Every
-    // other point takes the angle sum itself.
-    float vx[3], vy[3];
-    double n2[3];
-    for (int k = 0; k < 3; ++k) {
-        vx[k] = xy[2 * k] - x;
-        vy[k] = xy[2 * k + 1] - y;
-        n2[k] = static_cast<double>(vx[k]) * vx[k] + static_cast<double>(vy[k]) * vy[k];
-        if (!(n2[k] >= QuickNormMin && n2[k] <= QuickNormMax)) return inpol3_angles(x, y, xy);
-    }
-    int positive = 0, negative = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int l = k == 2 ? 0 : k + 1;
-        const double cross = static_cast<double>(vx[k]) * vy[l] - static_cast<double>(vy[k]) * vx[l];
-        const double dot = static_cast<double>(vx[k]) * vx[l] + static_cast<double>(vy[k]) * vy[l];
-        if (dot < 0.0 && cross * cross <= QuickSin2 * (n2[k] * n2[l])) return inpol3_angles(x, y, xy);
-        positive += cross > 0.0;
-        negative += cross < 0.0;
-    }
-    return positive == 3 || negative == 3 ? 1 : 0;
-}
+int inpol3(float x, float y, const float* xy) { return LinePointTest(xy, y)(x); }
 
-PlaneTerms plane_terms(const float* xy) {
+namespace {
+
+// plane_terms, for the covering pass to take in line.
+PlaneTerms corner_terms(const float* xy) {
     const long double x1 = xy[0], y1 = xy[1], x2 = xy[2], y2 = xy[3], x3 = xy[4], y3 = xy[5];
     PlaneTerms t;
     t.dx12 = x1 - x2;
@@ -150,24 +173,48 @@ PlaneTerms plane_terms(const float* xy) {
     return t;
 }
 
+}  // namespace
+
+PlaneTerms plane_terms(const float* xy) { return corner_terms(xy); }
+
 long double fixy_det(const float* xy) { return plane_terms(xy).c; }
 
-bool fixy_plane(const float* xy, const float* z, FixyPlane& p) {
-    const PlaneTerms t = plane_terms(xy);
-    if (t.c == 0.0L || !std::isfinite(t.c)) return false;
+namespace {
+
+bool spans_plane(const PlaneTerms& t) { return t.c != 0.0L && std::isfinite(t.c); }
+
+// fixy_plane with the corners' terms already worked out.
+void plane_of_terms(const float* xy, const PlaneTerms& t, const float* z, FixyPlane& p) {
     const long double z1 = z[0], z2 = z[1], z3 = z[2];
     p.x1 = xy[0];
     p.y1 = xy[1];
     p.z1 = z1;
     p.a = ((z1 - z2) * t.dy23 - (z2 - z3) * t.dy12) / t.c;
     p.b = -((z1 - z2) * t.dx23 - (z2 - z3) * t.dx12) / t.c;
+}
+
+}  // namespace
+
+bool fixy_plane(const float* xy, const float* z, FixyPlane& p) {
+    const PlaneTerms t = plane_terms(xy);
+    if (!spans_plane(t)) return false;
+    plane_of_terms(xy, t, z, p);
     return true;
 }
 
-float fixy_eval(const FixyPlane& p, float x, float y) {
-    return static_cast<float>(p.z1 + p.a * (static_cast<long double>(x) - p.x1) +
-                              p.b * (static_cast<long double>(y) - p.y1));
+namespace {
+
+// The plane's term of a line y, the same at every point of the line.
+long double line_term(const FixyPlane& p, float y) { return p.b * (static_cast<long double>(y) - p.y1); }
+
+// fixy_eval at x on the line whose term is given: the sum in the same order.
+float eval_on_line(const FixyPlane& p, float x, long double line) {
+    return static_cast<float>(p.z1 + p.a * (static_cast<long double>(x) - p.x1) + line);
 }
+
+}  // namespace
+
+float fixy_eval(const FixyPlane& p, float x, float y) { return eval_on_line(p, x, line_term(p, y)); }
 
 float fixy(float x, float y) {
     float xy[6], z[3];
@@ -228,10 +275,7 @@ bool element_corners(int e, float* xy, float c, float s) {
     return true;
 }
 
-bool usable_triangle(const float* xy) {
-    const long double c = fixy_det(xy);
-    return c != 0.0L && std::isfinite(c);
-}
+bool usable_triangle(const float* xy) { return spans_plane(plane_terms(xy)); }
 
 bool index_range(float lo, float hi, float origin, float step, int n, int& k1, int& k2) {
     float f1 = (lo - origin) / step + 1.0f;
@@ -413,7 +457,7 @@ bool trim_box(const float* xy, const float* xs, const float* ys, int& i1, int& i
 
 namespace {
 
-// Calls begin(e, xy) once for each element that covers grid points, before
+// Calls begin(e, xy, terms) once for each element that covers grid points, before
 // the first of them, and then point(row, i) for each point it covers, row
 // being the points' row j counted from 0, in ascending element order: a
 // point is last given to its covering element.
@@ -424,15 +468,17 @@ void each_covered_point(int nx, int ny, const std::vector<float>& xs, const std:
     float xy[6];
     for (int e = 1; e <= nelem; ++e) {
         int i1, i2, j1, j2;
-        if (!element_corners(e, xy, c, s) || !usable_triangle(xy) || !index_box(xy, nx, ny, i1, i2, j1, j2) ||
+        if (!element_corners(e, xy, c, s)) continue;
+        const PlaneTerms terms = corner_terms(xy);
+        if (!spans_plane(terms) || !index_box(xy, nx, ny, i1, i2, j1, j2) ||
             !trim_box(xy, xs.data(), ys.data(), i1, i2, j1, j2))
             continue;
         bool begun = false;
         for (int j = j1; j <= j2; ++j) {
-            const float yp = ys[static_cast<std::size_t>(j) - 1];
+            const LinePointTest inside(xy, ys[static_cast<std::size_t>(j) - 1]);
             for (int i = i1; i <= i2; ++i)
-                if (inpol3(xs[static_cast<std::size_t>(i) - 1], yp, xy)) {
-                    if (!begun) begin(e, xy);
+                if (inside(xs[static_cast<std::size_t>(i) - 1])) {
+                    if (!begun) begin(e, xy, terms);
                     begun = true;
                     point(j - 1, i);
                 }
@@ -449,7 +495,7 @@ void cover_regular_grid(Coverage& cov, int nx, int ny) {
     grid_lines(nx, ny, xs, ys);
     int owner = 0;
     each_covered_point(
-        nx, ny, xs, ys, c, s, [&](int e, const float*) { owner = e; },
+        nx, ny, xs, ys, c, s, [&](int e, const float*, const PlaneTerms&) { owner = e; },
         [&](int row, int i) { cov.owner[static_cast<std::size_t>(row) * static_cast<std::size_t>(nx) + i - 1] = owner; });
     cov.group(element_count(), xs.data(), ys.data(), nx, MaxGridPoints, c, s);
 }
@@ -461,18 +507,26 @@ bool fill_regular_grid(int k, int nx, int ny) {
     FixyPlane plane{};
     bool any = false;
     float* rows = dat7.gridval.a.data();
+    // The plane's term of the line `at` (-1: none yet for this plane).
+    int at = -1;
+    long double line = 0;
     each_covered_point(
         nx, ny, xs, ys, c, s,
-        [&](int e, const float* xy) {
+        [&](int e, const float* xy, const PlaneTerms& terms) {
             float z[3];
             triangle_values(e, k, z);
-            // The corners passed usable_triangle: they span a plane.
-            fixy_plane(xy, z, plane);
+            // The corners span a plane (each_covered_point checked them).
+            plane_of_terms(xy, terms, z, plane);
+            at = -1;
             any = true;
         },
         [&](int row, int i) {
+            if (row != at) {
+                at = row;
+                line = line_term(plane, ys[static_cast<std::size_t>(row)]);
+            }
             rows[static_cast<std::size_t>(row) * MaxGridPoints + static_cast<std::size_t>(i) - 1] =
-                fixy_eval(plane, xs[static_cast<std::size_t>(i) - 1], ys[static_cast<std::size_t>(row)]);
+                eval_on_line(plane, xs[static_cast<std::size_t>(i) - 1], line);
         });
     return any;
 }
@@ -522,6 +576,8 @@ void after_option(int k, int plotmode, int showmesh, int showmaps, int showconto
 bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int autosave) {
     if (!grid_size_ok() || !grid_extent_ok()) return false;
+    // The values' megabyte in one request rather than a fault a page.
+    os_populate(dat7.gridval.a.data(), sizeof dat7.gridval.a);
     dat7.gridval.a.fill(dat7.blank);
     const int nx = dat8.nx, ny = dat8.ny;
     int options = 0;

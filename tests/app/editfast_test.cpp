@@ -79,6 +79,32 @@ TEST(EditFast, GeneralFormEqualsTheEditDescriptorWriter) {
     }
 }
 
+// A record's fields are written in place; a field the fast writer cannot
+// take (non-numbers, asterisks, the general writer's other widths) falls
+// back at that value, whatever the record's length and the values a line.
+TEST(EditFast, RecordEqualsTheEditDescriptorWriter) {
+    const struct {
+        int w, d;
+    } fields[] = {{15, 6}, {11, 6}, {10, 1}, {8, 6}, {6, 6}, {5, 2}, {4, 2}, {20, 9}, {70, 9}, {15, 0}};
+    std::vector<float> values;
+    for (const double v : awkward_values()) values.push_back(static_cast<float>(v));
+    for (const auto& f : fields)
+        for (const int n : {1, 3, 10})
+            for (const int count : {1, 9, 10, 11, 137}) {
+                for (std::size_t from = 0; from + static_cast<std::size_t>(count) <= values.size(); from += 1009) {
+                    const float* v = values.data() + from;
+                    std::string fast = "x", ref = "x";
+                    append_g_record(fast, v, count, n, f.w, f.d);
+                    for (int i = 0; i < count; ++i) {
+                        ref += edit_g(v[i], f.w, f.d);
+                        if ((i + 1) % n == 0 || i + 1 == count) ref += "\r\n";
+                    }
+                    ASSERT_EQ(fast, ref) << "(" << n << "G" << f.w << "." << f.d << "), " << count << " values from "
+                                         << from;
+                }
+            }
+}
+
 TEST(EditFast, FixedFormEqualsTheEditDescriptorWriter) {
     const struct {
         int w, d;
