@@ -1,5 +1,6 @@
 // Contouring of the grid: levels, bands, iso-lines and the pass that skips
 // the cells with nothing to draw.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -44,13 +45,14 @@ protected:
         IGrArea(0, 0, 1, 1);
         IGrUnits(x1, y1, x2, y2);
     }
-    // The calls of one pass (20 levels) over the grid as it stands, onto a
-    // fresh view and legend.
-    std::vector<DriverCall> pass_calls(void (*pass)(int, int), int style) {
+    // The calls of one pass over the grid as it stands, onto a fresh view
+    // and legend, from the same colour.
+    std::vector<DriverCall> pass_calls(void (*pass)(int, int), int style, int levels = 20) {
         units(-5, -5, 20, 20);
         driver.clear();
         reset_legend_state();
-        pass(20, style);
+        IGrColourN(1);
+        pass(levels, style);
         return driver.calls;
     }
     std::vector<const DriverCall*> fills() const {
@@ -276,6 +278,34 @@ TEST_F(ContourTest, PassAfterAnotherSeesEveryChange) {
             expect_same_calls(plain, driver.calls, std::string(c.name) + " " + std::to_string(style));
         }
     }
+}
+
+
+// Grids of growing and shrinking sizes one after another, with grids
+// without cells and a cell mosaic between them: each filled pass and the line pass after
+// it draw as the plain pass does.
+TEST_F(ContourTest, PassesOverGridsOfChangingSizesEqualThePlainPass) {
+    struct Case {
+        int nx, ny, levels, gridtype;
+    } cases[] = {
+        {15, 11, 20, 0}, {40, 30, 20, 0}, {25, 25, 12, 0}, {6, 4, 20, 0}, {45, 40, 30, 0},
+        {0, 3, 20, 0},   {2, 2, 20, 0},   {9, 7, 20, 1},   {40, 30, 20, 0}, {1, 5, 20, 0},
+    };
+    float shift = 0;
+    for (const Case& c : cases) {
+        shift += 0.37f;
+        dat18.gridtype = c.gridtype;
+        grid_of(std::max(c.nx, 1), std::max(c.ny, 1), 0, 0, 0.4f, 0,
+                [&](float x, float y) { return std::sin(x + shift) * 10 + y * y; });
+        dat8.nx = c.nx;
+        dat8.ny = c.ny;
+        const std::string name = std::to_string(c.nx) + " x " + std::to_string(c.ny);
+        for (int style : {1, 0}) {
+            const auto plain = pass_calls(iso_lines_plain, style, c.levels);
+            expect_same_calls(plain, pass_calls(iso_lines, style, c.levels), name + " " + std::to_string(style));
+        }
+    }
+    dat18.gridtype = 0;
 }
 
 }  // namespace
