@@ -629,10 +629,13 @@ constexpr DigitShuffles kDigitShuffles = digit_shuffles();
     return true;
 }
 
-bool wide_items = [] {
+// Whether the processor has the byte shuffle and byte multiply-add.
+bool cpu_has_wide_items() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
-}();
+}
+
+bool wide_items = cpu_has_wide_items();
 #endif
 
 // The common case, a plain number without blanks, implied decimals or the
@@ -1549,10 +1552,13 @@ template <class Separators, class Columns>
     return n;
 }
 
-bool wide_find = [] {
+// Whether the processor has the 64-byte comparisons and compressing stores.
+bool cpu_has_wide_find() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt");
-}();
+}
+
+bool wide_find = cpu_has_wide_find();
 #endif
 
 }  // namespace
@@ -1753,9 +1759,8 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
 bool FreeRead::set_wide(bool on) {
 #if defined(__x86_64__)
     const bool was = wide_items || wide_find;
-    wide_items = on && __builtin_cpu_supports("ssse3");
-    wide_find = on && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("popcnt");
+    wide_items = on && cpu_has_wide_items();
+    wide_find = on && cpu_has_wide_find();
     return was;
 #else
     (void)on;
