@@ -522,7 +522,7 @@ void font() {
     const GraphicsState& gs = g();
     const TextState& t = gs.text;
     std::string& out = pending();
-    const std::int32_t index = 4 * std::clamp(t.HardwareFontFamily, 1, 4) - 3 + (t.TextStyle & 3);
+    const std::int32_t index = 4 * driver_text_family() - 3 + (t.TextStyle & 3);
     if (index != s.cache.font) {
         s.cache.font = index;
         std::string p;

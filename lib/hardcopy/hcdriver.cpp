@@ -110,6 +110,25 @@ Rgb colour_components(std::int32_t colour) {
     return c;
 }
 
+std::int32_t driver_text_family() {
+    const TextState& t = gstate.text;
+    if (t.HardwareFontFamily >= 1 && t.HardwareFontFamily <= 4) return t.HardwareFontFamily;
+    std::string name(trimmed(t.font_name));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    auto has = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char* w) { return name.find(w) != std::string::npos; });
+    };
+    // Fixed before swiss before roman: "DejaVu Sans Mono" is fixed, "MS
+    // Sans Serif" swiss.
+    if (has({"symbol"})) return 4;
+    if (has({"courier", "mono", "console", "fixed", "typewriter"})) return 1;
+    if (has({"sans", "arial", "helvetica", "swiss", "verdana", "tahoma"})) return 2;
+    if (has({"times", "roman", "serif", "georgia", "garamond", "book", "palatino"})) return 3;
+    return t.TextPitch == 0 ? 1 : 2;
+}
+
 void vector_driver_initialise(const VectorDriverValues& v) {
     if (drvargs.N == ProbeDriverNumber) {
         drvargs.N = v.number;

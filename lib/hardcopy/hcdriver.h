@@ -54,6 +54,14 @@ struct Rgb {
 };
 Rgb colour_components(std::int32_t colour);
 
+// The standard family of the current text state, for the drivers that
+// know only the four standard faces: 1 fixed, 2 swiss, 3 roman, 4 symbol.
+// The named family 0 takes the standard face its name is nearest to
+// ("Times New Roman" roman, "Lucida Console" fixed); a name that tells
+// nothing takes the face the text layer substitutes for it, fixed at fixed
+// pitch, else swiss.
+std::int32_t driver_text_family();
+
 // The own values of a vector file driver at operation 1.
 struct VectorDriverValues {
     std::int32_t number;

@@ -317,18 +317,17 @@ void figure(std::int32_t op) {
     }
 }
 
-void font_line(const TextState& t) {
+void font_line(const TextState& t, std::int32_t family) {
     std::string line = (t.TextStyle & 2) != 0 ? "SL.2" : "SL0.";
     line += ";";
     line += st().selector;
     line += "D 2 ";
     const bool bold = (t.TextStyle & 1) != 0;
-    switch (t.HardwareFontFamily) {
+    switch (family) {
         case 1: line += bold ? "0 6 5" : "0 6 0"; break;
         case 2: line += std::string("1 6 ") + (bold ? "3" : "0") + " 7 4148"; break;
         case 3: line += std::string("1 6 ") + (bold ? "3" : "0") + " 7 4101"; break;
-        case 4: line += std::string("1 6 ") + (bold ? "3" : "0") + " 7 4101 1 173"; break;
-        default: break;
+        default: line += std::string("1 6 ") + (bold ? "3" : "0") + " 7 4101 1 173"; break;
     }
     squeezed(std::move(line));
 }
@@ -348,15 +347,16 @@ void label() {
         squeezed("SR" + hpgl_real(w, 8, 2) + hpgl_real(h, 8, 2));
         s.font_pending = 0;
     }
-    if (t.HardwareFontFamily != s.last_font || t.TextStyle != s.last_style || kind != s.last_kind) {
-        font_line(t);
-        s.last_font = t.HardwareFontFamily;
+    const std::int32_t family = driver_text_family();
+    if (family != s.last_font || t.TextStyle != s.last_style || kind != s.last_kind) {
+        font_line(t, family);
+        s.last_font = family;
         s.last_style = t.TextStyle;
         s.last_kind = kind;
     }
     std::string text = hpgl_label_text(
         std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count())), s.terminator);
-    if (device_type() == 1 && (t.HardwareFontFamily != 4 || kind == 0)) {
+    if (device_type() == 1 && (family != 4 || kind == 0)) {
         for (char& c : text) {
             const auto r = static_cast<char>(roman8(static_cast<unsigned char>(c)));
             // A look-alike must not become the terminator either.

@@ -191,7 +191,7 @@ void font(std::string& out) {
     GraphicsState& gs = gstate;
     TextState& tx = gs.text;
     cgm::AttributeCache& c = cache();
-    const std::int32_t index = 4 * std::clamp(tx.HardwareFontFamily, 1, 4) - 3 + (tx.TextStyle & 3);
+    const std::int32_t index = 4 * driver_text_family() - 3 + (tx.TextStyle & 3);
     if (index != c.font) {
         c.font = index;
         enumerated(out, 5, 10, index);

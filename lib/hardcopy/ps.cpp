@@ -429,14 +429,10 @@ void string_op() {
         const std::string matrix = " ff [" + std::string(trimmed(f(w * A[k], 5, 1))) + " 0 0 " +
                                    std::string(trimmed(f(h * B[k], 5, 1))) + " 0 0] ms";
         static constexpr const char* names[3] = {"/Courier-", "/Helvetica-", "/Times-"};
-        std::string font;
-        if (t.HardwareFontFamily >= 1 && t.HardwareFontFamily <= 3) {
-            font = names[t.HardwareFontFamily - 1];
-            font += static_cast<char>('0' + d);
-        } else if (t.HardwareFontFamily == 4) {
-            font = "/Symbol";
-        }
-        if (!font.empty()) yypos6(font.append(matrix));
+        const std::int32_t family = driver_text_family();
+        std::string font =
+            family == 4 ? std::string("/Symbol") : names[family - 1] + std::string(1, static_cast<char>('0' + d));
+        yypos6(font.append(matrix));
         s.font_changed = 0;
     }
     const bool by_justification = t.TextPitch != 1;

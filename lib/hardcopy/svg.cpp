@@ -207,19 +207,39 @@ std::string escaped(std::string_view text) {
     return s;
 }
 
-void text() {
-    static constexpr const char* families[5] = {"", "'Courier New',Courier;", "Arial,Helvetica;",
+// The font-family list: the standard faces of the family, after the face
+// name of the named family (a quoted CSS string in the attribute) unless it
+// is the first of them.
+std::string font_families(std::int32_t family) {
+    static constexpr const char* families[4] = {"'Courier New',Courier;", "Arial,Helvetica;",
                                                 "'Times New Roman','Times Roman';", "Symbol;"};
+    const std::string standard = families[family - 1];
+    const std::string_view name = trimmed(g().text.font_name);
+    if (g().text.HardwareFontFamily != 0 || name.empty()) return standard;
+    std::string quoted = "'";
+    for (char c : escaped(name)) {
+        if (c == '\\' || c == '\'') quoted += '\\';
+        if (c == '"') quoted += "&#34;";
+        else quoted += c;
+    }
+    quoted += "'";
+    if (standard.starts_with(quoted) || standard.starts_with(std::string(name) + ",") ||
+        standard.starts_with(std::string(name) + ";"))
+        return standard;
+    return quoted + "," + standard;
+}
+
+void text() {
     static constexpr float factors[3] = {1.65f, 1.33f, 1.72f};
     SvgDriverState& s = svgstate;
     const GraphicsState& gs = g();
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
-    const std::int32_t family = t.HardwareFontFamily >= 1 && t.HardwareFontFamily <= 4 ? t.HardwareFontFamily : 0;
+    const std::int32_t family = driver_text_family();
     const std::size_t kind = t.TextPitch >= 0 && t.TextPitch <= 2 ? static_cast<std::size_t>(t.TextPitch) : 0;
     const bool anchored = t.TextPitch != 1;
     if ((a.IX[1] & 1) != 0) {
-        std::string line = "<g style=\"fill:#" + s.colour_text + ";stroke:none;font-family:" + families[family];
+        std::string line = "<g style=\"fill:#" + s.colour_text + ";stroke:none;font-family:" + font_families(family);
         if (family != 4) {
             if ((t.TextStyle & 1) != 0) line += "font-weight:bold;";
             if ((t.TextStyle & 2) != 0) line += "font-style:italic;";

@@ -230,6 +230,28 @@ TEST_F(Hpgl2, LabelsInRoman8WithTheirOrigins) {
     EXPECT_EQ(origins, (Lines{"LO1", "LO4", "LO7"}));
 }
 
+// A named face selects the standard face nearest to its name, in the
+// weight and slant asked; hp2xx reads the font lines and draws the labels.
+TEST_F(Hpgl2, NamedFacesTakeTheNearestStandardFace) {
+    const std::string want[5] = {"SL0.;SD 2 1 6 3 7 4101", "SL.2;SD 2 1 6 0 7 4148", "SL.2;SD 2 0 6 5",
+                                 "SL0.;SD 2 1 6 0 7 4148", "SL0.;SD 2 1 6 0 7 4101"};
+    const Lines l = after_head(run("faces.plt", draw_named_face_texts));
+    for (std::size_t i = 0; i < std::size(named_face_texts); ++i) {
+        const std::string label = std::string("LB") + named_face_texts[i].text + "\x04";
+        const auto at = std::find(l.begin(), l.end(), label);
+        ASSERT_NE(at, l.end()) << label;
+        const auto font = std::find_if(std::make_reverse_iterator(at), l.rend(),
+                                       [](const std::string& s) { return s.starts_with("SL"); });
+        ASSERT_NE(font, l.rend()) << label;
+        EXPECT_EQ(*font, want[i]) << label;
+    }
+    if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    const ReaderRun r = run_reader("hp2xx -m png -f faces.png faces.plt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("parameter"), std::string::npos) << r.err;
+    expect_hp2xx_draws("faces.plt", "hpgl2-faces");
+}
+
 TEST_F(Hpgl2, EncodedPolylines) {
     igrhardcopy("pe.plt");
     const std::size_t head = split_crlf(written_so_far()).size();

@@ -276,6 +276,26 @@ TEST_F(PostScript, Strings) {
     ghostscript_reads("text.ps");
 }
 
+// A named face selects the standard font nearest to its name, in the
+// weight and slant asked, after a text in Symbol: Ghostscript reads every
+// text back in Latin letters.
+TEST_F(PostScript, NamedFacesTakeTheNearestStandardFont) {
+    const Lines l = run("faces.ps", draw_named_face_texts);
+    static constexpr const char* names[4] = {"", "/Courier-", "/Helvetica-", "/Times-"};
+    for (const NamedFaceText& t : named_face_texts) {
+        const std::size_t at = find(l, std::string("(") + t.text + ") lsh");
+        ASSERT_LT(at, l.size()) << t.text;
+        ASSERT_GE(at, 2u);
+        const std::string font = names[t.family] + std::to_string(t.style + 1) + " ff [";
+        EXPECT_TRUE(l[at - 2].starts_with(font)) << t.text << ": " << l[at - 2];
+    }
+    if (!have_program("gs")) GTEST_SKIP() << "ghostscript is not installed";
+    const ReaderRun r = run_reader("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- faces.ps");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const NamedFaceText& t : named_face_texts)
+        EXPECT_NE(r.out.find(t.text), std::string::npos) << t.text << "\n" << r.out;
+}
+
 TEST_F(PostScript, PageComments) {
     // N = 0 announces another page; the front end's stop sends N = 1.
     igrhardcopy("pages.ps");

@@ -209,6 +209,78 @@ TEST_F(Svg, TextEscapes) {
     EXPECT_TRUE(group->starts_with("<g style=\"fill:#ff0000;stroke:none;font-family:Arial,Helvetica;font-size:")) << *group;
 }
 
+// A named face writes its name before the standard faces nearest to it,
+// with the weight and slant asked, as a well-formed style; librsvg draws
+// every text in a face of that family, weight and slant.
+TEST_F(Svg, NamedFacesTakeTheNearestStandardFaces) {
+    const Lines l = run("faces.svg", draw_named_face_texts);
+    const std::string want[5] = {
+        "font-family:'Times New Roman','Times Roman';font-weight:bold;",
+        "font-family:Arial,Helvetica;font-style:italic;",
+        "font-family:'Lucida Console','Courier New',Courier;font-weight:bold;font-style:italic;",
+        "font-family:'Nonesuch Display',Arial,Helvetica;",
+        "font-family:'Smith &#38; O\\'Brien &#34;Serif&#34;','Times New Roman','Times Roman';",
+    };
+    for (std::size_t i = 0; i < std::size(named_face_texts); ++i) {
+        const NamedFaceText& t = named_face_texts[i];
+        const auto text = std::find_if(l.begin(), l.end(), [&](const std::string& s) {
+            return s.ends_with(std::string(">") + t.text + "</text>");
+        });
+        ASSERT_NE(text, l.end()) << t.text;
+        ASSERT_NE(text, l.begin());
+        const std::string& group = *(text - 1);
+        EXPECT_NE(group.find(";stroke:none;" + want[i] + "font-size:"), std::string::npos) << group;
+        // The style as CSS reads it (character references resolved): every
+        // declaration one property and a value, quoted strings closed.
+        const std::size_t open = group.find("style=\"") + 7, close = group.find('"', open);
+        ASSERT_NE(close, std::string::npos) << group;
+        std::string style = group.substr(open, close - open);
+        for (const auto& [ref, c] : {std::pair{"&#38;", "&"}, {"&#34;", "\""}})
+            for (std::size_t at; (at = style.find(ref)) != std::string::npos;) style.replace(at, 5, c);
+        std::vector<std::string> declarations(1);
+        bool quoted = false;
+        for (std::size_t i = 0; i < style.size(); ++i) {
+            const char c = style[i];
+            if (quoted && c == '\\') {
+                declarations.back() += style.substr(i++, 2);
+                continue;
+            }
+            if (c == '\'') quoted = !quoted;
+            if (c == ';' && !quoted) declarations.emplace_back();
+            else declarations.back() += c;
+        }
+        EXPECT_FALSE(quoted) << style;
+        if (declarations.back().empty()) declarations.pop_back();
+        for (const std::string& d : declarations) {
+            const std::size_t colon = d.find(':');
+            ASSERT_NE(colon, std::string::npos) << d;
+            EXPECT_GT(colon, 0u) << d;
+            EXPECT_LT(colon + 1, d.size()) << d;
+            EXPECT_EQ(d.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), colon) << d;
+        }
+    }
+    if (!have_program("rsvg-convert") || !have_program("pdffonts")) GTEST_SKIP() << "librsvg or poppler-utils absent";
+    const ReaderRun r = run_reader("rsvg-convert -f pdf -o faces.pdf faces.svg && pdffonts faces.pdf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The faces as the reader's font names give them: roman bold, swiss
+    // italic, fixed bold italic.
+    auto has = [&](std::initializer_list<const char*> all, std::initializer_list<const char*> any) {
+        std::size_t line = 0;
+        while (line < r.out.size()) {
+            const std::size_t end = std::min(r.out.find('\n', line), r.out.size());
+            const std::string name = r.out.substr(line, r.out.find(' ', line) - line);
+            line = end + 1;
+            if (std::all_of(all.begin(), all.end(), [&](const char* w) { return name.find(w) != std::string::npos; }) &&
+                std::any_of(any.begin(), any.end(), [&](const char* w) { return name.find(w) != std::string::npos; }))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has({"Serif"}, {"Bold"})) << r.out;
+    EXPECT_TRUE(has({"Sans"}, {"Italic", "Oblique"})) << r.out;
+    EXPECT_TRUE(has({"Mono", "Bold"}, {"Italic", "Oblique"})) << r.out;
+}
+
 TEST_F(Svg, ClipPaths) {
     const Lines l = body(run("clip.svg", [] {
         igrfillpattern(4);

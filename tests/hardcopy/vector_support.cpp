@@ -8,6 +8,7 @@
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
+#include "lib/graphics/text.h"
 #include "lib/hardcopy/hardcopy.h"
 
 std::string written_so_far() {
@@ -77,4 +78,29 @@ void VectorFileTest::SetUp() {
 void VectorFileTest::select(int number) {
     igrhardcopyselect(1, number);
     IGrUnits(0.0f, 0.0f, gstate.extent_x, gstate.extent_y);
+}
+
+const NamedFaceText named_face_texts[5] = {
+    {"Times New Roman", 1, "Named Times bold", 3},
+    {"Arial", 2, "Named Arial italic", 2},
+    {"Lucida Console", 3, "Named Console bold italic", 1},
+    // A name that tells nothing: the swiss face, as for any proportional
+    // named face.
+    {"Nonesuch Display", 0, "Named unknown plain", 2},
+    // Characters that XML and CSS quote.
+    {"Smith & O'Brien \"Serif\"", 0, "Named quoted serif", 3},
+};
+
+void draw_named_face_texts() {
+    IGrUnits(0.0f, 0.0f, 100.0f, 100.0f);
+    WGrTextFont(104);
+    igrcharsize(1.5f, 1.5f);
+    gstate.text.justification = 0;
+    wgrtextstring(10, 90, "Symbol text");
+    float y = 70;
+    for (const NamedFaceText& t : named_face_texts) {
+        WGrTextFont(100, t.style, std::nullopt, std::nullopt, t.face);
+        wgrtextstring(10, y, t.text);
+        y -= 13;
+    }
 }

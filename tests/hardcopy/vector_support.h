@@ -30,6 +30,19 @@ std::pair<int, int> png_size(const std::string& name);
 // The Debian interpreter that has the readers' modules.
 constexpr const char* DebianPython = "/usr/bin/python3";
 
+// Texts in named faces (hardware family 100), each asked with a weight and
+// slant, and the standard family nearest to its face name.
+struct NamedFaceText {
+    const char* face;
+    int style;  // 1 bold, 2 italic
+    const char* text;
+    int family;  // 1 fixed, 2 swiss, 3 roman
+};
+extern const NamedFaceText named_face_texts[5];
+// Draws a text in Symbol, so that a driver keeping the font it had shows
+// it, then each named-face text left-aligned on a line of its own.
+void draw_named_face_texts();
+
 class VectorFileTest : public GraphicsTest {
 protected:
     // The drawable is WIDTH x HEIGHT pixels; the colour model RGB.
