@@ -136,6 +136,23 @@ std::array<std::int32_t, 2> vdc_extent(std::int64_t width_points, std::int64_t h
             static_cast<std::int32_t>(std::clamp<std::int64_t>(h, -32768, 32767))};
 }
 
+FilePicture file_picture(std::int64_t width_points, std::int64_t height_points, std::int64_t dpi_x,
+                         std::int64_t dpi_y) {
+    std::int64_t w = std::max<std::int64_t>(width_points * dpi_x / 72, 0);
+    std::int64_t h = std::max<std::int64_t>(height_points * dpi_y / 72, 0);
+    // Rounded up, so that the extent is never narrower than 16:9.
+    auto wide = [&] { return std::max(w, (h * 16 + 8) / 9); };
+    std::int64_t t = wide();
+    if (t > 32767) {
+        w = w * 32767 / t;
+        h = h * 32767 / t;
+        t = wide();
+    }
+    auto v = [](std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, -32768, 32767)); };
+    const std::int64_t x1 = -(t - w) / 2;
+    return {v(w), v(h), {v(x1), 0, v(x1 + t), v(h)}};
+}
+
 namespace {
 std::string ints(std::initializer_list<std::int64_t> values) {
     std::string p;
@@ -153,7 +170,8 @@ void text_alignment(std::string& out, std::int32_t horizontal) {
     element(out, 5, 18, ints({horizontal, 5, 0, 0, 0, 0}));
 }
 
-std::string header(std::string_view title, std::int32_t font_names, std::int32_t w, std::int32_t h) {
+std::string header(std::string_view title, std::int32_t font_names, const std::array<std::int32_t, 4>& extent,
+                   const Rgb& background) {
     std::string out;
     element(out, 0, 1, str(title));
     element(out, 1, 1, ints({1}));
@@ -170,7 +188,11 @@ std::string header(std::string_view title, std::int32_t font_names, std::int32_t
     element(out, 2, 5, ints({0}));
     element(out, 2, 2, ints({1}));
     element(out, 3, 1, ints({16}));
-    element(out, 2, 6, ints({0, 0, w, h}));
+    element(out, 2, 6, ints({extent[0], extent[1], extent[2], extent[3]}));
+    // The standard's default ground is black, which some readers draw.
+    const char ground[3] = {static_cast<char>(background.r & 0xFF), static_cast<char>(background.g & 0xFF),
+                            static_cast<char>(background.b & 0xFF)};
+    element(out, 2, 7, std::string_view(ground, 3));
     element(out, 0, 4, {});
     text_alignment(out, 1);
     return out;
@@ -373,13 +395,14 @@ void begin() {
     if (drvargs.K > 0) {
         s.aspect = option(2) != 0 ? static_cast<float>(option(1)) / static_cast<float>(option(2)) : 1.0f;
         if (!driver_open_output()) return;
-        const auto wh = cgm::vdc_extent(option(1), option(2), hcstate.HardcopyResolution[0],
-                                        hcstate.HardcopyResolution[1]);
-        s.w = wh[0];
-        s.h = wh[1];
+        const cgm::FilePicture picture = cgm::file_picture(option(1), option(2), hcstate.HardcopyResolution[0],
+                                                           hcstate.HardcopyResolution[1]);
+        s.w = picture.w;
+        s.h = picture.h;
         const std::string title =
             drvargs.IX[0] != 0 ? std::string(txt_trim(hcstate.HardcopyTitle)) : std::string("QDX CGM File");
-        pending() += cgm::header(title, option(28), s.w, s.h);
+        // The white ground the screen shows, in the colour mode of the run.
+        pending() += cgm::header(title, option(28), picture.extent, mode(Rgb{255, 255, 255}));
         s.cache = cgm::AttributeCache{};
         s.join = s.cap = 0;
         s.picture_open = 1;

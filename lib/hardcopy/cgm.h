@@ -48,8 +48,22 @@ std::int32_t line_type(std::int32_t library_type);
 // scaled down together until the larger fits 32767.
 std::array<std::int32_t, 2> vdc_extent(std::int64_t width_points, std::int64_t height_points, std::int64_t dpi_x,
                                        std::int64_t dpi_y);
-// The metafile descriptor and the picture header up to TEXT ALIGNMENT.
-std::string header(std::string_view title, std::int32_t font_names, std::int32_t w, std::int32_t h);
+// The file driver's picture: the page of WIDTH_POINTS x HEIGHT_POINTS at
+// DPI as W x H VDC from 0, 0, centred in a VDC EXTENT at least 16 wide by 9
+// high. Readers that fit the extent to a wide page of that shape and cut
+// what falls below it (LibreOffice puts a picture on its 28 x 15.75 cm
+// slide as wide as the slide) then show the whole page; the extent's
+// width stays within 32767, the page scaled down with it when needed.
+struct FilePicture {
+    std::int32_t w = 0, h = 0;
+    std::array<std::int32_t, 4> extent{};  // x1, y1, x2, y2
+};
+FilePicture file_picture(std::int64_t width_points, std::int64_t height_points, std::int64_t dpi_x,
+                         std::int64_t dpi_y);
+// The metafile descriptor and the picture header up to TEXT ALIGNMENT, with
+// the VDC EXTENT and BACKGROUND COLOUR given.
+std::string header(std::string_view title, std::int32_t font_names, const std::array<std::int32_t, 4>& extent,
+                   const Rgb& background);
 
 // The last value written of each attribute element; -1 = none yet.
 struct AttributeCache {

@@ -102,7 +102,7 @@ void header() {
     const auto wh = cgm::vdc_extent(m->PagePointsX, m->PagePointsY, 600, 600);
     m->ExtentX = wh[0];
     m->ExtentY = wh[1];
-    append(cgm::header("QDX CGM File", 2, wh[0], wh[1]), false, true);
+    append(cgm::header("QDX CGM File", 2, {0, 0, wh[0], wh[1]}, Rgb{255, 255, 255}), false, true);
 }
 
 // The ellipse of integer operands whose second diameter follows the page.

@@ -2,6 +2,7 @@
 // drawing routines, and LibreOffice reading what it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "lib/window/text.h"
 #include "tests/hardcopy/cgm_support.h"
 #include "tests/hardcopy/vector_support.h"
+#include "tests/hardcopy/winprint_support.h"
 #include "tests/support/cgm_walker.h"
 
 namespace {
@@ -102,6 +104,28 @@ TEST(CgmEncoding, FontListLengthsAndVdcExtents) {
     EXPECT_EQ(cgm::font_list(7), cgm::font_list(2));
     EXPECT_EQ((cgm::vdc_extent(756, 540, 600, 600)), (std::array<std::int32_t, 2>{6300, 4500}));
     EXPECT_EQ((cgm::vdc_extent(4000, 3000, 600, 600)), (std::array<std::int32_t, 2>{32767, 24575}));
+    // The file's page, centred in an extent at least 16:9 wide that stays
+    // within 16 bits.
+    struct Case {
+        const char* what;
+        std::int64_t pw, ph;
+        std::int32_t w, h;
+        std::array<std::int32_t, 4> extent;
+    };
+    const Case cases[] = {
+        {"default page", 756, 540, 6300, 4500, {-850, 0, 7150, 4500}},
+        {"portrait", 540, 756, 4500, 6300, {-3350, 0, 7850, 6300}},
+        {"wider than 16:9", 1000, 400, 8333, 3333, {0, 0, 8333, 3333}},
+        {"large, scaled down", 4000, 3000, 24574, 18431, {-4096, 0, 28671, 18431}},
+        {"no height", 756, 0, 6300, 0, {0, 0, 6300, 0}},
+    };
+    for (const Case& c : cases) {
+        const cgm::FilePicture p = cgm::file_picture(c.pw, c.ph, 600, 600);
+        EXPECT_EQ(p.w, c.w) << c.what;
+        EXPECT_EQ(p.h, c.h) << c.what;
+        EXPECT_EQ(p.extent, c.extent) << c.what;
+        EXPECT_GE(9 * (p.extent[2] - p.extent[0]), 16 * p.extent[3]) << c.what;
+    }
 }
 
 TEST(CgmEncoding, ColourModeSwapsOnlyBlackAndWhite) {
@@ -130,7 +154,14 @@ TEST_F(Cgm, DefaultPageHeaderAndLineWidth) {
     EXPECT_EQ(w.elements[0].params, bytes({12}) + "QDX CGM File");
     const auto extent = w.all(2, 6);
     ASSERT_EQ(extent.size(), 1u);
-    EXPECT_EQ(extent[0]->params, bytes({0, 0, 0, 0, 0x18, 0x9C, 0x11, 0x94}));
+    // -850, 0, 7150, 4500: the 6300 x 4500 page in the middle of 8000.
+    EXPECT_EQ(extent[0]->params, bytes({0xFC, 0xAE, 0, 0, 0x1B, 0xEE, 0x11, 0x94}));
+    // The white ground of the screen, among the picture's descriptors.
+    const auto ground = w.all(2, 7);
+    ASSERT_EQ(ground.size(), 1u);
+    EXPECT_EQ(ground[0]->params, bytes({0xFF, 0xFF, 0xFF}));
+    EXPECT_LT(extent[0] - &w.elements[0], ground[0] - &w.elements[0]);
+    EXPECT_LT(ground[0] - &w.elements[0], w.all(0, 4)[0] - &w.elements[0]);
     const auto width = w.all(5, 3);
     ASSERT_FALSE(width.empty());
     EXPECT_EQ(cgm_int(width[0]->params, 0), 4);
@@ -141,8 +172,13 @@ TEST_F(Cgm, DefaultPageHeaderAndLineWidth) {
     const auto lines = w.all(4, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->params, bytes({0, 0, 0, 0, 0x18, 0x9B, 0x11, 0x93}));
-    identification_reads("page.cgm", 6300.0f / 4500.0f);
+    identification_reads("page.cgm", 8000.0f / 4500.0f);
     libreoffice_reads("page.cgm");
+    // With black and white swapped, so is the ground.
+    igrhardcopyoptions(6, 2);
+    const CgmWalk swapped = run("swapped.cgm", [] { igrjoin(0, 0, 10, 10); });
+    ASSERT_TRUE(swapped.whole()) << swapped.error;
+    EXPECT_EQ(swapped.all(2, 7)[0]->params, bytes({0, 0, 0}));
 }
 
 TEST_F(Cgm, LargePageAndFontListOptions) {
@@ -151,8 +187,8 @@ TEST_F(Cgm, LargePageAndFontListOptions) {
     igrhardcopyoptions(28, 1);
     CgmWalk w = run("large.cgm", [] { igrjoin(0, 0, 10, 10); });
     ASSERT_TRUE(w.whole()) << w.error;
-    identification_reads("large.cgm", 32767.0f / 24575.0f);
-    EXPECT_EQ(w.all(2, 6)[0]->params, bytes({0, 0, 0, 0, 0x7F, 0xFF, 0x5F, 0xFF}));
+    identification_reads("large.cgm", 32767.0f / 18431.0f);
+    EXPECT_EQ(w.all(2, 6)[0]->params, bytes({0xF0, 0x00, 0, 0, 0x6F, 0xFF, 0x47, 0xFF}));
     EXPECT_EQ(w.all(1, 13)[0]->parts, (std::vector<int>{204}));
     EXPECT_EQ(w.all(1, 13)[0]->params.back(), '\0');
     // A value outside 0..2 writes the driver's default list, not a bare
@@ -252,7 +288,7 @@ TEST_F(Cgm, CellArrayRowsAsPartitions) {
     const std::string file = read_file("image.cgm");
     const CgmWalk w = walk_cgm(file);
     ASSERT_TRUE(w.whole()) << w.error;
-    identification_reads("image.cgm", 6300.0f / 4500.0f);
+    identification_reads("image.cgm", 8000.0f / 4500.0f);
     const auto cells = w.all(4, 9);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->parts, (std::vector<int>{32788, 10}));
@@ -273,7 +309,7 @@ TEST_F(Cgm, BeginWithoutOutputAndRunsWithoutDrawing) {
     igrhardcopy("S");
     const CgmWalk w = walk_cgm(read_file("empty.cgm"));
     ASSERT_TRUE(w.whole()) << w.error;
-    identification_reads("empty.cgm", 6300.0f / 4500.0f);
+    identification_reads("empty.cgm", 8000.0f / 4500.0f);
     const std::size_t n = w.elements.size();
     EXPECT_EQ(w.elements[n - 2].id, 5);
     EXPECT_EQ(w.elements[n - 1].id, 2);
@@ -304,6 +340,66 @@ TEST_F(Cgm, PictureLibreOffice) {
     const CgmWalk w = run("picture.cgm", draw_test_picture);
     ASSERT_TRUE(w.whole()) << w.error;
     libreoffice_finds_test_picture("picture.cgm");
+}
+
+// The default page in LibreOffice, which draws the file's ground and fits
+// the picture to a slide of 28 x 15.75 cm as wide as the slide, cutting
+// what lies below: the whole page stands on white, its frame down to the
+// foot in the page's proportions, a black label in each corner.
+TEST_F(Cgm, LibreOfficeShowsTheWholePageOnWhite) {
+    struct Label {
+        const char* text;
+        float x, y;  // drawable pixels, y upwards
+    };
+    // Words long enough for the reader's own face not to break them into
+    // lines (it does so to a text wider than its restricted box).
+    static constexpr Label labels[] = {
+        {"NORTHWEST", 40, 400}, {"NORTHEAST", 400, 400}, {"SOUTHWEST", 40, 60}, {"SOUTHEAST", 400, 60}};
+    const CgmWalk w = run("corners.cgm", [] {
+        IGrColourN(0x000000);
+        igrlinewidth(0, 30);
+        igrjoin(2, 2, 638, 2);
+        igrjoin(638, 2, 638, 478);
+        igrjoin(638, 478, 2, 478);
+        igrjoin(2, 478, 2, 2);
+        igrcharsize(2.5f, 1.5f);
+        gstate.text.justification = 0;
+        for (const Label& l : labels) wgrtextstring(l.x, l.y, l.text);
+    });
+    ASSERT_TRUE(w.whole()) << w.error;
+    if (!have_program("soffice") || !have_program("pdftoppm") || !have_program("pdftotext"))
+        GTEST_SKIP() << "LibreOffice or poppler-utils absent";
+    libreoffice_reads("corners.cgm");
+    ASSERT_EQ(run_reader("pdftoppm -r 100 -singlefile corners.pdf corners").status, 0);
+    keep_picture("corners.ppm", "Cgm-");
+    const Ppm p = Ppm::read("corners.ppm");
+    ASSERT_GT(p.w, 0);
+    // A white ground, not the standard's black.
+    EXPECT_GT(p.count_near(0, 0, p.w - 1, p.h - 1, 0xFFFFFF, 90), p.w * p.h * 8 / 10);
+    // The frame: the box of the dark pixels, in the page's proportions
+    // (756 x 540 points), its foot drawn along its whole width.
+    int x1 = p.w, y1 = p.h, x2 = -1, y2 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.count_near(x, y, x, y, 0x000000, 300) != 0) {
+                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+            }
+    ASSERT_GT(x2, x1);
+    ASSERT_GT(y2, y1);
+    EXPECT_NEAR(static_cast<double>(x2 - x1) / (y2 - y1), 756.0 / 540.0, 0.03);
+    EXPECT_GT(p.count_near(x1, y2 - 3, x2, y2, 0x000000, 300), (x2 - x1) * 9 / 10) << "the frame's foot";
+    // Each label's ink near its corner; the reader hangs a text below its
+    // reference point.
+    const double sx = (x2 - x1) / 640.0, sy = (y2 - y1) / 480.0;
+    for (const Label& l : labels) {
+        const int lx = x1 + static_cast<int>(l.x * sx), ly = y2 - static_cast<int>(l.y * sy);
+        EXPECT_GT(p.count_near(lx - 5, ly - 10, lx + static_cast<int>(200 * sx), ly + static_cast<int>(50 * sy),
+                               0x000000, 300),
+                  100)
+            << l.text;
+    }
+    const ReaderRun words = run_reader("pdftotext corners.pdf -");
+    for (const Label& l : labels) EXPECT_NE(words.out.find(l.text), std::string::npos) << l.text << "\n" << words.out;
 }
 
 // Texts of the three alignments, read back from what LibreOffice makes of

@@ -39,8 +39,7 @@ enum NotShown : unsigned {
     FillsPolylines = 2,     // the reader fills an open polyline
     NoDashes = 4,           // the reader draws the dashed line solid
     TextsElsewhere = 8,     // the reader places texts by its own rule: read back only
-    PageOfOtherShape = 16,  // circles are round on a page of another shape than the drawable
-    NoPoints = 32,          // the reader draws nothing for a point
+    NoPoints = 16,          // the reader draws nothing for a point
 };
 
 struct SceneRow {
@@ -52,9 +51,6 @@ struct SceneRow {
     const char* command;   // draws "in.<ext>" into "out.png"
     bool colours;          // the reader shows the colours drawn (pens otherwise)
     const char* text;      // what gives the texts back, "" when the text is drawn in strokes
-    // The reader draws on black: the row writes black and white swapped
-    // (colour mode 2) and the test swaps them back in the reader's picture.
-    bool dark_ground = false;
     // The opacity the reader gives solid fills (fills are checked in their
     // colour laid over white so).
     float fill_opacity = 1.0f;
@@ -82,9 +78,9 @@ const SceneRow scene_rows[] = {
      true, "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- in.eps"},
     {"Svg", DriverSvg, {}, "in.svg", "rsvg-convert", "rsvg-convert -z 2 -b white -o out.png in.svg", true,
      "rsvg-convert -f pdf -o out.pdf in.svg && gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- out.pdf"},
-    {"Hpgl", DriverHpgl, {}, "in.plt", "hp2xx", "hp2xx -q -m png -d 150 -f out.png in.plt", false, "", false, 1.0f,
+    {"Hpgl", DriverHpgl, {}, "in.plt", "hp2xx", "hp2xx -q -m png -d 150 -f out.png in.plt", false, "", 1.0f,
      NoPoints, HpglPoints},
-    {"Hpgl2", DriverHpgl2, {}, "in.plt", "hp2xx", "hp2xx -q -m png -d 150 -f out.png in.plt", false, "", false, 1.0f,
+    {"Hpgl2", DriverHpgl2, {}, "in.plt", "hp2xx", "hp2xx -q -m png -d 150 -f out.png in.plt", false, "", 1.0f,
      NoPoints, HpglPoints},
     {"Png", DriverImageFile, {{26, 3}}, "in.png", "convert", "cp in.png out.png", true, ""},
     // ezdxf's own drawing add-on on a white ground, at a size where the
@@ -96,24 +92,22 @@ const SceneRow scene_rows[] = {
      "m.qsave(ezdxf.readfile('in.dxf').modelspace(), 'out.png', bg='#FFFFFF', dpi=125, "
      "config=C.defaults().with_changes(min_lineweight=1.0))\"",
      true, ""},
-    // LibreOffice puts the picture on a slide of 28 x 15.75 cm, as wide as
-    // the slide, and cuts what lies below it: the page has the slide's shape.
-    {"Cgm", DriverCgm, {{6, 2}, {2, 425}}, "in.cgm", "soffice",
+    // The default page and colours: LibreOffice puts the picture on a slide
+    // of 28 x 15.75 cm, as wide as the slide, and draws the file's ground.
+    {"Cgm", DriverCgm, {}, "in.cgm", "soffice",
      "soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf in.cgm >/dev/null 2>&1 && "
      "pdftoppm -r 100 -png -singlefile in.pdf out",
-     true, "pdftotext in.pdf - | tr -d ' \\n'", true, 1.0f,
-     NoTurnedText | TextsElsewhere | PageOfOtherShape,
+     true, "pdftotext in.pdf - | tr -d ' \\n'", 1.0f, NoTurnedText | TextsElsewhere,
      "LibreOffice refuses a CGM file holding text whose character orientation is not along +x; it hangs a "
      "text below its reference point and breaks it into lines where it is wider than LibreOffice's own face, "
-     "so the words are read back with the line ends taken out; the page has the slide's shape, on which "
-     "the circle is round"},
+     "so the words are read back with the line ends taken out"},
     {"Wmf", DriverWindowsMetafile, {{27, 1}}, "in.wmf", "wmf2svg",
      "wmf2svg -o out.svg in.wmf && rsvg-convert -w 1600 -b white -o out.png out.svg", true,
-     "grep -o '>[A-Z]*</text>' out.svg", false, 0.5f, FillsPolylines,
+     "grep -o '>[A-Z]*</text>' out.svg", 0.5f, FillsPolylines,
      "wmf2svg writes an open polyline without fill:none, which SVG fills black; and it draws solid brushes "
      "half transparent while the background mode is transparent, which the system applies to hatches, "
      "styled lines and text only"},
-    {"Emf", DriverWindowsMetafile, {{27, 2}}, "in.emf", "emf2svg-conv", Emf2svg, true, EmfWords, false, 1.0f, NoDashes,
+    {"Emf", DriverWindowsMetafile, {{27, 2}}, "in.emf", "emf2svg-conv", Emf2svg, true, EmfWords, 1.0f, NoDashes,
      "emf2svg draws a pen of user-defined dashes solid; the dashes of the system are the next row"},
     {"EmfSystemDashes", DriverWindowsMetafile, {{27, 2}, {29, 1}}, "in.emf", "emf2svg-conv", Emf2svg, true, EmfWords},
     // The PCL laser printer's stream read back into its dots by the decoder
@@ -125,9 +119,9 @@ const SceneRow scene_rows[] = {
      "rows = [bytearray((w + 7) // 8) for _ in range(h)]\n"
      "for x, y in dots: rows[y][x // 8] |= 128 >> (x % 8)\n"
      "open('out.pbm', 'wb').write(b'P4 %d %d\\n' % (w, h) + b''.join(rows))\" && convert out.pbm out.png",
-     false, "", false, 1.0f, ShowsAll, "", false, 28},
+     false, "", 1.0f, ShowsAll, "", false, 28},
     {"WindowsPrinter", DriverWindowsPrinter, {}, "in.pdf", "pdftoppm", "pdftoppm -r 100 -png -singlefile in.pdf out", true,
-     "pdftotext -raw in.pdf -", false, 1.0f, ShowsAll, "", true},
+     "pdftotext -raw in.pdf -", 1.0f, ShowsAll, "", true},
 };
 
 // Where the scene's points stand.
@@ -235,12 +229,7 @@ TEST_P(Scene, ReaderDrawsItWhole) {
     }
     // The frame is the drawn extent: trimmed to it the picture is the page
     // (turned upright where the reader shows the page turned).
-    // On a black ground, black and white swap back (the drawing went with
-    // them swapped).
-    const std::string swap =
-        row.dark_ground ? " -fuzz 30% -fill cyan -opaque white -fill white -opaque black -fill black -opaque cyan"
-                        : "";
-    const ReaderRun t = run_reader("convert out.png -background white -flatten" + swap +
+    const ReaderRun t = run_reader("convert out.png -background white -flatten"
                                    " -fuzz 10% -trim +repage -rotate \"90<\" full.ppm && "
                                    "convert full.ppm -sample 800x600! scene.ppm");
     ASSERT_EQ(t.status, 0) << t.err;
@@ -304,11 +293,7 @@ TEST_P(Scene, ReaderDrawsItWhole) {
     // The circle's ring, nothing at its centre; the ellipse is flat.
     EXPECT_GT(count(3, 20, 7, 24, red, tol), 10) << "circle, left";
     EXPECT_GT(count(23, 20, 27, 24, red, tol), 10) << "circle, right";
-    if (row.not_shown & PageOfOtherShape) {
-        std::printf("Circle's top not checked: %s\n", row.why);
-    } else {
-        EXPECT_GT(count(13, 30, 17, 34, red, tol), 10) << "circle, top";
-    }
+    EXPECT_GT(count(13, 30, 17, 34, red, tol), 10) << "circle, top";
     EXPECT_EQ(count(13, 20, 17, 24, red, c ? 60 : 200), 0) << "circle filled";
     EXPECT_GT(count(28, 20, 32, 24, blue, tol), 10) << "ellipse, left";
     EXPECT_GT(count(44, 20, 48, 24, blue, tol), 10) << "ellipse, right";
