@@ -335,6 +335,11 @@ void yypcx1() {
             q[17 + 3 * i] = static_cast<std::uint8_t>(g);
             q[18 + 3 * i] = static_cast<std::uint8_t>(b);
         }
+    } else if (depth == 1) {
+        // Ink goes out as clear bits: the header names the two colours,
+        // entry 0 black and entry 1 white, for a reader that takes them
+        // from there (a zero palette would draw everything black).
+        std::memset(q + 19, 255, 3);
     }
     q[65] = depth == 4 ? 4 : depth == 24 ? 3 : 1;
     put_le(q + 66, static_cast<std::uint32_t>(l), 2);

@@ -135,8 +135,9 @@ TEST_F(ImageDriver, EveryFormatAndDepthReadsAsTheSamePicture) {
             std::string seen = file;
             if (depth == 1 && f.option == 0) {
                 // ImageMagick shows the set bits of a one-plane PCX black,
-                // where the PCX readers of the library (and most others)
-                // show them white: it sees our black on white negated.
+                // whatever the header palette says, where the PCX readers of
+                // the library (and most others) show them white: it sees
+                // our black on white negated.
                 seen = dir.file("negated.png");
                 run_command("convert " + quote(file) + " -negate " + quote(seen));
             }

@@ -163,12 +163,14 @@ TEST_F(PageWriters, PcxHeadersAndRuns) {
     f = written(yypcx1);
     EXPECT_EQ(slice(f, 128, 5), bytes_of({193, 200, 191, 194, 5}));
 
-    // One bit: ink goes out as clear bits, so readers see black on white;
-    // the line is raised to an even length.
+    // One bit: ink goes out as clear bits, and the header palette says so
+    // (entry 0 black, entry 1 white, the rest zero); the line is raised to
+    // an even length.
     page(8, 1, 1);
     yyvra1(1, 0, 0);
     f = written(yypcx1);
     EXPECT_EQ(f[1], 3);
+    EXPECT_EQ(slice(f, 16, 48), bytes_of({0, 0, 0, 255, 255, 255}) + std::string(42, '\0'));
     EXPECT_EQ(le(f, 66, 2), 2u);
     EXPECT_EQ(f.substr(128), bytes_of({0x7F, 193, 255}));
 
