@@ -690,9 +690,12 @@ void os_find_close(std::int32_t search) {
 }
 
 std::string os_temp_dir() {
+    // A value of blanks names no directory: the library reads its texts
+    // blank-padded, so such a value is as good as unset.
+    auto named = [](const std::string& v) { return v.find_first_not_of(' ') != std::string::npos; };
     std::string value;
-    if (os_env_get("TEMP", value) && !value.empty()) return value;
-    if (os_env_get("TMP", value) && !value.empty()) return value;
+    if (os_env_get("TEMP", value) && named(value)) return value;
+    if (os_env_get("TMP", value) && named(value)) return value;
     return "/tmp";
 }
 

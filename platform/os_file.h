@@ -243,7 +243,7 @@ void os_find_close(std::int32_t search);
 bool os_wildcard_match(std::string_view pattern, std::string_view name);
 
 // The temporary directory: the environment variable TEMP, else TMP, else
-// "/tmp" (empty values count as unset), without a trailing "/" added.
+// "/tmp" (empty and all-blank values count as unset), without a trailing "/" added.
 std::string os_temp_dir();
 
 // Environment of the process (texts in 1252). Get returns false when the

@@ -3,9 +3,12 @@
 // responder otherwise).
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -37,6 +40,9 @@ struct MenuState {
     std::map<OsAccel, std::vector<OsAccelerator>> accels;
     OsAccel next_accel = 1;
     OsMenuResponder responder;
+    // The frame whose menu bar is in use and its highlighted item.
+    OsWindow hot_frame = 0;
+    int hot = -1;
 };
 
 MenuState& ms() {
@@ -140,7 +146,10 @@ void paint_bar(OsWindow frame, QPainter& p, const QRect& area) {
         if (it.kind == OS_MENU_SEPARATOR) continue;
         const QRect box(lay[i].first, area.top(), lay[i].second - lay[i].first, area.height());
         const bool grey = (it.state & (OS_MF_GRAYED | OS_MF_DISABLED)) != 0;
-        p.setPen(grey ? QColor(160, 160, 160) : QColor(0, 0, 0));
+        const bool hot = ms().hot_frame == frame && ms().hot == static_cast<int>(i);
+        if (hot) p.fillRect(box, osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHT)));
+        const QColor ink = hot ? osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHTTEXT)) : QColor(0, 0, 0);
+        p.setPen(grey ? QColor(160, 160, 160) : ink);
         p.drawText(box, Qt::AlignCenter, shown_text(it.text));
         if (it.state & OS_MF_CHECKED) p.drawRect(box.adjusted(1, 2, -2, -3));
     }
@@ -238,7 +247,207 @@ std::int32_t track(OsMenu m, OsWindow owner, bool popup_loop, const OsMenuChoice
     return chosen;
 }
 
-// A click on a frame's menu bar (screen position).
+// ---- the menu bar in use ---------------------------------------------------------
+
+void set_hot(OsWindow frame, int pos) {
+    MenuState& s = ms();
+    const OsWindow before = s.hot_frame;
+    s.hot_frame = pos >= 0 ? frame : 0;
+    s.hot = pos >= 0 ? pos : -1;
+    for (OsWindow f : {before, frame})
+        if (osw::WinRec* w = osw::rec(f); w && w->widget) w->widget->update();
+}
+
+// The next item along the bar that is not a separator, round the ends.
+int next_item(const MenuRec& r, int pos, int dir) {
+    const int n = static_cast<int>(r.items.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((pos + dir * k) % n + n) % n;
+        if (r.items[static_cast<std::size_t>(i)].kind != OS_MENU_SEPARATOR) return i;
+    }
+    return pos;
+}
+
+enum class BarKey { Left, Right, Open, Enter, Leave };
+
+// What a person does to the highlighted bar: the keys are the bar's (the
+// program gets none of them) until one moves along it, opens or leaves it; a
+// click anywhere leaves it and goes on to where it was aimed.
+class BarInput : public QObject {
+public:
+    BarKey wait() {
+        if (!os_app_interactive() || !QApplication::instance()) return BarKey::Leave;
+        qApp->installEventFilter(this);
+        loop_.exec();
+        qApp->removeEventFilter(this);
+        return key_;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A key comes to the window first and to its widget next: it is taken there.
+        if (!o->isWidgetType() || QApplication::activePopupWidget()) return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent*>(e)->key()) {
+            case Qt::Key_Left: finish(BarKey::Left); break;
+            case Qt::Key_Right: finish(BarKey::Right); break;
+            case Qt::Key_Up:
+            case Qt::Key_Down: finish(BarKey::Open); break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: finish(BarKey::Enter); break;
+            case Qt::Key_Escape:
+            case Qt::Key_Alt:
+            case Qt::Key_F10: finish(BarKey::Leave); break;
+            default: break;
+            }
+            return true;
+        case QEvent::KeyRelease: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: finish(BarKey::Leave); return false;
+        default: return false;
+        }
+    }
+
+private:
+    void finish(BarKey k) {
+        key_ = k;
+        loop_.exit();
+    }
+    QEventLoop loop_;
+    BarKey key_ = BarKey::Leave;
+};
+
+// How a pop-up opened from the bar ended: with a command, with a move to the
+// next pop-up along the bar, back on the bar (Escape) or none of these.
+struct PopupEnd {
+    std::int32_t chosen = 0;
+    int move = 0;
+    bool back = false;
+};
+
+// The keys of an open pop-up that belong to the bar: Left in the pop-up and
+// Right on an item without a pop-up of its own go along the bar, Escape in
+// the pop-up goes back to it, F10 and Alt leave it all.
+class PopupInput : public QObject {
+public:
+    PopupInput(QMenu* top, PopupEnd& end) : top_(top), end_(end) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* m = qobject_cast<QMenu*>(o);
+        if (!m || e->type() != QEvent::KeyPress) return false;
+        const QAction* a = m->activeAction();
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Left:
+            if (m != top_) return false;  // closes the inner pop-up
+            end_.move = -1;
+            break;
+        case Qt::Key_Right:
+            if (a && a->menu() && a->isEnabled()) return false;  // opens the inner pop-up
+            end_.move = 1;
+            break;
+        case Qt::Key_Escape:
+            if (m == top_) end_.back = true;
+            return false;
+        case Qt::Key_Alt:
+        case Qt::Key_F10: break;
+        default: return false;
+        }
+        for (QMenu* up = m; up; up = qobject_cast<QMenu*>(up->parent())) up->hide();
+        return true;
+    }
+
+private:
+    QMenu* top_;
+    PopupEnd& end_;
+};
+
+// Opens the pop-up of a bar item below it; `first` highlights its first
+// item that can be chosen, as opening it from the keyboard does.
+PopupEnd open_popup(OsWindow frame, OsMenu bar, int pos, bool first) {
+    PopupEnd end;
+    const OsMenu sub = menu(bar)->items[static_cast<std::size_t>(pos)].sub;
+    os_send_message(frame, OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(sub), pos);
+    osw::WinRec* w = osw::rec(frame);
+    OsRect box;
+    if (!w || !w->widget || !os_app_interactive() || !os_menu_bar_item_rect(frame, pos, box)) return end;
+    QMenu* qm = qt_menu(sub, frame, w->widget);
+    PopupInput keys(qm, end);
+    qm->installEventFilter(&keys);
+    for (QMenu* inner : qm->findChildren<QMenu*>()) inner->installEventFilter(&keys);
+    if (first)
+        QTimer::singleShot(0, qm, [qm] {
+            for (QAction* a : qm->actions())
+                if (!a->isSeparator() && a->isEnabled()) {
+                    qm->setActiveAction(a);
+                    break;
+                }
+        });
+    if (QAction* a = qm->exec(w->widget->mapToGlobal(QPoint(box.left, box.bottom)))) end.chosen = a->data().toInt();
+    qm->deleteLater();
+    return end;
+}
+
+// The menu bar of a frame in use: one item highlighted, which Left and Right
+// move along the bar and Down, Up or Enter open (Enter chooses a command on
+// the bar itself); once a pop-up was open, Left and Right open the pop-ups
+// they come to. Escape in an open pop-up goes back to the bar, Escape on the
+// bar, F10, Alt and a click elsewhere leave it. `open` starts with the
+// item's pop-up open, as a click on it does; `keyboard` that the keyboard
+// opened it.
+void use_bar(OsWindow frame, int pos, bool open, bool keyboard) {
+    os_send_message(frame, OSM_ENTERMENULOOP, 0, 0);
+    std::int32_t chosen = 0;
+    bool enter = false, dropped = false;
+    for (;;) {
+        osw::WinRec* w = osw::rec(frame);
+        MenuRec* r = w ? menu(w->menu) : nullptr;
+        if (!r || pos < 0 || pos >= static_cast<int>(r->items.size())) break;
+        const OsMenu bar = w->menu;
+        const Item it = r->items[static_cast<std::size_t>(pos)];
+        set_hot(frame, pos);
+        os_send_message(frame, OSM_MENUSELECT, select_word(it, pos), bar);
+        if (!os_is_window(frame)) break;
+        if ((open || enter) && !(it.state & (OS_MF_GRAYED | OS_MF_DISABLED))) {
+            if (it.kind == OS_MENU_ITEM && enter) {
+                chosen = it.id;
+                break;
+            }
+            if (it.kind == OS_MENU_POPUP) {
+                dropped = true;
+                const PopupEnd end = open_popup(frame, bar, pos, keyboard);
+                if (!os_is_window(frame) || !menu(bar)) break;
+                if (end.chosen) {
+                    chosen = end.chosen;
+                    break;
+                }
+                if (end.move) {
+                    pos = next_item(*menu(bar), pos, end.move);
+                    open = keyboard = true;
+                    enter = false;
+                    continue;
+                }
+                if (!end.back) break;
+                dropped = false;
+            }
+        }
+        const BarKey k = BarInput().wait();
+        if (!os_is_window(frame) || k == BarKey::Leave) break;
+        open = k == BarKey::Open || (dropped && (k == BarKey::Left || k == BarKey::Right));
+        enter = k == BarKey::Enter;
+        keyboard = true;
+        if (k != BarKey::Left && k != BarKey::Right) continue;
+        if (MenuRec* now = menu(bar)) pos = next_item(*now, pos, k == BarKey::Left ? -1 : 1);
+    }
+    set_hot(frame, -1);
+    if (os_is_window(frame)) os_send_message(frame, OSM_MENUSELECT, os_make_lparam(0, static_cast<std::int32_t>(OS_MENU_CLOSED)), 0);
+    if (os_is_window(frame)) os_send_message(frame, OSM_EXITMENULOOP, 0, 0);
+    if (chosen && os_is_window(frame)) os_post_message(frame, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
+}
+
+// A click on a frame's menu bar (screen position): a command on the bar
+// itself is chosen at once, a pop-up opens.
 void bar_click(OsWindow frame, OsPoint screen) {
     osw::WinRec* w = osw::rec(frame);
     MenuRec* r = w ? menu(w->menu) : nullptr;
@@ -253,27 +462,26 @@ void bar_click(OsWindow frame, OsPoint screen) {
             os_post_message(frame, OSM_COMMAND, static_cast<std::uint32_t>(it.id) & 0xFFFF, 0);
             return;
         }
-        const OsMenu bar = w->menu;
-        os_send_message(frame, OSM_ENTERMENULOOP, 0, 0);
-        highlight(frame, bar, static_cast<int>(i));
-        std::int32_t chosen = 0;
-        if (os_is_window(frame) && os_app_interactive()) {
-            QMenu* qm = qt_menu(it.sub, frame, w->widget);
-            const QPoint below = w->widget->mapToGlobal(QPoint(lay[i].first, os_menu_bar_height(frame)));
-            if (QAction* a = qm->exec(below)) chosen = a->data().toInt();
-            qm->deleteLater();
-        }
-        if (os_is_window(frame)) os_send_message(frame, OSM_MENUSELECT, os_make_lparam(0, static_cast<std::int32_t>(OS_MENU_CLOSED)), 0);
-        if (os_is_window(frame)) os_send_message(frame, OSM_EXITMENULOOP, 0, 0);
-        if (chosen && os_is_window(frame)) os_post_message(frame, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
+        use_bar(frame, static_cast<int>(i), true, false);
         return;
     }
+}
+
+// F10 or Alt: the bar in use with its first item highlighted.
+void bar_keys(OsWindow frame) {
+    osw::WinRec* w = osw::rec(frame);
+    MenuRec* r = w ? menu(w->menu) : nullptr;
+    if (!r || r->items.empty()) return;
+    const int first = next_item(*r, -1, 1);
+    if (r->items[static_cast<std::size_t>(first)].kind == OS_MENU_SEPARATOR) return;
+    use_bar(frame, first, false, true);
 }
 
 void install_frame_hooks() {
     osw::State& s = osw::st();
     s.paint_menu_bar = paint_bar;
     s.menu_bar_click = bar_click;
+    s.menu_bar_keys = bar_keys;
 }
 
 }  // namespace
@@ -479,6 +687,8 @@ bool os_menu_bar_item_rect(OsWindow frame, int index, OsRect& r) {
     r = {x0, 0, x1, os_menu_bar_height(frame)};
     return true;
 }
+
+int os_menu_bar_highlight(OsWindow frame) { return frame && ms().hot_frame == frame ? ms().hot : -1; }
 
 void os_input_menu(OsWindow frame, const OsMenuChoice& choice) {
     osw::WinRec* w = osw::rec(frame);

@@ -114,6 +114,9 @@ std::int32_t os_track_popup_menu(OsMenu menu, std::int32_t x, std::int32_t y, Os
 // The user opens the menu bar of a frame and goes the given way, as a click
 // on the bar followed by the clicks of the choice would.
 void os_input_menu(OsWindow frame, const OsMenuChoice& choice);
+// The item of a frame's menu bar shown highlighted while the bar is in use
+// (from the keyboard, or with one of its pop-ups open); -1 otherwise.
+int os_menu_bar_highlight(OsWindow frame);
 // Where the index-th item of a frame's menu bar is drawn, in the frame's
 // window coordinates (from its top-left corner): what a person aims at.
 bool os_menu_bar_item_rect(OsWindow frame, int index, OsRect& r);

@@ -577,16 +577,18 @@ void OsWidget::key(QKeyEvent* e, bool down) {
     const std::int32_t vk = vk_from_qt(e->key(), e->modifiers());
     if (!vk) return;
     st().live_keystate = keystate_from_qt(e->modifiers(), QGuiApplication::mouseButtons());
-    const bool alt = (e->modifiers() & Qt::AltModifier) != 0;
+    // Alt and F10 themselves, and every key while Alt is held, are the
+    // system's keys: the default procedure puts the menu bar in use with them.
+    const bool sys = (e->modifiers() & Qt::AltModifier) || vk == OS_VK_MENU || vk == OS_VK_F10;
     OsMsg m;
     m.hwnd = key_target(h_);
     m.wParam = static_cast<std::uintptr_t>(vk);
     if (down) {
-        m.message = alt ? OSM_SYSKEYDOWN : OSM_KEYDOWN;
+        m.message = sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN;
         m.lParam = 1 | (e->isAutoRepeat() ? (1 << 30) : 0);
         m.character = key_character(e->key(), vk, e->modifiers(), e->text());
     } else {
-        m.message = alt ? OSM_SYSKEYUP : OSM_KEYUP;
+        m.message = sys ? OSM_SYSKEYUP : OSM_KEYUP;
         m.lParam = static_cast<std::intptr_t>(0xC0000001u);
     }
     m.time = static_cast<std::int32_t>(os_tick_count());
@@ -1117,6 +1119,7 @@ void os_window_reset() {
     s.cursor_pos = {};
     s.cursor = 0;
     s.keystate = s.live_keystate = 0;
+    s.menu_key = 0;
     s.message_time = 0;
     s.app_active = true;
     s.drag = Drag{};

@@ -847,6 +847,26 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
     case OSM_NCHITTEST:
         return geometric_hit(w, {static_cast<std::int16_t>(os_loword(static_cast<std::uintptr_t>(lp))),
                                  static_cast<std::int16_t>(os_hiword(static_cast<std::uintptr_t>(lp)))});
+    case OSM_KEYDOWN:
+    case OSM_SYSKEYDOWN:
+        // F10 alone, or Alt pressed and released with no key between, puts
+        // the menu bar of the top-level window in use when it goes up. A
+        // repeat keeps what the first press began.
+        if (msg == OSM_SYSKEYDOWN && (wp == OS_VK_F10 || wp == OS_VK_MENU)) {
+            if (!(lp & (1 << 30))) st().menu_key = static_cast<std::int32_t>(wp);
+        } else {
+            st().menu_key = 0;
+        }
+        return 0;
+    case OSM_KEYUP:
+    case OSM_SYSKEYUP: {
+        const bool menu_key = st().menu_key != 0 && static_cast<std::int32_t>(wp) == st().menu_key;
+        st().menu_key = 0;
+        if (!menu_key || (st().keystate & (OS_KS_SHIFT | OS_KS_CONTROL)) || !st().menu_bar_keys) return 0;
+        const OsWindow top = top_level_of(w);
+        if (WinRec* t = rec(top); t && t->menu) st().menu_bar_keys(top);
+        return 0;
+    }
     default:
         return 0;
     }

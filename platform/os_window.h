@@ -274,6 +274,7 @@ enum : std::int32_t {
     OS_VK_DECIMAL = 0x6E,
     OS_VK_DIVIDE = 0x6F,
     OS_VK_F1 = 0x70,
+    OS_VK_F10 = 0x79,
     OS_VK_F24 = 0x87,
     OS_VK_NUMLOCK = 0x90,
     OS_VK_SCROLL = 0x91,

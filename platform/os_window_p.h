@@ -141,6 +141,11 @@ struct State {
     void (*paint_menu_bar)(OsWindow, QPainter&, const QRect&) = nullptr;
     // A click on the menu bar of a frame (screen position); set by the menu model.
     void (*menu_bar_click)(OsWindow, OsPoint) = nullptr;
+    // The menu bar of a frame put in use from the keyboard; set by the menu model.
+    void (*menu_bar_keys)(OsWindow) = nullptr;
+    // OS_VK_F10 or OS_VK_MENU while that key is down with no other key
+    // pressed since: its release puts the menu bar in use. 0 otherwise.
+    std::int32_t menu_key = 0;
 };
 
 State& st();

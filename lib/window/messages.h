@@ -32,9 +32,8 @@ namespace SpecialKeyCode {
 constexpr std::int32_t Up = 258, Down = 259, Right = 260, Left = 261;
 constexpr std::int32_t ShiftRight = 264, ShiftLeft = 265;
 constexpr std::int32_t CtrlUp = 266, CtrlDown = 267, CtrlRight = 268, CtrlLeft = 269;
-constexpr std::int32_t PageUp = 262, PageDown = 263;
-// Shift+Up and Shift+Down have codes of their own, apart from Page Up and Page Down.
-constexpr std::int32_t ShiftUp = 275, ShiftDown = 276;
+// Shift+Up and Shift+Down share their codes with Page Up and Page Down.
+constexpr std::int32_t PageUp = 262, PageDown = 263, ShiftUp = 262, ShiftDown = 263;
 constexpr std::int32_t Home = 270, End = 271, Insert = 272, Delete = 273, ShiftTab = 274;
 constexpr std::int32_t Keypad0 = 280, KeypadMinus = 290, KeypadPoint = 291, KeypadPlus = 292;
 constexpr std::int32_t KeypadDivide = 293, KeypadMultiply = 294, PrintScreen = 300;

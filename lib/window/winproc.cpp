@@ -109,8 +109,8 @@ std::int32_t yyspecialkind(OsHandle frame) {
 std::int32_t yyinterpretkey(std::int32_t vk, std::int32_t modifier) {
     const std::int32_t arrow = modifier == 40 ? 8 : (modifier == 20 ? 4 : 0);
     switch (vk) {
-    case OS_VK_UP: return modifier == 20 ? SpecialKeyCode::ShiftUp : SpecialKeyCode::Up + arrow;
-    case OS_VK_DOWN: return modifier == 20 ? SpecialKeyCode::ShiftDown : SpecialKeyCode::Down + arrow;
+    case OS_VK_UP: return SpecialKeyCode::Up + arrow;
+    case OS_VK_DOWN: return SpecialKeyCode::Down + arrow;
     case OS_VK_RIGHT: return SpecialKeyCode::Right + arrow;
     case OS_VK_LEFT: return SpecialKeyCode::Left + arrow;
     case OS_VK_PRIOR: return SpecialKeyCode::PageUp;

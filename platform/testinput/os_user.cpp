@@ -255,6 +255,16 @@ bool os_user_menu(OsWindow frame, const std::vector<std::string>& path) {
 
 bool os_user_menu_pending() { return !menu_rest().empty(); }
 
+std::string os_user_menu_sight(OsWindow frame) {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+        const QAction* a = menu->activeAction();
+        // The key shown at the right is not part of what the item says.
+        return "popup " + (a ? plain(a->text().section(QLatin1Char('\t'), 0, 0)) : std::string());
+    }
+    const int hot = os_menu_bar_highlight(frame);
+    return hot >= 0 ? "bar " + std::to_string(hot) : std::string();
+}
+
 bool os_user_toolbar(OsWindow toolbar, int index) {
     OsRect box;
     if (!os_toolbar_button_rect(toolbar, index, box)) return false;

@@ -54,6 +54,11 @@ bool os_user_menu(OsWindow frame, const std::vector<std::string>& path);
 bool os_user_toolbar(OsWindow toolbar, int index);
 // The menu that os_user_menu opened is still waiting for its next item.
 bool os_user_menu_pending();
+// What the menus of a frame show: "bar N" while item N of its menu bar is
+// highlighted and no pop-up is up, "popup TEXT" while a pop-up is up with
+// the item TEXT highlighted (mnemonic marks left out; "popup " when none
+// is), "" otherwise.
+std::string os_user_menu_sight(OsWindow frame);
 
 // What a shown message box says, and a click on its button with this text;
 // false when no message box is up.

@@ -145,6 +145,18 @@ OsUserStep PersonTest::key(std::int32_t vk, std::uint32_t mods) {
     return idle("key " + std::to_string(vk), [vk, mods] { os_user_key(vk, mods); });
 }
 
+OsUserStep PersonTest::menu_key(std::string sight, std::int32_t vk, std::string grab_name) {
+    std::string what = "key " + std::to_string(vk) + " with \"" + sight + "\" shown";
+    const bool idle = sight.empty();
+    return {std::move(what), idle, [sight = std::move(sight), vk, grab_name = std::move(grab_name)] {
+                if (os_user_menu_sight(frame()) != sight) return false;
+                if (!grab_name.empty())
+                    os_user_grab_screen(grab_dir() + "/" + current_test() + "-" + grab_name + ".png");
+                os_user_key(vk);
+                return true;
+            }};
+}
+
 OsUserStep PersonTest::click_map(std::int32_t x, std::int32_t y, std::int32_t button) {
     return idle("click in the map at " + std::to_string(x) + "," + std::to_string(y),
                 [x, y, button] { os_user_click(map(), x, y, button); });

@@ -44,6 +44,10 @@ protected:
     // dialog's accept button must read `button` when it is not empty.
     static OsUserStep file(std::string name, std::string button = {});
     static OsUserStep key(std::int32_t vk, std::uint32_t mods = 0);
+    // A key pressed once the main window's menus show `sight`
+    // (os_user_menu_sight; "" only while the program waits for input); the
+    // screen is grabbed first when `grab_name` is given.
+    static OsUserStep menu_key(std::string sight, std::int32_t vk, std::string grab_name = {});
     // A click in the map at client pixels.
     static OsUserStep click_map(std::int32_t x, std::int32_t y, std::int32_t button = 1);
     // A field of the dialog that is up (by dialog id and field id): a click

@@ -58,6 +58,47 @@ TEST_F(PersonTest, KeysOnTheKeyboardZoomAndPanTheMap) {
     EXPECT_TRUE(std::filesystem::exists("zeltramo.ini"));
 }
 
+TEST_F(PersonTest, TheMenuBarIsReachedFromTheKeyboard) {
+    // The bar: FEM file, Print, Make WMF, Grid, Options, Profile, Calculation,
+    // Intersect, Flowlines, Plot, (Un)Zoom, Save, Help, End.
+    View before{};
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("the view", [&] { before = view(); }),
+        key(OS_VK_ADD, OS_IN_KEYPAD),
+        check("zoomed in", [&] { EXPECT_LT(dat9.vxmax - dat9.vxmin, before.x1 - before.x0); }),
+        // F10, then Left round the end of the bar to (Un)Zoom, Down into it, Enter on Original.
+        menu_key("", OS_VK_F10),
+        menu_key("bar 0", OS_VK_LEFT, "bar-entered"),
+        menu_key("bar 13", OS_VK_LEFT),
+        menu_key("bar 12", OS_VK_LEFT),
+        menu_key("bar 11", OS_VK_LEFT),
+        menu_key("bar 10", OS_VK_DOWN),
+        menu_key("popup Original", OS_VK_RETURN, "unzoom-open"),
+        check("the original view is back", [&] {
+            const float w = before.x1 - before.x0;
+            EXPECT_NEAR(dat9.vxmin, before.x0, 1e-4f * w);
+            EXPECT_NEAR(dat9.vxmax, before.x1, 1e-4f * w);
+            EXPECT_EQ(os_user_menu_sight(frame()), "");
+        }),
+        // Alt alone enters too, and Escape leaves without a command: the
+        // next key is the map's again.
+        menu_key("", OS_VK_MENU),
+        menu_key("bar 0", OS_VK_RIGHT),
+        menu_key("bar 1", OS_VK_ESCAPE),
+        key(OS_VK_ADD, OS_IN_KEYPAD),
+        check("no command came, the key zoomed", [&] {
+            EXPECT_FALSE(os_user_modal_up());
+            EXPECT_NEAR(dat9.vxmax - dat9.vxmin, 0.8f * (before.x1 - before.x0), 1e-3f * (before.x1 - before.x0));
+        }),
+        // End is a command on the bar itself: Enter chooses it.
+        menu_key("", OS_VK_F10),
+        menu_key("bar 0", OS_VK_LEFT),
+        menu_key("bar 13", OS_VK_RETURN),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
 namespace {
 
 // The close box in the caption of a child window, in its client pixels.

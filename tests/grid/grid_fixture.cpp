@@ -55,7 +55,9 @@ void GridTest::key(std::int32_t vk, std::uint32_t mods) {
 }
 
 void GridTest::type(const std::string& s) {
-    for (char c : s) os_input_key(os_get_focus(), static_cast<unsigned char>(c), 0, std::string(1, c));
+    // A letter's key is its capital (a small "y" is the code of F10).
+    for (char c : s)
+        os_input_key(os_get_focus(), c >= 'a' && c <= 'z' ? c - 32 : static_cast<unsigned char>(c), 0, std::string(1, c));
     run();
 }
 

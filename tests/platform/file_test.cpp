@@ -372,7 +372,8 @@ TEST(OsEnvironment, TempDirectoryOrderAndValues) {
     };
     const Case cases[] = {
         {"/t1", "/t2", "/t1"}, {nullptr, "/t2", "/t2"}, {"", "/t2", "/t2"},
-        {nullptr, nullptr, "/tmp"}, {"", "", "/tmp"},
+        {nullptr, nullptr, "/tmp"}, {"", "", "/tmp"}, {"   ", "/var/tmp", "/var/tmp"},
+        {"   ", " ", "/tmp"},
     };
     for (const Case& c : cases) {
         if (c.temp) os_env_set("TEMP", c.temp);

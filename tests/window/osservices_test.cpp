@@ -213,6 +213,16 @@ TEST_F(OsFilesTest, StoredAndTemporaryNames) {
     WInfoFilename(11, second);
     EXPECT_EQ(txt_c(first), dir_.path().string() + "/xx0000005001.tmp");
     EXPECT_EQ(txt_c(second), dir_.path().string() + "/xx0000005002.tmp");
+    {
+        // A blank TEMP names no directory: TMP's is taken, for the names too.
+        ScopedEnv blank("TEMP", "   ");
+        ScopedEnv tmp("TMP", dir_.path().string());
+        std::string v(200, ' ');
+        WInfoFilename(10, v);
+        EXPECT_EQ(txt_c(v), dir_.path().string() + "/");
+        WInfoFilename(11, v);
+        EXPECT_EQ(txt_c(v).rfind(dir_.path().string() + "/xx", 0), 0u) << txt_c(v);
+    }
 }
 
 namespace {
