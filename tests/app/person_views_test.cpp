@@ -69,19 +69,8 @@ void strip_is_background() {
 }
 
 // The text at (x, baseline y) in window units of the line above the map is
-// exactly `text`: written there again over itself it changes no pixel (and
-// something is written there).
-void strip_shows(int x, const std::string& text) {
-    const OsRect r = client_of(map_client());
-    const int x0 = units_x(x), y1 = units_y(500);
-    const Pixels before = surface(map_client(), x0, 0, r.width(), y1);
-    int marked = 0;
-    for (std::int64_t p : before.px) marked += p != map_background();
-    EXPECT_GT(marked, 20) << "nothing is written at " << x;
-    windowoutstring(x, 400, text);
-    EXPECT_EQ(count_differing(before, surface(map_client(), x0, 0, r.width(), y1)), 0)
-        << "the line does not read \"" << text << "\"";
-}
+// exactly `text`.
+void strip_shows(int x, const std::string& text) { EXPECT_TRUE(strip_reads(x, text)); }
 
 // The angle in whole degrees from the grid's origin to the pointer position
 // of the last message, taken in whole world units.
