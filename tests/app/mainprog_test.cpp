@@ -31,6 +31,7 @@
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
+#include "lib/window/errors.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/fetch.h"
 #include "lib/window/help.h"
@@ -122,6 +123,29 @@ protected:
 constexpr int ModelSet[] = {40014, 40005, 40006, 40033, 40038, 40002, 40003, 40007, 40040};
 
 }  // namespace
+
+// The dialogs of the program load from its resources without a library
+// error, the model-layer dialog among them although no command opens it.
+TEST_F(MainProgramTest, EveryDialogOfTheProgramLoads) {
+    start();
+    for (int d : {101, 102, 103, 104, 105, 107, 108, 109, 110, 111, 112}) {
+        SCOPED_TRACE(d);
+        infoerror(1);
+        WDialogLoad(d);
+        EXPECT_EQ(infoerror(1), 0);
+        EXPECT_GT(yydialogfind(d), 0);
+        WDialogUnload();
+    }
+    // The model-layer dialog: the number between its step buttons.
+    WDialogLoad(109);
+    const OsHandle dialog = yycurrentdialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(os_get_window_text(dialog), "Modellaag toevoegen.verwijderen");
+    const std::pair<int, const char*> fields[] = {{1043, "Modelaagnummer?"}, {1114, "......."}, {1115, "-"},
+                                                  {1116, "+"},  {1, "OK"},  {2, "Cancel"}};
+    for (const auto& [id, text] : fields) EXPECT_EQ(os_get_window_text(os_get_dlg_item(dialog, id)), text) << id;
+    WDialogUnload();
+}
 
 TEST_F(MainProgramTest, StartWithoutSettingsFileAsksNothing) {
     start();
