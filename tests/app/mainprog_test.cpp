@@ -1129,9 +1129,10 @@ TEST_F(FileCommandTest, GridMenuMarksFollowEachGridCommand) {
         {"Surfer", 0, 1, {}, GridSurfer, 40011, true, false, true, 0},
         {"Iso-lines", -1, 0, {}, GridSurfer, 40011, false, true, true, 0},
         {"Arc-Info", 1, 1, {}, GridArcInfo, 40012, true, false, false, 0},
-        // Without DELR and DELC files there is no MODFLOW grid: said, and
-        // the marks stay with the grid that stays.
-        {"MODFLOW without files", 2, 1, {}, GridArcInfo, 40012, true, false, false, 1},
+        // Without DELR and DELC files there is no MODFLOW grid: said at OK,
+        // which keeps the dialog, and again when it is closed; the marks
+        // stay with the grid that stays.
+        {"MODFLOW without files", 2, 1, {}, GridArcInfo, 40012, true, false, false, 2},
         {"MODFLOW", 2, 1,
          [] {
              dat17.delrfile = txt_fixed("delr", TextLength);
