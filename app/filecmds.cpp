@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/appdata.h"
@@ -23,11 +26,14 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
+#include "lib/window/errors.h"
+#include "lib/window/errortable.h"
 #include "lib/window/help.h"
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
+#include "platform/os_error.h"
 #include "platform/os_window.h"
 
 namespace {
@@ -73,6 +79,46 @@ constexpr int PrinterDriver = 10, MetafileDriver = 11;
 void draw_current_picture() {
     if (mainstate.profwin == 1) profile_overlay();
     else redraw_view();
+}
+
+// The current picture on a page of the selected hardcopy driver alone (the
+// output file NAME, the printer when absent): drawn from the view as last
+// set, fitted to the page's proportions, so that the map keeps its shape
+// whatever the window's; the screen gets its own view back afterwards and
+// is not drawn. Empty when the output was opened and written, else why
+// not, in the system's words where the system refused.
+std::string draw_page(std::optional<std::string_view> name, std::optional<std::string_view> title) {
+    const PageView page;
+    igrinit("HP");
+    igrcolourmodel(24);
+    // Only what the opening and the closing of the output report counts:
+    // errors left from before, or of the drawing itself, say nothing of
+    // the file.
+    auto forget_errors = [] {
+        infoerror(1);
+        infoerror(2);
+    };
+    auto output_failure = [] {
+        const int error = infoerror(1), os_code = infoerror(2);
+        if (error == 0) return std::string();
+        const std::string reason = os_code != 0 ? os_error_reason(os_code) : std::string();
+        if (!reason.empty()) return reason;
+        std::string text(ReportLineLength, ' ');
+        winfoerrormessage(error, text, ErrorTextLibrary);
+        return txt_c(text);
+    };
+    forget_errors();
+    igrhardcopy(name, title);
+    std::string failure = output_failure();
+    if (failure.empty()) {
+        draw_current_picture();
+        forget_errors();
+    }
+    igrhardcopy("S");
+    if (failure.empty()) failure = output_failure();
+    igrinit("P");
+    igrcolourmodel(24);
+    return failure;
 }
 
 // The notice 2File shows while it writes, 22 characters.
@@ -240,14 +286,15 @@ void cmd_make_wmf() {
     m.lname = selfile(name, "wmf", "Name of WMF file", 0, FileUse::Write);
     if (m.lname == 0) return;
     m.wmfname = name;
+    const std::string file(txt_trim(m.wmfname));
     igrhardcopyselect(1, MetafileDriver);
-    igrhardcopy(txt_trim(m.wmfname));
-    draw_current_picture();
-    igrinit(" ");
-    igrcolourmodel(24);
+    const std::string failure = draw_page(file, std::nullopt);
     // Back to the printer, so that the next Print prints instead of putting
     // the picture on the clipboard.
     igrhardcopyselect(1, PrinterDriver);
+    draw_current_picture();
+    if (failure.empty()) prompt_line("WMF written to " + file);
+    else app_input_error("cannot write file " + file + ": " + failure);
 }
 
 void cmd_print() {
@@ -260,16 +307,7 @@ void cmd_print() {
         prompt_line("");
         onemoment("printing");
         os_show_now();
-        // The page is drawn from the view as last set, fitted to the page's
-        // proportions; the screen gets its own view back afterwards.
-        const PageView page;
-        igrinit("HP");
-        igrcolourmodel(24);
-        igrhardcopy(std::nullopt, "Zeltramo Print");
-        draw_current_picture();
-        igrhardcopy("S");
-        igrinit("P");
-        igrcolourmodel(24);
+        draw_page(std::nullopt, "Zeltramo Print");
         printed = printed_file();
     }
     draw_current_picture();

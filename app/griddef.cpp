@@ -408,6 +408,62 @@ void cmd_arcinfo() {
     unload(DlgArcInfo);
 }
 
+namespace {
+
+// Takes the entries of the MODFLOW dialog: the corner, the angle and the
+// row order, and the cells of the DELR and DELC files named. The files are
+// read into work arrays and taken over only when both give a grid, so a
+// refused entry leaves the MODFLOW grid as it was (false, reported).
+bool take_modflow_entries() {
+    WDialogGetString(1047, dat17.delrfile);
+    WDialogGetString(1048, dat17.delcfile);
+    read_fields(ModflowFields);
+    app_radio_position(1055, dat18.roworder);
+    take(TxX0, dat8.gx0);
+    take(TxY0, dat8.gy0);
+    take_angle();
+
+    static ModflowArray delr, delc, xcen, ycen;
+    int ncol = dat16.ncol, nrow = dat16.nrow;
+    delr = dat16.delr;
+    delc = dat16.delc;
+    xcen = dat16.xcen;
+    ycen = dat16.ycen;
+    int ierr = 0;
+    const bool read_delc = !txt_blank(dat17.delcfile);
+    if (!txt_blank(dat17.delrfile)) delr_c(dat17.delrfile, 1, ncol, delr, dat8.gx0, xcen, ierr);
+    if (ierr == 0 && read_delc) delr_c(dat17.delcfile, 1, nrow, delc, dat8.gy0, ycen, ierr);
+    if (ierr == 0 && (ncol < 1 || nrow < 1)) {
+        app_input_error(ncol < 1 ? "no column widths: name a DELR file" : "no row heights: name a DELC file");
+        ierr = ExitInputError;
+    }
+    if (ierr != 0) return false;
+    dat16.ncol = ncol;
+    dat16.nrow = nrow;
+    dat16.delr = delr;
+    dat16.delc = delc;
+    dat16.xcen = xcen;
+    dat16.ycen = ycen;
+    mainstate.mfgrid = 1;
+    dat18.gridtype = GridModflow;
+    dat8.gx1 = dat16.xcen(ncol) + 0.5f * dat16.delr(ncol);
+    dat8.gy1 = dat16.ycen(nrow) + 0.5f * dat16.delc(nrow);
+    // Heights listed from the top row down are turned round so that row 1
+    // is always the bottom row. Only heights read now are turned: heights
+    // kept from an earlier command are in that order already.
+    if (dat18.roworder == 1 && read_delc) {
+        keerom(nrow, dat16.delc);
+        delr_c(dat17.delcfile, 0, dat16.nrow, dat16.delc, dat8.gy0, dat16.ycen, ierr);
+    }
+    dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(ncol);
+    dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(nrow);
+    dat8.nx = ncol + 1;
+    dat8.ny = nrow + 1;
+    return true;
+}
+
+}  // namespace
+
 void cmd_modflow() {
     GridSnapshot before;
     before.save();
@@ -438,65 +494,30 @@ void cmd_modflow() {
     WDialogPutString(1047, dat17.delrfile);
     WDialogPutString(1048, dat17.delcfile);
     WDialogShow(-1, -1, 0, 2);
+    // What a refused entry goes back to while the dialog stays up: the grid
+    // as the dialog opened.
+    GridSnapshot opened;
+    opened.save();
     for (;;) {
         const int id = app_wait_message();
         if (id == BtnDelr || id == BtnDelc) {
             std::string& name = id == BtnDelr ? dat17.delrfile : dat17.delcfile;
             selfile(name, "*", id == BtnDelr ? "Read DELR file" : "Read DELC file", id == BtnDelr ? 1047 : 1048, FileUse::Read);
-        } else if (id == BtnOk || id == BtnCancel) {
-            break;
+            continue;
         }
+        if (id != BtnOk && id != BtnCancel) continue;
+        // Closing the dialog takes the entries as OK does.
+        if (take_modflow_entries()) break;
+        // OK on entries that make no grid keeps the dialog up with them as
+        // typed, for the user to correct the name or number at fault;
+        // closing it leaves the command with nothing changed.
+        if (id == BtnCancel) {
+            unload(DlgModflow);
+            before.restore();
+            return;
+        }
+        opened.restore();
     }
-    WDialogGetString(1047, dat17.delrfile);
-    WDialogGetString(1048, dat17.delcfile);
-    read_fields(ModflowFields);
-    app_radio_position(1055, dat18.roworder);
-    take(TxX0, dat8.gx0);
-    take(TxY0, dat8.gy0);
-    take_angle();
-
-    // The files are read into work arrays and taken over only when both
-    // give a grid, so a failed command leaves the MODFLOW grid as it was.
-    static ModflowArray delr, delc, xcen, ycen;
-    int ncol = dat16.ncol, nrow = dat16.nrow;
-    delr = dat16.delr;
-    delc = dat16.delc;
-    xcen = dat16.xcen;
-    ycen = dat16.ycen;
-    int ierr = 0;
-    const bool read_delc = !txt_blank(dat17.delcfile);
-    if (!txt_blank(dat17.delrfile)) delr_c(dat17.delrfile, 1, ncol, delr, dat8.gx0, xcen, ierr);
-    if (ierr == 0 && read_delc) delr_c(dat17.delcfile, 1, nrow, delc, dat8.gy0, ycen, ierr);
-    if (ierr == 0 && (ncol < 1 || nrow < 1)) {
-        app_input_error(ncol < 1 ? "no column widths: name a DELR file" : "no row heights: name a DELC file");
-        ierr = ExitInputError;
-    }
-    if (ierr != 0) {
-        unload(DlgModflow);
-        before.restore();
-        return;
-    }
-    dat16.ncol = ncol;
-    dat16.nrow = nrow;
-    dat16.delr = delr;
-    dat16.delc = delc;
-    dat16.xcen = xcen;
-    dat16.ycen = ycen;
-    mainstate.mfgrid = 1;
-    dat18.gridtype = GridModflow;
-    dat8.gx1 = dat16.xcen(ncol) + 0.5f * dat16.delr(ncol);
-    dat8.gy1 = dat16.ycen(nrow) + 0.5f * dat16.delc(nrow);
-    // Heights listed from the top row down are turned round so that row 1
-    // is always the bottom row. Only heights read now are turned: heights
-    // kept from an earlier command are in that order already.
-    if (dat18.roworder == 1 && read_delc) {
-        keerom(nrow, dat16.delc);
-        delr_c(dat17.delcfile, 0, dat16.nrow, dat16.delc, dat8.gy0, dat16.ycen, ierr);
-    }
-    dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(ncol);
-    dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(nrow);
-    dat8.nx = ncol + 1;
-    dat8.ny = nrow + 1;
     unload(DlgModflow);
     redraw_view();
 }

@@ -23,6 +23,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/os_printer.h"
 
 WindowsDriverState xxwin_state;
 WindowsDriverState xxwmf_state;
@@ -542,6 +543,11 @@ void xxwmf(std::int32_t op) {
         case OpEndOutput: {
             std::int32_t err = 0;
             yywmfclose(err);
+            // A file that could not be written: the system's reason with it.
+            if (err == 2) {
+                quinda.io_status = os_last_error();
+                quinda.status_kind = StatusKindOs;
+            }
             if (err != 0) yyerror(err, "XXWMF");
             break;
         }

@@ -1,5 +1,6 @@
 #include "tests/app/app_test.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "lib/window/rootwin.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
+#include "lib/window/wintext.h"
 #include "platform/os_menu.h"
 #include "platform/os_window.h"
 #include "tests/support/graphics_test.h"
@@ -135,6 +137,26 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
         pos = end + 2;
     }
     return lines;
+}
+
+testing::AssertionResult strip_reads(int x, const std::string& text) {
+    const OsWindow map = wtab.hClient[0];
+    const OsPoint size = os_surface_size(map);
+    const int x0 = (size.x - 1) * x / 9999, y1 = (size.y - 1) * 500 / 9999;
+    auto strip = [&] {
+        std::vector<std::int64_t> px;
+        for (int y = 0; y < y1; ++y)
+            for (int xx = x0; xx < size.x; ++xx) px.push_back(os_surface_pixel(map, xx, y));
+        return px;
+    };
+    // The map's background: the margin left of the map, halfway down.
+    const std::int64_t background = os_surface_pixel(map, 1, size.y / 2);
+    const std::vector<std::int64_t> before = strip();
+    const auto marked = std::count_if(before.begin(), before.end(), [&](std::int64_t p) { return p != background; });
+    if (marked <= 20) return testing::AssertionFailure() << "nothing is written at " << x;
+    windowoutstring(x, 400, text);
+    if (strip() != before) return testing::AssertionFailure() << "the line does not read \"" << text << "\"";
+    return testing::AssertionSuccess();
 }
 
 std::string run_command(const std::string& command) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/appdata.h"
 #include "app/records.h"
 #include "tests/support/fake_surfaces.h"
@@ -60,6 +62,12 @@ void set_home(const TempDir& dir);
 // The file's lines without their CR LF ends; a line that does not end in
 // CR LF is marked with a trailing "<no CRLF>".
 std::vector<std::string> crlf_lines(const std::string& bytes);
+
+// Whether the line above the map of the main window (where prompts and
+// notices go) reads exactly `text` from x (window units 0..9999 across) on:
+// written there again over itself it changes no pixel, and something is
+// written there.
+testing::AssertionResult strip_reads(int x, const std::string& text);
 
 // Output of a shell command, and whether a program is on the PATH.
 std::string run_command(const std::string& command);

@@ -289,9 +289,13 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
 }
 
 TEST_F(GridDefTest, ModflowWithBadFilesLeavesTheGridAsItWas) {
+    // OK is refused, said, and the dialog stays; closing it (the script's
+    // Escape when its steps are used up) is refused and said again, and
+    // leaves.
     answer({{1, {}}});
     cmd_modflow();   // no files named and no grid yet
-    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors().size(), 2u);
+    EXPECT_EQ(script.waits(), 2);
     EXPECT_EQ(mainstate.mfgrid, 0);
 
     write_file(dir_.file("delr"), "100 100 50");
@@ -303,7 +307,7 @@ TEST_F(GridDefTest, ModflowWithBadFilesLeavesTheGridAsItWas) {
     errors().clear();
     answer({{1, {{1049, "300"}}}});
     cmd_modflow();
-    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors().size(), 2u);
     EXPECT_EQ(dat16.ncol, 0);
     EXPECT_EQ(dat16.xcen(1), 0.0f);
     EXPECT_EQ(dat8.gx0, 7.0f);

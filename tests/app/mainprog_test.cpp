@@ -4,7 +4,12 @@
 // system delivers it.
 #include "app/mainprog.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -26,6 +31,7 @@
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
+#include "lib/window/errors.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/fetch.h"
 #include "lib/window/help.h"
@@ -42,6 +48,7 @@
 #include "platform/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
+#include "tests/support/png_picture.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
@@ -116,6 +123,29 @@ protected:
 constexpr int ModelSet[] = {40014, 40005, 40006, 40033, 40038, 40002, 40003, 40007, 40040};
 
 }  // namespace
+
+// The dialogs of the program load from its resources without a library
+// error, the model-layer dialog among them although no command opens it.
+TEST_F(MainProgramTest, EveryDialogOfTheProgramLoads) {
+    start();
+    for (int d : {101, 102, 103, 104, 105, 107, 108, 109, 110, 111, 112}) {
+        SCOPED_TRACE(d);
+        infoerror(1);
+        WDialogLoad(d);
+        EXPECT_EQ(infoerror(1), 0);
+        EXPECT_GT(yydialogfind(d), 0);
+        WDialogUnload();
+    }
+    // The model-layer dialog: the number between its step buttons.
+    WDialogLoad(109);
+    const OsHandle dialog = yycurrentdialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(os_get_window_text(dialog), "Modellaag toevoegen.verwijderen");
+    const std::pair<int, const char*> fields[] = {{1043, "Modelaagnummer?"}, {1114, "......."}, {1115, "-"},
+                                                  {1116, "+"},  {1, "OK"},  {2, "Cancel"}};
+    for (const auto& [id, text] : fields) EXPECT_EQ(os_get_window_text(os_get_dlg_item(dialog, id)), text) << id;
+    WDialogUnload();
+}
 
 TEST_F(MainProgramTest, StartWithoutSettingsFileAsksNothing) {
     start();
@@ -1099,9 +1129,10 @@ TEST_F(FileCommandTest, GridMenuMarksFollowEachGridCommand) {
         {"Surfer", 0, 1, {}, GridSurfer, 40011, true, false, true, 0},
         {"Iso-lines", -1, 0, {}, GridSurfer, 40011, false, true, true, 0},
         {"Arc-Info", 1, 1, {}, GridArcInfo, 40012, true, false, false, 0},
-        // Without DELR and DELC files there is no MODFLOW grid: said, and
-        // the marks stay with the grid that stays.
-        {"MODFLOW without files", 2, 1, {}, GridArcInfo, 40012, true, false, false, 1},
+        // Without DELR and DELC files there is no MODFLOW grid: said at OK,
+        // which keeps the dialog, and again when it is closed; the marks
+        // stay with the grid that stays.
+        {"MODFLOW without files", 2, 1, {}, GridArcInfo, 40012, true, false, false, 2},
         {"MODFLOW", 2, 1,
          [] {
              dat17.delrfile = txt_fixed("delr", TextLength);
@@ -1312,4 +1343,112 @@ TEST_F(FileCommandTest, MakeWmfThenPrint) {
     });
     run_command(40041);
     EXPECT_TRUE(std::filesystem::exists("Zeltramo Print.pdf"));
+}
+
+namespace {
+
+// The width over the height of the box around every pixel of the colour
+// that pixel(x, y) gives over a picture of width x height; 0 when the colour
+// is nowhere.
+template <class Pixel>
+double colour_box_ratio(int width, int height, std::int64_t colour, Pixel pixel) {
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixel(x, y) == colour) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 <= x0 || y1 <= y0) return 0;
+    return static_cast<double>(x1 - x0) / (y1 - y0);
+}
+
+}  // namespace
+
+// Make WMF fits the map to the metafile's page as Print fits it to paper:
+// read back by LibreOffice, the model has the shape it has on the screen,
+// however wide or tall the window (the page is 10.5 x 7.5 inches).
+TEST_F(FileCommandTest, MakeWmfKeepsTheShapeOfTheMap) {
+    if (!have_program("soffice") || !have_program("pdftoppm"))
+        GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    // A model three and a third times as wide as high, shown as its mesh.
+    write_model("m.fem", 11, 100, 4, 100);
+    const std::int64_t mesh = wrgb(200, 190, 30);
+    struct Case {
+        const char* stem;
+        int width, height;  // of the main window
+        double screen = 0;  // the model's width over its height on the screen
+    };
+    Case cases[] = {{"wide", 900, 300}, {"tall", 450, 700}};
+    for (Case& c : cases) {
+        // The model loaded into the window as sized, so that the view is
+        // the model's extent fitted to that window alone.
+        os_set_window_pos(root(), 0, 0, 0, c.width, c.height, OS_SWP_NOMOVE | OS_SWP_NOZORDER);
+        run_queue();
+        choice = "m.fem";
+        run_command(40001);
+        const OsPoint size = os_surface_size(client());
+        c.screen = colour_box_ratio(size.x, size.y, mesh,
+                                    [](int x, int y) { return AppWindowTest::pixel(x, y) & 0xFFFFFF; });
+        EXPECT_NEAR(c.screen, 1000.0 / 300.0, 0.1) << c.stem;
+        choice = here(std::string(c.stem) + ".wmf");
+        run_command(40013);
+        ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    }
+    run_command("soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf --outdir . "
+                "wide.wmf tall.wmf >/dev/null 2>&1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string stem(c.stem);
+        ASSERT_FALSE(read_file(stem + ".pdf").empty()) << "LibreOffice refused " << stem << ".wmf";
+        // Without smoothing every pixel of the mesh keeps its colour.
+        run_command("pdftoppm -r 150 -aa no -aaVector no -png -singlefile " + stem + ".pdf " + stem);
+        const PngPicture page = read_png_picture(stem + ".png");
+        ASSERT_GT(page.width, 0);
+        const double drawn = colour_box_ratio(page.width, page.height, mesh, [&](int x, int y) { return page.at(x, y); });
+        EXPECT_NEAR(drawn / c.screen, 1.0, 0.02) << "drawn " << drawn << ", on the screen " << c.screen;
+    }
+}
+
+// Make WMF says where the metafile went, or why there is none: a name the
+// system refuses gives its reason and leaves no file, and no word of a file
+// written.
+TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    // A folder in which not even the superuser may create a file, and the
+    // system's own words for that.
+    const std::string sys = "/sys/zeltramo.wmf";
+    errno = 0;
+    const int fd = ::open(sys.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_LT(fd, 0) << sys << " could be created";
+    const std::string refusal = std::strerror(errno);
+    struct Case {
+        std::string path;
+        std::string reason;  // empty: written
+    } cases[] = {
+        {here("map.wmf"), ""},
+        {sys, refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        boxes.clear();
+        choice = c.path;
+        run_command(40013);
+        const std::string notice = "WMF written to " + c.path + "  ";
+        if (c.reason.empty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+            EXPECT_GT(std::filesystem::file_size(c.path), 100u);
+            EXPECT_TRUE(strip_reads(500, notice));
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "cannot write file " + c.path + ": " + c.reason);
+        EXPECT_EQ(boxes[0].caption, "Zeltramo");
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
+        EXPECT_FALSE(strip_reads(500, notice));
+    }
 }

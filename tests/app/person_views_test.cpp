@@ -69,19 +69,8 @@ void strip_is_background() {
 }
 
 // The text at (x, baseline y) in window units of the line above the map is
-// exactly `text`: written there again over itself it changes no pixel (and
-// something is written there).
-void strip_shows(int x, const std::string& text) {
-    const OsRect r = client_of(map_client());
-    const int x0 = units_x(x), y1 = units_y(500);
-    const Pixels before = surface(map_client(), x0, 0, r.width(), y1);
-    int marked = 0;
-    for (std::int64_t p : before.px) marked += p != map_background();
-    EXPECT_GT(marked, 20) << "nothing is written at " << x;
-    windowoutstring(x, 400, text);
-    EXPECT_EQ(count_differing(before, surface(map_client(), x0, 0, r.width(), y1)), 0)
-        << "the line does not read \"" << text << "\"";
-}
+// exactly `text`.
+void strip_shows(int x, const std::string& text) { EXPECT_TRUE(strip_reads(x, text)); }
 
 // The angle in whole degrees from the grid's origin to the pointer position
 // of the last message, taken in whole world units.
@@ -310,6 +299,48 @@ TEST_F(PersonViewsTest, TheModflowDialogOpensOnTheGridInForceAfterARestart) {
         }),
         menu({"End"}),
     });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// A DELR name that cannot be read is reported and the dialog stays up with
+// everything typed, so that only the name needs correcting; the grid stays
+// as it was until then.
+TEST_F(PersonViewsTest, TheModflowDialogKeepsWhatWasTypedAfterAFileThatCannotBeRead) {
+    auto shows = [](int field) { return trimmed(os_get_window_text(dialog_field(104, field))); };
+    Steps steps{answer("Read default settings from ini file?", "Yes"),
+                menu({"Grid", "MODFLOW"}),
+                type_field(104, 1047, "nope.delr"),
+                type_field(104, 1048, "demo.delc"),
+                type_field(104, 1049, "155000"),
+                type_field(104, 1051, "30"),
+                press(104, 1),
+                answer("cannot read file nope.delr", "OK"),
+                check("the dialog is up with what was typed, the grid as it was", [shows] {
+                    ASSERT_TRUE(dialog_up(104));
+                    EXPECT_EQ(shows(1047), "nope.delr");
+                    EXPECT_EQ(shows(1048), "demo.delc");
+                    EXPECT_EQ(shows(1049), "155000");
+                    EXPECT_EQ(shows(1050), "462991.00");
+                    EXPECT_EQ(shows(1051), "30");
+                    EXPECT_EQ(dat18.gridtype, GridSurfer);
+                    EXPECT_EQ(mainstate.mfgrid, 0);
+                    EXPECT_FLOAT_EQ(dat8.gx0, 154991.0f);
+                    EXPECT_EQ(dat12.rotang, 0.0f);
+                }),
+                type_field(104, 1047, "demo.delr"),
+                press(104, 1),
+                check("the corrected entry is taken with the rest as typed", [] {
+                    EXPECT_FALSE(dialog_up(104));
+                    EXPECT_EQ(dat18.gridtype, GridModflow);
+                    EXPECT_EQ(mainstate.mfgrid, 1);
+                    EXPECT_EQ(dat16.ncol, 40);
+                    EXPECT_EQ(dat16.nrow, 30);
+                    EXPECT_FLOAT_EQ(dat8.gx0, 155000.0f);
+                    EXPECT_FLOAT_EQ(dat8.gy0, 462991.0f);
+                    EXPECT_EQ(rotang_degrees(), 30);
+                }),
+                menu({"End"})};
+    run(std::move(steps));
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 

@@ -432,15 +432,6 @@ TEST_F(ProfileCommandTest, CloseRequestOfTheProfileWindowClosesOnlyIt) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
-TEST_F(ProfileCommandTest, DialogsLoadFromTheResources) {
-    for (int d : {107, 108, 110}) {
-        SCOPED_TRACE(d);
-        WDialogLoad(d);
-        EXPECT_GT(yydialogfind(d), 0);
-        WDialogUnload();
-    }
-}
-
 TEST_F(ProfileCommandTest, PictureOfAProfile) {
     const std::string samples = std::string(QUINDA_SOURCE_DIR) + "/samples/";
     ASSERT_EQ(leesfem(samples + "demo.fem"), FemLoaded);
