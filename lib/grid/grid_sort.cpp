@@ -32,6 +32,16 @@ bool is_current(const GridData& g, std::int32_t c, std::int32_t r) {
     return g.hEditor && c == g.iCurrentColumn && r == g.iCurrentRow;
 }
 
+// Whether number a comes before number b. A NaN is neither below nor above
+// anything, which would leave it wherever it stood and split the numbers
+// around it; it goes after every number instead, in either direction.
+template <typename T>
+bool number_before(T a, T b, bool desc) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return desc ? a > b : a < b;
+}
+
 // Whether key a comes before key b.
 bool before(const GridSortKey& a, const GridSortKey& b) {
     const bool desc = sb(SbDescending) != 0;
@@ -46,8 +56,8 @@ bool before(const GridSortKey& a, const GridSortKey& b) {
         }
         break;
     }
-    case 6: cmp = a.rkey < b.rkey ? -1 : a.rkey > b.rkey ? 1 : 0; break;
-    case 7: cmp = a.dkey < b.dkey ? -1 : a.dkey > b.dkey ? 1 : 0; break;
+    case 6: return number_before(a.rkey, b.rkey, desc);
+    case 7: return number_before(a.dkey, b.dkey, desc);
     default: cmp = a.ikey < b.ikey ? -1 : a.ikey > b.ikey ? 1 : 0; break;
     }
     return desc ? cmp > 0 : cmp < 0;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,42 @@ TEST_F(CsvTest, SavedFilesAreReadByPythonAsTheDisplayTexts) {
     EXPECT_EQ(python(dir, ReadAndCompare, "'" + file() + "' '" + file("want.txt") + "'"), 0);
 }
 
+TEST_F(CsvTest, SavedFilesLoadBackCellForCell) {
+    // Undefined numbers of every type: a whole row of them, beside defined
+    // ones, and defined zeros that must not come back undefined.
+    fill_sample();
+    put(1, 1, "He said \"go\", then left");   // trailing blanks are not read back
+    WGridPutCellOption(Files, 6, 5, 1);         // nor is a menu without a selection
+    WGridPutCellReal(Files, 3, 6, 0.0f);
+    ASSERT_EQ(err(), 0);
+    const auto defined = [&] {
+        std::vector<bool> out;
+        for (int r = 1; r <= 6; ++r)
+            for (int c = 2; c <= 4; ++c) {
+                std::int32_t s = Files;
+                double v = 0.0;
+                yygridgetcellvalue(s, c - 1, r - 1, v);
+                out.push_back(s != -3);
+            }
+        return out;
+    };
+    const Rows saved = shown_rows(6);
+    const std::vector<bool> saved_defined = defined();
+    ASSERT_EQ(std::count(saved_defined.begin(), saved_defined.end(), false), 12);
+    WGridSave(Files, file());
+    ASSERT_EQ(err(), 0);
+    // Every number cell holds something else before the load.
+    for (int r = 1; r <= 6; ++r) {
+        WGridPutCellInteger(Files, 2, r, 7);
+        WGridPutCellReal(Files, 3, r, 7.0f);
+        WGridPutCellDouble(Files, 4, r, 7.0);
+    }
+    WGridLoad(Files, file());
+    EXPECT_EQ(err(), 0);
+    EXPECT_EQ(shown_rows(6), saved);
+    EXPECT_EQ(defined(), saved_defined);
+}
+
 TEST_F(CsvTest, FilesOfPythonsWriterLoadAsWritten) {
     if (!have_python()) GTEST_SKIP() << "python3 is not installed";
     const Rows rows = {
@@ -160,8 +197,7 @@ TEST_F(CsvTest, FilesOfPythonsWriterLoadAsWritten) {
     ASSERT_EQ(python(dir, WriteRows, "'" + file() + "' '" + file("rows.txt") + "'"), 0);
     err();
     WGridLoad(Files, file());
-    // The empty number fields report 10 (no substring), the empty menu field 1055;
-    // the last field that failed decides.
+    // The empty number fields are undefined cells; the empty menu field reports 1055.
     EXPECT_EQ(err(), 1055);
     Rows want = rows;
     want[2][4] = "Yes";
@@ -193,20 +229,20 @@ TEST_F(CsvTest, TheReadersGrammar) {
     // Menus untouched by a file show "plain": the set-up and clearing select the first option.
     const Case cases[] = {
         {"quotes undoubled, comma inside quotes", "\"a \"\"b\"\", c\",,,,yes,\"A,B\",\"x\"\r\n",
-         {"a \"b\", c", "Yes", "a,b", "x"}, {"", "No", "plain", ""}, 10},
+         {"a \"b\", c", "Yes", "a,b", "x"}, {"", "No", "plain", ""}, 0},
         {"first and last character of a quoted field go", "x\"y\"z,,,,YeS,plain\r\n", {"\"y\"", "Yes", "plain", ""},
-         {"", "No", "plain", ""}, 10},
+         {"", "No", "plain", ""}, 0},
         // The second line's comma follows an odd number of quotes: one field to the line end.
         {"an LF inside quotes ends the line", "\"ab\ncd\",,,,Yes\n", {"a", "No", "plain", ""},
          {"d\",,,,Ye", "No", "plain", ""}, 0},
         {"CR alone does not end a line", "\"a\"\r\"b\"\r", {"a\"\r\"b", "No", "plain", ""}, {"", "No", "plain", ""}, 0},
         {"trailing blanks go inside quotes too, leading ones stay", "\"  ab  \",,,,\"yes \",\"plain\"\r\n",
-         {"  ab", "Yes", "plain", ""}, {"", "No", "plain", ""}, 10},
+         {"  ab", "Yes", "plain", ""}, {"", "No", "plain", ""}, 0},
         {"a blank after the closing quote is the character dropped", "\"ab\" ,,,, yes,plain\r\n",
-         {"ab\"", "No", "plain", ""}, {"", "No", "plain", ""}, 10},
-        {"not yes", "a,,,,Y\nb,,,,1\nc,,,,true\nd,,,,\n", {"a", "No", "plain", ""}, {"b", "No", "plain", ""}, 10},
+         {"ab\"", "No", "plain", ""}, {"", "No", "plain", ""}, 0},
+        {"not yes", "a,,,,Y\nb,,,,1\nc,,,,true\nd,,,,\n", {"a", "No", "plain", ""}, {"b", "No", "plain", ""}, 0},
         {"a last line without line end", "one\r\ntwo,,,,yes,\"a,b\",\"tail\"", {"one", "No", "plain", ""},
-         {"two", "Yes", "a,b", "tail"}, 10},
+         {"two", "Yes", "a,b", "tail"}, 0},
         {"a text cut to its column's length; an empty menu field matches nothing", ",,,,,,\"1234567890\"\r\n",
          {"", "No", "plain", "123456"}, {"", "No", "plain", ""}, 1055},
         {"menu letter case ignored; no match takes the first option", "a,,,,,\"A,B\"\nb,,,,,zz\n",
@@ -230,7 +266,9 @@ TEST_F(CsvTest, NumbersThatFailStayUndefinedAndTheLastFailureIsReported) {
         const char* shown;
         int error;
     };
-    const Case cases[] = {{"12", "12", 0}, {"", "", 10}, {"1x", "", 12}, {"5000", "", 1009}, {"  -7", "-7", 0}};
+    // An empty field, blanks only included, is an undefined cell and no failure.
+    const Case cases[] = {{"12", "12", 0}, {"", "", 0},         {"   ", "", 0},
+                          {"1x", "", 12},  {"5000", "", 1009}, {"  -7", "-7", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         WGridPutCellInteger(Files, 2, 1, 99);

@@ -2,7 +2,9 @@
 #include "tests/grid/grid_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -107,45 +109,111 @@ TEST_F(SortTest, LabelsMoveOnlyWhenAsked) {
     EXPECT_EQ(it.text, "L3");
 }
 
+TEST_F(SortTest, NaNKeysGoAfterEveryNumber) {
+    ASSERT_EQ(load(8801), 0);
+    WGridSetCell(Grid, 2, 20);   // the editor away from the rows sorted
+    struct Case {
+        const char* what;
+        int key_col;                     // 4 real (0 to 100), 5 double
+        std::vector<std::string> keys;   // "" = undefined
+        int flags;
+        V order;                         // the keys afterwards
+    };
+    const Case cases[] = {
+        {"double ascending", 5, {"1", "nan", "-1", "2", "0.5", "nan", "3", "-2"}, 0,
+         {"-2", "-1", "0.5", "1", "2", "3", "nan", "nan"}},
+        {"double descending, NaN first and last", 5, {"nan", "5", "-1", "5", "0", "2.5", "1", "nan"}, 1,
+         {"5", "5", "2.5", "1", "0", "-1", "nan", "nan"}},
+        {"double descending, NaN in the middle", 5, {"4", "-3", "nan", "8", "", "1", "nan", "4", "0"}, 1,
+         {"8", "4", "4", "1", "0", "-3", "", "nan", "nan"}},
+        {"real ascending, NaN first and last, after the undefined", 4,
+         {"nan", "50", "0.25", "", "50", "7", "nan", "0.25", "100", "nan"}, 0,
+         {"0.25", "0.25", "7", "50", "50", "100", "", "nan", "nan", "nan"}},
+        {"real descending", 4, {"3", "nan", "", "99", "3", "nan", "0"}, 1, {"99", "3", "3", "0", "", "nan", "nan"}},
+        {"few rows, ascending", 5, {"nan", "2", "1"}, 0, {"1", "2", "nan"}},
+        {"few rows, descending", 4, {"1", "nan", "2", "nan", "1"}, 1, {"2", "1", "1", "nan", "nan"}},
+        {"NaN only", 5, {"nan", "nan", "nan", "nan", "nan", "nan", "nan"}, 1,
+         {"nan", "nan", "nan", "nan", "nan", "nan", "nan"}},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        yyGridClear(grid(), 0);
+        const int n = static_cast<int>(c.keys.size());
+        // Column 2 names each row by its key, so ties read the same in any order.
+        for (int r = 1; r <= n; ++r) {
+            const std::string& k = c.keys[static_cast<std::size_t>(r - 1)];
+            put_text(2, r, k);
+            if (k.empty()) continue;
+            const double v = k == "nan" ? nan : std::stod(k);
+            if (c.key_col == 4) WGridPutCellReal(Grid, 4, r, static_cast<float>(v));
+            else WGridPutCellDouble(Grid, 5, r, v);
+        }
+        ASSERT_EQ(err(), 0);
+        WGridSort(Grid, c.key_col, c.flags, 1, n);
+        EXPECT_EQ(err(), 0);
+        EXPECT_EQ(column(2, n), c.order);
+        // The key cells went with their rows.
+        for (int r = 1; r <= n; ++r) {
+            std::int32_t s = Grid;
+            double v = 0.0;
+            yygridgetcellvalue(s, c.key_col - 1, r - 1, v);
+            const std::string name = cell(2, r);
+            if (name.empty()) EXPECT_EQ(s, -3) << "row " << r;
+            else if (name == "nan") EXPECT_TRUE(std::isnan(v)) << "row " << r;
+            else EXPECT_EQ(v, std::stod(name)) << "row " << r;
+        }
+    }
+}
+
 TEST_F(SortTest, RandomGridsAgainstAPlainReference) {
     ASSERT_EQ(load(8805), 0);
     WGridSetCell(Grid, 2, 1);
     std::mt19937 rng(12345);
-    for (int n : {7, 8, 13, 50, 137, 500}) {
-        for (int flags : {0, 1}) {
-            SCOPED_TRACE(n * 10 + flags);
-            WGridRows(Grid, n);
-            std::vector<std::pair<double, int>> want;
-            for (int r = 1; r <= n; ++r) {
-                const bool undefined = rng() % 10 == 0;
-                const double v = static_cast<double>(rng() % 40) - 20.0;   // many equal keys
-                WGridPutCellInteger(Grid, 3, r, r);
-                if (undefined) {
-                    WGridClearCell(Grid, 5, r);
-                } else {
-                    WGridPutCellDouble(Grid, 5, r, v);
+    // Undefined keys after the numbers, NaN after those, whichever the direction.
+    const auto rank = [](bool undefined, double v, int flags) {
+        const double last = undefined ? 1e300 : std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+        return flags && (undefined || std::isnan(v)) ? -last : last;
+    };
+    for (int key_col : {4, 5}) {
+        for (int n : {7, 8, 13, 50, 137, 500}) {
+            for (int flags : {0, 1}) {
+                SCOPED_TRACE(key_col * 100000 + n * 10 + flags);
+                WGridRows(Grid, n);
+                std::vector<std::pair<double, int>> want;
+                for (int r = 1; r <= n; ++r) {
+                    const auto draw = rng() % 10;
+                    const bool undefined = draw == 0;
+                    // Many equal keys; reals within their column's range.
+                    double v = static_cast<double>(rng() % 40) - (key_col == 5 ? 20.0 : 0.0);
+                    if (draw == 1) v = std::numeric_limits<double>::quiet_NaN();
+                    WGridPutCellInteger(Grid, 3, r, r);
+                    if (undefined) WGridClearCell(Grid, key_col, r);
+                    else if (key_col == 4) WGridPutCellReal(Grid, 4, r, static_cast<float>(v));
+                    else WGridPutCellDouble(Grid, 5, r, v);
+                    want.push_back({rank(undefined, v, flags), r});
                 }
-                want.push_back({undefined ? (flags ? -1e300 : 1e300) : v, r});
+                ASSERT_EQ(err(), 0);
+                WGridSort(Grid, key_col, flags);
+                ASSERT_EQ(err(), 0);
+                std::vector<std::pair<double, int>> got;
+                for (int r = 1; r <= n; ++r) {
+                    std::int32_t id = 0;
+                    WGridGetCellInteger(Grid, 3, r, id);
+                    std::int32_t s = Grid;
+                    double v = 0.0;
+                    yygridgetcellvalue(s, key_col - 1, r - 1, v);
+                    got.push_back({rank(s == -3, v, flags), id});
+                }
+                // Keys in order, and each row's cells still together.
+                for (int k = 1; k < n; ++k) {
+                    const double a = got[static_cast<std::size_t>(k - 1)].first, b = got[static_cast<std::size_t>(k)].first;
+                    EXPECT_TRUE(flags ? a >= b : a <= b) << k;
+                }
+                std::sort(want.begin(), want.end());
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, want);
             }
-            WGridSort(Grid, 5, flags);
-            ASSERT_EQ(err(), 0);
-            std::vector<std::pair<double, int>> got;
-            for (int r = 1; r <= n; ++r) {
-                std::int32_t id = 0;
-                double v = 0.0;
-                WGridGetCellInteger(Grid, 3, r, id);
-                WGridGetCellDouble(Grid, 5, r, v);
-                const bool undefined = infoerror(1) == 1010;
-                got.push_back({undefined ? (flags ? -1e300 : 1e300) : v, id});
-            }
-            // Keys in order, and each row's cells still together.
-            for (int k = 1; k < n; ++k) {
-                const double a = got[static_cast<std::size_t>(k - 1)].first, b = got[static_cast<std::size_t>(k)].first;
-                EXPECT_TRUE(flags ? a >= b : a <= b) << k;
-            }
-            std::sort(want.begin(), want.end());
-            std::sort(got.begin(), got.end());
-            EXPECT_EQ(got, want);
         }
     }
 }
