@@ -71,6 +71,11 @@ int batch_failure(std::string_view message) {
     return ExitInputError;
 }
 
+// A settings file without a quantity: there is nothing to interpolate.
+std::string no_quantity(std::string_view settings) {
+    return "no quantity to interpolate is named in " + std::string(settings) + "; choose one under Options";
+}
+
 // The interpolation of a batch run and of the settings start, with the
 // batch run's fixed flags. False when the grid could not be made.
 bool batch_interpolation() {
@@ -96,9 +101,13 @@ void settings_start() {
     if (r.option >= 0) m.optstate[static_cast<std::size_t>(r.option)] = 1;
     m.showcontour = m.showgridpts = m.loaded = m.showmaps = m.showmesh = 1;
     m.plotmode = 1;
-    if (batch_interpolation()) note_grid_calculated();
+    // Without a quantity the model and the grid are there, without contours
+    // (a legend of nothing would show only asterisks).
+    if (r.option < 0) m.showcontour = 0;
+    else if (batch_interpolation()) note_grid_calculated();
     if (r.option >= 0) option_status(r.option);
     redraw_view();
+    if (r.option < 0) app_input_error(no_quantity(settings_file_name()));
     set_model_set(1);
     const int item = dat18.gridtype == GridSurfer ? MenuSurfer : dat18.gridtype == GridArcInfo ? MenuArcInfo : MenuModflow;
     WMenuSetState(item, PropChecked, 1);
@@ -218,17 +227,34 @@ int main_startup() {
     windowoutstatusbar(2, "value: ");
     m.profwin = 0;
     logo();
-    argv(m.femname, 1);
-    // A name the program's text cannot hold would be looked for as another.
-    const auto& args = os_app_args();
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string name;
-        if (const std::string why = name_from_utf8(args[i], name); !why.empty()) {
-            app_input_error("the command line names " + os_utf8_to_cp1252(args[i]) + ": " + why);
-            return ExitInputError;
-        }
-    }
     igrcolourmodel(24);
+    return 0;
+}
+
+int command_line_file(std::string& name) {
+    name.clear();
+    const auto& args = os_app_args();
+    if (args.size() < 2) return 0;
+    // Another word would be a file nobody named alone: a name with blanks
+    // that the shell split.
+    if (args.size() > 2) {
+        std::string words;
+        for (std::size_t i = 1; i < args.size(); ++i) words += (i > 1 ? " " : "") + os_utf8_to_cp1252(args[i]);
+        app_input_error("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
+                        "); name one settings file, in quotes when its name holds blanks");
+        return ExitInputError;
+    }
+    // A name the program's text cannot hold would be looked for as another.
+    std::string held;
+    if (const std::string why = name_from_utf8(args[1], held); !why.empty()) {
+        app_input_error("the command line names " + os_utf8_to_cp1252(args[1]) + ": " + why);
+        return ExitInputError;
+    }
+    if (txt_blank(held)) {
+        app_input_error("the command line names no settings file: its argument is empty");
+        return ExitInputError;
+    }
+    name = argv(1);
     return 0;
 }
 
@@ -255,9 +281,9 @@ int batch_run() {
     const SettingsDirLock lock;
     MainState& m = mainstate;
     SettingsRead r;
-    if (const int st = read_settings_batch(m.femname, r)) return st;
+    if (const int st = read_settings_batch(m.batchfile, r)) return st;
     if (r.model == FemMissing) return batch_failure("model file " + txt_c(r.femname) + " not found");
-    if (r.option < 0) return batch_failure("no quantity to interpolate is named in " + txt_c(m.femname));
+    if (r.option < 0) return batch_failure(no_quantity(m.batchfile));
     m.femname = r.femname;
     m.gridname = r.gridname;
     if (!batch_interpolation()) return ExitInputError;
@@ -378,7 +404,8 @@ void cmd_isolines() {
 
 void zeltramo_main() {
     if (const int st = main_startup()) return exit_program(" ", st);
-    if (!txt_blank(mainstate.femname)) {
+    if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
+    if (!mainstate.batchfile.empty()) {
         const int st = batch_run();
         mainstate.ended = true;
         return exit_program(" ", st);

@@ -207,7 +207,7 @@ TEST_F(MainProgramTest, StartAndBatchRunAskNothingOfThePrinter) {
     const int before = os_app_printer_name_asks();
     ASSERT_EQ(main_startup(), 0);
     EXPECT_EQ(os_app_printer_name_asks(), before);
-    txt_set(mainstate.femname, "zeltramo.ini");
+    mainstate.batchfile = "zeltramo.ini";
     ASSERT_EQ(batch_run(), 0);
     EXPECT_TRUE(std::filesystem::exists("surfer.grd"));
     EXPECT_EQ(os_app_printer_name_asks(), before);
@@ -226,7 +226,7 @@ TEST_F(MainProgramTest, SettingsFileThatFailsStartsAsWithoutIt) {
     // A model that is not there is said, and nothing of the file is taken
     // either: not the leakance switch, the grid, its rotation, the quantity
     // nor the map layers.
-    write_file("zeltramo.ini", "gone.fem\n1 1\n0 0 10 10\n11 11\n30\n6\ns.grd\n1 5 2 a.bln\n");
+    write_file("zeltramo.ini", "gone.fem\n1 1\n0 0 10 10\n11\n30\n6\ns.grd\n1 5 2 a.bln\n");
     QuindaTest::SetUp();
     reset_main_state();
     const int gridtype = dat18.gridtype;

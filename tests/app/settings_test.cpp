@@ -259,20 +259,30 @@ TEST_F(SettingsTest, OlderFileWithoutRowOrderReadsAsTopToBottom) {
     EXPECT_EQ(map_bln.mapon(1), 0);
 }
 
+// Names are read whole: a name with blanks is that file, not the file named
+// by its first word, whatever blanks or tabs stand around it.
 TEST_F(SettingsTest, ShortFilesAndNamesWithBlanks) {
     map_bln.mapcol(3) = 77;
     map_bln.mapcol(4) = 88;
-    put_ini("my model.fem\n0 0\n0 0 10 10\n11 11\n0\n3\ngrid name.grd\n1 2 3\n0 5 1 a.bln\n");
-    std::filesystem::copy_file("model.fem", "my");
+    put_ini("  my model.fem \t\n0 0\n0 0 10 10\n11 11\n0\n3\n\tgrid name.grd  \n1 2 3\n         0         5         1a b.bln\n");
+    std::filesystem::copy_file("model.fem", "my model.fem");
+    write_file("my", "not a model\n");
     SettingsRead r;
     ASSERT_EQ(read_settings(r), 0) << (errors().empty() ? "" : errors()[0]);
-    EXPECT_EQ(txt_trim(r.femname), "my");   // cut at the blank
+    EXPECT_EQ(txt_trim(r.femname), "my model.fem");
     EXPECT_EQ(r.model, FemLoaded);
-    EXPECT_EQ(txt_trim(r.gridname), "grid");
+    EXPECT_EQ(txt_trim(r.gridname), "grid name.grd");
     // Map lines read with fixed columns: "1 2 3" fills only the first field.
     EXPECT_EQ(map_bln.mapon(1), 123);
+    EXPECT_EQ(txt_trim(map_bln.mapfile(2)), "a b.bln");
     EXPECT_EQ(map_bln.mapcol(3), 77);   // not in the file: unchanged
     EXPECT_EQ(map_bln.mapcol(4), 88);
+    // Written back whole, and read back the same.
+    ASSERT_TRUE(write_settings(r.femname, r.gridname));
+    const auto lines = crlf_lines(read_file(settings_file_name()));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "my model.fem");
+    EXPECT_EQ(lines[6], "grid name.grd");
 }
 
 // A file whose model is gone describes a grid over nothing: it is refused
