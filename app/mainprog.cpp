@@ -71,10 +71,6 @@ int batch_failure(std::string_view message) {
     return ExitInputError;
 }
 
-// A settings file without a quantity: there is nothing to interpolate.
-std::string no_quantity(std::string_view settings) {
-    return "no quantity to interpolate is named in " + std::string(settings) + "; choose one under Options";
-}
 
 // The interpolation of a batch run and of the settings start, with the
 // batch run's fixed flags. False when the grid could not be made.
@@ -107,7 +103,8 @@ void settings_start() {
     else if (batch_interpolation()) note_grid_calculated();
     if (r.option >= 0) option_status(r.option);
     redraw_view();
-    if (r.option < 0) app_input_error(no_quantity(settings_file_name()));
+    if (r.option < 0)
+        app_input_error("no quantity to interpolate is named in " + settings_file_name() + "; choose one under Options");
     set_model_set(1);
     const int item = dat18.gridtype == GridSurfer ? MenuSurfer : dat18.gridtype == GridArcInfo ? MenuArcInfo : MenuModflow;
     WMenuSetState(item, PropChecked, 1);
@@ -239,7 +236,10 @@ int command_line_file(std::string& name) {
     // that the shell split.
     if (args.size() > 2) {
         std::string words;
-        for (std::size_t i = 1; i < args.size(); ++i) words += (i > 1 ? " " : "") + os_utf8_to_cp1252(args[i]);
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (i > 1) words += ' ';
+            words += os_utf8_to_cp1252(args[i]);
+        }
         app_input_error("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
                         "); name one settings file, in quotes when its name holds blanks");
         return ExitInputError;
@@ -283,7 +283,6 @@ int batch_run() {
     SettingsRead r;
     if (const int st = read_settings_batch(m.batchfile, r)) return st;
     if (r.model == FemMissing) return batch_failure("model file " + txt_c(r.femname) + " not found");
-    if (r.option < 0) return batch_failure(no_quantity(m.batchfile));
     m.femname = r.femname;
     m.gridname = r.gridname;
     if (!batch_interpolation()) return ExitInputError;

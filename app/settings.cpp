@@ -324,9 +324,13 @@ int option_in_model(const TextIn& in, const Parsed& p, const FemModel& model) {
 int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     auto p = std::make_unique<Parsed>();
     if (!parse(in, *p, interactive)) return ExitInputError;
-    // A batch run writes its grid under this name.
+    // A batch run writes its grid under this name, of this quantity.
     if (!interactive && txt_blank(p->gridname)) {
         app_input_error("no grid file named in " + in.name());
+        return ExitInputError;
+    }
+    if (!interactive && p->option < 0) {
+        app_file_error(in.name(), p->option_line, "no quantity to interpolate is named; choose one under Options");
         return ExitInputError;
     }
 

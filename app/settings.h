@@ -76,6 +76,7 @@ int read_settings(SettingsRead& r);
 
 // Reads a settings file for a batch run up to its grid-name line (the map
 // layers are not read): loads the model, sets the grid, the rotation and the
-// active quantity. Returns 0 or an exit code (error reported); a model that
-// is not there as read_settings.
+// active quantity. Returns 0 or an exit code (error reported), also for a
+// file without a grid name or a quantity (option -1); a model that is not
+// there as read_settings.
 int read_settings_batch(std::string_view filename, SettingsRead& r);

@@ -449,3 +449,42 @@ TEST_F(SettingsTest, UnwritableSettingsFileIsReported) {
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("zeltramo.ini"), std::string::npos);
 }
+
+// A line of numbers with a field more than its layout holds (a line doubled,
+// or one left out above it) is refused at that line, before anything
+// changes; tabs separate the fields as blanks do.
+TEST_F(SettingsTest, LinesWithMoreFieldsThanTheirLayoutAreRefusedAtTheirLine) {
+    const struct {
+        const char* text;
+        const char* where;
+        const char* what;
+    } cases[] = {
+        {"model.fem\n0 0 1\n0 0 10 10\n11 11\n0\n3\ng.grd\n", "line 2", "the line has 3 fields, 2 expected"},
+        {"model.fem\n0 0\n0 0 10 10\n0 0 10 10\n11 11\n0\n3\ng.grd\n", "line 4", "nx, ny: the line has 4 fields"},
+        {"model.fem\n0 0\n0 0 10 10 10\n11 11\n0\n3\ng.grd\n", "line 3", "the line has 5 fields, 4 expected"},
+        {"model.fem\n1 0\n0 0 10 10 1\n1\n0\n3\ng.grd\n", "line 3", "the line has 5 fields, 4 expected"},
+        {"model.fem\n1 0\n0 0 10 10\n1 1\n0\n3\ng.grd\n", "line 4", "cell size: the line has 2 fields"},
+        {"model.fem\n2 0\nd.delr\nd.delc\n0 0 1 1\n0\n3\ng.grd\n", "line 5", "the line has 4 fields, 3 expected"},
+        {"model.fem\n0 0\n0 0 10 10\n11 11\n0 0\n3\ng.grd\n", "line 5", "rotation: the line has 2 fields"},
+        {"model.fem\n0 0\n0 0 10 10\n11 11\n0\n3 6\ng.grd\n", "line 6", "grid option: the line has 2 fields"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors().clear();
+        put_ini(c.text);
+        SettingsRead r;
+        EXPECT_EQ(read_settings(r), ExitInputError);
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].find("zeltramo.ini, " + std::string(c.where) + ":"), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[0].find(c.what), std::string::npos) << errors()[0];
+        EXPECT_EQ(dat4.nnode, 0);
+    }
+    errors().clear();
+    put_ini("model.fem\n0\t0\n0\t0 \t10\t10\t\n\t11\t11\n\t30\n3\t\ng.grd\n");
+    SettingsRead r;
+    ASSERT_EQ(read_settings(r), 0) << (errors().empty() ? "" : errors()[0]);
+    EXPECT_EQ(dat8.gx1, 10.0f);
+    EXPECT_EQ(dat8.nx, 11);
+    EXPECT_EQ(dat5.opton(3), 'j');
+    EXPECT_NEAR(dat12.rotang, 30 * 3.14159265f / 180, 1e-6);
+}
