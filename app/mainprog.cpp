@@ -71,7 +71,6 @@ int batch_failure(std::string_view message) {
     return ExitInputError;
 }
 
-
 // The interpolation of a batch run and of the settings start, with the
 // batch run's fixed flags. False when the grid could not be made.
 bool batch_interpolation() {
@@ -97,11 +96,14 @@ void settings_start() {
     if (r.option >= 0) m.optstate[static_cast<std::size_t>(r.option)] = 1;
     m.showcontour = m.showgridpts = m.loaded = m.showmaps = m.showmesh = 1;
     m.plotmode = 1;
-    // Without a quantity the model and the grid are there, without contours
-    // (a legend of nothing would show only asterisks).
-    if (r.option < 0) m.showcontour = 0;
-    else if (batch_interpolation()) note_grid_calculated();
-    if (r.option >= 0) option_status(r.option);
+    if (r.option >= 0) {
+        if (batch_interpolation()) note_grid_calculated();
+        option_status(r.option);
+    } else {
+        // The model and the grid without contours: a legend of nothing
+        // would show only asterisks.
+        m.showcontour = 0;
+    }
     redraw_view();
     if (r.option < 0)
         app_input_error("no quantity to interpolate is named in " + settings_file_name() + "; choose one under Options");
