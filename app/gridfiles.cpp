@@ -42,13 +42,16 @@ std::string file_clash(std::string_view written, std::initializer_list<RunFile> 
     return {};
 }
 
+std::string input_clash(std::string_view written, std::string_view femname) {
+    return file_clash(written, {{"model file", femname}, {"DELR file", dat17.delrfile}, {"DELC file", dat17.delcfile},
+                                {"map file", map_bln.mapfile(1)}, {"map file", map_bln.mapfile(2)},
+                                {"map file", map_bln.mapfile(3)}, {"map file", map_bln.mapfile(4)}});
+}
+
 bool grid_output(int gridtype, std::string_view filename, int roworder, TextOut& out) {
     // Writing over a file the program reads or writes itself would destroy it.
-    const std::string clash =
-        file_clash(filename, {{"model file", mainstate.femname}, {"settings file", settings_file_name()},
-                              {"DELR file", dat17.delrfile}, {"DELC file", dat17.delcfile},
-                              {"map file", map_bln.mapfile(1)}, {"map file", map_bln.mapfile(2)},
-                              {"map file", map_bln.mapfile(3)}, {"map file", map_bln.mapfile(4)}});
+    std::string clash = file_clash(filename, {{"settings file", settings_file_name()}});
+    if (clash.empty()) clash = input_clash(filename, mainstate.femname);
     if (!clash.empty()) {
         app_input_error("the grid is not written: " + clash);
         return false;

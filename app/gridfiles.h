@@ -30,3 +30,6 @@ struct RunFile {
 // a file written under that name would replace (one file by device and
 // inode, or one name in one directory for a file not there yet).
 std::string file_clash(std::string_view written, std::initializer_list<RunFile> files);
+// The same for the files the program reads: the model named femname, the
+// DELR and DELC files and the map files in force.
+std::string input_clash(std::string_view written, std::string_view femname);

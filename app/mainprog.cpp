@@ -96,9 +96,17 @@ void settings_start() {
     if (r.option >= 0) m.optstate[static_cast<std::size_t>(r.option)] = 1;
     m.showcontour = m.showgridpts = m.loaded = m.showmaps = m.showmesh = 1;
     m.plotmode = 1;
-    if (batch_interpolation()) note_grid_calculated();
-    if (r.option >= 0) option_status(r.option);
+    if (r.option >= 0) {
+        if (batch_interpolation()) note_grid_calculated();
+        option_status(r.option);
+    } else {
+        // The model and the grid without contours: a legend of nothing
+        // would show only asterisks.
+        m.showcontour = 0;
+    }
     redraw_view();
+    if (r.option < 0)
+        app_input_error("no quantity to interpolate is named in " + settings_file_name() + "; choose one under Options");
     set_model_set(1);
     const int item = dat18.gridtype == GridSurfer ? MenuSurfer : dat18.gridtype == GridArcInfo ? MenuArcInfo : MenuModflow;
     WMenuSetState(item, PropChecked, 1);
@@ -218,17 +226,37 @@ int main_startup() {
     windowoutstatusbar(2, "value: ");
     m.profwin = 0;
     logo();
-    argv(m.femname, 1);
-    // A name the program's text cannot hold would be looked for as another.
-    const auto& args = os_app_args();
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string name;
-        if (const std::string why = name_from_utf8(args[i], name); !why.empty()) {
-            app_input_error("the command line names " + os_utf8_to_cp1252(args[i]) + ": " + why);
-            return ExitInputError;
-        }
-    }
     igrcolourmodel(24);
+    return 0;
+}
+
+int command_line_file(std::string& name) {
+    name.clear();
+    const auto& args = os_app_args();
+    if (args.size() < 2) return 0;
+    // Another word would be a file nobody named alone: a name with blanks
+    // that the shell split.
+    if (args.size() > 2) {
+        std::string words;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (i > 1) words += ' ';
+            words += os_utf8_to_cp1252(args[i]);
+        }
+        app_input_error("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
+                        "); name one settings file, in quotes when its name holds blanks");
+        return ExitInputError;
+    }
+    // A name the program's text cannot hold would be looked for as another.
+    std::string held;
+    if (const std::string why = name_from_utf8(args[1], held); !why.empty()) {
+        app_input_error("the command line names " + os_utf8_to_cp1252(args[1]) + ": " + why);
+        return ExitInputError;
+    }
+    if (txt_blank(held)) {
+        app_input_error("the command line names no settings file: its argument is empty");
+        return ExitInputError;
+    }
+    name = argv(1);
     return 0;
 }
 
@@ -255,9 +283,8 @@ int batch_run() {
     const SettingsDirLock lock;
     MainState& m = mainstate;
     SettingsRead r;
-    if (const int st = read_settings_batch(m.femname, r)) return st;
+    if (const int st = read_settings_batch(m.batchfile, r)) return st;
     if (r.model == FemMissing) return batch_failure("model file " + txt_c(r.femname) + " not found");
-    if (r.option < 0) return batch_failure("no quantity to interpolate is named in " + txt_c(m.femname));
     m.femname = r.femname;
     m.gridname = r.gridname;
     if (!batch_interpolation()) return ExitInputError;
@@ -378,7 +405,8 @@ void cmd_isolines() {
 
 void zeltramo_main() {
     if (const int st = main_startup()) return exit_program(" ", st);
-    if (!txt_blank(mainstate.femname)) {
+    if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
+    if (!mainstate.batchfile.empty()) {
         const int st = batch_run();
         mainstate.ended = true;
         return exit_program(" ", st);

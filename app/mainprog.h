@@ -16,16 +16,22 @@ void zeltramo_main();
 
 // Start-up up to the choice between batch and interactive work: defaults,
 // working directory, library, root window with menu, tool bar and status
-// bar, logo; the first command-line word into `femname`. 0, or the exit code
-// of a start that cannot go on (the message has been written).
+// bar, logo. 0, or the exit code of a start that cannot go on (the message
+// has been written).
 int main_startup();
+
+// The settings file named on the command line into name: its one argument,
+// whole, as the shell gave it; empty without an argument. 0, or the exit code
+// (message written) for a command line that holds more than one argument,
+// an empty or blank one, or a name the program's text cannot hold.
+int command_line_file(std::string& name);
 
 // The working directory with a trailing separator into `home`, its length
 // into `lhome`. False (message written) when names appended to it would not
 // fit the 80 characters that hold it.
 bool find_home();
 
-// The batch conversion of the settings file named in `femname`. Returns the
+// The batch conversion of the settings file named in `batchfile`. Returns the
 // exit code: 0 when the grid and the settings file were written; the
 // reader's code, or 2, with a message on standard error and neither file
 // written, otherwise.

@@ -32,6 +32,9 @@ struct MainState {
     std::int32_t profslot = 0;      // its window slot
     std::int32_t nprofpts = 100;
     std::int32_t selflags = 10;
+    // The settings file named on the command line, whole (any length, blanks
+    // included); empty: none, an interactive run.
+    std::string batchfile;
     std::string femname = std::string(80, ' ');
     std::string gridname = std::string(80, ' ');
     std::string profname = std::string(80, ' ');

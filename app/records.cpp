@@ -915,6 +915,14 @@ bool TextIn::next_line(std::string_view& line) {
     return true;
 }
 
+bool TextIn::cr_line_ends() const {
+    if (last_ == std::string::npos || last_ >= buf_.size()) return false;
+    std::string_view line = buf_.substr(last_);
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.find('\r') != std::string_view::npos;
+}
+
 void TextIn::back() {
     if (pos_ == 0) {
         // The line before lies ahead of what a streamed file holds: read up
@@ -1052,30 +1060,41 @@ void TextOut::start_writeback() {
     if (!failed_) os_file_start_writeback(handle_);
 }
 
-bool TextOut::commit() {
-    if (in_memory_) return open_;
-    if (!finish()) return false;
-    finished_ = false;
-    const int rc = os_file_save_rename(tmp_, name_);
-    tmp_.clear();
-    if (rc != OS_OK) error_ = os_error_reason(rc);
+bool TextOut::commit() { return in_memory_ ? open_ : rename_together({this}); }
+
+bool TextOut::rename_together(std::initializer_list<TextOut*> outs) {
+    std::vector<OsSaveTarget> saves;
+    std::vector<TextOut*> files;
+    for (TextOut* o : outs) {
+        if (o->in_memory_) continue;
+        if (!o->finish()) return false;
+        saves.push_back({o->tmp_, o->name_});
+        files.push_back(o);
+    }
+    std::size_t failed = 0;
+    const int rc = os_file_save_rename_all(saves, failed);
+    for (TextOut* o : files) {
+        o->finished_ = false;
+        o->tmp_.clear();
+    }
+    if (rc != OS_OK && failed < files.size()) files[failed]->error_ = os_error_reason(rc);
     return rc == OS_OK;
 }
 
 bool commit_outputs(std::initializer_list<TextOut*> outs) {
+    // Every output is finished before any is put in place, so that a write
+    // that fails (a full disk) replaces nothing.
     for (TextOut* o : outs)
         if (!o->finish()) {
             app_io_error("cannot write", *o);
             for (TextOut* d : outs) d->discard();
             return false;
         }
+    if (TextOut::rename_together(outs)) return true;
     for (TextOut* o : outs)
-        if (!o->commit()) {
-            app_io_error("cannot write", *o);
-            for (TextOut* d : outs) d->discard();
-            return false;
-        }
-    return true;
+        if (!o->error().empty()) app_io_error("cannot write", *o);
+    for (TextOut* d : outs) d->discard();
+    return false;
 }
 
 void TextOut::discard() {
@@ -1859,7 +1878,20 @@ void app_file_error(const std::string& file, long line, std::string_view why) {
     app_input_error(m);
 }
 
-void app_file_error(const TextIn& in, std::string_view why) { app_file_error(in.name(), in.line_number(), why); }
+namespace {
+// A file whose lines end in CR alone: said instead of what its first "line"
+// lacked.
+bool cr_only(const TextIn& in) {
+    if (!in.cr_line_ends()) return false;
+    app_input_error("input error in file " + in.name() +
+                    ": its lines end in CR only; the program reads lines that end in LF or CR LF");
+    return true;
+}
+}  // namespace
+
+void app_file_error(const TextIn& in, std::string_view why) {
+    if (!cr_only(in)) app_file_error(in.name(), in.line_number(), why);
+}
 
 namespace {
 void io_error(std::string_view action, const std::string& name, const std::string& reason) {
@@ -1880,6 +1912,8 @@ std::string name_from_utf8(std::string_view utf8, std::string& name) {
     for (std::size_t at = 0; at < utf8.size();) {
         const long c = os_next_utf8(utf8, at);
         if (c < 0) return "it is not UTF-8 text";
+        // The system would take the name only up to it.
+        if (c == 0) return "it holds a NUL character, which no file name can hold";
         const int b = os_unicode_to_cp1252(static_cast<char32_t>(c));
         if (b < 0) {
             char code[24];
@@ -1905,6 +1939,7 @@ void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
         app_io_error("cannot read", in);
         return;
     }
+    if (cr_only(in)) return;
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
     m += in.name();
     if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());
@@ -1918,19 +1953,25 @@ void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
 
 namespace {
 
+// Fields are separated by blanks and tabs alike: a tab in a file that a
+// user's editor wrote stands where the program would write blanks.
+bool separator(char c) { return c == ' ' || c == '\t'; }
+
 char char_at(std::string_view line, int l, int c) {
     if (c < 1 || c > l || c > static_cast<int>(line.size())) return ' ';
-    return line[static_cast<std::size_t>(c - 1)];
+    return separator(line[static_cast<std::size_t>(c - 1)]) ? ' ' : line[static_cast<std::size_t>(c - 1)];
 }
 
-// Field-start markers: position 0, then every blank that precedes a non-blank.
-std::vector<int> field_markers(std::string_view line, int l, bool drop_leading) {
+// Field-start markers: position 0, then every separator that precedes a
+// field's first character.
+std::vector<int> field_markers(std::string_view line, int l) {
     l = std::max(0, std::min(l, static_cast<int>(line.size())));
-    const int t = static_cast<int>(txt_len(line.substr(0, static_cast<std::size_t>(l))));
+    int t = l;
+    while (t > 0 && char_at(line, l, t) == ' ') --t;
     std::vector<int> m{0};
     for (int c = 1; c <= t + 1; ++c)
         if (char_at(line, l, c) == ' ' && char_at(line, l, c + 1) != ' ') m.push_back(c);
-    if (drop_leading && char_at(line, l, 1) == ' ') m.erase(m.begin());
+    if (char_at(line, l, 1) == ' ') m.erase(m.begin());
     m.push_back(t + 1);   // the end marker, at index F
     return m;
 }
@@ -1946,7 +1987,7 @@ bool field_bounds(const std::vector<int>& m, int n, int& ib, int& ie) {
 }  // namespace
 
 void argstr(int n, std::string_view line, int& ib, int& ie, int l) {
-    field_bounds(field_markers(line, l, true), n, ib, ie);
+    field_bounds(field_markers(line, l), n, ib, ie);
 }
 
 void argstr(int n, std::string_view line, int& ib, int& ie) {
@@ -1958,10 +1999,10 @@ int nveld(std::string_view line, int l) {
     // argstr finds field by field, without listing the fields).
     const auto n = static_cast<std::size_t>(std::max(0, std::min(l, static_cast<int>(line.size()))));
     int fields = 0;
-    char before = ' ';
+    bool before = true;
     for (std::size_t c = 0; c < n; ++c) {
-        fields += before == ' ' && line[c] != ' ';
-        before = line[c];
+        fields += before && !separator(line[c]);
+        before = separator(line[c]);
     }
     return fields;
 }
@@ -1972,8 +2013,10 @@ bool datstr(int n, std::string_view line, float& value, int l) {
     int ib = 0, ie = 0;
     argstr(n, line, ib, ie, l);
     if (ib <= 0 || ie < ib) return false;
-    return read_f(line.substr(static_cast<std::size_t>(ib - 1), static_cast<std::size_t>(ie - ib + 1)), 0,
-                  value);
+    // The separators a field's text keeps at its end are no part of the number.
+    std::string_view field = line.substr(static_cast<std::size_t>(ib - 1), static_cast<std::size_t>(ie - ib + 1));
+    while (!field.empty() && separator(field.back())) field.remove_suffix(1);
+    return read_f(field, 0, value);
 }
 
 bool datstr(int n, std::string_view line, float& value) {
@@ -1996,24 +2039,11 @@ void waarde(std::string& text, float& value, int& ierr) {
     waarde(text, value, ierr, static_cast<int>(text.size()));
 }
 
-void argv_of(std::string_view cmdline, std::string& word, int n) {
-    word.assign(80, ' ');
-    cmdline = cmdline.substr(0, std::min<std::size_t>(cmdline.size(), 80));
-    int ib = 0, ie = 0;
-    if (!field_bounds(field_markers(cmdline, static_cast<int>(cmdline.size()), false), n, ib, ie)) return;
-    if (ie < ib) return;
-    txt_set(word, cmdline.substr(static_cast<std::size_t>(ib - 1), static_cast<std::size_t>(ie - ib + 1)));
-}
-
-void argv(std::string& word, int n) {
+std::string argv(int n) {
     const auto& args = os_app_args();
-    std::string line;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (i > 1) line += ' ';
-        line += args[i];
-    }
+    if (n < 1 || static_cast<std::size_t>(n) >= args.size()) return {};
     // The arguments are the system's text; the words the program's.
-    argv_of(os_utf8_to_cp1252(line), word, n);
+    return os_utf8_to_cp1252(args[static_cast<std::size_t>(n)]);
 }
 
 void small(std::string& text, int l) {

@@ -101,6 +101,9 @@ public:
     bool at_end() const;
     // Number of the line last read (1 = first line); 0 before the first.
     long line_number() const { return line_no_; }
+    // Whether the line last read holds a carriage return before its end: the
+    // file's lines end in CR alone, which reads as one long line.
+    bool cr_line_ends() const;
     const std::string& name() const { return name_; }
     // Whether the file was cut short by another program while it was read:
     // the text then ends before the line that met the cut.
@@ -162,6 +165,9 @@ public:
     }
     // Finishes the file; false (and the target unchanged) when anything failed.
     bool commit();
+    // Finishes the files and puts each in its target's place: all of them,
+    // or (false, the failing one's error() set) none, every target as it was.
+    static bool rename_together(std::initializer_list<TextOut*> outs);
     // The first half of commit: everything written and on the disk under the
     // temporary name, which commit then puts in the target's place. Outputs
     // that must replace their files together are all finished first.
@@ -197,7 +203,8 @@ private:
 
 // Finishes every output, then puts each in its target's place: either all
 // the targets are replaced, or (reported, "cannot write file <name>:
-// <reason>", the outputs discarded) all of them stay as they were.
+// <reason>", the outputs discarded) all of them stay as they were, also when
+// a rename fails after others succeeded (os_file_save_rename_all).
 bool commit_outputs(std::initializer_list<TextOut*> outs);
 
 // ---- formats ----
@@ -391,6 +398,9 @@ void app_read_error(const TextIn& in, RecStatus st, std::string_view what);
 // "input error in file <file>, line <n>: <why>", the line left out before
 // the first line was read.
 void app_file_error(const TextIn& in, std::string_view why);
+// Both say instead that the file's lines end in CR only, when the line at
+// fault shows that (TextIn::cr_line_ends): its line number and what was
+// expected there would mislead.
 void app_file_error(const std::string& file, long line, std::string_view why);
 // "<action> file <file>: <reason>" for a file that could not be opened,
 // created or written, with the system's reason ("cannot read",
@@ -403,16 +413,16 @@ void app_io_error(std::string_view action, const TextOut& out);
 // (the settings file) and the command line hold them as UTF-8, as the
 // system does. A name read from there is taken only when every character
 // is one the program's text has: the result is empty then, else why not (a
-// character it lacks, or bytes that are not UTF-8), with the name empty.
+// character it lacks, a NUL, or bytes that are not UTF-8), with the name empty.
 std::string name_from_utf8(std::string_view utf8, std::string& name);
 // A name as the system and the program's text files spell it (UTF-8).
 std::string name_to_utf8(std::string_view name);
 
 // ---- fields of a line ----
-// The fields of a line are its runs of non-blank characters (only the blank
-// separates fields). A field's text runs from its first character to just
-// before the last blank that precedes the next field; the last field ends at
-// the line's trimmed end. Positions are 1-based.
+// The fields of a line are its runs of characters other than blanks and
+// tabs (a comma does not separate fields). A field's text runs from its first
+// character to just before the last separator that precedes the next field;
+// the last field ends at the line's trimmed end. Positions are 1-based.
 
 // Start and end of field n of the first l characters of the line; ib and ie
 // are left unchanged when the line has fewer than n fields.
@@ -430,11 +440,10 @@ bool datstr(int n, std::string_view line, float& value);
 // text that is not a number gives ierr 1 and leaves value unchanged.
 void waarde(std::string& text, float& value, int& ierr, int l);
 void waarde(std::string& text, float& value, int& ierr);
-// Field n of the command line (the arguments after the program's name, cut
-// to 80 characters) into word (80 characters, blank-padded).
-void argv(std::string& word, int n);
-// The same for a given command-line text.
-void argv_of(std::string_view cmdline, std::string& word, int n);
+// Argument n of the command line (1 the first after the program's name),
+// whole, as the shell gave it: a name with blanks is one argument, of any
+// length. Empty when there is no such argument.
+std::string argv(int n);
 // Lower-cases A..Z up to the trimmed end.
 void small(std::string& text);
 void small(std::string& text, int l);

@@ -104,15 +104,26 @@ public:
         v = static_cast<int>(t);
         return true;
     }
-    // The first field as a name of at most 80 characters (blank when the
-    // line has none).
+    // The line as a name of at most 80 characters, whole: blanks within it
+    // belong to the name, those around it do not (blank when the line is).
     bool name(std::string& out) {
-        out.assign(TextLength, ' ');
-        int ib = 0, ie = 0;
-        argstr(1, line_, ib, ie);
-        if (ib <= 0 || ie < ib) return true;
-        return text_name(
-            txt_trim(line_.substr(static_cast<std::size_t>(ib - 1), static_cast<std::size_t>(ie - ib + 1))), out);
+        std::string_view t = line_;
+        const auto separator = [](char c) { return c == ' ' || c == '\t'; };
+        while (!t.empty() && separator(t.front())) t.remove_prefix(1);
+        while (!t.empty() && separator(t.back())) t.remove_suffix(1);
+        if (t.empty()) {
+            out.assign(TextLength, ' ');
+            return true;
+        }
+        return text_name(t, out);
+    }
+    // A line of numbers with more fields than its layout holds is another
+    // line than the reader takes it for (one doubled or left out above it).
+    bool at_most(int n) {
+        const int f = fields();
+        if (f <= n) return true;
+        fail("the line has " + std::to_string(f) + " fields, " + std::to_string(n) + " expected");
+        return false;
     }
     // A name of the file's text into out (80 characters): false (reported)
     // when it is longer or holds what the program's names cannot.
@@ -141,9 +152,24 @@ private:
 // Reads the file up to its grid-name line, and the map lines when asked.
 bool parse(TextIn& in, Parsed& p, bool maps) {
     Reader r(in);
-    if (!r.expect("model file name").line() || !r.name(p.femname)) return false;
+    // A file that the run reads, named on the line just read: refused when
+    // the settings file written at the end would replace it, or when none is
+    // named.
+    const auto input_name = [&r](const char* what, const std::string& name) {
+        if (txt_blank(name)) {
+            r.fail(std::string("no ") + what + " is named");
+            return false;
+        }
+        if (const std::string clash = file_clash(settings_file_name(), {{what, name}}); !clash.empty()) {
+            r.fail(clash + "; the settings file is not written over it");
+            return false;
+        }
+        return true;
+    };
+    if (!r.expect("model file name").line() || !r.name(p.femname) || !input_name("model file", p.femname))
+        return false;
     if (!r.expect("grid type and leakance switch").line() || !r.integer(1, p.gridtype, false) ||
-        !r.integer(2, p.leak, false))
+        !r.integer(2, p.leak, false) || !r.at_most(2))
         return false;
     if (p.gridtype < GridSurfer || p.gridtype > GridModflow) {
         r.fail("grid type " + std::to_string(p.gridtype) + " is not 0, 1 or 2");
@@ -157,21 +183,28 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
     switch (p.gridtype) {
         case GridArcInfo:
             if (!r.expect("xll, yll, nx, ny").line() || !r.real(1, p.a[0]) || !r.real(2, p.a[1]) ||
-                !r.integer(3, p.nx, true) || !r.integer(4, p.ny, true))
+                !r.integer(3, p.nx, true) || !r.integer(4, p.ny, true) || !r.at_most(4))
                 return false;
-            if (!r.expect("cell size").line() || !r.real(1, p.cellsize)) return false;
+            if (!r.expect("cell size").line() || !r.real(1, p.cellsize) || !r.at_most(1)) return false;
             break;
         case GridSurfer:
             if (!r.expect("gx0, gy0, gx1, gy1").line())
                 return false;
             for (int k = 0; k < 4; ++k)
                 if (!r.real(k + 1, p.a[k])) return false;
-            if (!r.expect("nx, ny").line() || !r.integer(1, p.nx, false) || !r.integer(2, p.ny, false)) return false;
+            if (!r.at_most(4)) return false;
+            if (!r.expect("nx, ny").line() || !r.integer(1, p.nx, false) || !r.integer(2, p.ny, false) ||
+                !r.at_most(2))
+                return false;
             break;
         default:
-            if (!r.expect("DELR file name").line() || !r.name(p.delrfile)) return false;
-            if (!r.expect("DELC file name").line() || !r.name(p.delcfile)) return false;
-            if (!r.expect("gx0, gy0, row order").line() || !r.real(1, p.a[0]) || !r.real(2, p.a[1])) return false;
+            if (!r.expect("DELR file name").line() || !r.name(p.delrfile) || !input_name("DELR file", p.delrfile))
+                return false;
+            if (!r.expect("DELC file name").line() || !r.name(p.delcfile) || !input_name("DELC file", p.delcfile))
+                return false;
+            if (!r.expect("gx0, gy0, row order").line() || !r.real(1, p.a[0]) || !r.real(2, p.a[1]) ||
+                !r.at_most(3))
+                return false;
             p.origin_line = r.line_number();
             if (r.fields() >= 3) {
                 if (!r.integer(3, p.roworder, false)) return false;
@@ -203,8 +236,8 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
             return false;
         }
     }
-    if (!r.expect("rotation").line() || !r.real(1, p.degrees)) return false;
-    if (!r.expect("grid option").line() || !r.integer(1, p.option, false)) return false;
+    if (!r.expect("rotation").line() || !r.real(1, p.degrees) || !r.at_most(1)) return false;
+    if (!r.expect("grid option").line() || !r.integer(1, p.option, false) || !r.at_most(1)) return false;
     p.option_line = r.line_number();
     if (p.option < -1 || p.option >= NumGridOptions) {
         r.fail("grid option " + std::to_string(p.option) + " outside 0..51");
@@ -251,12 +284,6 @@ int read_widths(std::string_view name, int readflag, int& n, ModflowArray& d, fl
 }
 
 int read_modflow(const TextIn& in, const Parsed& p, Modflow& g) {
-    const std::string* names[2] = {&p.delrfile, &p.delcfile};
-    for (const std::string* n : names)
-        if (txt_blank(*n)) {
-            app_input_error(std::string("no ") + (n == &p.delrfile ? "DELR" : "DELC") + " file named in the settings file");
-            return ExitInputError;
-        }
     if (const int st = read_widths(p.delrfile, 1, g.ncol, g.delr, p.a[0], g.xcen)) return st;
     if (const int st = read_widths(p.delcfile, 1, g.nrow, g.delc, p.a[1], g.ycen)) return st;
     g.gx1 = g.xcen(g.ncol) + 0.5f * g.delr(g.ncol);
@@ -297,9 +324,13 @@ int option_in_model(const TextIn& in, const Parsed& p, const FemModel& model) {
 int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     auto p = std::make_unique<Parsed>();
     if (!parse(in, *p, interactive)) return ExitInputError;
-    // A batch run writes its grid under this name.
+    // A batch run writes its grid under this name, of this quantity.
     if (!interactive && txt_blank(p->gridname)) {
         app_input_error("no grid file named in " + in.name());
+        return ExitInputError;
+    }
+    if (!interactive && p->option < 0) {
+        app_file_error(in.name(), p->option_line, "no quantity to interpolate is named; choose one under Options");
         return ExitInputError;
     }
 
@@ -389,7 +420,16 @@ std::string settings_file_name() {
 }
 
 bool settings_output(TextOut& out, std::string_view femname, std::string_view gridname) {
-    if (!out.create(settings_file_name())) {
+    // Through a link the settings file may be a file the run reads, or the
+    // grid it writes: that file is not replaced by the settings.
+    const std::string name = settings_file_name();
+    std::string clash = input_clash(name, femname);
+    if (clash.empty()) clash = file_clash(name, {{"grid file", gridname}});
+    if (!clash.empty()) {
+        app_input_error("the settings file is not written: " + clash);
+        return false;
+    }
+    if (!out.create(name)) {
         app_io_error("cannot create", out);
         return false;
     }

@@ -4,7 +4,7 @@
 // The End command writes it; an interactive start may read it back; a file of
 // the same layout named on the command line drives a batch conversion.
 //
-// Layout (one item group a line; numbers are blank-separated fields):
+// Layout (one item group a line; numbers are fields separated by blanks or tabs):
 //   model file name
 //   gridtype, leak                                  (2I5)
 //   gridtype 1: xll, yll, nx, ny                    (2G15.6,2I15)
@@ -52,14 +52,20 @@ struct SettingsRead {
 std::string settings_file_name();
 
 // Writes the settings file from the current state and the model file name.
-// False (error reported, an existing file unchanged) when it cannot be written.
-// The grid file line names gridname, the grid a batch run wrote; empty:
-// the default name of the grid type.
+// False (error reported, an existing file unchanged) when it cannot be written,
+// or when the settings file is (through links) the model, a DELR, DELC or map
+// file, or the grid file. The grid file line names gridname, the grid a batch
+// run wrote; empty: the default name of the grid type.
 bool write_settings(std::string_view femname, std::string_view gridname = {});
 // The same without putting the file in place: the settings written into out,
 // created for the settings file, for commit_outputs to replace it together
 // with other files. False (reported, out discarded) when it cannot be created.
 bool settings_output(TextOut& out, std::string_view femname, std::string_view gridname = {});
+
+// Name lines are read whole, trimmed of the blanks and tabs around them; a
+// line of numbers with more fields than its layout holds, a name line
+// without a name (model, DELR, DELC), or one naming the settings file itself
+// is refused at its line.
 
 // Reads the settings file completely: loads the model, sets the grid, the
 // rotation, the active quantity and the map layers. The file is checked
@@ -70,6 +76,7 @@ int read_settings(SettingsRead& r);
 
 // Reads a settings file for a batch run up to its grid-name line (the map
 // layers are not read): loads the model, sets the grid, the rotation and the
-// active quantity. Returns 0 or an exit code (error reported); a model that
-// is not there as read_settings.
+// active quantity. Returns 0 or an exit code (error reported), also for a
+// file without a grid name or a quantity (option -1); a model that is not
+// there as read_settings.
 int read_settings_batch(std::string_view filename, SettingsRead& r);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -135,6 +136,24 @@ bool match_from(std::string_view p, std::string_view n) {
     return pi == p.size();
 }
 
+// Gives an open descriptor its handle (g_mutex held); closes it when the
+// table is full.
+int enter_file(const OpenFile& entry, std::int32_t& handle) {
+    auto free_slot = std::find_if(g_files.begin(), g_files.end(), [](const OpenFile& f) { return f.fd < 0; });
+    if (free_slot == g_files.end()) {
+        if (g_files.size() >= static_cast<std::size_t>(INT32_MAX - 1)) {
+            ::close(entry.fd);
+            return OS_ERROR_TOO_MANY_OPEN_FILES;
+        }
+        g_files.push_back(entry);
+        handle = static_cast<std::int32_t>(g_files.size());
+    } else {
+        *free_slot = entry;
+        handle = static_cast<std::int32_t>(free_slot - g_files.begin() + 1);
+    }
+    return OS_OK;
+}
+
 }  // namespace
 
 int os_file_open(std::string_view name, int access, int share, OsCreation creation,
@@ -180,21 +199,7 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
         ::close(fd);
         return err;
     }
-    OpenFile entry{fd, access, share, st.st_dev, st.st_ino};
-    auto free_slot = std::find_if(g_files.begin(), g_files.end(),
-                                  [](const OpenFile& f) { return f.fd < 0; });
-    if (free_slot == g_files.end()) {
-        if (g_files.size() >= static_cast<std::size_t>(INT32_MAX - 1)) {
-            ::close(fd);
-            return OS_ERROR_TOO_MANY_OPEN_FILES;
-        }
-        g_files.push_back(entry);
-        handle = static_cast<std::int32_t>(g_files.size());
-    } else {
-        *free_slot = entry;
-        handle = static_cast<std::int32_t>(free_slot - g_files.begin() + 1);
-    }
-    return OS_OK;
+    return enter_file({fd, access, share, st.st_dev, st.st_ino}, handle);
 }
 
 int os_file_close(std::int32_t handle) {
@@ -729,6 +734,9 @@ int os_env_unset(std::string_view name) {
     return OS_OK;
 }
 
+int (*os_save_rename_hook)(const char* from, const char* to) = ::rename;
+bool os_save_unnamed = true;
+
 namespace {
 // The file a save to a name replaces: symbolic links followed to the end,
 // also a link to a file that does not exist yet; the name itself when it is
@@ -753,45 +761,129 @@ std::string save_target(std::string_view name) {
     return path;
 }
 
-// The temporary file of a save: "." + name + "." + pid + "." + n + ".tmp".
-std::string save_temp_name(const std::string& dir, const std::string& base, int n) {
-    return dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp";
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The process that made the temporary file of a save named entry; false
-// when entry is not named as one.
-bool save_temp_owner(std::string_view entry, pid_t& pid) {
+// What marks the files of this program's saves on this host:
+// ".zeltramo.<host>.<table>.", the table naming the process table the
+// process numbers belong to (this boot of the machine and this PID
+// namespace, which a container or another machine on a shared folder does
+// not share). The table is empty where the system does not tell; the marks
+// of gone processes are then never looked for.
+struct SaveMark {
+    std::string mark;
+    bool table = false;
+};
+
+const SaveMark& save_mark() {
+    static const SaveMark m = [] {
+        char host[256] = {};
+        std::string h = ::gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "host";
+        std::replace(h.begin(), h.end(), '/', '_');
+        std::string boot, ns;
+        if (const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char b[64] = {};
+            if (const ssize_t n = ::read(fd, b, sizeof b - 1); n > 0) boot.assign(b, static_cast<std::size_t>(n));
+            ::close(fd);
+        }
+        char link[64] = {};
+        if (const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1); n > 0)
+            ns.assign(link, static_cast<std::size_t>(n));
+        // FNV-1a of the two, as 16 hexadecimal digits.
+        std::uint64_t x = 14695981039346656037ull;
+        for (const char c : boot + "/" + ns) x = (x ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(x));
+        const bool known = !boot.empty() && !ns.empty();
+        return SaveMark{".zeltramo." + h + "." + (known ? std::string(hex) : std::string("0")) + ".", known};
+    }();
+    return m;
+}
+
+std::atomic<unsigned> g_save_count{0};
+
+// A name in dir for a file of a save of the file base: hidden, marked as
+// this program's on this host, with this process and a number of its own.
+// The base is kept to its printable ASCII, and short, as a hint to a person.
+std::string save_file_name(const std::string& dir, std::string_view base) {
+    std::string hint;
+    for (const char c : base.substr(0, 96)) hint.push_back(c > ' ' && c < 127 ? c : '_');
+    return dir + "." + hint + save_mark().mark + std::to_string(::getpid()) + "." + std::to_string(g_save_count++) +
+           ".tmp";
+}
+
+// The process of a save file of this program on this host named entry; false
+// for every other name.
+bool save_file_owner(std::string_view entry, pid_t& pid) {
     constexpr std::string_view Tail = ".tmp";
-    if (entry.size() < 1 + Tail.size() || entry[0] != '.' || !entry.ends_with(Tail)) return false;
+    const std::string& mark = save_mark().mark;
+    if (entry.size() < 2 || entry[0] != '.' || !entry.ends_with(Tail)) return false;
     entry.remove_suffix(Tail.size());
-    const auto digits = [](std::string_view d, std::size_t most) {
-        return !d.empty() && d.size() <= most && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t at = entry.rfind(mark);
+    if (at == std::string_view::npos || at < 2) return false;
+    const std::string_view rest = entry.substr(at + mark.size());   // "<pid>.<n>"
+    const std::size_t dot = rest.find('.');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    const std::size_t n_dot = entry.rfind('.');
-    if (n_dot == std::string_view::npos || !digits(entry.substr(n_dot + 1), 2)) return false;
-    const std::size_t pid_dot = entry.rfind('.', n_dot - 1);
-    if (pid_dot == std::string_view::npos || pid_dot < 2 || !digits(entry.substr(pid_dot + 1, n_dot - pid_dot - 1), 9))
-        return false;
-    pid = static_cast<pid_t>(std::strtol(std::string(entry.substr(pid_dot + 1, n_dot - pid_dot - 1)).c_str(), nullptr, 10));
+    if (dot == std::string_view::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return false;
+    pid = static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
     return pid > 0;
 }
 
-// A save that was killed before its rename leaves its temporary file behind
-// (the file it was to replace is whole). Once that process is gone no one
-// will finish or remove it: such files in the directory are removed. A
-// process that still runs, or that this one may not signal, keeps its file.
-void remove_stale_save_temps(const std::string& dir) {
+// A save killed before its rename leaves its named file behind. Once its
+// process is gone no one will finish or remove it: such files are removed,
+// only this program's of this host and process table, so that neither a
+// user's file nor a save still running elsewhere is touched. The directory
+// is read once a process, and only where saves make named files (a killed
+// save of an unnamed file leaves nothing).
+void remove_stale_save_files(const std::string& dir) {
+    if (!save_mark().table) return;
+    static std::mutex swept_mutex;
+    static std::vector<std::string> swept;
+    {
+        std::lock_guard lock(swept_mutex);
+        if (std::find(swept.begin(), swept.end(), dir) != swept.end()) return;
+        swept.push_back(dir);
+    }
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d)) {
         pid_t pid = 0;
-        if (!save_temp_owner(e->d_name, pid) || pid == ::getpid()) continue;
+        if (!save_file_owner(e->d_name, pid) || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
         const std::string path = dir + e->d_name;
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
     }
     ::closedir(d);
+}
+
+// Creates the file of a save in dir: unnamed where the file system can (it
+// gets its name only when finished), else under the name temp.
+int create_save_file(const std::string& dir, const std::string& temp, int& fd) {
+    if (os_save_unnamed) {
+        do fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) return OS_OK;
+        // Refused by the file system or the kernel: a named file.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return last_error(temp);
+    }
+    remove_stale_save_files(dir);
+    do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd >= 0 ? OS_OK : last_error(temp);
+}
+
+// Names the unnamed file open on fd as temp.
+int link_save_file(int fd, const std::string& temp) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return OS_OK;
+    // Without /proc: the descriptor itself, where the process may.
+    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) return OS_OK;
+    return last_error(temp);
 }
 }  // namespace
 
@@ -800,9 +892,7 @@ int os_file_save_begin(std::string_view name, std::string& temp, std::int32_t& h
     temp.clear();
     if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string target = save_target(name);
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string dir = directory_of(target);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // Renaming over a device, a FIFO or a directory would put a plain file in
@@ -815,40 +905,47 @@ int os_file_save_begin(std::string_view name, std::string& temp, std::int32_t& h
         return err == EROFS ? os_error_noted(OS_ERROR_ACCESS_DENIED, "Read-only file system")
                             : os_error_noted(OS_ERROR_ACCESS_DENIED, "Permission denied");
     }
-    remove_stale_save_temps(dir);
-    for (int k = 0; k < 100; ++k) {
-        const std::string os_temp = save_temp_name(dir, base, k);
-        temp = from_os(os_temp);
-        const int err = os_file_open(temp, OS_ACCESS_WRITE, OS_SHARE_NONE, OS_CREATE_NEW, handle);
-        if (err == OS_ERROR_FILE_EXISTS) continue;
-        if (err != OS_OK) { temp.clear(); return err; }
-        if (exists) {
-            // The new file takes the old one's owner (where this process may
-            // give it) and its permission bits.
-            int fd = -1;
-            if (descriptor(handle, 0, fd) == OS_OK) {
-                (void)!::fchown(fd, st.st_uid, st.st_gid);
-                (void)::fchmod(fd, st.st_mode & 07777);
-            }
-        }
-        return OS_OK;
+    std::string file;
+    int fd = -1;
+    for (int k = 0; fd < 0; ++k) {
+        file = save_file_name(dir, target.substr(dir.size()));
+        if (const int err = create_save_file(dir, file, fd); err != OS_OK && (err != OS_ERROR_FILE_EXISTS || k >= 100))
+            return err;
     }
-    temp.clear();
-    return OS_ERROR_FILE_EXISTS;
+    struct stat made {};
+    (void)::fstat(fd, &made);
+    {
+        std::lock_guard lock(g_mutex);
+        if (const int err = enter_file({fd, OS_ACCESS_WRITE, OS_SHARE_NONE, made.st_dev, made.st_ino}, handle);
+            err != OS_OK) {
+            if (made.st_nlink > 0) ::unlink(file.c_str());
+            return err;
+        }
+    }
+    if (exists) {
+        // The new file takes the old one's owner (where this process may
+        // give it) and its permission bits.
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+        (void)::fchmod(fd, st.st_mode & 07777);
+    }
+    temp = file;
+    return OS_OK;
 }
 
 int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
-    const std::string os_temp = to_os(temp);
-    int err = OS_OK;
-    if (sync) {
-        std::lock_guard lock(g_mutex);
-        if (handle >= 1 && static_cast<std::size_t>(handle) <= g_files.size() && g_files[static_cast<std::size_t>(handle - 1)].fd >= 0 &&
-            ::fsync(g_files[static_cast<std::size_t>(handle - 1)].fd) != 0)
-            err = os_error_from_errno(errno, os_temp);
+    const std::string file(temp);
+    int fd = -1;
+    int err = descriptor(handle, 0, fd);
+    bool named = false;
+    if (err == OS_OK) {
+        struct stat st {};
+        named = ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+        if (sync && ::fsync(fd) != 0) err = os_error_from_errno(errno, file);
+        if (err == OS_OK && !named && (err = link_save_file(fd, file)) == OS_OK) named = true;
     }
     const int cerr = os_file_close(handle);
     if (err == OS_OK) err = cerr;
-    if (err != OS_OK) ::unlink(os_temp.c_str());
+    if (err != OS_OK && named) ::unlink(file.c_str());
     return err;
 }
 
@@ -857,12 +954,69 @@ void os_file_start_writeback(std::int32_t handle) {
     if (int fd = -1; descriptor(handle, OS_ACCESS_WRITE, fd) == OS_OK) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+namespace {
+// Keeps the old contents of target under the name keep: a second link to
+// the file, or where the file system has none for it, a copy.
+int keep_old(const std::string& target, const std::string& keep) {
+    if (::link(target.c_str(), keep.c_str()) == 0) return OS_OK;
+    const int err = errno;
+    if (err != EPERM && err != EOPNOTSUPP && err != EXDEV && err != EMLINK) return os_error_from_errno(err, keep);
+    return os_file_copy(from_os(target), from_os(keep), true);
+}
+}  // namespace
+
+int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed) {
+    failed = 0;
+    struct Step {
+        std::string temp, target, kept;   // kept: the old contents, when there were any
+        bool in_place = false;
+    };
+    std::vector<Step> steps;
+    for (const OsSaveTarget& s : saves) steps.push_back({std::string(s.temp), save_target(s.name), {}, false});
+    // Puts back what was there; old contents that cannot be put back stay
+    // under their kept name rather than being lost.
+    const auto undo = [&steps](int err) {
+        for (const Step& s : steps) {
+            if (!s.in_place) {
+                ::unlink(s.temp.c_str());
+                if (!s.kept.empty()) ::unlink(s.kept.c_str());
+            } else if (s.kept.empty()) {
+                ::unlink(s.target.c_str());
+            } else {
+                (void)::rename(s.kept.c_str(), s.target.c_str());
+            }
+        }
+        return err;
+    };
+    // Every file but the last is put in place while the others may still
+    // fail: the old contents of its target are kept until all are there.
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        struct stat st {};
+        if (::lstat(steps[i].target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string dir = directory_of(steps[i].target);
+        const std::string keep = save_file_name(dir, steps[i].target.substr(dir.size()));
+        if (const int err = keep_old(steps[i].target, keep); err != OS_OK) {
+            failed = i;
+            return undo(err);
+        }
+        steps[i].kept = keep;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (os_save_rename_hook(steps[i].temp.c_str(), steps[i].target.c_str()) != 0) {
+            failed = i;
+            return undo(last_error(steps[i].temp));
+        }
+        steps[i].in_place = true;
+    }
+    for (const Step& s : steps)
+        if (!s.kept.empty()) ::unlink(s.kept.c_str());
+    return OS_OK;
+}
+
 int os_file_save_rename(std::string_view temp, std::string_view name) {
-    const std::string os_temp = to_os(temp);
-    if (::rename(os_temp.c_str(), save_target(name).c_str()) == 0) return OS_OK;
-    const int err = last_error(os_temp);
-    ::unlink(os_temp.c_str());
-    return err;
+    std::size_t failed = 0;
+    const OsSaveTarget one{temp, name};
+    return os_file_save_rename_all({&one, 1}, failed);
 }
 
 int os_file_save_commit(std::int32_t handle, std::string_view temp, std::string_view name, bool sync) {
@@ -904,7 +1058,7 @@ bool os_same_file(std::string_view saved, std::string_view other) {
 
 void os_file_save_abandon(std::int32_t handle, std::string_view temp) {
     os_file_close(handle);
-    if (!temp.empty()) ::unlink(to_os(temp).c_str());
+    if (!temp.empty()) ::unlink(std::string(temp).c_str());
 }
 
 int os_lock_acquire(std::string_view name, std::int32_t& lock) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -166,6 +167,14 @@ int os_file_rename(std::string_view from, std::string_view to);
 // yet), with its permission bits and owner, open for writing; a target that
 // exists and is not a regular file (a device, a FIFO, a directory) or that
 // this process may not write is refused (access denied) and left alone.
+// The new file is made unnamed where the file system can, so that a save
+// killed before it is finished leaves nothing; elsewhere it is named as
+// temp at once. temp is its name in the directory (the system's spelling,
+// for handing back to these calls): hidden, marked with the program, the
+// host and its process table, and the process ("." + base +
+// ".zeltramo.<host>.<table>.<pid>.<n>.tmp"). Where files are named at once,
+// the first save into a directory in a process removes the files so marked
+// whose process is gone, and nothing else.
 // os_file_save_commit syncs the data to the disk, closes the file and renames
 // it over the target only then, so a failed write leaves the old contents;
 // os_file_save_abandon closes and removes it. Without SYNC the data is left
@@ -174,17 +183,31 @@ int os_file_rename(std::string_view from, std::string_view to);
 int os_file_save_begin(std::string_view name, std::string& temp, std::int32_t& handle);
 int os_file_save_commit(std::int32_t handle, std::string_view temp, std::string_view name, bool sync = true);
 // The two halves of os_file_save_commit, for files that must replace their
-// targets together: finish syncs (with SYNC) and closes the new file
-// (removing it on failure); rename then puts it in the target's place
-// (removing it on failure). Once all of them are finished (written and on
-// the disk), only a fault of the file system itself can still stop their
-// renames.
+// targets together: finish syncs (with SYNC), gives the new file its name
+// temp and closes it (removing it on failure); rename then puts it in the
+// target's place (removing it on failure).
 int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync = true);
 // Has the system start putting what was written to the file on its disk,
 // without waiting: a save finished a while later then waits for little.
 void os_file_start_writeback(std::int32_t handle);
 int os_file_save_rename(std::string_view temp, std::string_view name);
+// Finished saves (os_file_save_finish) put in their targets' places
+// together: all of them, or (when one rename fails, its index in failed)
+// none, every target as it was. The old contents of each target but the
+// last are kept under a hidden name (a second link to the file, or a copy
+// where the file system has none) until every rename has succeeded. The
+// new files are removed when the saves fail.
+struct OsSaveTarget {
+    std::string_view temp, name;
+};
+int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed);
 void os_file_save_abandon(std::int32_t handle, std::string_view temp);
+// Test seams of the save: the system call that puts a finished file in its
+// target's place (rename), and whether files are made unnamed where the
+// file system can (true); tests put in a rename that fails on cue, and try
+// the named files.
+extern int (*os_save_rename_hook)(const char* from, const char* to);
+extern bool os_save_unnamed;
 // True when a save to the name saved would replace the file that other
 // names: one file by device and inode (through links, hard links, "." and
 // ".." alike), or, for a file not there yet, the same name in one directory.

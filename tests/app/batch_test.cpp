@@ -1,21 +1,26 @@
 // The batch conversion, run as a user runs it: the program with a settings
 // file as its argument, in a copy of the sample directory.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lib/window/text.h"
 #include "tests/app/app_test.h"
 
 namespace {
@@ -250,6 +255,42 @@ TEST_F(BatchTest, NamesAreTheFilesTheSettingsFileSpells) {
     EXPECT_NE(err.find("U+4E2D"), std::string::npos) << err;
 }
 
+// Names as the settings file and the command line give them, whole: a name
+// with blanks is that file, not the file its first word names; fields may be
+// separated by tabs; an argument of any length is the file it names.
+TEST_F(BatchTest, NamesWithBlanksTabsAndLongPathsAreTheFilesNamed) {
+    const std::string mine(58, 'm');
+    write_file("my", mine);
+    std::string widths = read_file("demo.delr");
+    std::replace(widths.begin(), widths.end(), ' ', '\t');
+    write_file("my delr.txt", widths);
+    std::filesystem::copy_file("demo.delc", "my delc.txt");
+    const std::string dir = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+    std::filesystem::create_directories(dir);
+    const std::string arg = dir + "/my run.ini";
+    ASSERT_GE(arg.size(), 300u);
+    write_file(arg, "demo.fem\n2\t0\n my delr.txt\t\nmy delc.txt  \n154991\t462991\t1\n0\n3\nmy grid.dat\n");
+    std::string err;
+    ASSERT_EQ(run(arg, err), 0) << err;
+    EXPECT_EQ(read_file("my"), mine);
+    std::istringstream all(read_file("demo.delr"));
+    int ncol = 0;
+    for (std::string w; all >> w;) ++ncol;
+    const auto grid = crlf_lines(read_file("my grid.dat"));
+    ASSERT_FALSE(grid.empty());
+    EXPECT_EQ(grid[0].substr(0, 10), edit_i(ncol, 10));
+    const auto ini = crlf_lines(read_file("zeltramo.ini"));
+    ASSERT_GE(ini.size(), 8u);
+    EXPECT_EQ(txt_trim(ini[2]), "my delr.txt");
+    EXPECT_EQ(txt_trim(ini[3]), "my delc.txt");
+    EXPECT_EQ(ini[7], "my grid.dat");
+    // The settings left behind run the same conversion again.
+    std::filesystem::remove("my grid.dat");
+    ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
+    EXPECT_TRUE(std::filesystem::exists("my grid.dat"));
+    EXPECT_EQ(read_file("my"), mine);
+}
+
 // ---- bad batch input ----
 //
 // Each case is a run that must fail: its exit code, its message naming the
@@ -297,9 +338,15 @@ std::string with_line(const std::string& name, int n, const std::string& line) {
     return head + line + (end == std::string::npos ? "" : t.substr(end));
 }
 
-// Runs the program with the argument here, each file it writes held to
-// limit bytes (0: no limit); its exit code, and its standard error in err.
-int run_limited(const std::string& arg, std::string& err, long limit) {
+// The exit code of a run whose case cannot be made here (no right to make
+// a mount namespace).
+constexpr int CannotMake = 77;
+
+// Runs the program with the arguments here, each file it writes held to
+// limit bytes (0: no limit), after in_child (when given) has set up its
+// process; its exit code, and its standard error in err.
+int run_limited(const std::vector<std::string>& args, std::string& err, long limit,
+                const std::function<bool()>& in_child = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open("/dev/null", O_WRONLY);
@@ -312,7 +359,11 @@ int run_limited(const std::string& arg, std::string& err, long limit) {
             const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
             ::setrlimit(RLIMIT_FSIZE, &r);
         }
-        ::execl(ZELTRAMO_PROGRAM, ZELTRAMO_PROGRAM, arg.c_str(), static_cast<char*>(nullptr));
+        if (in_child && !in_child()) ::_exit(CannotMake);
+        std::vector<char*> argv{const_cast<char*>(ZELTRAMO_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ZELTRAMO_PROGRAM, argv.data());
         ::_exit(127);
     }
     int st = 0;
@@ -342,8 +393,17 @@ struct BadBatch {
     std::string what;                      // the message's text
     std::function<void()> setup = {};      // files the case needs, made before the run
     long file_limit = 0;                   // bytes each file written may take
-    std::string arg = "run.ini";
+    std::vector<std::string> args = {"run.ini"};
+    std::function<bool()> in_child = {};   // sets up the run's process; false: not here
 };
+
+// The run's own view of zeltramo.ini is the file other.ini mounted over it,
+// which no rename can replace (the file system says it is busy), as for a
+// settings file that is a mount point.
+bool settings_file_a_mount_point() {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("other.ini", "zeltramo.ini", nullptr, MS_BIND, nullptr) == 0;
+}
 
 // Cases print as their names.
 void PrintTo(const BadBatch& c, std::ostream* os) { *os << c.name; }
@@ -391,9 +451,9 @@ std::vector<BadBatch> bad_batches() {
                      std::filesystem::resize_file("run.ini", 100 << 10);
                  }});
     v.push_back({"settings_file_a_directory", "", 2, "cannot read file dir.ini", "Is a directory",
-                 [] { std::filesystem::create_directory("dir.ini"); }, 0, "dir.ini"});
+                 [] { std::filesystem::create_directory("dir.ini"); }, 0, {"dir.ini"}});
     v.push_back({"settings_file_missing", "", 2, "cannot read file none.ini", "No such file or directory", {}, 0,
-                 "none.ini"});
+                 {"none.ini"}});
 
     // Grid names that are files of the run.
     v.push_back({"grid_named_as_the_settings_file", Model + Surfer + "0\n3\nzeltramo.ini\n", 2, "run.ini, line 7",
@@ -505,6 +565,54 @@ std::vector<BadBatch> bad_batches() {
                  "No such file or directory"});
     v.push_back({"grid_a_directory", Model + Surfer + "0\n3\ngrids\n", 2, "cannot create file grids", "Is a directory",
                  [] { std::filesystem::create_directory("grids"); }});
+
+    // Files nobody named. A name with a blank is one argument: not the file
+    // named by its first word, which would convert.
+    v.push_back({"argument_with_a_blank", "", 2, "cannot read file my settings.ini", "No such file or directory",
+                 [] { write_file("my", read_file("zeltramo.ini")); }, 0, {"my settings.ini"}});
+    // Not its first 80 characters, which name a settings file too.
+    const std::string first80 = std::string(76, 'r') + ".ini";
+    const std::string long_arg = first80 + ".d/" + std::string(216, 's') + ".ini";
+    v.push_back({"argument_of_303_characters", "", 2, "cannot read file " + long_arg, "No such file or directory",
+                 [first80] { write_file(first80, read_file("zeltramo.ini")); }, 0, {long_arg}});
+    v.push_back({"empty_argument", "", 2, "the command line names no settings file", "its argument is empty", {}, 0,
+                 {""}});
+    v.push_back({"two_arguments", "", 2, "the command line holds 2 arguments (my settings.ini)",
+                 "in quotes when its name holds blanks", [] { write_file("my", read_file("zeltramo.ini")); }, 0,
+                 {"my", "settings.ini"}});
+    // The settings file written at the end would replace the model it names.
+    v.push_back({"settings_file_a_link_to_the_model", Model + Surfer + Rest, 2, "run.ini, line 1",
+                 "zeltramo.ini is the model file demo.fem; the settings file is not written over it", [] {
+                     std::filesystem::remove("zeltramo.ini");
+                     std::filesystem::create_symlink("demo.fem", "zeltramo.ini");
+                 }});
+    // The settings file cannot be put in place after the grid was: the
+    // grid put in place is taken back.
+    v.push_back({"settings_file_a_mount_point", Model + Surfer + Rest, 2, "cannot write file", "zeltramo.ini: Device or resource busy",
+                 [] { write_file("other.ini", "mounted\n"); }, 0, {"run.ini"}, settings_file_a_mount_point});
+    // Files named like the temporary files of saves, which are a user's.
+    v.push_back({"files_named_like_temporary_files", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\n" +
+                     std::string(60, 'g') + ".grd\n", 2, "cannot write file", "zeltramo.ini: File too large",
+                 [] {
+                     write_file(".notes.2024.1.tmp", "notes");
+                     write_file(".thesis.draft.31337.7.tmp", "draft");
+                     write_file(".zeltramo.ini.999999999.0.tmp", "a user's");
+                 }, 260});
+    // A line doubled shifts no field into the next item.
+    v.push_back({"corner_line_twice", Model + "0 0\n154991 462991 157010 464510\n154991 462991 157010 464510\n50 50\n" + Rest,
+                 2, "run.ini, line 4", "nx, ny: the line has 4 fields, 2 expected"});
+    v.push_back({"no_quantity", Model + Surfer + "0\n-1\nsurfer.grd\n", 2, "run.ini, line 6",
+                 "no quantity to interpolate is named"});
+    // Messages that say what is wrong.
+    v.push_back({"model_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file cr.fem:",
+                 "its lines end in CR only", [] {
+                     std::string t = read_file("demo.fem");
+                     std::erase(t, '\n');
+                     write_file("cr.fem", t);
+                 }});
+    v.push_back({"empty_model_name", "\n" + Surfer + Rest, 2, "run.ini, line 1", "no model file is named"});
+    v.push_back({"nul_in_the_grid_name", Model + Surfer + "0\n3\nsur" + std::string(1, '\0') + "fer.grd\n", 2,
+                 "run.ini, line 7", "it holds a NUL character"});
     return v;
 }
 
@@ -516,11 +624,13 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     const BadBatch& c = GetParam();
     // A grid of an earlier run, which no failing run may replace.
     write_file("surfer.grd", "old grid\n");
-    if (c.arg == "run.ini") write_file("run.ini", c.ini);
+    if (c.args == std::vector<std::string>{"run.ini"}) write_file("run.ini", c.ini);
     if (c.setup) c.setup();
     const auto before = snapshot();
     std::string err;
-    EXPECT_EQ(run_limited(c.arg, err, c.file_limit), c.code) << err;
+    const int code = run_limited(c.args, err, c.file_limit, c.in_child);
+    if (code == CannotMake) GTEST_SKIP() << "the case cannot be made here";
+    EXPECT_EQ(code, c.code) << err;
     EXPECT_NE(err.find(c.where), std::string::npos) << err;
     EXPECT_NE(err.find(c.what), std::string::npos) << err;
     // Byte for byte, and no file more (no temporary file left behind).

@@ -43,6 +43,7 @@
 #include "platform/os_app.h"
 #include "platform/os_commondlg.h"
 #include "platform/os_dialog.h"
+#include "platform/os_file.h"
 #include "platform/os_menu.h"
 #include "platform/os_msgbox.h"
 #include "platform/os_window.h"
@@ -237,7 +238,7 @@ TEST_F(MainProgramTest, StartAndBatchRunAskNothingOfThePrinter) {
     const int before = os_app_printer_name_asks();
     ASSERT_EQ(main_startup(), 0);
     EXPECT_EQ(os_app_printer_name_asks(), before);
-    txt_set(mainstate.femname, "zeltramo.ini");
+    mainstate.batchfile = "zeltramo.ini";
     ASSERT_EQ(batch_run(), 0);
     EXPECT_TRUE(std::filesystem::exists("surfer.grd"));
     EXPECT_EQ(os_app_printer_name_asks(), before);
@@ -256,7 +257,7 @@ TEST_F(MainProgramTest, SettingsFileThatFailsStartsAsWithoutIt) {
     // A model that is not there is said, and nothing of the file is taken
     // either: not the leakance switch, the grid, its rotation, the quantity
     // nor the map layers.
-    write_file("zeltramo.ini", "gone.fem\n1 1\n0 0 10 10\n11 11\n30\n6\ns.grd\n1 5 2 a.bln\n");
+    write_file("zeltramo.ini", "gone.fem\n1 1\n0 0 10 10\n11\n30\n6\ns.grd\n1 5 2 a.bln\n");
     QuindaTest::SetUp();
     reset_main_state();
     const int gridtype = dat18.gridtype;
@@ -302,6 +303,93 @@ TEST_F(MainProgramTest, EndThatCannotWriteTheSettingsFileSaysSo) {
     ASSERT_EQ(exit_codes, std::vector<int>{2});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("zeltramo.ini"), std::string::npos);
+}
+
+// A settings file without a quantity (End writes -1 when none is ticked):
+// the model and the grid are there, the map without contours, and the user
+// is told once.
+TEST_F(MainProgramTest, SettingsStartWithoutAQuantitySaysSoOnce) {
+    copy_samples();
+    write_file("zeltramo.ini", "demo.fem\n0 0\n154991 462991 157010 464510\n50 50\n0\n-1\nsurfer.grd\n");
+    answer = OS_IDYES;
+    start();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find("no quantity to interpolate is named in"), std::string::npos) << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find("zeltramo.ini"), std::string::npos) << boxes[1].text;
+    const MainState& m = mainstate;
+    EXPECT_EQ(dat4.nnode, 336);
+    EXPECT_EQ(m.loaded, 1);
+    EXPECT_EQ(m.showcontour, 0);
+    EXPECT_FALSE(grid_calculated());
+    EXPECT_EQ(status(3), "option:");
+    for (int id : ModelSet) EXPECT_TRUE(enabled(id)) << id;
+}
+
+// A batch run whose settings file cannot be put in place after its grid was
+// (a rename failing with EIO) takes the grid back: the grid of the earlier
+// run and the settings file are as they were, and no file is left over.
+TEST_F(MainProgramTest, BatchRunWhoseSettingsRenameFailsKeepsTheOldGrid) {
+    copy_samples();
+    write_file("surfer.grd", "old grid\n");
+    const std::string before = read_file("zeltramo.ini");
+    const auto names = [] {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(".")) n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const auto files = names();
+    os_save_rename_hook = [](const char* from, const char* to) {
+        if (std::string_view(to).ends_with("/zeltramo.ini")) {
+            errno = EIO;
+            return -1;
+        }
+        return ::rename(from, to);
+    };
+    ASSERT_EQ(main_startup(), 0);
+    mainstate.batchfile = "zeltramo.ini";
+    EXPECT_EQ(batch_run(), 2);
+    os_save_rename_hook = ::rename;
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("cannot write file"), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find("zeltramo.ini: Input/output error"), std::string::npos) << errors()[0];
+    EXPECT_EQ(read_file("surfer.grd"), "old grid\n");
+    EXPECT_EQ(read_file("zeltramo.ini"), before);
+    EXPECT_EQ(names(), files);
+    // Without the fault the same run replaces both.
+    errors().clear();
+    EXPECT_EQ(batch_run(), 0);
+    EXPECT_EQ(read_file("surfer.grd").substr(0, 6), "DSAA\r\n");
+}
+
+// End writes the settings file, which through a link may be the model or a
+// DELR file: that file is not replaced, and the user is told.
+TEST_F(MainProgramTest, EndNeverWritesTheSettingsOverTheModel) {
+    copy_samples();
+    const std::string settings = read_file("zeltramo.ini");
+    answer = OS_IDYES;
+    for (const char* file : {"demo.fem", "demo.delr"}) {
+        SCOPED_TRACE(file);
+        QuindaTest::SetUp();
+        reset_main_state();
+        exit_program_hook = record_exit;
+        std::filesystem::remove("zeltramo.ini");
+        write_file("zeltramo.ini", settings);
+        start();
+        exit_codes.clear();
+        boxes.clear();
+        dat17.delrfile = txt_fixed("demo.delr", TextLength);
+        const std::string model = read_file(file);
+        std::filesystem::remove("zeltramo.ini");
+        std::filesystem::create_symlink(file, "zeltramo.ini");
+        run_command(40004);
+        ASSERT_EQ(exit_codes, std::vector<int>{2});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("the settings file is not written"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(file), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(read_file(file), model);
+        EXPECT_TRUE(std::filesystem::is_symlink("zeltramo.ini"));
+    }
 }
 
 TEST_F(MainProgramTest, ZoomAndPanKeys) {

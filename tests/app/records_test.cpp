@@ -543,7 +543,8 @@ TEST_F(RecordsTest, FieldCounts) {
     const struct {
         const char* line;
         int n;
-    } cases[] = {{"", 0}, {"    ", 0}, {"  12  34", 2}, {"12,34", 1}, {"a\tb", 1}, {"a b c   ", 3}, {" x", 1}};
+    } cases[] = {{"", 0},           {"    ", 0},         {"  12  34", 2}, {"12,34", 1}, {"a\tb", 2},
+                 {"\t12 \t 34\t", 2}, {"a b c   ", 3}, {" x", 1},       {"\t\t", 0}};
     for (const auto& c : cases) EXPECT_EQ(nveld(c.line), c.n) << '"' << c.line << '"';
     EXPECT_EQ(nveld("12 34 56", 5), 2);   // only the first l characters count
 }
@@ -573,6 +574,11 @@ TEST_F(RecordsTest, FieldAsNumber) {
     EXPECT_EQ(v, 150.0f);
     EXPECT_TRUE(datstr(2, "1.5E2   7", v));
     EXPECT_EQ(v, 7.0f);
+    // Tabs separate fields as blanks do, also where both stand between two.
+    EXPECT_TRUE(datstr(1, "12\t \t34", v));
+    EXPECT_EQ(v, 12.0f);
+    EXPECT_TRUE(datstr(2, "\t12\t34\t", v));
+    EXPECT_EQ(v, 34.0f);
     // A missing field or one that is not a number is an error, not the
     // previous field's value.
     v = 3;
@@ -606,23 +612,27 @@ TEST_F(RecordsTest, DialogNumbers) {
     }
 }
 
-TEST_F(RecordsTest, CommandLineWords) {
-    std::string w;
-    argv_of("run.ini other", w, 1);
-    EXPECT_EQ(w, "run.ini" + std::string(73, ' '));
-    argv_of("run.ini other", w, 2);
-    EXPECT_EQ(txt_trim(w), "other");
-    argv_of(" lead", w, 1);   // a line that begins with a blank has an empty first word
-    EXPECT_EQ(w, std::string(80, ' '));
-    argv_of("", w, 1);
-    EXPECT_EQ(w.size(), 80u);
-    EXPECT_TRUE(txt_blank(w));
-    // The program's own command line: the arguments after its name.
-    const auto& args = os_app_args();
-    std::string expected(80, ' ');
-    if (args.size() > 1) argv_of(args[1], expected, 1);
-    argv(w, 1);
-    EXPECT_EQ(w, expected);
+// The command line's arguments as the shell gave them: whole, blanks and
+// all, of any length.
+TEST_F(RecordsTest, CommandLineArguments) {
+    const std::vector<std::string> own = os_app_args();
+    const auto start = [](std::vector<std::string> args) {
+        std::vector<char*> v;
+        for (std::string& a : args) v.push_back(a.data());
+        os_app_start(static_cast<int>(v.size()), v.data());
+    };
+    const std::string long_name = std::string(300, 'd') + "/run.ini";
+    start({"zeltramo", "my settings.ini", " lead", long_name, ""});
+    EXPECT_EQ(argv(1), "my settings.ini");
+    EXPECT_EQ(argv(2), " lead");
+    EXPECT_EQ(argv(3), long_name);
+    EXPECT_EQ(argv(4), "");
+    EXPECT_EQ(argv(5), "");
+    EXPECT_EQ(argv(0), "");
+    // The system's UTF-8 as the program's text.
+    start({"zeltramo", "r\xc3\xbcn.ini"});
+    EXPECT_EQ(argv(1), "r\xfcn.ini");
+    start(own);
 }
 
 TEST_F(RecordsTest, SmallTimeAndDate) {

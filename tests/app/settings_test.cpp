@@ -259,20 +259,30 @@ TEST_F(SettingsTest, OlderFileWithoutRowOrderReadsAsTopToBottom) {
     EXPECT_EQ(map_bln.mapon(1), 0);
 }
 
+// Names are read whole: a name with blanks is that file, not the file named
+// by its first word, whatever blanks or tabs stand around it.
 TEST_F(SettingsTest, ShortFilesAndNamesWithBlanks) {
     map_bln.mapcol(3) = 77;
     map_bln.mapcol(4) = 88;
-    put_ini("my model.fem\n0 0\n0 0 10 10\n11 11\n0\n3\ngrid name.grd\n1 2 3\n0 5 1 a.bln\n");
-    std::filesystem::copy_file("model.fem", "my");
+    put_ini("  my model.fem \t\n0 0\n0 0 10 10\n11 11\n0\n3\n\tgrid name.grd  \n1 2 3\n         0         5         1a b.bln\n");
+    std::filesystem::copy_file("model.fem", "my model.fem");
+    write_file("my", "not a model\n");
     SettingsRead r;
     ASSERT_EQ(read_settings(r), 0) << (errors().empty() ? "" : errors()[0]);
-    EXPECT_EQ(txt_trim(r.femname), "my");   // cut at the blank
+    EXPECT_EQ(txt_trim(r.femname), "my model.fem");
     EXPECT_EQ(r.model, FemLoaded);
-    EXPECT_EQ(txt_trim(r.gridname), "grid");
+    EXPECT_EQ(txt_trim(r.gridname), "grid name.grd");
     // Map lines read with fixed columns: "1 2 3" fills only the first field.
     EXPECT_EQ(map_bln.mapon(1), 123);
+    EXPECT_EQ(txt_trim(map_bln.mapfile(2)), "a b.bln");
     EXPECT_EQ(map_bln.mapcol(3), 77);   // not in the file: unchanged
     EXPECT_EQ(map_bln.mapcol(4), 88);
+    // Written back whole, and read back the same.
+    ASSERT_TRUE(write_settings(r.femname, r.gridname));
+    const auto lines = crlf_lines(read_file(settings_file_name()));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "my model.fem");
+    EXPECT_EQ(lines[6], "grid name.grd");
 }
 
 // A file whose model is gone describes a grid over nothing: it is refused
@@ -438,4 +448,43 @@ TEST_F(SettingsTest, UnwritableSettingsFileIsReported) {
     EXPECT_FALSE(write_settings("model.fem"));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("zeltramo.ini"), std::string::npos);
+}
+
+// A line of numbers with a field more than its layout holds (a line doubled,
+// or one left out above it) is refused at that line, before anything
+// changes; tabs separate the fields as blanks do.
+TEST_F(SettingsTest, LinesWithMoreFieldsThanTheirLayoutAreRefusedAtTheirLine) {
+    const struct {
+        const char* text;
+        const char* where;
+        const char* what;
+    } cases[] = {
+        {"model.fem\n0 0 1\n0 0 10 10\n11 11\n0\n3\ng.grd\n", "line 2", "the line has 3 fields, 2 expected"},
+        {"model.fem\n0 0\n0 0 10 10\n0 0 10 10\n11 11\n0\n3\ng.grd\n", "line 4", "nx, ny: the line has 4 fields"},
+        {"model.fem\n0 0\n0 0 10 10 10\n11 11\n0\n3\ng.grd\n", "line 3", "the line has 5 fields, 4 expected"},
+        {"model.fem\n1 0\n0 0 10 10 1\n1\n0\n3\ng.grd\n", "line 3", "the line has 5 fields, 4 expected"},
+        {"model.fem\n1 0\n0 0 10 10\n1 1\n0\n3\ng.grd\n", "line 4", "cell size: the line has 2 fields"},
+        {"model.fem\n2 0\nd.delr\nd.delc\n0 0 1 1\n0\n3\ng.grd\n", "line 5", "the line has 4 fields, 3 expected"},
+        {"model.fem\n0 0\n0 0 10 10\n11 11\n0 0\n3\ng.grd\n", "line 5", "rotation: the line has 2 fields"},
+        {"model.fem\n0 0\n0 0 10 10\n11 11\n0\n3 6\ng.grd\n", "line 6", "grid option: the line has 2 fields"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors().clear();
+        put_ini(c.text);
+        SettingsRead r;
+        EXPECT_EQ(read_settings(r), ExitInputError);
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].find("zeltramo.ini, " + std::string(c.where) + ":"), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[0].find(c.what), std::string::npos) << errors()[0];
+        EXPECT_EQ(dat4.nnode, 0);
+    }
+    errors().clear();
+    put_ini("model.fem\n0\t0\n0\t0 \t10\t10\t\n\t11\t11\n\t30\n3\t\ng.grd\n");
+    SettingsRead r;
+    ASSERT_EQ(read_settings(r), 0) << (errors().empty() ? "" : errors()[0]);
+    EXPECT_EQ(dat8.gx1, 10.0f);
+    EXPECT_EQ(dat8.nx, 11);
+    EXPECT_EQ(dat5.opton(3), 'j');
+    EXPECT_NEAR(dat12.rotang, 30 * 3.14159265f / 180, 1e-6);
 }

@@ -279,9 +279,9 @@ TEST_F(Channel, AFileTakesItsNameOnlyWhenWhole) {
     std::int32_t handle = -1;
     yyprfh(DriverChannel, handle);
     // While the run writes, the old file stays whole under its name and the
-    // new one grows beside it.
+    // new one grows beside it, without a name until it is whole.
     EXPECT_EQ(read_file("plot.out"), "old");
-    EXPECT_EQ(names_in(".").size(), 2u);
+    EXPECT_EQ(names_in("."), std::vector<std::string>{"plot.out"});
     yyprcl(DriverChannel);
     EXPECT_EQ(read_file("plot.out"), "new\r\n");
     EXPECT_EQ(names_in("."), std::vector<std::string>{"plot.out"});

@@ -10,6 +10,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/text.h"
 #include "lib/hardcopy/hardcopy.h"
+#include "platform/os_file.h"
 
 std::string written_so_far() {
     std::int32_t handle = -1;
@@ -69,6 +70,8 @@ std::pair<int, int> png_size(const std::string& name) {
 
 void VectorFileTest::SetUp() {
     QuindaTest::SetUp();
+    // The tests read a file as it grows beside its name (written_so_far).
+    os_save_unnamed = false;
     attach_fake_graphics(surfaces, driver, width_, height_);
     install_hardcopy_drivers();
     igrinit();

@@ -557,31 +557,135 @@ TEST(OsFile, FinishedSaveReplacesTheTargetOnlyWhenRenamed) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
-// A save killed before its rename leaves its temporary file; the next save
-// into that directory removes those whose process is gone, and nothing else.
-TEST(OsFile, SaveRemovesTemporaryFilesOfSavesThatWereKilled) {
+namespace {
+
+// The names in a directory.
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A whole save of text to name; the temporary name it used in temp.
+int save_text(const std::string& name, const std::string& text, std::string& temp) {
+    std::int32_t h = -1;
+    if (const int rc = os_file_save_begin(name, temp, h); rc != OS_OK) return rc;
+    std::int32_t put = 0;
+    EXPECT_EQ(os_file_write(h, text.data(), static_cast<std::int32_t>(text.size()), put), OS_OK);
+    return os_file_save_commit(h, temp, name);
+}
+
+// The save's seams as a test sets them, put back at its end.
+struct SaveSeams {
+    SaveSeams() = default;
+    SaveSeams(const SaveSeams&) = delete;
+    SaveSeams& operator=(const SaveSeams&) = delete;
+    ~SaveSeams() {
+        os_save_rename_hook = ::rename;
+        os_save_unnamed = true;
+        fail_rename_to.clear();
+    }
+    // The target whose rename fails (with EIO), by its name in its directory.
+    static inline std::string fail_rename_to;
+    static int rename_failing(const char* from, const char* to) {
+        const std::string t = to;
+        if (!fail_rename_to.empty() && t.ends_with("/" + fail_rename_to)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::rename(from, to);
+    }
+};
+
+}  // namespace
+
+// A save's file has no name until it is whole: a save killed while it
+// writes leaves nothing, and one finished has a hidden name that marks it
+// as this program's, of this host and process, until its rename.
+TEST(OsFile, KilledSaveLeavesNothing) {
     TempDir dir;
-    // A process that has ended (and been waited for), and one that runs.
+    const std::string target = dir.file("surfer.grd");
+    write_file(target, "old");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string temp;
+        std::int32_t h = -1;
+        if (os_file_save_begin(target, temp, h) != OS_OK) _exit(1);
+        std::int32_t put = 0;
+        os_file_write(h, "partial", 7, put);
+        ::kill(::getpid(), SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    EXPECT_EQ(read_file(target), "old");
+
+    std::string temp;
+    std::int32_t h = -1;
+    ASSERT_EQ(os_file_save_begin(target, temp, h), OS_OK);
+    std::int32_t put = 0;
+    ASSERT_EQ(os_file_write(h, "new", 3, put), OS_OK);
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    ASSERT_EQ(os_file_save_finish(h, temp), OS_OK);
+    const std::string named = std::filesystem::path(temp).filename().string();
+    const std::string own = ".zeltramo.";
+    EXPECT_TRUE(named.starts_with(".surfer.grd" + own)) << named;
+    EXPECT_NE(named.find("." + std::to_string(getpid()) + "."), std::string::npos) << named;
+    EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"surfer.grd", named}));
+    ASSERT_EQ(os_file_save_rename(temp, target), OS_OK);
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    EXPECT_EQ(read_file(target), "new");
+}
+
+// Where files are named at once (a file system without unnamed files), a
+// save removes the named files of saves whose process is gone: only this
+// program's, of this host and this process table. A user's file that looks
+// alike, the files of another host or PID namespace and those of a process
+// that still runs are never touched, and the directory is read once a
+// process, not at every save.
+TEST(OsFile, SaveRemovesOnlyItsOwnFilesOfGoneProcesses) {
+    const SaveSeams seams;
+    os_save_unnamed = false;
+    // This host's mark, from a save's own name.
+    std::string mark;
+    {
+        TempDir scratch;
+        std::int32_t h = -1;
+        ASSERT_EQ(os_file_save_begin(scratch.file("x"), mark, h), OS_OK);
+        os_file_save_abandon(h, mark);
+        mark = std::filesystem::path(mark).filename().string();   // ".x.zeltramo.<host>.<table>.<pid>.<n>.tmp"
+        mark = mark.substr(2, mark.rfind('.' + std::to_string(getpid()) + '.') - 1);
+        ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    }
+    TempDir dir;
     const pid_t dead = fork();
     if (dead == 0) _exit(0);
     ASSERT_GT(dead, 0);
     ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
     const std::string gone = std::to_string(dead), alive = std::to_string(getppid());
-    const std::vector<std::string> removed{".surfer.grd." + gone + ".0.tmp", ".other.name.grd." + gone + ".17.tmp"};
+    const std::vector<std::string> removed{".surfer.grd" + mark + gone + ".0.tmp",
+                                           ".other name.grd" + mark + gone + ".17.tmp"};
+    const std::string table = mark.substr(0, mark.size() - 1);   // ".zeltramo.<host>.<table>"
+    const std::string host = table.substr(0, table.rfind('.'));  // ".zeltramo.<host>"
     const std::vector<std::string> kept{
-        ".surfer.grd." + alive + ".0.tmp",          // its save may still finish
-        ".surfer.grd." + std::to_string(getpid()) + ".3.tmp",   // this process's own
-        "surfer.grd." + gone + ".0.tmp",            // not hidden: not one of ours
-        ".surfer.grd." + gone + ".x.tmp",
-        ".surfer.grd." + gone + ".100.tmp",
-        "." + gone + ".0.tmp",                      // no name before the process
-        ".surfer.grd." + gone + ".0.tmp.bak",
-        ".surfer.grd.0.0.tmp",
+        ".notes.2024.1.tmp",                                         // a user's, with the number of a gone process
+        ".thesis.draft." + gone + ".7.tmp",
+        ".surfer.grd." + gone + ".0.tmp",                            // named as saves once were
+        ".surfer.grd.zeltramo.elsewhere." + table.substr(table.rfind('.') + 1) + "." + gone + ".0.tmp",
+        ".surfer.grd" + host + ".0123456789abcdef." + gone + ".0.tmp",   // another PID namespace
+        ".surfer.grd" + mark + alive + ".0.tmp",                     // its save may still finish
+        ".surfer.grd" + mark + std::to_string(getpid()) + ".3.tmp",  // this process's own
+        "surfer.grd" + mark + gone + ".0.tmp",                       // not hidden
+        ".surfer.grd" + mark + gone + ".x.tmp",
+        ".surfer.grd" + mark + gone + ".0.tmp.bak",
+        mark + gone + ".0.tmp",                                      // no name before the mark
     };
     for (const auto& n : removed) write_file(dir.file(n), "partial");
     for (const auto& n : kept) write_file(dir.file(n), "partial");
     // A directory and a link named like a stale file are left alone.
-    const std::string subdir = ".sub.grd." + gone + ".1.tmp", link = ".link.grd." + gone + ".2.tmp";
+    const std::string subdir = ".sub.grd" + mark + gone + ".1.tmp", link = ".link.grd" + mark + gone + ".2.tmp";
     ASSERT_EQ(mkdir(dir.file(subdir).c_str(), 0755), 0);
     ASSERT_EQ(symlink("surfer.grd", dir.file(link).c_str()), 0);
     // Another directory's stale files wait for a save there.
@@ -590,17 +694,66 @@ TEST(OsFile, SaveRemovesTemporaryFilesOfSavesThatWereKilled) {
 
     write_file(dir.file("surfer.grd"), "old");
     std::string temp;
-    std::int32_t h = -1;
-    ASSERT_EQ(os_file_save_begin(dir.file("surfer.grd"), temp, h), OS_OK);
-    std::int32_t put = 0;
-    ASSERT_EQ(os_file_write(h, "new", 3, put), OS_OK);
-    ASSERT_EQ(os_file_save_commit(h, temp, dir.file("surfer.grd")), OS_OK);
+    ASSERT_EQ(save_text(dir.file("surfer.grd"), "new", temp), OS_OK);
     EXPECT_EQ(read_file(dir.file("surfer.grd")), "new");
     for (const auto& n : removed) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
     for (const auto& n : kept) EXPECT_EQ(read_file(dir.file(n)), "partial") << n;
     EXPECT_TRUE(std::filesystem::is_directory(dir.file(subdir)));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
     EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/" + removed[0])));
+    // The next save there does not read the directory again.
+    write_file(dir.file(removed[0]), "partial");
+    ASSERT_EQ(save_text(dir.file("surfer.grd"), "newer", temp), OS_OK);
+    EXPECT_TRUE(std::filesystem::exists(dir.file(removed[0])));
+}
+
+// Files replaced together: when one rename fails, the targets already
+// replaced get their old contents back, a target that was not there is
+// removed again, and no file of the save is left; otherwise all are replaced.
+TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
+    const SaveSeams seams;
+    os_save_rename_hook = SaveSeams::rename_failing;
+    for (const bool unnamed : {true, false})
+        for (const char* fails : {"a.grd", "b.grd", "c.ini", ""}) {
+            SCOPED_TRACE(std::string(fails) + (unnamed ? " unnamed" : " named"));
+            os_save_unnamed = unnamed;
+            SaveSeams::fail_rename_to = fails;
+            TempDir dir;
+            write_file(dir.file("a.grd"), "old a");
+            write_file(dir.file("c.ini"), "old c");
+            ASSERT_EQ(link(dir.file("a.grd").c_str(), dir.file("hard.grd").c_str()), 0);
+            const std::vector<std::string> names{dir.file("a.grd"), dir.file("b.grd"), dir.file("c.ini")};
+            std::vector<std::string> temps(names.size());
+            std::vector<OsSaveTarget> saves;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                std::int32_t h = -1;
+                ASSERT_EQ(os_file_save_begin(names[i], temps[i], h), OS_OK);
+                const std::string text = "new " + std::to_string(i);
+                std::int32_t put = 0;
+                ASSERT_EQ(os_file_write(h, text.data(), static_cast<std::int32_t>(text.size()), put), OS_OK);
+                ASSERT_EQ(os_file_save_finish(h, temps[i]), OS_OK);
+                saves.push_back({temps[i], names[i]});
+            }
+            std::size_t failed = 99;
+            const int rc = os_file_save_rename_all(saves, failed);
+            if (*fails) {
+                EXPECT_NE(rc, OS_OK);
+                EXPECT_EQ(os_error_reason(rc), "Input/output error");
+                EXPECT_EQ(names[failed].ends_with(fails), true) << failed;
+                EXPECT_EQ(read_file(dir.file("a.grd")), "old a");
+                EXPECT_EQ(read_file(dir.file("c.ini")), "old c");
+                EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"a.grd", "c.ini", "hard.grd"}));
+            } else {
+                EXPECT_EQ(rc, OS_OK);
+                EXPECT_EQ(read_file(dir.file("a.grd")), "new 0");
+                EXPECT_EQ(read_file(dir.file("b.grd")), "new 1");
+                EXPECT_EQ(read_file(dir.file("c.ini")), "new 2");
+                EXPECT_EQ(names_in(dir.path().string()),
+                          (std::set<std::string>{"a.grd", "b.grd", "c.ini", "hard.grd"}));
+            }
+            // The old file's other link holds what it held, either way.
+            EXPECT_EQ(read_file(dir.file("hard.grd")), "old a");
+        }
 }
 
 // Giving a block its pages at once is a hint only: what the block holds,

@@ -721,6 +721,8 @@ TEST_F(RasterPrinter, WriteFailureStopsTheDump) {
     struct rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    // Named as it grows, to be read below.
+    os_save_unnamed = false;
     ASSERT_TRUE(begin(13, opt(1, 0, 0, 0, 72, 36), "mid.prn"));
     for (auto& w : IRBUFF) w = 0x0F0F0F0F;
     struct rlimit limit = old;

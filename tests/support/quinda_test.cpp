@@ -29,11 +29,15 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/wintext.h"
+#include "platform/os_file.h"
 #include "platform/os_registry.h"
 
 void QuindaTest::SetUp() {
     os_config_set(os_config_test_profile());
     reset_all_state();
+    // The save's seams, as a test before this one may have left them.
+    os_save_rename_hook = ::rename;
+    os_save_unnamed = true;
 }
 
 void reset_all_state() {
