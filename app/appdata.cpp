@@ -145,11 +145,12 @@ void reset_app_data() {
         dat30.prof.clear();
         dat30.plen = dat30.px1 = dat30.py1 = dat30.px2 = dat30.py2 = 0;
         dat30.pmin = dat30.pmax = 0;
-        dat40.polyxy_.clear();
-        dat40.npoly.clear();
-        dat40.nodarea.clear();
-        dat40.maxrad = 0;
-        dat40.pending = false;
+        NodalAreaItems& areas = dat40.unsettled();
+        areas.polyxy_.clear();
+        areas.npoly.clear();
+        areas.nodarea.clear();
+        areas.maxrad = 0;
+        dat40.set_pending(false);
         dat40.hitcol.clear();
     }
     numeric_blocks_untouched = false;

@@ -212,20 +212,14 @@ struct Dat30 {
 // reader accepts (24), and the closing repeat of the first.
 constexpr int MaxPolygonPoints = 2 * (MaxNeighbours - 1) + 1;
 
-// Nodal areas and the intersection view: per node its polygon (points
-// 1..npoly, point npoly + 1 repeating point 1), its area and the colour of
-// its area in the intersection view (0 when not hit); maxrad is the largest
+// What the nodal-area pass stores per node: its polygon (points 1..npoly,
+// point npoly + 1 repeating point 1) and its area; maxrad is the largest
 // distance between a node and a point of its polygon at the latest call.
-// After the map view's pass (nodal_outlines), which only draws, what the
-// pass over all nodes stores is still to be worked out: pending, until
-// settle_nodal_areas, which whatever reads the block calls first.
-struct Dat40 {
+struct NodalAreaItems {
     Arr2<float, 2, MaxNodes * MaxPolygonPoints> polyxy_;   // see polyxy()
     Arr1<std::int32_t, MaxNodes> npoly;
     Arr1<float, MaxNodes> nodarea;
     float maxrad = 0;
-    bool pending = false;
-    Arr1<std::int32_t, MaxNodes> hitcol;
     // Coordinate c (1 x, 2 y) of polygon point j (1..MaxPolygonPoints) of node i.
     float& polyxy(int c, int i, int j) { return polyxy_(c, slot(i, j)); }
     float polyxy(int c, int i, int j) const { return polyxy_(c, slot(i, j)); }
@@ -236,6 +230,47 @@ private:
         if (j < 1 || j > MaxPolygonPoints) [[unlikely]] appdata_index_fault("polygon point", j);
         return (j - 1) * MaxNodes + i;
     }
+};
+
+// Stores what the map view's pass (nodal_outlines) left to be worked out, as
+// the pass over all nodes would have stored it; nothing where nothing is
+// pending. Defined with the nodal areas (app/nodal.cpp).
+void settle_nodal_areas();
+
+// Nodal areas and the intersection view. The map view's pass only draws:
+// what the pass over all nodes stores is then pending, worked out when
+// something first reads it. So every read goes through the accessors
+// below, which settle first; only the nodal-area pass, which writes the
+// items, and the clearing of the block take them as they stand
+// (unsettled). There is one block: it cannot be copied, a copy of what it
+// holds is a copy of settled().
+class Dat40 {
+public:
+    Dat40() = default;
+    Dat40(const Dat40&) = delete;
+    Dat40& operator=(const Dat40&) = delete;
+
+    const NodalAreaItems& settled() const {
+        if (pending_) [[unlikely]] settle_nodal_areas();
+        return items_;
+    }
+    float polyxy(int c, int i, int j) const { return settled().polyxy(c, i, j); }
+    std::int32_t npoly(int i) const { return settled().npoly(i); }
+    float nodarea(int i) const { return settled().nodarea(i); }
+    float maxrad() const { return settled().maxrad; }
+
+    // The items as they stand, pending or not.
+    NodalAreaItems& unsettled() { return items_; }
+    bool pending() const { return pending_; }
+    void set_pending(bool pending) { pending_ = pending; }
+
+    // The colour of each node's area in the intersection view, 0 when not
+    // hit: written by the intersection, never pending.
+    Arr1<std::int32_t, MaxNodes> hitcol;
+
+private:
+    NodalAreaItems items_;
+    bool pending_ = false;
 };
 
 // Record counter of the flowline conversion's temporary file.

@@ -14,7 +14,6 @@
 #include "app/apphooks.h"
 #include "app/logo.h"
 #include "app/mapview.h"
-#include "app/nodal.h"
 #include "app/records.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"

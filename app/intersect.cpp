@@ -177,11 +177,10 @@ bool open_output(TextOut& out, std::string_view name) {
 
 bool run(std::string_view riverfile, std::string_view wlevel, std::string_view blevel, std::string_view resist,
          std::string_view attr, int format, bool indexed) {
-    settle_nodal_areas();
     clear_river_results();
     river_results_written = true;
     RiverWork& w = river_work;
-    Dat40& d = dat40;
+    const Dat40& d = dat40;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     auto fail = [] {
         clear_river_results();
@@ -256,7 +255,7 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
             const float x2 = pts[s].x, y2 = pts[s].y;
             onemoment("intersecting");
             cum += dist(x1, y1, x2, y2);
-            const float r = d.maxrad;
+            const float r = d.maxrad();
             const float bxlo = std::min(x1, x2) - r, bxhi = std::max(x1, x2) + r;
             const float bylo = std::min(y1, y2) - r, byhi = std::max(y1, y2) + r;
             auto in_box = [&](int i) {
@@ -409,7 +408,6 @@ void draw_intersect() {
     std::vector<float> x, y;
     for (int i = 1; i <= nnode; ++i) {
         if (dat40.hitcol(i) == 0) continue;
-        settle_nodal_areas();
         const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
         x.resize(static_cast<std::size_t>(np));
         y.resize(static_cast<std::size_t>(np));

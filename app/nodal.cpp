@@ -324,12 +324,14 @@ enum class Pass { Whole, Drawn, Stored };
 // exact: the neighbours ordered by exact comparisons where they can be.
 void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float& total, Pass pass = Pass::Whole) {
     total = 0;
-    Dat40& d = dat40;
     const bool store = pass != Pass::Drawn, draw = pass != Pass::Stored;
-    // What is pending belongs to the nodes as they stand; a pass that stores
-    // every node's items overwrites all of it.
-    if (store && node == 0) d.pending = false;
-    else settle_nodal_areas();
+    // What is pending belongs to the nodes as they stand: a pass that stores
+    // every node's items overwrites all of it, one that stores a single
+    // node's keeps the others', and a drawing pass leaves it as it is, what
+    // it would store being the same.
+    if (store && node == 0) dat40.set_pending(false);
+    else if (store) settle_nodal_areas();
+    NodalAreaItems& d = dat40.unsettled();
     if (store) d.maxrad = 0;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     int first = 1, last = nnode;
@@ -371,7 +373,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         }
     }
     total = static_cast<float>(sum_total);
-    if (pass == Pass::Drawn) d.pending = true;
+    if (pass == Pass::Drawn) dat40.set_pending(true);
 }
 
 }  // namespace
@@ -384,8 +386,8 @@ void nodal_outlines() {
 }
 
 void settle_nodal_areas() {
-    if (!dat40.pending) return;
-    dat40.pending = false;
+    if (!dat40.pending()) return;
+    dat40.set_pending(false);
     float total = 0;
     nodal_area_with(polygon_area, true, 0, 0, total, Pass::Stored);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Nodal areas: the part of the model area each node represents, the polygon
 // through the midpoints of its edges and the centroids of the triangles
-// around it, kept in `dat40` for the map view, the read-out and the
-// river-line intersection.
+// around it, kept in `dat40` (app/appdata.h). The map view draws them, the
+// read-out fills one and shows its area, and the river-line intersection
+// reads the polygons, the areas and maxrad of the whole pass; each reads
+// through dat40's accessors, which first work out what the map view's pass
+// left pending (settle_nodal_areas, also called before the nodes change).
 
 // Computes, stores and draws (grey outline) the polygon of every node
 // (node 0) or of one node; fill > 0 fills each polygon in green over its
@@ -12,12 +15,8 @@ void nodal_area(int node, int fill, float& total);
 // The map view's pass: every node's polygon drawn as nodal_area(0, 0,
 // total) draws it. A redraw needs neither the areas, whose arc tangents and
 // sines are half of that pass, nor the polygons stored: what that pass
-// stores in dat40 is worked out when something first reads the block.
+// stores in dat40 is left pending, and a further redraw leaves it so.
 void nodal_outlines();
-// Stores what the last nodal_outlines left to be worked out, as
-// nodal_area(0, 0, total) would have stored it; nothing where nothing is
-// pending. Called before dat40 is read and before the nodes change.
-void settle_nodal_areas();
 // The same, each polygon side's lengths and angle computed on their own
 // and every node's neighbours ordered by the heapsort of their direction
 // keys; kept as the reference that nodal_area must equal.

@@ -240,7 +240,7 @@ void WSelectColour(std::int32_t& colour) {
 
 void yygetmeasure(std::int32_t& units) { units = os_config().measurement_system == 1 ? 1 : 2; }
 
-void yypagedlgreset() { wtab.PageDlgShown = 0; }
+void yypagedlgreset() { wtab.printer_to_change().PageDlgShown = 0; }
 
 namespace {
 
@@ -269,7 +269,7 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
         ~KeepActive() { dlgtab.hDlgCur = kept; }
     } keep_active;
     // 1. The default printer's settings, or those confirmed last.
-    if (wtab.PageDlgShown == 0 || !commondlg.have_printer) {
+    if (wtab.printer().PageDlgShown == 0 || !commondlg.have_printer) {
         commondlg.have_printer = false;
         OsPageSetup s;
         s.units = u;
@@ -320,7 +320,8 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
     orientation = s.orientation;
     copies = s.copies;
     // The job opened next prints on this printer with these choices.
-    auto& c = wtab.page_setup;
+    WindowTable::PrinterChoice& p = wtab.printer_to_change();
+    auto& c = p.page_setup;
     auto word = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
     c.prLength = word(s.prLength);
     c.prWidth = word(s.prWidth);
@@ -335,10 +336,10 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
     c.prCollate = word(s.prCollate);
     c.prMedia = s.prMedia;
     c.prDither = s.prDither;
-    wtab.lpPrintDriver = s.driver.substr(0, 31);
-    wtab.lpPrintType = s.device.substr(0, 259);
-    wtab.lpPrintPort = s.port.substr(0, 259);
-    wtab.PageDlgShown = 1;
+    p.lpPrintDriver = s.driver.substr(0, 31);
+    p.lpPrintType = s.device.substr(0, 259);
+    p.lpPrintPort = s.port.substr(0, 259);
+    p.PageDlgShown = 1;
     if (s.colours > 0) colours = s.colours;
     result = 1;
 }

@@ -113,9 +113,9 @@ void yydith(std::int32_t kind, std::int32_t& patr, std::int32_t& patg, std::int3
     b = std::clamp(b, 0, 255);
     const std::int32_t mode = gs.hc.options.get(6);
     if (mode == 1 || (mode == 2 && near_black_or_white(r, g, b))) complement(r, g, b);
-    const bool two_colour = gs.hc.colour_count == 2;
+    const bool two_colour = gs.hc.colour_count() == 2;
     // A printer that inks the complement of what it is sent.
-    if (kind == 2 && gs.hc.colour_count > 2) complement(r, g, b);
+    if (kind == 2 && gs.hc.colour_count() > 2) complement(r, g, b);
 
     if (two_colour) {
         const std::int32_t s = 35 * r + 59 * g + 11 * b;

@@ -162,7 +162,7 @@ void yystep(int side, int density, float& stepx, float& stepy, int& istepx, int&
 bool yy2colneeded(int side) {
     const GraphicsState& g = gstate;
     if (request_of(side) != 2 || g.fill_style != 3) return false;
-    const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count;
+    const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count();
     return colours != 1;
 }
 
@@ -171,7 +171,7 @@ void yy2col(int side, int& pass) {
     if (request_of(side) != 2 || g.fill_style != 3) return;
     if (pass == 1) {
         if (!yy2colneeded(side)) return;
-        const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count;
+        const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count();
         two_colour.previous = g.PreviousColour;
         two_colour.current = g.CurrentColour;
         // On a two-colour device the second colour of a coloured pattern is

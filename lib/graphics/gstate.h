@@ -85,8 +85,9 @@ struct DeviceDescription {
 // ---------------------------------------------------------------- hardcopy words
 
 // HardcopyOptionTable: options 1..29 and 101..108.
-struct HardcopyOptionTable {
-    std::array<std::int32_t, 37> slots{};
+class HardcopyOptionTable {
+public:
+    using Slots = std::array<std::int32_t, 37>;
     // Slot of an option code, -1 for a code outside 1..29 and 101..108.
     static int slot(int code) {
         if (code >= 1 && code <= 29) return code - 1;
@@ -100,14 +101,22 @@ struct HardcopyOptionTable {
     std::int32_t get(int code) const {
         if (printer_page_code(code)) settle_printer_page();
         const int s = slot(code);
-        return s < 0 ? 0 : slots[static_cast<std::size_t>(s)];
+        return s < 0 ? 0 : slots_[static_cast<std::size_t>(s)];
     }
     // Stores an option; an unknown code changes nothing.
     void set(int code, std::int32_t value) {
         if (printer_page_code(code)) settle_printer_page();
         const int s = slot(code);
-        if (s >= 0) slots[static_cast<std::size_t>(s)] = value;
+        if (s >= 0) slots_[static_cast<std::size_t>(s)] = value;
     }
+    // Every slot, the page's among them.
+    const Slots& slots() const {
+        settle_printer_page();
+        return slots_;
+    }
+
+private:
+    Slots slots_{};
 };
 
 // Number of the selected hardcopy driver when nothing was chosen: the
@@ -122,7 +131,16 @@ struct HardcopyWords {
     std::int32_t selected_driver = DefaultHardcopyDriver;  // what xxhcif calls
     std::int32_t active_driver = 0;    // number stored by a driver at its operation 1
     std::int32_t page_in_progress = 0;
-    std::int32_t colour_count = 0;     // colours of the active hardcopy device
+    // Colours of the active hardcopy device; the Windows printer's page
+    // fills it, so a query put off is carried out first.
+    std::int32_t colour_count() const {
+        settle_printer_page();
+        return colour_count_;
+    }
+    void set_colour_count(std::int32_t colours) {
+        settle_printer_page();
+        colour_count_ = colours;
+    }
     float HardcopyFillSpacing = 0.0f;
     float x_scale = 0.0f;              // driver units per device unit
     float y_scale = 0.0f;
@@ -132,6 +150,9 @@ struct HardcopyWords {
     std::int32_t whole_strings = 0;
     std::int32_t own_text_background = 0;
     std::int32_t third_text_flag = 0;
+
+private:
+    std::int32_t colour_count_ = 0;
 };
 
 // ---------------------------------------------------------------- the block

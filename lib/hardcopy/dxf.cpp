@@ -87,15 +87,15 @@ void begin() {
     if (drvargs.K <= 0 || !driver_open_output()) return;
     switch (option(23)) {
         case 8:
-            gs.hc.colour_count = 255;
+            gs.hc.set_colour_count(255);
             gs.device[HardcopySide].true_colour = 1;
             break;
         case 4:
-            gs.hc.colour_count = 14;
+            gs.hc.set_colour_count(14);
             gs.device[HardcopySide].true_colour = 0;
             break;
         default:
-            gs.hc.colour_count = 7;
+            gs.hc.set_colour_count(7);
             gs.device[HardcopySide].true_colour = 0;
             break;
     }

@@ -68,8 +68,6 @@ void run_print_command() {
 
 void start_run(std::optional<std::string_view> name, std::optional<std::string_view> title) {
     GraphicsState& g = gstate;
-    // The colour count is read below and while the run draws.
-    settle_printer_page();
     // 1. Probe.
     drvargs.N = ProbeDriverNumber;
     xxhcif(OpInitialise);
@@ -105,7 +103,7 @@ void start_run(std::optional<std::string_view> name, std::optional<std::string_v
     if (g.screen_flag == 0) {
         const std::int32_t w = g.hc.options.get(1), h = g.hc.options.get(2);
         if (w >= 1 && h >= 1) g.aspect_ratio = static_cast<float>(w) / static_cast<float>(h);
-        g.palette_size_copy = g.hc.colour_count;
+        g.palette_size_copy = g.hc.colour_count();
     }
     // 8. Palette indices not yet known.
     if (g.PreviousColour.index() == -1) yyrgbto8(g.PreviousColour.rgb(), g.PreviousColour.index());
@@ -120,8 +118,6 @@ void start_run(std::optional<std::string_view> name, std::optional<std::string_v
 
 void igrhardcopyselect(int kind, int n) {
     if (kind != 1) return;
-    // What the driver chosen before put off, before another overwrites it.
-    settle_printer_page();
     gstate.hc.selected_driver = n;
     drvargs.N = 0;
     xxhcif(OpInitialise);

@@ -138,7 +138,7 @@ void vector_driver_initialise(const VectorDriverValues& v) {
     yydefh();
     for (auto [code, value] : v.options) g.hc.options.set(code, value);
     hcstate.HardcopyResolution = {v.dots_per_inch, v.dots_per_inch};
-    g.hc.colour_count = v.colours;
+    g.hc.set_colour_count(v.colours);
     DeviceDescription& d = g.device[HardcopySide];
     d.DeviceCapabilities = std::string(v.capabilities);
     d.TextSizeThreshold = v.text_size_limit;

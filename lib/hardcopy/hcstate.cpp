@@ -38,8 +38,9 @@ void clear_hardcopy_words() {
     txt_set(hcstate.SpoolPlotName, "");
     txt_set(hcstate.SpoolDumpName, "");
     hcstate.models = DeviceModels{};
-    hcstate.PrinterAvailable = 0;
+    // A query put off is dropped, not carried out.
     hcstate.printer_query_pending = 0;
+    hcstate.printer_to_change().PrinterAvailable = 0;
     hcstate.ImagePrintOptions.ImagePrintDriver = 0;
 }
 

@@ -7,7 +7,7 @@
 // Where the rest of the hardcopy words live: the working output name is
 // DriverText, the driver number HardcopyDriverNumber is
 // gstate.hc.selected_driver, the option table gstate.hc.options, the output
-// name gstate.hc.output_name, the colour count gstate.hc.colour_count,
+// name gstate.hc.output_name, the colour count gstate.hc.colour_count(),
 // PageHasContent gstate.hc.page_in_progress, the scale gstate.hc.x_scale
 // and y_scale, the hatch spacing gstate.hc.HardcopyFillSpacing.
 #include <array>
@@ -38,17 +38,36 @@ struct OutputChannel {
     int write_status = 0;       // the first failed write's operating-system code, reported at the close
 };
 
+// Choosing the Windows printer (for image prints at the start, as the
+// hardcopy device at its initialisation) does not ask the machine for it:
+// loading the print system would cost every run, printing or not. The
+// query is put off until something reads or writes what it fills: the
+// printer words below, the image print page (codes 1..5 and 8), the option
+// table's page codes (1..5, 7 and 8) and the hardcopy colour count
+// (gstate.hc), and the printer's names in the window table (wtab). Each of
+// these is behind accessors that carry out a query put off first, so no
+// reader sees a value still to be asked for and no write is overwritten
+// by a query that was put off before it.
+inline void settle_printer_query();
+
 // ImagePrintOptions: codes 1..24 laid out as the option table, and the
 // device chosen for image prints.
-struct ImagePrintTable {
-    std::array<std::int32_t, 24> codes{};
+class ImagePrintTable {
+public:
     std::int32_t ImagePrintDriver = 0;  // 2 PostScript, 4 raster printer, 10 Windows printer
     std::int32_t get(int code) const {
-        return code >= 1 && code <= 24 ? codes[static_cast<std::size_t>(code - 1)] : 0;
+        if (printer_page_code(code)) settle_printer_query();
+        return code >= 1 && code <= 24 ? codes_[static_cast<std::size_t>(code - 1)] : 0;
     }
     void set(int code, std::int32_t value) {
-        if (code >= 1 && code <= 24) codes[static_cast<std::size_t>(code - 1)] = value;
+        if (printer_page_code(code)) settle_printer_query();
+        if (code >= 1 && code <= 24) codes_[static_cast<std::size_t>(code - 1)] = value;
     }
+
+private:
+    // The codes the Windows printer's page for image prints fills.
+    static constexpr bool printer_page_code(int code) { return (code >= 1 && code <= 5) || code == 8; }
+    std::array<std::int32_t, 24> codes_{};
 };
 
 // Selected models and what the printer model's record says.
@@ -67,6 +86,23 @@ struct DeviceModels {
     std::int32_t LineFeedUnits = 0;
 };
 
+// The printer words: whether the printer answered its last query, the
+// longer and the shorter side of its paper in points, and what the Windows
+// printer driver's query of the page gave (its OS error code and colours).
+struct PrinterQueryWords {
+    std::int32_t PrinterAvailable = 0;
+    std::int32_t PaperLong = 0;
+    std::int32_t PaperShort = 0;
+    std::int32_t PrinterQueryError = 0;
+    std::int32_t PrinterQueryColours = 0;
+};
+
+// The queries a choice of the Windows printer puts off, carried out in this
+// order (the image printer's is the start's, before any initialisation).
+constexpr std::int32_t PendingImagePrinter = 1;
+constexpr std::int32_t PendingPrinterPage = 2;
+void carry_out_printer_queries();
+
 struct HardcopyState {
     std::string HardcopyTitle = std::string(HardcopyTitleLength, ' ');
     std::string SpoolPlotName = std::string(HardcopyNameLength, ' ');
@@ -84,17 +120,20 @@ struct HardcopyState {
     std::int32_t LineModeWord = 0;
     std::int32_t PlotterPenCount = 0;
 
-    // Printer words. Choosing the Windows printer (for image prints at the
-    // start, as the hardcopy device at its initialisation) does not ask the
-    // machine for it: loading the print system would cost every run,
-    // printing or not. While a query is pending, these words, the page codes
-    // it fills (ImagePrintOptions 1..5 and 8; the option table's 1..5, 7
-    // and 8 with the hardcopy colour count) and the printer's name in the
-    // window table wait for settle_printer_query, which every reader calls
-    // first (the option table's accessors do).
-    std::int32_t PrinterAvailable = 0;
-    std::int32_t PaperLong = 0;
-    std::int32_t PaperShort = 0;
+    // The printer words, filled by the printer query (settle_printer_query).
+    std::int32_t PrinterAvailable() const { return printer().PrinterAvailable; }
+    std::int32_t PaperLong() const { return printer().PaperLong; }
+    std::int32_t PaperShort() const { return printer().PaperShort; }
+    const PrinterQueryWords& printer() const {
+        if (printer_query_pending != 0) carry_out_printer_queries();
+        return printer_;
+    }
+    // The words to write (the queries, a reset): a query put off is carried
+    // out first, as for a reader.
+    PrinterQueryWords& printer_to_change() {
+        if (printer_query_pending != 0) carry_out_printer_queries();
+        return printer_;
+    }
     std::int32_t printer_query_pending = 0;   // PendingImagePrinter | PendingPrinterPage
 
     // The file selector's filter and title of the option dialogs, kept
@@ -115,15 +154,13 @@ struct HardcopyState {
     // write it: the command would print a stale or missing file.
     std::int32_t spooling = 0;
     std::int32_t spool_failed = 0;
+
+private:
+    PrinterQueryWords printer_;
 };
 
 extern HardcopyState hcstate;
 
-// The queries a choice of the Windows printer puts off, carried out in this
-// order (the image printer's is the start's, before any initialisation).
-constexpr std::int32_t PendingImagePrinter = 1;
-constexpr std::int32_t PendingPrinterPage = 2;
-void carry_out_printer_queries();
 // Asks the printer what choosing it put off: its name, its page, whether it
 // is there. Nothing when no query waits.
 inline void settle_printer_query() {

@@ -71,7 +71,7 @@ void initialise() {
     hcstate.PlotterPenCount = m.pens;
     o.set(1, static_cast<std::int32_t>(hpgl_trunc(m.x_extent / s.t - static_cast<float>(offset))));
     o.set(2, static_cast<std::int32_t>(hpgl_trunc(m.y_extent / s.t)));
-    gs.hc.colour_count = m.pens;
+    gs.hc.set_colour_count(m.pens);
     hcstate.HardcopyResolution = {90, 90};
     hcstate.DriverCanSpool = 1;
     DeviceDescription& d = gs.device[HardcopySide];

@@ -70,7 +70,7 @@ void initialise() {
     hcstate.HardcopyResolution = {d.dpi, d.dpi};
     DeviceDescription& dev = gs.device[HardcopySide];
     dev.DeviceCapabilities = std::string(d.colours == 2 ? CapsTwoColours : CapsColours);
-    gs.hc.colour_count = d.colours == 2 ? 2 : 256;
+    gs.hc.set_colour_count(d.colours == 2 ? 2 : 256);
     s.divisor = d.divisor;
     s.selector = d.selector;
     hcstate.DriverCanSpool = 1;

@@ -459,9 +459,9 @@ void yymetafilecreate(int index, int wpt, int hpt, int& wpix, int& hpix) {
     if (!index_valid(index)) return;
     OsDC ref = 0;
     bool information = false;
-    settle_printer_query();
-    if (wtab.GotPrName != 0) {
-        ref = os_create_ic(wtab.lpPrintDriver, wtab.lpPrintType);
+    const WindowTable::PrinterChoice& printer = wtab.printer();
+    if (printer.GotPrName != 0) {
+        ref = os_create_ic(printer.lpPrintDriver, printer.lpPrintType);
         information = ref != 0;
     }
     bool screen_dc = false;

@@ -35,8 +35,7 @@ std::int32_t to_points(float f, std::int32_t length) {
 // The page set-up dialog of the Windows printer; false when there is no
 // printer.
 bool printer_setup(int units) {
-    settle_printer_query();
-    if (hcstate.PrinterAvailable == 0) {
+    if (hcstate.PrinterAvailable() == 0) {
         yyerror(63, kOptionsName);
         return false;
     }
@@ -46,7 +45,7 @@ bool printer_setup(int units) {
     std::int32_t width = to_dialog(f, o.get(1)), height = to_dialog(f, o.get(2));
     std::int32_t left = to_dialog(f, o.get(3)), top = to_dialog(f, o.get(4));
     std::int32_t orientation = o.get(5), copies = o.get(8);
-    std::int32_t colours = gstate.hc.colour_count, result = 0;
+    std::int32_t colours = gstate.hc.colour_count(), result = 0;
     yyprintdialog(paper_w, paper_h, width, height, left, top, orientation, copies, units, colours, result);
     if (result != 1) {
         hardcopy_pending.set_dialog_result(0);
@@ -58,10 +57,10 @@ bool printer_setup(int units) {
     igrhardcopyoptions(4, to_points(f, top));
     igrhardcopyoptions(5, orientation);
     igrhardcopyoptions(8, copies);
-    const std::int32_t before = gstate.hc.colour_count;
+    const std::int32_t before = gstate.hc.colour_count();
     if (before <= 2 && colours > 2) igrhardcopyoptions(7, 0);
     if (before > 2 && colours <= 2) igrhardcopyoptions(7, 1);
-    gstate.hc.colour_count = colours;
+    gstate.hc.set_colour_count(colours);
     hardcopy_pending.set_dialog_result(1);
     return true;
 }
@@ -110,12 +109,13 @@ namespace {
 // The Windows printer's page for image prints, asked of the machine.
 void query_image_printer() {
     ImagePrintTable& t = hcstate.ImagePrintOptions;
+    PrinterQueryWords& p = hcstate.printer_to_change();
     std::int32_t w = 0, h = 0, x = 0, y = 0, orient = 0, copies = 0, colours = 0, os_error = 0;
     yysavefp();
-    yywprinfo(hcstate.PaperLong, hcstate.PaperShort, w, h, x, y, orient, copies, colours, os_error);
+    yywprinfo(p.PaperLong, p.PaperShort, w, h, x, y, orient, copies, colours, os_error);
     yyrestfp();
     t.set(1, w), t.set(2, h), t.set(3, x), t.set(4, y), t.set(5, orient), t.set(8, copies);
-    hcstate.PrinterAvailable = os_error == 0 ? 1 : 0;
+    p.PrinterAvailable = os_error == 0 ? 1 : 0;
 }
 
 // The codes every image print device shares.
@@ -135,15 +135,12 @@ void carry_out_printer_queries() {
 }
 
 void choose_start_image_printer() {
-    settle_printer_query();
     hcstate.ImagePrintOptions.ImagePrintDriver = DriverWindowsPrinter;
     hcstate.printer_query_pending |= PendingImagePrinter;
     common_image_codes();
 }
 
 void igrprintimageselect(std::optional<int> idriver) {
-    // A query put off still happens first, as it would have at its choice.
-    settle_printer_query();
     ImagePrintTable& t = hcstate.ImagePrintOptions;
     const DeviceModels& m = hcstate.models;
     t.ImagePrintDriver = idriver && (*idriver == 2 || *idriver == 4) ? *idriver : DriverWindowsPrinter;

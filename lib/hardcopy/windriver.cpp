@@ -420,9 +420,9 @@ void printer_begin() {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     WindowsDriverState& s = xxwin_state;
-    settle_printer_query();
     if (d.K > 0) {
-        if (s.PrinterQueryError != 0) return open_failed(s.PrinterQueryError, "XXWIN");
+        const std::int32_t query_error = hcstate.printer().PrinterQueryError;
+        if (query_error != 0) return open_failed(query_error, "XXWIN");
         if (d.IX[0] == 0) txt_set(hcstate.HardcopyTitle, kDefaultTitle);
         std::int32_t colours = 0, err = 0, oserr = 0;
         printer_gdi.open(g.hc.options.get(1), g.hc.options.get(2), g.hc.options.get(3), g.hc.options.get(4),
@@ -434,7 +434,7 @@ void printer_begin() {
         s.PrinterPagePixels = {
             static_cast<std::int32_t>(std::int64_t{g.hc.options.get(1)} * hcstate.HardcopyResolution[0] / 72),
             static_cast<std::int32_t>(std::int64_t{g.hc.options.get(2)} * hcstate.HardcopyResolution[1] / 72)};
-        g.hc.colour_count = std::min(colours, 256);
+        g.hc.set_colour_count(std::min(colours, 256));
         s.colour = {255, 255, 255};
     }
     if (g.width > 0) g.hc.x_scale = static_cast<float>(s.PrinterPagePixels[0]) / static_cast<float>(g.width);
@@ -445,17 +445,17 @@ void printer_begin() {
 
 void query_printer_page() {
     GraphicsState& g = gstate;
-    WindowsDriverState& s = xxwin_state;
+    PrinterQueryWords& p = hcstate.printer_to_change();
     std::int32_t w = 0, h = 0, x = 0, y = 0, orient = 0, copies = 0;
     yysavefp();
-    printer_gdi.info(hcstate.PaperLong, hcstate.PaperShort, w, h, x, y, orient, copies, s.PrinterQueryColours,
-                     s.PrinterQueryError);
+    printer_gdi.info(p.PaperLong, p.PaperShort, w, h, x, y, orient, copies, p.PrinterQueryColours,
+                     p.PrinterQueryError);
     yyrestfp();
     for (auto [code, v] : {std::pair{1, w}, {2, h}, {3, x}, {4, y}, {5, orient}, {8, copies}})
         g.hc.options.set(code, v);
-    hcstate.PrinterAvailable = s.PrinterQueryError == 0 ? 1 : 0;
-    g.hc.colour_count = s.PrinterQueryColours;
-    g.hc.options.set(7, s.PrinterQueryColours <= 2 ? 1 : 0);
+    p.PrinterAvailable = p.PrinterQueryError == 0 ? 1 : 0;
+    g.hc.set_colour_count(p.PrinterQueryColours);
+    g.hc.options.set(7, p.PrinterQueryColours <= 2 ? 1 : 0);
 }
 
 void yywin1(std::int32_t& r, std::int32_t& g, std::int32_t& b) { colour_mode(r, g, b); }
@@ -487,7 +487,7 @@ void metafile_initialise() {
     g.hc.options.set(1, 756);
     g.hc.options.set(2, 540);
     hcstate.HardcopyResolution = {600, 600};
-    g.hc.colour_count = 256;
+    g.hc.set_colour_count(256);
     device_words();
     g.hc.options.set(27, 1);
     g.hc.options.set(29, 0);

@@ -53,9 +53,9 @@ extern WindowsDrawingLayer printer_gdi;
 extern const WindowsDrawingLayer metafile_gdi;
 
 // Statics of the two drivers between operations.
+// (What the printer's query gave, PrinterQueryError and
+// PrinterQueryColours, is with the printer words in hcstate.)
 struct WindowsDriverState {
-    std::int32_t PrinterQueryError = 0;
-    std::int32_t PrinterQueryColours = 0;
     std::array<std::int32_t, 2> PrinterPagePixels{};
     std::array<float, 2> PrinterResolutionReal{};
     std::array<std::int32_t, 3> colour{};       // PrinterColour / MetafileColour

@@ -36,8 +36,8 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
     l.bounds = {static_cast<std::int32_t>(254LL * width / 72), static_cast<std::int32_t>(254LL * height / 72)};
     const std::string file(clipboard ? std::string_view{} : filename);
     if (mode == 2) {
-        settle_printer_query();
-        const OsDC ic = wtab.GotPrName == 1 ? os_create_ic(wtab.lpPrintDriver, wtab.lpPrintType) : 0;
+        const WindowTable::PrinterChoice& printer = wtab.printer();
+        const OsDC ic = printer.GotPrName == 1 ? os_create_ic(printer.lpPrintDriver, printer.lpPrintType) : 0;
         const OsRect frame{0, 0, l.bounds[0], l.bounds[1]};
         wtab.gwmfDC = os_create_enh_metafile(ic, file, &frame, description);
         if (ic) os_delete_dc(ic);

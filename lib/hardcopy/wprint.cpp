@@ -45,10 +45,11 @@ std::int32_t yywprintername() {
         }
         fields[field] += text[i++];
     }
-    wtab.lpPrintType = cut(fields[0], 259);
-    wtab.lpPrintDriver = cut(fields[1], 31);
-    wtab.lpPrintPort = cut(fields[2], 259);
-    wtab.GotPrName = 1;
+    WindowTable::PrinterChoice& p = wtab.printer_to_change();
+    p.lpPrintType = cut(fields[0], 259);
+    p.lpPrintDriver = cut(fields[1], 31);
+    p.lpPrintPort = cut(fields[2], 259);
+    p.GotPrName = 1;
     return 1;
 }
 
@@ -56,14 +57,15 @@ void yywprinfo(std::int32_t& paper_long, std::int32_t& paper_short, std::int32_t
                std::int32_t& x_offset, std::int32_t& y_offset, std::int32_t& orientation, std::int32_t& copies,
                std::int32_t& colours, std::int32_t& os_error) {
     paper_long = paper_short = width = height = x_offset = y_offset = orientation = copies = colours = os_error = 0;
-    if (wtab.GotPrName == 0) {
+    WindowTable::PrinterChoice& p = wtab.printer_to_change();
+    if (p.GotPrName == 0) {
         if (yywprintername() == 0) {
             os_error = last_error();
             return;
         }
-        wtab.PageDlgShown = 0;
+        p.PageDlgShown = 0;
     }
-    const OsDC ic = os_create_ic(wtab.lpPrintDriver, wtab.lpPrintType);
+    const OsDC ic = os_create_ic(p.lpPrintDriver, p.lpPrintType);
     if (!ic) {
         os_error = last_error();
         return;
@@ -81,12 +83,12 @@ void yywprinfo(std::int32_t& paper_long, std::int32_t& paper_short, std::int32_t
     copies = 1;
     colours = os_get_device_caps(ic, OS_NUMCOLORS);
     os_delete_dc(ic);
-    wtab.page_setup = WindowTable::PageSetupChoices{};
+    p.page_setup = WindowTable::PageSetupChoices{};
 }
 
 std::int32_t yywprgetdc(std::int32_t landscape, std::int32_t copies) {
-    settle_printer_query();
-    const OsPrinter printer = os_open_printer(wtab.lpPrintType);
+    const WindowTable::PrinterChoice& p = wtab.printer();
+    const OsPrinter printer = os_open_printer(p.lpPrintType);
     if (!printer) return 0;
     OsDevMode mode;
     if (!os_printer_devmode(printer, mode)) {
@@ -103,7 +105,7 @@ std::int32_t yywprgetdc(std::int32_t landscape, std::int32_t copies) {
         chosen |= OS_DM_COPIES;
         mode.copies = static_cast<std::int16_t>(copies);
     }
-    const WindowTable::PageSetupChoices& c = wtab.page_setup;
+    const WindowTable::PageSetupChoices& c = p.page_setup;
     auto take16 = [&](std::int16_t value, std::uint32_t flag, std::int16_t& field) {
         if (value != -1 && (f & flag)) {
             chosen |= flag;
@@ -133,7 +135,7 @@ std::int32_t yywprgetdc(std::int32_t landscape, std::int32_t copies) {
         mode.fields = chosen;
         os_printer_merge_devmode(printer, mode);
     }
-    const OsDC dc = os_create_printer_dc(wtab.lpPrintDriver, wtab.lpPrintType, wtab.lpPrintPort, &mode);
+    const OsDC dc = os_create_printer_dc(p.lpPrintDriver, p.lpPrintType, p.lpPrintPort, &mode);
     os_close_printer(printer);
     return dc;
 }

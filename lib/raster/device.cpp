@@ -267,7 +267,7 @@ void begin() {
         // known to the patterns only from the next colour on.
         dither_current();
         yydith2();
-        g.hc.colour_count = r.pixelDepth >= 1 && r.pixelDepth < 8 ? (1 << r.pixelDepth) : 256;
+        g.hc.set_colour_count(r.pixelDepth >= 1 && r.pixelDepth < 8 ? (1 << r.pixelDepth) : 256);
         r.LastLineEnd = {-9999, -9999};
     }
     g.hc.x_scale = g.width > 0 ? static_cast<float>(r.rasterWidth) / static_cast<float>(g.width) : 0.0f;

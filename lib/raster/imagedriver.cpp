@@ -38,7 +38,7 @@ void initialise() {
     o.set(5, 0);
     o.set(23, 8);
     o.set(26, 0);
-    gstate.hc.colour_count = 1 << o.get(23);
+    gstate.hc.set_colour_count(1 << o.get(23));
     hcstate.DriverCanSpool = 0;
     gstate.device[HardcopySide].DeviceCapabilities = std::string(CapsImageFile);
     txt_set(gstate.hc.output_name, "derizure.pcx");

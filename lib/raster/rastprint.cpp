@@ -51,7 +51,7 @@ void initialise() {
     o.set(20, 0);
     o.set(24, std::min(m.Option24Limit, 2));
     hcstate.ResolutionIndex = o.get(13);
-    gstate.hc.colour_count = 1 << std::clamp(m.PrinterPlanes, 0, 24);
+    gstate.hc.set_colour_count(1 << std::clamp(m.PrinterPlanes, 0, 24));
     hcstate.DriverCanSpool = 1;
     gstate.device[HardcopySide].DeviceCapabilities = std::string(CapsRasterPrinter);
     txt_set(gstate.hc.output_name, "derizure.prn");

@@ -1,5 +1,6 @@
 #include "lib/window/quinda_state.h"
 
+#include "lib/hardcopy/hcstate.h"
 #include "lib/window/text.h"
 
 LibraryState quinda;
@@ -25,6 +26,16 @@ int WindowTable::lowest_free_child() const {
     for (int s = 1; s <= MaxChildWindows; ++s)
         if (wWindow[static_cast<std::size_t>(s)] == 0) return s;
     return -1;
+}
+
+const WindowTable::PrinterChoice& WindowTable::printer() const {
+    settle_printer_query();
+    return printer_;
+}
+
+WindowTable::PrinterChoice& WindowTable::printer_to_change() {
+    settle_printer_query();
+    return printer_;
 }
 
 void quinda_state_defaults() {

@@ -174,7 +174,7 @@ TEST_F(MapViewTest, PrintFitsTheModelToThePage) {
     MainState& m = mainstate;
     m.loaded = 1;
     m.showmesh = 1;
-    hcstate.PrinterAvailable = 1;
+    hcstate.printer_to_change().PrinterAvailable = 1;
     int page_w = 0, page_h = 0;
     os_common_dialog_set_responder([&](const OsCommonDialogRequest& r) {
         OsCommonDialogAnswer a;

@@ -40,6 +40,8 @@ void reorder(int i, int kind) {
     for (int k = 2; k <= m; ++k) dat6.nb(i, k) = l[static_cast<std::size_t>(k - 2)];
 }
 
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 std::vector<MeshPoint> polygon_of(int i) {
     std::vector<MeshPoint> p;
     for (int j = 1; j <= dat40.npoly(i); ++j) p.push_back({dat40.polyxy(1, i, j), dat40.polyxy(2, i, j)});
@@ -117,7 +119,7 @@ TEST_F(NodalAreaTest, AreasOfAModelSumToItsArea) {
                 maxrad = std::max(maxrad, std::hypot(double(p.x) - dat4.xnode(i), double(p.y) - dat4.ynode(i)));
         }
         EXPECT_NEAR(sum / want, 1.0, 1e-5);
-        EXPECT_NEAR(dat40.maxrad, maxrad, 1e-4);
+        EXPECT_NEAR(dat40.maxrad(), maxrad, 1e-4);
         // A node alone gets the polygon the whole pass gave it, on the
         // boundary (where the triangles with the node are asked for) too.
         std::vector<float> whole(static_cast<std::size_t>(dat4.nnode) + 1);
@@ -132,8 +134,8 @@ TEST_F(NodalAreaTest, AreasOfAModelSumToItsArea) {
 
 TEST_F(NodalAreaTest, NodeWithoutTwoNeighboursHasNoPolygon) {
     small_mesh({{0, 0}, {10, 0}, {0, 10}, {50, 50}}, {{1, 2, 3}});
-    dat40.npoly(4) = 7;
-    dat40.nodarea(4) = 3;
+    dat40.unsettled().npoly(4) = 7;
+    dat40.unsettled().nodarea(4) = 3;
     float total = -1;
     nodal_area(4, 1, total);
     EXPECT_EQ(total, 0.0f);
@@ -283,16 +285,16 @@ TEST_F(NodalAreaTest, SharedLengthsAndDirectionsGiveThePlainAreasBitForBit) {
         ASSERT_EQ(leesfem(name), FemLoaded);
         float plain_total = 0, total = 0;
         nodal_area_plain(0, 0, plain_total);
-        const auto plain = std::make_unique<Dat40>(dat40);
-        dat40.npoly.a.fill(-1);
-        dat40.nodarea.a.fill(-1);
-        dat40.maxrad = -1;
+        const auto plain = std::make_unique<NodalAreaItems>(dat40.settled());
+        dat40.unsettled().npoly.a.fill(-1);
+        dat40.unsettled().nodarea.a.fill(-1);
+        dat40.unsettled().maxrad = -1;
         nodal_area(0, 0, total);
         for (int i = 1; i <= dat4.nnode; ++i) {
             ASSERT_EQ(plain->npoly(i), dat40.npoly(i)) << i;
-            ASSERT_EQ(std::memcmp(&plain->nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+            ASSERT_TRUE(same_bits(plain->nodarea(i), dat40.nodarea(i))) << i;
         }
-        EXPECT_EQ(std::memcmp(&plain->maxrad, &dat40.maxrad, sizeof(float)), 0);
+        EXPECT_TRUE(same_bits(plain->maxrad, dat40.maxrad()));
         EXPECT_EQ(std::memcmp(&plain_total, &total, sizeof total), 0);
         for (int i = 1; i <= dat4.nnode; ++i)
             for (int j = 1; j <= dat40.npoly(i) + 1; ++j)
@@ -310,12 +312,11 @@ TEST_F(NodalAreaTest, SharedLengthsAndDirectionsGiveThePlainAreasBitForBit) {
 namespace {
 
 // Every item of dat40 that a pass over all nodes stores, bit for bit.
-void expect_dat40_is(const Dat40& want) {
-    const auto same_bits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    EXPECT_EQ(std::memcmp(&want.maxrad, &dat40.maxrad, sizeof(float)), 0);
+void expect_dat40_is(const NodalAreaItems& want) {
+    EXPECT_TRUE(same_bits(want.maxrad, dat40.maxrad()));
     for (int i = 1; i <= dat4.nnode; ++i) {
         ASSERT_EQ(want.npoly(i), dat40.npoly(i)) << i;
-        ASSERT_EQ(std::memcmp(&want.nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+        ASSERT_TRUE(same_bits(want.nodarea(i), dat40.nodarea(i))) << i;
         for (int j = 1; j <= dat40.npoly(i) + 1 && dat40.npoly(i) > 0; ++j)
             for (int c = 1; c <= 2; ++c)
                 ASSERT_TRUE(same_bits(want.polyxy(c, i, j), dat40.polyxy(c, i, j))) << i << " " << j;
@@ -338,8 +339,8 @@ std::vector<std::string> drawn(const RecordingDriver& driver) {
 
 // The map view's pass draws what the whole pass draws, and what the whole
 // pass stores, worked out when first read, is the same to the bit; so is it
-// when the nodes change, another pass comes first or the intersection's
-// drawing reads the polygons.
+// after a further redraw, which stores nothing, when the nodes change,
+// another pass comes first or the intersection's drawing reads the polygons.
 TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) {
     TempDir dir;
     femgen::Options o;
@@ -359,27 +360,44 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) 
     driver.clear();
     float total = 0;
     nodal_area(0, 0, total);
-    const auto whole = std::make_unique<Dat40>(dat40);
+    const auto whole = std::make_unique<NodalAreaItems>(dat40.settled());
     const std::vector<std::string> whole_drawing = drawn(driver);
     ASSERT_FALSE(whole_drawing.empty());
     // Left over from before: the outlines must not take them for theirs.
-    dat40.npoly.a.fill(-1);
-    dat40.nodarea.a.fill(-1);
-    dat40.maxrad = -1;
-    dat40.polyxy_.a.fill(-1);
+    const auto fill_unsettled = [] {
+        NodalAreaItems& d = dat40.unsettled();
+        d.npoly.a.fill(-1);
+        d.nodarea.a.fill(-1);
+        d.maxrad = -1;
+        d.polyxy_.a.fill(-1);
+    };
+    fill_unsettled();
     driver.clear();
     nodal_outlines();
     EXPECT_EQ(drawn(driver), whole_drawing);
-    EXPECT_TRUE(dat40.pending);
-    settle_nodal_areas();
-    EXPECT_FALSE(dat40.pending);
+    EXPECT_TRUE(dat40.pending());
+    // A redraw draws the same and leaves what is pending alone: it neither
+    // works out nor stores anything.
+    driver.clear();
+    nodal_outlines();
+    EXPECT_EQ(drawn(driver), whole_drawing);
+    EXPECT_TRUE(dat40.pending());
+    const NodalAreaItems& left = dat40.unsettled();
+    const auto all_unset = [](const auto& a) { return std::all_of(a.begin(), a.end(), [](auto v) { return v == -1; }); };
+    EXPECT_EQ(left.maxrad, -1.0f);
+    EXPECT_TRUE(all_unset(left.npoly.a));
+    EXPECT_TRUE(all_unset(left.nodarea.a));
+    EXPECT_TRUE(all_unset(left.polyxy_.a));
+    // The first read works it out.
+    EXPECT_TRUE(same_bits(dat40.maxrad(), whole->maxrad));
+    EXPECT_FALSE(dat40.pending());
     expect_dat40_is(*whole);
 
     // A whole pass after the outlines stores what it stores by itself.
     nodal_outlines();
     float again = 0;
     nodal_area(0, 0, again);
-    EXPECT_FALSE(dat40.pending);
+    EXPECT_FALSE(dat40.pending());
     EXPECT_EQ(std::memcmp(&again, &total, sizeof total), 0);
     expect_dat40_is(*whole);
 
@@ -388,18 +406,18 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) 
     nodal_outlines();
     float one = 0;
     nodal_area(7, 1, one);
-    auto want = std::make_unique<Dat40>(*whole);
+    auto want = std::make_unique<NodalAreaItems>(*whole);
     want->nodarea(7) = one;
-    want->maxrad = dat40.maxrad;
+    want->maxrad = dat40.maxrad();
     expect_dat40_is(*want);
     EXPECT_EQ(std::memcmp(&one, &whole->nodarea(7), sizeof one), 0);
 
     // Another model: the areas stored are the outlined model's.
     nodal_outlines();
     ASSERT_EQ(leesfem(second), FemLoaded);
-    EXPECT_FALSE(dat40.pending);
-    EXPECT_EQ(std::memcmp(&whole->maxrad, &dat40.maxrad, sizeof(float)), 0);
-    for (int i = 1; i <= dat4.nnode; ++i) ASSERT_EQ(std::memcmp(&whole->nodarea(i), &dat40.nodarea(i), sizeof(float)), 0) << i;
+    EXPECT_FALSE(dat40.pending());
+    EXPECT_TRUE(same_bits(whole->maxrad, dat40.maxrad()));
+    for (int i = 1; i <= dat4.nnode; ++i) ASSERT_TRUE(same_bits(whole->nodarea(i), dat40.nodarea(i))) << i;
 
     // The intersection's drawing reads the polygons of the nodes hit.
     ASSERT_EQ(leesfem(first), FemLoaded);
@@ -407,16 +425,16 @@ TEST_F(NodalAreaTest, OutlinesAreTheWholePassWithWhatItStoresWorkedOutWhenRead) 
     dat40.hitcol(5) = 3;
     driver.clear();
     draw_intersect();
-    EXPECT_FALSE(dat40.pending);
+    EXPECT_FALSE(dat40.pending());
     expect_dat40_is(*whole);
     dat40.hitcol(5) = 0;
 
     // Cleared blocks hold no areas to work out.
     nodal_outlines();
     reset_app_data();
-    EXPECT_FALSE(dat40.pending);
+    EXPECT_FALSE(dat40.pending());
     settle_nodal_areas();
-    EXPECT_EQ(dat40.maxrad, 0.0f);
+    EXPECT_EQ(dat40.maxrad(), 0.0f);
 }
 
 namespace {
@@ -434,8 +452,6 @@ struct Draw {
     // 10 to a power between lo and hi.
     double ten(double lo, double hi) { return std::pow(10.0, lo + (hi - lo) * unit()); }
 };
-
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -562,14 +578,14 @@ TEST_F(NodalAreaTest, NeighboursInDirectionOrderGiveThePlainPolygonsBitForBit) {
     }
     float plain_total = 0, total = 0;
     nodal_area_plain(0, 0, plain_total);
-    const auto plain = std::make_unique<Dat40>(dat40);
+    const auto plain = std::make_unique<NodalAreaItems>(dat40.settled());
     // The map view's pass, its areas worked out afterwards.
     nodal_outlines();
     settle_nodal_areas();
     expect_dat40_is(*plain);
     nodal_area(0, 0, total);
     EXPECT_TRUE(same_bits(plain_total, total));
-    EXPECT_TRUE(same_bits(plain->maxrad, dat40.maxrad));
+    EXPECT_TRUE(same_bits(plain->maxrad, dat40.maxrad()));
     int polygons = 0;
     for (const Star& s : stars) {
         const int i = s.centre;
@@ -581,9 +597,9 @@ TEST_F(NodalAreaTest, NeighboursInDirectionOrderGiveThePlainPolygonsBitForBit) {
         // The largest radius of each polygon alone.
         float one = 0, one_plain = 0;
         nodal_area_plain(i, 0, one_plain);
-        const float rad_plain = dat40.maxrad;
+        const float rad_plain = dat40.maxrad();
         nodal_area(i, 0, one);
-        ASSERT_TRUE(same_bits(rad_plain, dat40.maxrad)) << i;
+        ASSERT_TRUE(same_bits(rad_plain, dat40.maxrad())) << i;
     }
     EXPECT_GT(polygons, 1000);
 }

@@ -292,8 +292,8 @@ TEST_F(CommonDialogTest, PageSetUpStartsFromTheDefaultThenFromTheLastConfirmed) 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(pw, 0);   // cancel changes nothing
     EXPECT_EQ(w, 19000);
-    EXPECT_EQ(wtab.PageDlgShown, 0);
-    EXPECT_EQ(wtab.page_setup.prSize, -1);
+    EXPECT_EQ(wtab.printer().PageDlgShown, 0);
+    EXPECT_EQ(wtab.printer().page_setup.prSize, -1);
 
     // Landscape asked: the paper turns. The user confirms Letter, 2 copies.
     OsCommonDialogAnswer a;
@@ -312,10 +312,10 @@ TEST_F(CommonDialogTest, PageSetUpStartsFromTheDefaultThenFromTheLastConfirmed) 
     EXPECT_EQ((std::vector<std::int32_t>{pw, ph, w, h, l, t, o, c, colours}),
               (std::vector<std::int32_t>{27940, 21590, 26940, 20590, 500, 500, 1, 2, 16777216}));
     // The printer opening of the next job takes the printer and paper chosen.
-    EXPECT_EQ(wtab.PageDlgShown, 1);
-    EXPECT_EQ(wtab.page_setup.prSize, 1);
-    EXPECT_EQ(wtab.page_setup.prWidth, 2159);
-    EXPECT_EQ(wtab.lpPrintType, OsPdfPrinterName);
+    EXPECT_EQ(wtab.printer().PageDlgShown, 1);
+    EXPECT_EQ(wtab.printer().page_setup.prSize, 1);
+    EXPECT_EQ(wtab.printer().page_setup.prWidth, 2159);
+    EXPECT_EQ(wtab.printer().lpPrintType, OsPdfPrinterName);
 
     // The second call starts from the confirmed Letter; a change of units
     // restates it without a further question, then shows it in inches.

@@ -67,7 +67,7 @@ protected:
     // under colour mode MODE and printer colour kind KIND.
     std::array<DitherPattern, 3> dith(int r, int g, int b, int count, int mode = 0, int kind = 0) {
         IGrColourN(wrgb(r, g, b));
-        gstate.hc.colour_count = count;
+        gstate.hc.set_colour_count(count);
         gstate.hc.options.set(6, mode);
         std::int32_t pr = 7, pg = 7, pb = 7;
         yydith(kind, pr, pg, pb);
@@ -158,7 +158,7 @@ TEST_F(Dithering, TwoColourDeviceUsesTheLuminance) {
 TEST_F(Dithering, PaletteColourModelReadsThePaletteEntry) {
     igrcolourmodel(8);
     IGrColourN(31);  // pure red
-    gstate.hc.colour_count = 8;
+    gstate.hc.set_colour_count(8);
     std::int32_t pr = 0, pg = 1, pb = 1;
     yydith(0, pr, pg, pb);
     EXPECT_EQ(static_cast<DitherPattern>(pr), ~0u);

@@ -77,7 +77,7 @@ TEST_F(Routers, ProbeAnswersTheNumberAndChangesNothingElse) {
     drvargs.N = ProbeDriverNumber;
     xxhcif(OpInitialise);
     EXPECT_EQ(drvargs.N, DriverWindowsPrinter);
-    EXPECT_EQ(gstate.hc.options.slots, before.hc.options.slots);
+    EXPECT_EQ(gstate.hc.options.slots(), before.hc.options.slots());
     EXPECT_EQ(gstate.hc.active_driver, 0);
     EXPECT_EQ(gstate.device[HardcopySide].DeviceCapabilities, before.device[HardcopySide].DeviceCapabilities);
 }

@@ -393,7 +393,7 @@ TEST_F(FillTest, TwoColourHardcopyGetsASecondPassInColourZero) {
     driver.hardcopy.fill_request = 2;
     driver.hardcopy.fill_spacing = 10.0f;
     start_hardcopy();
-    gstate.hc.colour_count = 2;
+    gstate.hc.set_colour_count(2);
     IGrColourN(5);
     igrfillpattern(3);
     driver.clear();

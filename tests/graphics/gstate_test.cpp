@@ -179,7 +179,7 @@ TEST_F(GraphicsInit, DefaultOptionsOfEveryHardcopyDriver) {
     yydefh();
     const HardcopyOptionTable once = gstate.hc.options;
     yydefh();
-    EXPECT_EQ(gstate.hc.options.slots, once.slots);
+    EXPECT_EQ(gstate.hc.options.slots(), once.slots());
     const std::pair<int, int> expected[] = {{6, 0},    {7, 0},   {8, 1},        {9, 5},    {10, 0},
                                             {11, 0},   {17, 0},  {101, 80},     {102, 60}, {103, 1},
                                             {104, 999999}, {105, 1}, {106, 0}, {107, 0},  {108, 8}};

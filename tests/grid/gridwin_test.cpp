@@ -912,13 +912,13 @@ TEST_F(GridCommandTest, MenuStatesPromptsTooltipsAndKeys) {
 }
 
 TEST_F(GridCommandTest, PrintNeedsAPrinterAndKeepsItsChoices) {
-    hcstate.PrinterAvailable = 0;
+    hcstate.printer_to_change().PrinterAvailable = 0;
     command(GridWinPrint);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Error: No printer installed"}));
     EXPECT_EQ(boxes[0].style, OS_MB_OK | OS_MB_ICONSTOP);
     EXPECT_EQ(seen().type, 0);
     // With a printer: the dialog shows option set 2; the choices go back to it.
-    hcstate.PrinterAvailable = 1;
+    hcstate.printer_to_change().PrinterAvailable = 1;
     TempDir out;
     os_config().print_directory = out.path().string();
     os_config().printer_name.clear();

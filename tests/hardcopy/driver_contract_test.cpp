@@ -66,8 +66,8 @@ struct Snapshot {
         const HardcopyWords& hc = gstate.hc;
         DriverArguments a = drvargs;
         a.N = 0;
-        return {hc.options.slots, hc.output_name, DriverText, hcstate.HardcopyTitle, hc.active_driver,
-                hc.colour_count, hc.page_in_progress, hcstate.DriverCanSpool, gstate.hardcopy_flag,
+        return {hc.options.slots(), hc.output_name, DriverText, hcstate.HardcopyTitle, hc.active_driver,
+                hc.colour_count(), hc.page_in_progress, hcstate.DriverCanSpool, gstate.hardcopy_flag,
                 hcstate.HardcopyResolution, hc.x_scale, hc.y_scale, hc.HardcopyFillSpacing,
                 hcstate.ResolutionIndex, hcstate.LineModeWord, hcstate.PlotterPenCount, hc.whole_strings,
                 hc.own_text_background, hc.third_text_flag, gstate.device[HardcopySide], a};
@@ -136,7 +136,7 @@ TEST_P(DriverContract, ProbeChangesOnlyTheDriverNumber) {
     for (int k = 1; k <= 29; ++k) gstate.hc.options.set(k, 7000 + k);
     txt_set(gstate.hc.output_name, "kept.name");
     gstate.hc.active_driver = 99;
-    gstate.hc.colour_count = 77;
+    gstate.hc.set_colour_count(77);
     hcstate.DriverCanSpool = 5;
     gstate.device[HardcopySide].DeviceCapabilities = std::string(29, 'x');
     // Device words no driver gives them, so a probe that sets any shows.

@@ -44,7 +44,7 @@ TEST_F(EnhancedSlots, RecordSaveLoadPlayEmf2svg) {
     // No printer name: the screen is the reference. The query the start put
     // off would fetch one.
     settle_printer_query();
-    wtab.GotPrName = 0;
+    wtab.printer_to_change().GotPrName = 0;
     int wpix = 0, hpix = 0;
     yymetafilecreate(0, 756, 540, wpix, hpix);
     EXPECT_EQ(std::pair(wpix, hpix), std::pair(853, 609));

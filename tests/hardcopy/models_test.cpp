@@ -173,7 +173,7 @@ TEST_F(Models, SettingsKeysChooseTheModelsAtStart) {
         // names are built.
         EXPECT_EQ(hcstate.ImagePrintOptions.ImagePrintDriver, 10);
         settle_printer_query();
-        EXPECT_EQ(hcstate.PrinterAvailable, 1);
+        EXPECT_EQ(hcstate.PrinterAvailable(), 1);
         EXPECT_EQ(hcstate.ImagePrintOptions.get(1), 648);
         EXPECT_NE(txt_c(hcstate.SpoolPlotName).find("qdx$$"), std::string::npos);
     }

@@ -78,7 +78,7 @@ TEST_F(HardcopyOptions, ChecksEachCode) {
         igrhardcopyoptions(c.code, c.value);
         HardcopyOptionTable expected = base;
         for (auto [code, value] : c.changed) expected.set(code, value);
-        EXPECT_EQ(gstate.hc.options.slots, expected.slots);
+        EXPECT_EQ(gstate.hc.options.slots(), expected.slots());
     }
     EXPECT_EQ(hcstate.ResolutionIndex, 4);   // copied by the accepted 13
 }

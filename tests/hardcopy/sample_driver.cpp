@@ -32,7 +32,7 @@ void sample_driver(std::int32_t op) {
             for (auto [code, value] : {std::pair{1, 600}, {2, 400}, {3, 0}, {4, 0}, {5, 0}})
                 g.hc.options.set(code, value);
             hcstate.HardcopyResolution = {72, 72};
-            g.hc.colour_count = 16;
+            g.hc.set_colour_count(16);
             DeviceDescription& d = g.device[HardcopySide];
             d.DeviceCapabilities = std::string(CapsVectorFile);
             d.TextSizeThreshold = NoTextSizeThreshold;

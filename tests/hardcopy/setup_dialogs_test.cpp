@@ -922,7 +922,7 @@ TEST_F(SetupRoutines, OptionsEntryShowsTheDriversDialogInItsUnits) {
 // its snapshot, the program's root window included; afterwards none is left.
 TEST_F(SetupRoutines, OptionsEntrySnapshotsEveryWindowTheRootIncluded) {
     ASSERT_TRUE(os_is_window_visible(wtab.wWindow[0]));
-    hcstate.PrinterAvailable = 1;
+    hcstate.printer_to_change().PrinterAvailable = 1;
     bool root = false;
     const auto while_up = [&] { root = wtab.hImage[0] != 0 && wtab.wBlitOn == 1; };
     os_common_dialog_set_responder([&](const OsCommonDialogRequest&) {

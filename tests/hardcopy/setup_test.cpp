@@ -85,7 +85,7 @@ protected:
         script = Script{};
         install_script();
         igrinit();
-        hcstate.PrinterAvailable = 1;
+        hcstate.printer_to_change().PrinterAvailable = 1;
         infoerror(1);
     }
 };
@@ -101,7 +101,7 @@ TEST_F(HardcopySetup, NoDriverAnsweredYet) {
 }
 
 TEST_F(HardcopySetup, WindowsPrinterWithoutAPrinter) {
-    hcstate.PrinterAvailable = 0;
+    hcstate.printer_to_change().PrinterAvailable = 0;
     WHardcopyOptions(1);
     EXPECT_EQ(infoerror(1), 63);
     EXPECT_EQ(script.calls, (std::vector<std::string>{"snapshot 1", "snapshot 0"}));
@@ -110,14 +110,14 @@ TEST_F(HardcopySetup, WindowsPrinterWithoutAPrinter) {
 TEST_F(HardcopySetup, PageSetUpInThousandthsOfAnInchAndBack) {
     for (auto [code, value] : {std::pair{1, 595}, {2, 842}, {3, 36}, {4, 18}, {5, 0}, {8, 2}})
         gstate.hc.options.set(code, value);
-    gstate.hc.colour_count = 256;
+    gstate.hc.set_colour_count(256);
     script.dialog_out = {8263, 11694, 500, 250, 1, 3, 0, 2};
     WHardcopyOptions(1);
     EXPECT_EQ(script.dialog_in, (std::vector<std::int32_t>{8263, 11694, 500, 250, 0, 2, 0}));
     EXPECT_EQ(hardcopy_pending.dialog_result(), 1);
     const std::pair<int, int> expected[] = {{1, 595}, {2, 842}, {3, 36}, {4, 18}, {5, 1}, {8, 3}, {7, 1}};
     for (auto [code, value] : expected) EXPECT_EQ(gstate.hc.options.get(code), value) << code;
-    EXPECT_EQ(gstate.hc.colour_count, 2);
+    EXPECT_EQ(gstate.hc.colour_count(), 2);
 
     // A colour printer afterwards clears option 7; the same colour count
     // again leaves it.
@@ -138,7 +138,7 @@ TEST_F(HardcopySetup, PageSetUpInThousandthsOfAnInchAndBack) {
     const HardcopyOptionTable before = gstate.hc.options;
     WHardcopyOptions(0);
     EXPECT_EQ(hardcopy_pending.dialog_result(), 0);
-    EXPECT_EQ(gstate.hc.options.slots, before.slots);
+    EXPECT_EQ(gstate.hc.options.slots(), before.slots());
 }
 
 TEST_F(HardcopySetup, ImagePrintDevices) {
@@ -163,8 +163,9 @@ TEST_F(HardcopySetup, ImagePrintDevices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver.value_or(-1));
         iprinter(c.printer_model);
-        hcstate.PaperLong = hcstate.PaperShort = 0;
-        hcstate.PrinterAvailable = 7;   // kept when there is no query
+        PrinterQueryWords& words = hcstate.printer_to_change();
+        words.PaperLong = words.PaperShort = 0;
+        words.PrinterAvailable = 7;   // kept when there is no query
         txt_set(hcstate.PrintImageFileName, "");
         igrprintimageselect(c.driver);
         const ImagePrintTable& t = hcstate.ImagePrintOptions;
@@ -172,16 +173,16 @@ TEST_F(HardcopySetup, ImagePrintDevices) {
         EXPECT_EQ((std::vector<std::int32_t>{t.get(1), t.get(2), t.get(3), t.get(4), t.get(5), t.get(8)}), c.page);
         EXPECT_EQ((std::vector<std::int32_t>{t.get(6), t.get(7), t.get(13), t.get(19), t.get(20), t.get(24)}),
                   (std::vector<std::int32_t>{0, 1, 0, 3, 0, c.limit}));
-        EXPECT_EQ(hcstate.PrinterAvailable, c.query ? 1 : 7);
+        EXPECT_EQ(hcstate.PrinterAvailable(), c.query ? 1 : 7);
         EXPECT_EQ(txt_c(hcstate.PrintImageFileName), c.name);
-        EXPECT_EQ(std::make_pair(hcstate.PaperLong, hcstate.PaperShort),
+        EXPECT_EQ(std::make_pair(hcstate.PaperLong(), hcstate.PaperShort()),
                   c.query ? std::make_pair(792, 612) : std::make_pair(0, 0));
     }
     // A failed query: the machine's printer is not there.
     os_config().printer_name = "Absent printer,CUPS,lp";
-    wtab.GotPrName = 0;
+    wtab.printer_to_change().GotPrName = 0;
     igrprintimageselect();
-    EXPECT_EQ(hcstate.PrinterAvailable, 0);
+    EXPECT_EQ(hcstate.PrinterAvailable(), 0);
     EXPECT_EQ(hcstate.ImagePrintOptions.get(1), 0);
     // WInfoFilename item 1 is the print-image name.
     igrprintimageselect(2);
@@ -193,7 +194,7 @@ TEST_F(HardcopySetup, ImagePrintDevices) {
 TEST_F(HardcopySetup, WindowDumpPrintsTheImagePage) {
     TempDir dir(true);
     txt_set(DriverText, "dump");
-    hcstate.PrinterAvailable = 0;
+    hcstate.printer_to_change().PrinterAvailable = 0;
     yygapi(OpEndPage);
     EXPECT_EQ(infoerror(1), 1);
     EXPECT_FALSE(std::filesystem::exists("dump.pdf"));
@@ -207,7 +208,7 @@ TEST_F(HardcopySetup, WindowDumpPrintsTheImagePage) {
     os_rectangle(wtab.gDC, -1, -1, 200, 301);
     igrprintimageselect();   // the printer query finds the printer
     igrprintimageselect(2);
-    EXPECT_EQ(hcstate.PrinterAvailable, 1);
+    EXPECT_EQ(hcstate.PrinterAvailable(), 1);
     yygapi(OpEndPage);
     EXPECT_EQ(infoerror(1), 0);
     ASSERT_GT(std::filesystem::file_size("dump.pdf"), 0u);
@@ -257,11 +258,13 @@ struct PrinterWords {
 };
 
 PrinterWords printer_words() {
-    const WindowTable::PageSetupChoices& c = wtab.page_setup;
-    return {hcstate.PrinterAvailable, hcstate.PaperLong, hcstate.PaperShort,
-            hcstate.ImagePrintOptions.ImagePrintDriver, hcstate.ImagePrintOptions.codes,
-            wtab.lpPrintType, wtab.lpPrintDriver, wtab.lpPrintPort, wtab.GotPrName, wtab.PageDlgShown, c.prSize,
-            c.prMedia};
+    const WindowTable::PrinterChoice& p = wtab.printer();
+    const ImagePrintTable& t = hcstate.ImagePrintOptions;
+    std::array<std::int32_t, 24> codes{};
+    for (int code = 1; code <= 24; ++code) codes[static_cast<std::size_t>(code - 1)] = t.get(code);
+    return {hcstate.PrinterAvailable(), hcstate.PaperLong(), hcstate.PaperShort(), t.ImagePrintDriver, codes,
+            p.lpPrintType, p.lpPrintDriver, p.lpPrintPort, p.GotPrName, p.PageDlgShown, p.page_setup.prSize,
+            p.page_setup.prMedia};
 }
 
 class StartPrinter : public QuindaTest {
@@ -314,7 +317,7 @@ TEST_F(StartPrinter, AskedOnlyWhenFirstNeededWithTheValuesOfAnAskingStart) {
              igrhardcopyselect(1, DriverWindowsPrinter);
              std::string o;
              for (int code : {1, 2, 3, 4, 5, 7, 8}) o += std::to_string(gstate.hc.options.get(code)) + " ";
-             return o + std::to_string(gstate.hc.colour_count);
+             return o + std::to_string(gstate.hc.colour_count());
          }},
         {"a print", [&] { return print(DriverWindowsPrinter, "job.pdf").substr(0, 2); }},
         {"its page set-up, cancelled",
@@ -357,6 +360,55 @@ TEST_F(StartPrinter, AskedOnlyWhenFirstNeededWithTheValuesOfAnAskingStart) {
             EXPECT_EQ(os_app_printer_name_asks() - before, eager_asks);
             EXPECT_EQ(hcstate.printer_query_pending, 0);
             EXPECT_EQ(printer_words(), asked);
+        }
+    }
+}
+
+// Every word the put-off queries fill, read straight after a start that
+// put them off, is what an asking start left: its accessor asks first. A
+// word written after the start keeps what was written: the query it put
+// off comes before the write, not over it.
+TEST_F(StartPrinter, EveryWordTheQueriesFillAsksBeforeItIsReadOrWritten) {
+    struct Word {
+        const char* what;
+        std::function<std::string()> read;
+        std::function<void()> write;   // the value 5 (or "x") into the word
+    };
+    const auto number = [](std::int32_t v) { return std::to_string(v); };
+    const std::vector<Word> words = {
+        {"PrinterAvailable", [&] { return number(hcstate.PrinterAvailable()); },
+         [] { hcstate.printer_to_change().PrinterAvailable = 5; }},
+        {"PaperLong", [&] { return number(hcstate.PaperLong()); }, [] { hcstate.printer_to_change().PaperLong = 5; }},
+        {"PaperShort", [&] { return number(hcstate.PaperShort()); },
+         [] { hcstate.printer_to_change().PaperShort = 5; }},
+        {"PrinterQueryColours", [&] { return number(hcstate.printer().PrinterQueryColours); },
+         [] { hcstate.printer_to_change().PrinterQueryColours = 5; }},
+        {"image print page", [&] { return number(hcstate.ImagePrintOptions.get(1)); },
+         [] { hcstate.ImagePrintOptions.set(1, 5); }},
+        {"option table's page", [&] { return number(gstate.hc.options.get(2)); },
+         [] { gstate.hc.options.set(2, 5); }},
+        {"option table's slots", [&] { return number(gstate.hc.options.slots()[6]); },
+         [] { gstate.hc.options.set(7, 5); }},
+        {"colour count", [&] { return number(gstate.hc.colour_count()); }, [] { gstate.hc.set_colour_count(5); }},
+        {"printer's name", [] { return wtab.printer().lpPrintType; },
+         [] { wtab.printer_to_change().lpPrintType = "5"; }},
+        {"page set-up choices", [&] { return number(wtab.printer().page_setup.prSize); },
+         [] { wtab.printer_to_change().page_setup.prSize = 5; }},
+    };
+    for (const std::string printer : {"", "Absent printer,CUPS,lp"}) {
+        for (const Word& w : words) {
+            SCOPED_TRACE(std::string(w.what) + " on '" + printer + "'");
+            start(printer);
+            settle_printer_query();
+            const std::string asked = w.read();
+            start(printer);
+            ASSERT_EQ(hcstate.printer_query_pending, PendingImagePrinter | PendingPrinterPage);
+            EXPECT_EQ(w.read(), asked);
+            EXPECT_EQ(hcstate.printer_query_pending & PendingPrinterPage, 0);
+            start(printer);
+            w.write();
+            EXPECT_EQ(hcstate.printer_query_pending & PendingPrinterPage, 0);
+            EXPECT_EQ(w.read(), "5");
         }
     }
 }

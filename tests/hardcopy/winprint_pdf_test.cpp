@@ -105,7 +105,7 @@ TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
     os_rectangle(wtab.gDC, 320, 0, 642, 482);
     os_select_object(wtab.gDC, old);
     igrprintimageselect();
-    ASSERT_EQ(hcstate.PrinterAvailable, 1);
+    ASSERT_EQ(hcstate.PrinterAvailable(), 1);
     std::int32_t err = 0;
     yywindumpstart(648, 468, 72, 72, err, 1, 1, "dump");
     ASSERT_EQ(err, 0);

@@ -148,7 +148,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
              const HardcopyOptionTable& o = gstate.hc.options;
              EXPECT_EQ(str({o.get(1), o.get(2), o.get(3), o.get(4), o.get(5), o.get(8), o.get(7)}),
                        "648 468 72 72 1 1 0");
-             EXPECT_EQ(hcstate.PrinterAvailable, 1);
+             EXPECT_EQ(hcstate.PrinterAvailable(), 1);
              EXPECT_EQ(gstate.hc.active_driver, 10);
              EXPECT_EQ(gstate.device[HardcopySide].DeviceCapabilities, "00000111111111100010011011110");
          }},
@@ -301,7 +301,7 @@ TEST_F(PrinterDriver, FailedQueryFailsTheBegin) {
     drvargs.N = 0, drvargs.K = 0;
     xxwin(OpInitialise);
     settle_printer_query();   // the query the initialisation put off
-    EXPECT_EQ(hcstate.PrinterAvailable, 0);
+    EXPECT_EQ(hcstate.PrinterAvailable(), 0);
     gstate.hardcopy_flag = 1;
     infoerror(1);
     stand.calls.clear();
@@ -390,26 +390,26 @@ TEST_F(PrinterLayer, ThePdfPrintersPaperFollowsTheUsersMeasures) {
 
 TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
     // The choices of the page set-up dialog are forgotten at the query.
-    wtab.page_setup.prSize = 9;
-    wtab.page_setup.prMedia = 3;
-    wtab.PageDlgShown = 1;
+    wtab.printer_to_change().page_setup.prSize = 9;
+    wtab.printer_to_change().page_setup.prMedia = 3;
+    wtab.printer_to_change().PageDlgShown = 1;
     std::array<std::int32_t, 10> v{};
     yywprinfo(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
     EXPECT_EQ(v, (std::array<std::int32_t, 10>{792, 612, 648, 468, 72, 72, 1, 1, 16777216, 0}));
-    EXPECT_EQ(wtab.page_setup.prSize, -1);
-    EXPECT_EQ(wtab.page_setup.prMedia, 99999);
-    EXPECT_EQ(wtab.PageDlgShown, 0);
-    EXPECT_EQ(wtab.lpPrintType, "Quindarolex PDF");
-    EXPECT_EQ(wtab.lpPrintDriver, "PDF");
-    EXPECT_EQ(wtab.lpPrintPort, "FILE:");
+    EXPECT_EQ(wtab.printer().page_setup.prSize, -1);
+    EXPECT_EQ(wtab.printer().page_setup.prMedia, 99999);
+    EXPECT_EQ(wtab.printer().PageDlgShown, 0);
+    EXPECT_EQ(wtab.printer().lpPrintType, "Quindarolex PDF");
+    EXPECT_EQ(wtab.printer().lpPrintDriver, "PDF");
+    EXPECT_EQ(wtab.printer().lpPrintPort, "FILE:");
 
     // Stored names are used as they are: the profile is not read again.
-    wtab.lpPrintDriver = "kept";
-    wtab.PageDlgShown = 1;
+    wtab.printer_to_change().lpPrintDriver = "kept";
+    wtab.printer_to_change().PageDlgShown = 1;
     yywprinfo(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
     EXPECT_EQ(v[9], 0);
-    EXPECT_EQ(wtab.lpPrintDriver, "kept");
-    EXPECT_EQ(wtab.PageDlgShown, 1);
+    EXPECT_EQ(wtab.printer().lpPrintDriver, "kept");
+    EXPECT_EQ(wtab.printer().PageDlgShown, 1);
 
     // The fields of the "Device" entry; without commas it is all the name.
     struct Entry {
@@ -424,19 +424,19 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
     for (const Entry& e : entries) {
         os_config().printer_name = e.text;
         EXPECT_EQ(yywprintername(), 1);
-        EXPECT_EQ(wtab.lpPrintType, e.type);
-        EXPECT_EQ(wtab.lpPrintDriver, e.driver);
-        EXPECT_EQ(wtab.lpPrintPort, e.port);
+        EXPECT_EQ(wtab.printer().lpPrintType, e.type);
+        EXPECT_EQ(wtab.printer().lpPrintDriver, e.driver);
+        EXPECT_EQ(wtab.printer().lpPrintPort, e.port);
     }
     // A name without commas still finds the PDF printer.
     os_config().printer_name = "Quindarolex PDF";
-    wtab.GotPrName = 0;
+    wtab.printer_to_change().GotPrName = 0;
     yywprinfo(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
     EXPECT_EQ(v[0], 792);
     EXPECT_EQ(v[9], 0);
     // A printer that is not there: every output 0 and an OS code.
     os_config().printer_name = "Absent,CUPS,lp";
-    wtab.GotPrName = 0;
+    wtab.printer_to_change().GotPrName = 0;
     yywprinfo(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
     EXPECT_EQ(v[0], 0);
     EXPECT_NE(v[9], 0);
@@ -447,14 +447,14 @@ TEST_F(PrinterLayer, DeviceContextTakesTheChoices) {
     os_config().printer_name = "";
     yywprintername();
     // Landscape and the A4 paper of the page set-up: the context's paper.
-    wtab.page_setup.prSize = 9;
+    wtab.printer_to_change().page_setup.prSize = 9;
     const OsDC dc = yywprgetdc(1, 2);
     ASSERT_NE(dc, 0);
     EXPECT_EQ(os_get_device_caps(dc, OS_PHYSICALWIDTH), 7017);   // 842 points at 600 per inch
     EXPECT_EQ(os_get_device_caps(dc, OS_PHYSICALHEIGHT), 4958);  // 595 points
     os_delete_dc(dc);
     // A paper the printer does not know is passed over.
-    wtab.page_setup.prSize = 30000;
+    wtab.printer_to_change().page_setup.prSize = 30000;
     const OsDC letter = yywprgetdc(0, 1);
     EXPECT_EQ(os_get_device_caps(letter, OS_PHYSICALWIDTH), 5100);
     os_delete_dc(letter);
@@ -512,7 +512,7 @@ TEST_F(PrinterLayer, DumpBitmapsAtEveryDisplayDepth) {
         EXPECT_TRUE(std::filesystem::exists(doc + ".pdf"));
     }
     // A printer that cannot be opened: ERR 1 and no document.
-    wtab.lpPrintType = "Absent";
+    wtab.printer_to_change().lpPrintType = "Absent";
     std::int32_t err = 0;
     yywindumpstart(648, 468, 72, 72, err, 1, 1, "none");
     EXPECT_EQ(err, 1);

@@ -74,13 +74,12 @@ TEST_F(PgMappingTest, PolarCircleLooksRoundOnTheDevice) {
 
     // Screen output off: the page proportions decide.
     Core::screen = 0;
-    Core::page_w = 3000;
-    Core::page_h = 1000;
+    Core::page(3000, 1000);
     yypol(xc, yc, rx, ry);
     EXPECT_FLOAT_EQ(ry, 0.4f);
     EXPECT_NEAR(rx, 0.4f / 3.0f, 1e-6);
     // A page without a height counts as square.
-    Core::page_h = 0;
+    Core::page(3000, 0);
     yypol(xc, yc, rx, ry);
     EXPECT_FLOAT_EQ(rx, 0.4f);
     EXPECT_FLOAT_EQ(ry, 0.4f);

@@ -39,9 +39,12 @@ struct Core {
     static inline float& ah = gstate.area_width_y;
     static inline std::int32_t& screen = gstate.screen_flag;
     static inline float& aspect = gstate.aspect_ratio;
-    static inline std::int32_t& page_w = gstate.hc.options.slots[0];
-    static inline std::int32_t& page_h = gstate.hc.options.slots[1];
     static inline std::int32_t& model = gstate.ColourModel;
+    // The hardcopy page's width and height (options 1 and 2).
+    static void page(std::int32_t w, std::int32_t h) {
+        gstate.hc.options.set(1, w);
+        gstate.hc.options.set(2, h);
+    }
 
     // Whole drawable of aspect 1 as the area, units 0..1, screen output on,
     // no page size, palette colours.
@@ -51,7 +54,7 @@ struct Core {
         aw = ah = 1;
         screen = 1;
         aspect = 1;
-        page_w = page_h = 0;
+        page(0, 0);
         model = 1;
     }
 };

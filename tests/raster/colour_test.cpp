@@ -71,9 +71,9 @@ TEST_F(RasterColour, ColourOperationKeepsThePreviousPatterns) {
 TEST_F(RasterColour, DitheredFillOnAOneBitPage) {
     igrcolourmodel(24);
     IGrColourN(wrgb(128, 128, 128));
-    gstate.hc.colour_count = 2;
+    gstate.hc.set_colour_count(2);
     page(16, 8, 1);
-    EXPECT_EQ(gstate.hc.colour_count, 2);
+    EXPECT_EQ(gstate.hc.colour_count(), 2);
     EXPECT_EQ(dither_tables.red[1], 0x02400801u);
     EXPECT_EQ(static_cast<std::uint32_t>(raster.ditherPatterns[0][1]), 0xD555AA55u);
     gstate.fill_style = 4;
@@ -242,7 +242,7 @@ TEST_F(RasterColour, BeginScalesTheDrawableOntoThePageAndInitialiseDescribesTheD
         raster.pixelDepth = depth;
         drvargs.K = 1;
         yyvras(OpBeginPicture);
-        EXPECT_EQ(gstate.hc.colour_count, std::min(1 << depth, 256));
+        EXPECT_EQ(gstate.hc.colour_count(), std::min(1 << depth, 256));
         EXPECT_EQ(raster.storageMode, depth == 24 ? 4 : depth == 8 ? 3 : depth == 1 ? 1 : 2);
         EXPECT_EQ(raster.rasterMaxX, 39);
         EXPECT_EQ(raster.rasterMaxY, 29);

@@ -293,7 +293,7 @@ TEST_F(ImageDriver, DefaultsAndFailedOutput) {
     EXPECT_EQ(gstate.hc.options.get(1), 640);
     EXPECT_EQ(gstate.hc.options.get(2), 480);
     EXPECT_EQ(gstate.hc.options.get(23), 8);
-    EXPECT_EQ(gstate.hc.colour_count, 256);
+    EXPECT_EQ(gstate.hc.colour_count(), 256);
     EXPECT_EQ(gstate.device[HardcopySide].DeviceCapabilities, "00000111111111110010011111000");
     igrhardcopyoptions(26, 3);
     EXPECT_EQ(txt_c(gstate.hc.output_name), "derizure.png");

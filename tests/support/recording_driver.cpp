@@ -116,7 +116,7 @@ void RecordingDriver::answer(DriverCall& call) {
                     g.hc.options.set(2, a.page_height);
                 }
                 g.hc.active_driver = a.driver_number;
-                g.hc.colour_count = a.colour_count;
+                g.hc.set_colour_count(a.colour_count);
                 g.hc.x_scale = a.x_scale;
                 g.hc.y_scale = a.y_scale;
                 g.hc.whole_strings = a.whole_strings;
