@@ -1500,3 +1500,35 @@ TEST_F(FileCommandTest, MakeWmfReplacesAnExistingFileOnlyWhenWhole) {
     });
     EXPECT_GT(goldenrod, 1500);
 }
+
+// The redraw that follows Make WMF or Print shows the logo as every other
+// redraw does: the page's new start of the graphics leaves no other font
+// for the company word.
+TEST_F(FileCommandTest, LogoAfterAPageAsInEveryRedraw) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    // The logo's corner of the map window: 40 of its 200 units across, 15 up.
+    const OsPoint size = os_surface_size(client());
+    auto corner = [&] {
+        std::vector<std::uint32_t> px;
+        const int w = size.x * 40 / 200, h = size.x * 15 / 200;
+        for (int y = size.y - h; y < size.y; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(AppWindowTest::pixel(x, y));
+        return px;
+    };
+    redraw_view();
+    redraw_view();
+    const std::vector<std::uint32_t> normal = corner();
+    // The word is there, in its violet.
+    const auto word = static_cast<std::uint32_t>(wrgb(64, 0, 128));
+    EXPECT_GT(std::count(normal.begin(), normal.end(), word), 20);
+    choice = here("map.wmf");
+    run_command(40013);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_TRUE(corner() == normal) << "after Make WMF";
+    print_confirmed();
+    EXPECT_TRUE(corner() == normal) << "after Print";
+    redraw_view();
+    EXPECT_TRUE(corner() == normal) << "the next redraw";
+}
