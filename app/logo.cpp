@@ -73,6 +73,11 @@ void logo() {
     draw_ribbon(upper);
     igrpalettergb(1, 64, 0, 128, 0);
     IGrColourN(1);
+    // The word takes the proportional face the map's scales use, chosen here
+    // rather than inherited: after a new start of the graphics (a printed
+    // page) the current font is the fixed one, and the word would change
+    // face until the map had been drawn once more.
+    WGrTextFont(102, 0);
     igrcharsize(0.8f, 0.8f);
     igrcharout(15, 5, "Osko");
     igrcolourmodel(24);

@@ -3,12 +3,14 @@
 // metafile into one of the library's device contexts.
 #include "lib/hardcopy/wmf.h"
 
+#include <string>
 #include <vector>
 
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
+#include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/os_gdi.h"
 #include "platform/os_metafile.h"
@@ -62,18 +64,19 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
             put16(&h[14], inch);
             put16(&h[20], checksum);
             l.header = h;
-            // The file must be one that can be made; it is written whole,
-            // header and records, when the recording closes.
-            int status = 0;
+            // The file is written whole, header and records, when the
+            // recording closes, and only then replaces a file of that name.
+            // Here it is only made sure that it can be made there: a new
+            // file beside it, at once removed, so that an existing file
+            // stays as it was through the drawing and after a failed write.
+            std::string temp;
             std::int32_t handle = -1;
-            yyopen(file, 1, handle, status);
-            if (handle < 0) {
+            if (const int status = os_file_save_begin(file, temp, handle); status != OS_OK) {
                 err = 1;
                 oserr = status;
                 return;
             }
-            yyclos(handle);
-            os_file_delete(file);
+            os_file_save_abandon(handle, temp);
             l.file = file;
             wtab.gwmfDC = os_create_metafile("");
         }

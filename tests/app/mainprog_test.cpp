@@ -49,6 +49,7 @@
 #include "platform/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/png_picture.h"
 #include "tools/femgen/femgen.h"
 
@@ -883,6 +884,17 @@ protected:
         MainProgramTest::TearDown();
     }
 
+    // Print, its set-up dialog confirmed as it comes.
+    static void print_confirmed() {
+        os_common_dialog_set_responder([](const OsCommonDialogRequest& r) {
+            OsCommonDialogAnswer a;
+            a.ok = true;
+            a.page = r.page;
+            return a;
+        });
+        run_command(40041);
+    }
+
     // A model of w x h with its lower-left corner at (1000, 2000).
     static void write_model(const std::string& name, int nx, double dx, int ny, double dy) {
         femgen::Options o;
@@ -1423,13 +1435,7 @@ TEST_F(FileCommandTest, MakeWmfThenPrint) {
     EXPECT_GT(std::filesystem::file_size("map.wmf"), 100u);
     // The printer is selected again: Print confirmed makes a print job of
     // its own (the PDF printer), not a picture on the clipboard.
-    os_common_dialog_set_responder([](const OsCommonDialogRequest& r) {
-        OsCommonDialogAnswer a;
-        a.ok = true;
-        a.page = r.page;
-        return a;
-    });
-    run_command(40041);
+    print_confirmed();
     EXPECT_TRUE(std::filesystem::exists("Zeltramo Print.pdf"));
 }
 
@@ -1539,4 +1545,78 @@ TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
         EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
         EXPECT_FALSE(strip_reads(500, notice));
     }
+}
+
+// Make WMF over a file of that name replaces it only with a whole new
+// metafile: when the disk fills at the end the old file is as it was, and
+// the user told why; the next run puts a metafile in its place that a
+// reader draws the mesh of.
+TEST_F(FileCommandTest, MakeWmfReplacesAnExistingFileOnlyWhenWhole) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    const std::string old = "an older picture\n";
+    write_file("map.wmf", old);
+    choice = here("map.wmf");
+    {
+        const FileSizeLimit disk_full(64);
+        run_command(40013);
+    }
+    // Asked first whether to replace the file, then told why it was not.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "cannot write file " + choice + ": There is not enough space on the disk");
+    EXPECT_EQ(read_file("map.wmf"), old);
+    boxes.clear();
+    run_command(40013);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.find("cannot"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(read_file("map.wmf").substr(0, 4), "\xD7\xCD\xC6\x9A");
+    // Nothing is left beside it.
+    EXPECT_EQ(std::count_if(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator(),
+                            [](const auto& e) { return e.path().filename().string().find("map.wmf") != std::string::npos; }),
+              1);
+    if (!have_program("wmf2svg") || !have_program("rsvg-convert"))
+        GTEST_SKIP() << "libwmf-bin or rsvg-convert is not installed";
+    run_command("wmf2svg -o map.svg map.wmf && rsvg-convert -w 800 -b white map.svg -o map.png");
+    const PngPicture page = read_png_picture("map.png");
+    ASSERT_GT(page.width, 0) << "the metafile was not read";
+    // The mesh, in the named colour the reader takes for its yellow
+    // (goldenrod, 218 165 32), smoothed at the edges of its lines.
+    const auto goldenrod = std::count_if(page.px.begin(), page.px.end(), [](std::int32_t p) {
+        return std::abs((p & 0xFF) - 218) <= 40 && std::abs((p >> 8 & 0xFF) - 165) <= 40 &&
+               std::abs((p >> 16 & 0xFF) - 32) <= 40;
+    });
+    EXPECT_GT(goldenrod, 1500);
+}
+
+// The redraw that follows Make WMF or Print shows the logo as every other
+// redraw does: the page's new start of the graphics leaves no other font
+// for the company word.
+TEST_F(FileCommandTest, LogoAfterAPageAsInEveryRedraw) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    // The logo's corner of the map window: 40 of its 200 units across, 15 up.
+    const OsPoint size = os_surface_size(client());
+    auto corner = [&] {
+        std::vector<std::uint32_t> px;
+        const int w = size.x * 40 / 200, h = size.x * 15 / 200;
+        for (int y = size.y - h; y < size.y; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(AppWindowTest::pixel(x, y));
+        return px;
+    };
+    redraw_view();
+    redraw_view();
+    const std::vector<std::uint32_t> normal = corner();
+    // The word is there, in its violet.
+    const auto word = static_cast<std::uint32_t>(wrgb(64, 0, 128));
+    EXPECT_GT(std::count(normal.begin(), normal.end(), word), 20);
+    choice = here("map.wmf");
+    run_command(40013);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_TRUE(corner() == normal) << "after Make WMF";
+    print_confirmed();
+    EXPECT_TRUE(corner() == normal) << "after Print";
+    redraw_view();
+    EXPECT_TRUE(corner() == normal) << "the next redraw";
 }

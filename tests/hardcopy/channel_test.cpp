@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
@@ -19,6 +16,7 @@
 #include "lib/window/text.h"
 #include "platform/os_file.h"
 #include "tests/hardcopy/sample_driver.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/graphics_test.h"
 
 namespace {
@@ -250,27 +248,6 @@ std::vector<std::string> names_in(const fs::path& directory) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Files may grow to BYTES while the object lives; the signal such a write
-// would raise is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(Channel, AFileTakesItsNameOnlyWhenWhole) {
     write_file("plot.out", "old");

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,15 @@
 #include "lib/hardcopy/wmf.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/errors.h"
+#include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/os_error.h"
 #include "platform/os_gdi.h"
 #include "platform/os_metafile.h"
 #include "platform/os_window.h"
 #include "tests/hardcopy/winprint_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/graphics_test.h"
 
 namespace {
@@ -199,6 +203,69 @@ TEST_F(MetafileDriver, FileThatCannotBeWrittenAtTheCloseIsAnError) {
         EXPECT_EQ(infoerror(1), 2);
         EXPECT_FALSE(std::filesystem::exists("out/plot.wmf"));
     }
+}
+
+// A file of the name stays as it was while the picture is drawn and when
+// the new file cannot be written whole (the disk full at the close); only a
+// complete file replaces it, and nothing is left beside it either way.
+TEST_F(MetafileDriver, AnExistingFileStaysUntilTheWholeNewFileReplacesIt) {
+    const std::string old = "an older picture\n";
+    for (int format : {0, 1, 2}) {
+        gstate.hc.options.set(27, format);
+        for (const bool disk_full : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << (disk_full ? ", disk full" : ""));
+            write_file("plot.wmf", old);
+            infoerror(1);
+            igrhardcopy("plot.wmf", std::string("Map view"));
+            EXPECT_EQ(infoerror(1), 0);
+            igrjoin(0.1f, 0.1f, 0.9f, 0.9f);
+            EXPECT_EQ(read_file("plot.wmf"), old) << "while drawing";
+            {
+                std::optional<FileSizeLimit> limit;
+                if (disk_full) limit.emplace(64);
+                igrhardcopy("S");
+            }
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator("."))
+                names.push_back(e.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"plot.wmf"});
+            const std::string now = read_file("plot.wmf");
+            if (disk_full) {
+                EXPECT_EQ(infoerror(1), 2);
+                EXPECT_EQ(now, old);
+                continue;
+            }
+            EXPECT_EQ(infoerror(1), 0);
+            ASSERT_GT(now.size(), 88u);
+            // The mark of each kind: a plain header's size in words, the
+            // placeable key, the enhanced signature.
+            const std::string mark = format == 0 ? now.substr(2, 2) : format == 1 ? now.substr(0, 4) : now.substr(40, 4);
+            EXPECT_EQ(mark, format == 0 ? std::string("\x09\x00", 2) : format == 1 ? "\xD7\xCD\xC6\x9A" : " EMF");
+        }
+    }
+}
+
+// Where no file can be made the begin fails with the system's error for
+// the name, as an open that creates the file would give it, and leaves a
+// directory of that name as it was.
+TEST_F(MetafileDriver, PlaceThatCannotTakeTheFile) {
+    std::filesystem::create_directories("pictures/kept");
+    for (const std::string name : {"missing/plot.wmf", "pictures"}) {
+        SCOPED_TRACE(name);
+        std::int32_t handle = -1;
+        int status = 0;
+        yyopen(name, 1, handle, status);
+        ASSERT_LT(handle, 0);
+        const std::string reason = os_error_reason(status);
+        infoerror(1);
+        igrhardcopy(name, std::string("Map view"));
+        EXPECT_EQ(infoerror(1), 1);
+        EXPECT_EQ(infoerror(2), status);
+        EXPECT_EQ(os_error_reason(status), reason);
+        igrhardcopy("S");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("pictures/kept"));
+    EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
 TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
