@@ -235,11 +235,14 @@ struct LevelCells {
     // counted before it is filled: no lists grown and copied into fresh pages.
     std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> list;
     std::vector<std::size_t> start;
+    std::vector<float, OsLargePageAllocator<float>> centre;   // per cell, as the cells are numbered
     std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
-    // Finds the cells of each level of the nx by ny grid, writing each
-    // cell's centre value into centre (one per cell, as the cells are numbered).
-    void build(int nx, int ny, const std::vector<Level>& levels, std::span<float> centre) {
+    void build(int nx, int ny, const std::vector<Level>& levels) {
         const std::size_t count = levels.size();
+        // A grid of fewer than two lines either way has no cells.
+        const std::size_t ncells =
+            nx >= 2 && ny >= 2 ? static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1) : 0;
+        centre.resize(ncells);
         // Each band's lower bound in single precision: hi < bound exactly
         // when hi is below the bound in extended precision.
         std::vector<float> bound(count), top(count);
@@ -357,61 +360,29 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool
 // The grid of the last pass to the bit, its value range, and the levels
 // its cells were found for: the filled pass and the white-line pass of one
 // redraw contour the same grid, and the second takes over what the first
-// found. The centre values of its cells (LevelCells) follow the grid's
-// values in the same block: for a grid of the largest size the two fill one
-// large page together, where each alone took one. Both are sized by the
-// grid alone, the block is sized afresh only where the grid's size changes
-// and both are then written again before either is read; nothing keeps a
-// pointer into the block from one pass to the next.
+// found.
 struct LastGrid {
-    int nx = 0, ny = 0;  // the grid held; none while 0 x 0
-    std::vector<float, OsLargePageAllocator<float>> block;
+    int nx = 0, ny = 0;
+    std::vector<float, OsLargePageAllocator<float>> values;
     float zmin = 0, zmax = 0;
     int cells_for = -1;  // the level count asked for when the cells were found; -1 none
-    static std::size_t points(int x, int y) {
-        return x >= 1 && y >= 1 ? static_cast<std::size_t>(x) * static_cast<std::size_t>(y) : 0;
-    }
-    // A grid of fewer than two lines either way has no cells.
-    static std::size_t cells(int x, int y) {
-        return x >= 2 && y >= 2 ? static_cast<std::size_t>(x - 1) * static_cast<std::size_t>(y - 1) : 0;
-    }
     static const float* row(int j) { return &dat7.gridval(1, j); }
-    std::size_t held_row(int j) const { return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx); }
     bool same(int x, int y) const {
         if (x != nx || y != ny) return false;
         for (int j = 1; j <= ny; ++j)
-            if (std::memcmp(row(j), block.data() + held_row(j), sizeof(float) * static_cast<std::size_t>(nx)) != 0)
+            if (std::memcmp(row(j), &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)],
+                            sizeof(float) * static_cast<std::size_t>(nx)) != 0)
                 return false;
         return true;
     }
     void keep(int x, int y) {
         nx = x;
         ny = y;
-        fit(points(x, y) + cells(x, y));
+        values.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         for (int j = 1; j <= ny; ++j)
-            std::memcpy(block.data() + held_row(j), row(j), sizeof(float) * static_cast<std::size_t>(nx));
+            std::memcpy(&values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)], row(j),
+                        sizeof(float) * static_cast<std::size_t>(nx));
         cells_for = -1;
-    }
-    // Holds no grid (one it cannot hold).
-    void forget() {
-        nx = ny = 0;
-        cells_for = -1;
-    }
-    // The centre values of the x by y grid's cells, after the grid's values
-    // where that is the grid held.
-    std::span<float> centres(int x, int y) {
-        if (x != nx || y != ny) forget();
-        const std::size_t at = points(nx, ny), n = cells(x, y);
-        fit(at + n);
-        return {block.data() + at, n};
-    }
-
-private:
-    void fit(std::size_t n) {
-        if (block.size() == n) return;
-        // Nothing in the block is kept: no copy into a fresh one.
-        block.clear();
-        block.resize(n);
     }
 };
 
@@ -563,7 +534,7 @@ void contour_pass(int n, int style) {
             last.zmin = zmin;
             last.zmax = zmax;
         } else if (Skip) {
-            last.forget();
+            last = LastGrid{};
         }
     }
     dat7.zmin = zmin;
@@ -597,9 +568,8 @@ void contour_pass(int n, int style) {
     static LevelCells near;
     static DeviceEdges edges;
     bool edges_built = false;
-    const std::span<float> centre = Skip && !arcinfo ? last.centres(nx, ny) : std::span<float>{};
     if (Skip && !arcinfo && !(again && last.cells_for == n)) {
-        near.build(nx, ny, levels, centre);
+        near.build(nx, ny, levels);
         if (keepable) last.cells_for = n;
     }
 
@@ -641,7 +611,7 @@ void contour_pass(int n, int style) {
                     continue;
                 }
                 run.flush();
-                contour_cell(i, j, k, l, style, centre[c], once);
+                contour_cell(i, j, k, l, style, near.centre[c], once);
             }
             run.flush();
         } else {
