@@ -309,10 +309,12 @@ public:
     // The line the last item came from (empty before the first).
     std::string_view line() const { return line_; }
     // Whether the runs (r(v, n), i(v, n), pairs) convert their items with
-    // the wider instructions of the processors that have them (the same
-    // values; on where the processor has them): tests turn it off to compare
-    // both ways. Returns the setting it replaces.
+    // the byte shuffle and byte multiply-add (SSSE3) of the processors that
+    // have them (the same values; on where the processor has them): tests
+    // turn it off to compare both ways. Returns the setting it replaces.
     static bool set_wide(bool on);
+    // Whether this processor has them.
+    static bool wide_available();
 
 private:
     template <class T, class Convert>
@@ -324,7 +326,6 @@ private:
     // more) begin and end, from col_ on, in one pass: reading an item then
     // does not wait on where the one before it ended.
     void find_items();
-    void find_items_wide();
     // True when the next item lies on the current line and has been found.
     bool item_ready();
     // n items, each taken by fast(text, length, k) where it can, else by
@@ -347,9 +348,7 @@ private:
     int next_item_ = 0, items_found_ = 0;
     // Columns of the items found (the end one past the last character);
     // a block of 64 characters adds at most 32 beyond ItemsFound, and the
-    // search writes up to 8 past what it finds (16 past the columns of the
-    // block's first 48 characters, at most 24 of them, with the wider
-    // instructions).
+    // search writes up to 8 past what it finds.
     std::uint32_t item_begin_[ItemsFound + 40];
     std::uint32_t item_end_[ItemsFound + 40];
 };
