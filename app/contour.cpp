@@ -233,9 +233,9 @@ struct LevelCells {
     // The cells of level k: list[start[k]] .. list[start[k + 1] - 1], cell
     // (i, j) numbered (i - 1) * (ny - 1) + (j - 1). One block for all levels,
     // counted before it is filled: no lists grown and copied into fresh pages.
-    std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> list;
+    std::vector<std::uint32_t, OsAllocator<std::uint32_t>> list;
     std::vector<std::size_t> start;
-    std::vector<float, OsLargePageAllocator<float>> centre;   // per cell, as the cells are numbered
+    std::vector<float, OsAllocator<float>> centre;   // per cell, as the cells are numbered
     std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
     void build(int nx, int ny, const std::vector<Level>& levels) {
         const std::size_t count = levels.size();
@@ -363,7 +363,7 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool
 // found.
 struct LastGrid {
     int nx = 0, ny = 0;
-    std::vector<float, OsLargePageAllocator<float>> values;
+    std::vector<float, OsAllocator<float>> values;
     float zmin = 0, zmax = 0;
     int cells_for = -1;  // the level count asked for when the cells were found; -1 none
     static const float* row(int j) { return &dat7.gridval(1, j); }

@@ -14,7 +14,6 @@
 #include "app/onemoment.h"
 #include "app/records.h"
 #include "lib/window/winops.h"
-#include "platform/os_file.h"
 
 // ---- kernels ----
 
@@ -576,8 +575,6 @@ void after_option(int k, int plotmode, int showmesh, int showmaps, int showconto
 bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int autosave) {
     if (!grid_size_ok() || !grid_extent_ok()) return false;
-    // The values' megabyte in one request rather than a fault a page.
-    os_populate(dat7.gridval.a.data(), sizeof dat7.gridval.a);
     dat7.gridval.a.fill(dat7.blank);
     const int nx = dat8.nx, ny = dat8.ny;
     int options = 0;

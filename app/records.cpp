@@ -769,17 +769,9 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
     if (fd < 0) return false;
     struct stat st {};
     ::fstat(fd, &st);
-    // A large file is mapped: its cached pages instead of a copy into as
-    // many fresh ones, which a fresh process pays for page by page.
-    if (st.st_size >= MapBytes) {
-        bytes_ = os_map_file(fd, static_cast<std::size_t>(st.st_size), Slack);
-        if (bytes_) {
-            ::close(fd);
-            buf_ = std::string_view(bytes_.get(), static_cast<std::size_t>(st.st_size));
-            open_ = true;
-            return true;
-        }
-    }
+    // A large file goes through the kept buffer, not into as many fresh
+    // pages as it has, which a fresh process pays for page by page.
+    if (st.st_size >= StreamBytes) return stream(fd, max_bytes);
     // Else read straight into a buffer of the file's size (a few more bytes
     // are taken as they come, should it grow meanwhile). The buffer is not
     // cleared first: every byte kept is one read.
@@ -821,7 +813,10 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
 
 bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
     const int fd = open_file(name, max_bytes);
-    if (fd < 0) return false;
+    return fd >= 0 && stream(fd, max_bytes);
+}
+
+bool TextIn::stream(int fd, std::size_t max_bytes) {
     stream_ = std::make_unique<Stream>(fd, max_bytes);
     if (!stream_->bytes) {
         error_ = system_error_text(ENOMEM);
@@ -901,10 +896,6 @@ bool TextIn::next_line(std::string_view& line) {
         if (!error_.empty()) return false;
     }
     if (pos_ >= buf_.size()) return false;
-    if (cut()) {
-        pos_ = buf_.size();
-        return false;
-    }
     std::size_t end = nl == std::string::npos ? buf_.size() : nl;
     const std::size_t start = pos_;
     pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
@@ -1836,10 +1827,6 @@ std::string name_from_utf8(std::string_view utf8, std::string& name) {
 std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
 
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
-    if (in.cut()) {
-        app_input_error("cannot read file " + in.name() + ": it was cut short while it was read");
-        return;
-    }
     // A streamed file whose reading failed: that is what went wrong, as when
     // opening a file read whole fails.
     if (in.failed()) {
