@@ -45,8 +45,8 @@ struct FemModel {
     std::int32_t nnode = 0, nelemhdr = 0, naq = 0, nwell = 0;
     float xmax = 0, xmin = 0, ymax = 0, ymin = 0;
     std::int32_t ihdr1 = 0, ihdr2 = 0;
-    std::vector<std::int32_t> nodecode, nodeint, nodeextra;
-    std::vector<float> x, y;
+    std::vector<std::int32_t, OsAllocator<std::int32_t>> nodecode, nodeint, nodeextra;
+    std::vector<float, OsAllocator<float>> x, y;
     // Planes 0..3*naq of each node, laid out as the program's block holds
     // them (val(i, p) at [p * MaxNodes + i - 1]) and placed alike in their
     // pages, so that committing can hand the block these pages instead of
@@ -55,7 +55,7 @@ struct FemModel {
     // Neighbour rings: entries 1..n at [0..n-1], the closing copy of entry 2
     // at [n] (when n >= 2); nnb negative for a boundary node.
     std::vector<std::array<std::int32_t, MaxNeighbours + 1>, Uninitialised<std::array<std::int32_t, MaxNeighbours + 1>>> nb;
-    std::vector<std::int32_t> nnb;
+    std::vector<std::int32_t, OsAllocator<std::int32_t>> nnb;
     std::vector<std::int32_t> wellint1, wellint2;
     std::vector<float> wellval;
     std::vector<std::string> labels;   // 80 characters each

@@ -69,9 +69,9 @@ void os_populate(void* block, std::size_t bytes);
 // The blocks must not overlap; from must be private memory of the process
 // (the heap or a large buffer).
 void os_move_memory(void* to, void* from, std::size_t bytes);
-// The standard allocator, except that a block of a quarter megabyte or more
-// is given its pages at once (os_populate) before its elements are made: for
-// the large scratch arrays of a run, written from start to end.
+// The standard allocator, except that a block of 64 KB or more is given its
+// pages at once (os_populate) before its elements are made: for the large
+// arrays of a run, written from start to end.
 template <class T>
 struct OsAllocator : std::allocator<T> {
     template <class U>
@@ -83,7 +83,7 @@ struct OsAllocator : std::allocator<T> {
     OsAllocator(const OsAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         T* p = std::allocator<T>::allocate(n);
-        if (n * sizeof(T) >= (std::size_t{1} << 18)) os_populate(p, n * sizeof(T));
+        if (n * sizeof(T) >= (std::size_t{1} << 16)) os_populate(p, n * sizeof(T));
         return p;
     }
 };

@@ -19,8 +19,8 @@ namespace {
 FemModel from_mesh(const femgen::Mesh& g) {
     FemModel m;
     m.nnode = g.nnode;
-    m.x = g.x;
-    m.y = g.y;
+    m.x.assign(g.x.begin(), g.x.end());
+    m.y.assign(g.y.begin(), g.y.end());
     m.nodecode.assign(g.code.begin(), g.code.end());
     m.nb.assign(static_cast<std::size_t>(g.nnode), {});
     m.nnb.assign(static_cast<std::size_t>(g.nnode), 0);
