@@ -1,4 +1,5 @@
 #include "app/femread.h"
+#include "app/femread_internal.h"
 #include "app/intersect.h"
 
 #include <algorithm>
@@ -36,33 +37,6 @@ bool record_ok(const TextIn& in, RecStatus st, const std::string& what) {
 // The same for a record of node i, its description built only when reported.
 bool node_record_ok(const TextIn& in, RecStatus st, int i, const char* what) {
     return st == RecStatus::Ok || record_ok(in, st, node_text(i) + what);
-}
-
-// The number of times a corner of e equals a member of the candidate (a, b,
-// c), over the nine pairs; exactly 3 means the candidate is built already.
-int equal_pairs(const std::array<std::int32_t, 3>& e, std::int32_t a, std::int32_t b, std::int32_t c) {
-    int n = 0;
-    for (const std::int32_t x : e) n += (x == a) + (x == b) + (x == c);
-    return n;
-}
-
-// Calls f(a, b, c) for each candidate triangle of the rings, in building
-// order; f returns the node to stop at (0 to go on).
-template <class F>
-int for_each_candidate(const FemModel& m, F f) {
-    for (int i = 1; i <= m.nnode; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i - 1);
-        const int n = std::abs(m.nnb[at]);
-        const bool boundary = m.nodecode[at] == 1;
-        const auto& ring = m.nb[at];
-        for (int k = 2; k <= n; ++k) {
-            // An open ring has no triangle between its last and first entry.
-            if (k == n && boundary) continue;
-            const int stop = f(i, ring[static_cast<std::size_t>(k - 1)], ring[static_cast<std::size_t>(k)]);
-            if (stop != 0) return stop;
-        }
-    }
-    return 0;
 }
 
 }  // namespace
@@ -113,22 +87,6 @@ int build_triangles(FemModel& m, TriangleSink sink) {
             next.push_back(h);
             h = 3 * e + k;
         }
-        if (sink) sink(m, a, b, c);
-        return 0;
-    });
-}
-
-int build_triangles_plain(FemModel& m, TriangleSink sink) {
-    m.elnode.clear();
-    std::vector<char> used(static_cast<std::size_t>(m.nnode) + 1, 0);
-    return for_each_candidate(m, [&](std::int32_t a, std::int32_t b, std::int32_t c) {
-        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b), uc = static_cast<std::size_t>(c);
-        if (used[ua] && used[ub] && used[uc])
-            for (const auto& e : m.elnode)
-                if (equal_pairs(e, a, b, c) == 3) return 0;
-        if (static_cast<int>(m.elnode.size()) >= MaxElements) return a;
-        m.elnode.push_back({a, b, c});
-        used[ua] = used[ub] = used[uc] = 1;
         if (sink) sink(m, a, b, c);
         return 0;
     });

@@ -85,12 +85,10 @@ void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::
 // Builds the triangles of m's rings into m.elnode. Each candidate (node, two
 // successive ring entries) becomes a triangle unless an equal one exists;
 // the duplicate search looks only at the triangles that share a corner with
-// the candidate. Returns 0, or the node whose candidate would exceed 90,000
-// triangles (m.elnode then holds the 90,000 built).
+// the candidate, and finds the triangles a search of every triangle built
+// would, in the same order. Returns 0, or the node whose candidate would
+// exceed 90,000 triangles (m.elnode then holds the 90,000 built).
 int build_triangles(FemModel& m, TriangleSink sink = nullptr);
-// The same by searching every triangle built so far; the reference for the
-// fast version, which must give the same triangles in the same order.
-int build_triangles_plain(FemModel& m, TriangleSink sink = nullptr);
 
 // Reads and builds the named model into m, drawing the mesh as it goes.
 // Returns FemLoaded, FemMissing, or an exit code above (error reported).

@@ -11,6 +11,7 @@
 #include "lib/window/text.h"
 #include "lib/graphics/colours.h"
 #include "tests/app/app_test.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {

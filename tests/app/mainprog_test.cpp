@@ -42,6 +42,7 @@
 #include "platform/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
