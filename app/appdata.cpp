@@ -6,19 +6,13 @@
 
 #include "platform/os_file.h"
 
-namespace {
-constexpr std::size_t LargePage = std::size_t{2} << 20;
-}  // namespace
-
 Dat1 dat1;
 Dat2 dat2;
 Dat3 dat3;
 Dat4 dat4;
 Dat5 dat5;
-// The large blocks start on a large page boundary, so that large pages
-// cover all of them (see app_data_large_pages).
-alignas(LargePage) Dat6 dat6;
-alignas(LargePage) Dat7 dat7;
+Dat6 dat6;
+Dat7 dat7;
 Dat8 dat8;
 Dat9 dat9;
 Dat11 dat11;
@@ -28,7 +22,7 @@ Dat17 dat17;
 Dat18 dat18;
 Dat19 dat19;
 Dat30 dat30;
-alignas(LargePage) Dat40 dat40;
+Dat40 dat40;
 Dat80 dat80;
 LabelBlock label;
 LeakageBlock leakage;

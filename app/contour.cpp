@@ -1,4 +1,5 @@
 #include "app/contour.h"
+#include "app/contour_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,26 +203,17 @@ void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float&
     triangle_at(x1, y1, x2, y2, x3, y3, z1, z2, z3, lk, k, dzlow, dzup, style, false);
 }
 
-namespace {
-
-// The value at a cell's centre from its four corners, in extended precision.
 float centre_value(float z1, float z2, float z3, float z4) {
     return static_cast<float>(((static_cast<long double>(z3) + z4) + (static_cast<long double>(z1) + z2)) * 0.25L);
 }
 
-// One level of the pass: its value, its band widths and the lower bound of
-// its band, in extended precision and as the least single-precision value
-// not below it: for a single-precision z, bound <= z exactly when lo <= z.
-struct Level {
-    float lk = 0, dzlow = 0, dzup = 0;
-    long double lo = 0;
-    float bound = 0;
-    void set_lo(long double v) {
-        lo = v;
-        bound = static_cast<float>(v);
-        if (static_cast<long double>(bound) < v) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
-    }
-};
+void Level::set_lo(long double v) {
+    lo = v;
+    bound = static_cast<float>(v);
+    if (static_cast<long double>(bound) < v) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+}
+
+namespace {
 
 // The cells that can draw anything at each level, in the order the pass
 // visits them. A cell whose values (four corners and centre) all lie below a
@@ -233,13 +225,16 @@ struct LevelCells {
     // The cells of level k: list[start[k]] .. list[start[k + 1] - 1], cell
     // (i, j) numbered (i - 1) * (ny - 1) + (j - 1). One block for all levels,
     // counted before it is filled: no lists grown and copied into fresh pages.
-    std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> list;
+    std::vector<std::uint32_t, OsAllocator<std::uint32_t>> list;
     std::vector<std::size_t> start;
+    std::vector<float, OsAllocator<float>> centre;   // per cell, as the cells are numbered
     std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
-    // Finds the cells of each level of the nx by ny grid, writing each
-    // cell's centre value into centre (one per cell, as the cells are numbered).
-    void build(int nx, int ny, const std::vector<Level>& levels, std::span<float> centre) {
+    void build(int nx, int ny, const std::vector<Level>& levels) {
         const std::size_t count = levels.size();
+        // A grid of fewer than two lines either way has no cells.
+        const std::size_t ncells =
+            nx >= 2 && ny >= 2 ? static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1) : 0;
+        centre.resize(ncells);
         // Each band's lower bound in single precision: hi < bound exactly
         // when hi is below the bound in extended precision.
         std::vector<float> bound(count), top(count);
@@ -333,12 +328,9 @@ void fill_rows(int i, int first, int last, int k) {
     fillp(4, px, py, k);
 }
 
-// Draws one cell at one level: filled whole when all four corners lie in the
-// level's band, otherwise as four triangles around its centre.
-// zc is the cell's centre value, as centre_value gives it.
-// With once, iso-lines are drawn once where the plain way draws them three
-// times (triangle_at).
-void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool once = false) {
+}  // namespace
+
+void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool once) {
     const float dx = dat8.dx, dy = dat8.dy;
     const auto [x1, y1, x2, y3] = corners_of(i, j);
     float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j), z3 = dat7.gridval(i + 1, j + 1),
@@ -354,64 +346,34 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool
     triangle_at(x1, y3, x1, y1, xc, yc, z4, z1, zc, l.lk, k, l.dzlow, l.dzup, style, once);
 }
 
+namespace {
+
 // The grid of the last pass to the bit, its value range, and the levels
 // its cells were found for: the filled pass and the white-line pass of one
 // redraw contour the same grid, and the second takes over what the first
-// found. The centre values of its cells (LevelCells) follow the grid's
-// values in the same block: for a grid of the largest size the two fill one
-// large page together, where each alone took one. Both are sized by the
-// grid alone, the block is sized afresh only where the grid's size changes
-// and both are then written again before either is read; nothing keeps a
-// pointer into the block from one pass to the next.
+// found.
 struct LastGrid {
-    int nx = 0, ny = 0;  // the grid held; none while 0 x 0
-    std::vector<float, OsLargePageAllocator<float>> block;
+    int nx = 0, ny = 0;
+    std::vector<float, OsAllocator<float>> values;
     float zmin = 0, zmax = 0;
     int cells_for = -1;  // the level count asked for when the cells were found; -1 none
-    static std::size_t points(int x, int y) {
-        return x >= 1 && y >= 1 ? static_cast<std::size_t>(x) * static_cast<std::size_t>(y) : 0;
-    }
-    // A grid of fewer than two lines either way has no cells.
-    static std::size_t cells(int x, int y) {
-        return x >= 2 && y >= 2 ? static_cast<std::size_t>(x - 1) * static_cast<std::size_t>(y - 1) : 0;
-    }
     static const float* row(int j) { return &dat7.gridval(1, j); }
-    std::size_t held_row(int j) const { return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx); }
     bool same(int x, int y) const {
         if (x != nx || y != ny) return false;
         for (int j = 1; j <= ny; ++j)
-            if (std::memcmp(row(j), block.data() + held_row(j), sizeof(float) * static_cast<std::size_t>(nx)) != 0)
+            if (std::memcmp(row(j), &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)],
+                            sizeof(float) * static_cast<std::size_t>(nx)) != 0)
                 return false;
         return true;
     }
     void keep(int x, int y) {
         nx = x;
         ny = y;
-        fit(points(x, y) + cells(x, y));
+        values.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         for (int j = 1; j <= ny; ++j)
-            std::memcpy(block.data() + held_row(j), row(j), sizeof(float) * static_cast<std::size_t>(nx));
+            std::memcpy(&values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)], row(j),
+                        sizeof(float) * static_cast<std::size_t>(nx));
         cells_for = -1;
-    }
-    // Holds no grid (one it cannot hold).
-    void forget() {
-        nx = ny = 0;
-        cells_for = -1;
-    }
-    // The centre values of the x by y grid's cells, after the grid's values
-    // where that is the grid held.
-    std::span<float> centres(int x, int y) {
-        if (x != nx || y != ny) forget();
-        const std::size_t at = points(nx, ny), n = cells(x, y);
-        fit(at + n);
-        return {block.data() + at, n};
-    }
-
-private:
-    void fit(std::size_t n) {
-        if (block.size() == n) return;
-        // Nothing in the block is kept: no copy into a fresh one.
-        block.clear();
-        block.resize(n);
     }
 };
 
@@ -537,38 +499,24 @@ private:
     float rise_ = 0;                             // rise of the rows on the device so far; 0 while flat
 };
 
-template <bool Skip>
-void contour_pass(int n, int style) {
-    const int nx = dat8.nx, ny = dat8.ny;
-    const float gx0 = dat8.gx0, gy0 = dat8.gy0, dx = dat8.dx, dy = dat8.dy;
+}  // namespace
 
-    static LastGrid last;
-    const bool keepable = Skip && nx >= 1 && ny >= 1 && nx <= MaxGridPoints && ny <= MaxGridPoints;
-    const bool again = keepable && last.same(nx, ny);
-    float zmin = 1.0E10f, zmax = -1.0E10f;
-    if (again) {
-        zmin = last.zmin;
-        zmax = last.zmax;
-    } else {
-        for (int i = 1; i <= nx; ++i)
-            for (int j = 1; j <= ny; ++j) {
-                const float z = dat7.gridval(i, j);
-                if (std::fabs(z) < 1.0E20f) {
-                    if (z < zmin) zmin = z;
-                    if (z > zmax) zmax = z;
-                }
+void grid_range(int nx, int ny, float& zmin, float& zmax) {
+    zmin = 1.0E10f;
+    zmax = -1.0E10f;
+    for (int i = 1; i <= nx; ++i)
+        for (int j = 1; j <= ny; ++j) {
+            const float z = dat7.gridval(i, j);
+            if (std::fabs(z) < 1.0E20f) {
+                if (z < zmin) zmin = z;
+                if (z > zmax) zmax = z;
             }
-        if (keepable) {
-            last.keep(nx, ny);
-            last.zmin = zmin;
-            last.zmax = zmax;
-        } else if (Skip) {
-            last.forget();
         }
-    }
+}
+
+std::vector<Level> contour_levels(int n, float zmin, float zmax) {
     dat7.zmin = zmin;
     dat7.zmax = zmax;
-
     int count = 1;
     long double step = 0.1L;
     if (zmin != zmax) {
@@ -591,15 +539,52 @@ void contour_pass(int n, int style) {
         l.dzup = static_cast<float>(std::fabs(above - l.lk));
         l.set_lo(static_cast<long double>(l.lk) - l.dzlow);
     }
+    return levels;
+}
+
+void mosaic_level(int nx, int ny, int k, const Level& l) {
+    const float gx0 = dat8.gx0, gy0 = dat8.gy0, dx = dat8.dx, dy = dat8.dy;
+    for (int i = 1; i <= nx; ++i)
+        for (int j = 1; j <= ny; ++j) {
+            const float z = dat7.gridval(i, j);
+            if (!(l.lo <= z && z <= l.lk)) continue;
+            const float x = gx0 + (static_cast<float>(i) - 1.5f) * dx;
+            const float y = gy0 + (static_cast<float>(j) - 1.5f) * dy;
+            const float px[4] = {x, x + dx, x + dx, x}, py[4] = {y, y, y + dy, y + dy};
+            fillp(4, px, py, k);
+        }
+}
+
+void iso_lines(int n, int style) {
+    const int nx = dat8.nx, ny = dat8.ny;
+
+    static LastGrid last;
+    const bool keepable = nx >= 1 && ny >= 1 && nx <= MaxGridPoints && ny <= MaxGridPoints;
+    const bool again = keepable && last.same(nx, ny);
+    float zmin, zmax;
+    if (again) {
+        zmin = last.zmin;
+        zmax = last.zmax;
+    } else {
+        grid_range(nx, ny, zmin, zmax);
+        if (keepable) {
+            last.keep(nx, ny);
+            last.zmin = zmin;
+            last.zmax = zmax;
+        } else {
+            last = LastGrid{};
+        }
+    }
+    const std::vector<Level> levels = contour_levels(n, zmin, zmax);
+    const int count = static_cast<int>(levels.size()) - 1;
 
     const bool arcinfo = dat18.gridtype == GridArcInfo;
-    const bool once = Skip && style != 1 && lines_once();
+    const bool once = style != 1 && lines_once();
     static LevelCells near;
     static DeviceEdges edges;
     bool edges_built = false;
-    const std::span<float> centre = Skip && !arcinfo ? last.centres(nx, ny) : std::span<float>{};
-    if (Skip && !arcinfo && !(again && last.cells_for == n)) {
-        near.build(nx, ny, levels, centre);
+    if (!arcinfo && !(again && last.cells_for == n)) {
+        near.build(nx, ny, levels);
         if (keepable) last.cells_for = n;
     }
 
@@ -607,56 +592,34 @@ void contour_pass(int n, int style) {
         const Level& l = levels[static_cast<std::size_t>(k)];
         if (arcinfo) {
             // The cell mosaic, in every style.
-            for (int i = 1; i <= nx; ++i)
-                for (int j = 1; j <= ny; ++j) {
-                    const float z = dat7.gridval(i, j);
-                    if (!(l.lo <= z && z <= l.lk)) continue;
-                    const float x = gx0 + (static_cast<float>(i) - 1.5f) * dx;
-                    const float y = gy0 + (static_cast<float>(j) - 1.5f) * dy;
-                    const float px[4] = {x, x + dx, x + dx, x}, py[4] = {y, y, y + dy, y + dy};
-                    fillp(4, px, py, k);
-                }
+            mosaic_level(nx, ny, k, l);
             continue;
         }
-        if constexpr (Skip) {
-            const std::uint32_t rows = static_cast<std::uint32_t>(ny - 1);
-            // The cell's column and row counted along instead of divided out:
-            // the numbers ascend.
-            std::uint32_t column = 0, first = 0;
-            const bool join = style == 1 && fills_join();
-            if (join && !edges_built) {
-                edges.build(nx, ny);
-                edges_built = true;
+        const std::uint32_t rows = static_cast<std::uint32_t>(ny - 1);
+        // The cell's column and row counted along instead of divided out:
+        // the numbers ascend.
+        std::uint32_t column = 0, first = 0;
+        const bool join = style == 1 && fills_join();
+        if (join && !edges_built) {
+            edges.build(nx, ny);
+            edges_built = true;
+        }
+        ColumnRun run;
+        for (std::uint32_t c : near.cells(static_cast<std::size_t>(k))) {
+            while (c - first >= rows) {
+                first += rows;
+                ++column;
             }
-            ColumnRun run;
-            for (std::uint32_t c : near.cells(static_cast<std::size_t>(k))) {
-                while (c - first >= rows) {
-                    first += rows;
-                    ++column;
-                }
-                const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
-                // A whole cell draws nothing in the line styles.
-                if ((join || style != 1) && whole_cell(i, j, l)) {
-                    if (join) run.add(i, j, k, edges);
-                    continue;
-                }
-                run.flush();
-                contour_cell(i, j, k, l, style, centre[c], once);
+            const int i = static_cast<int>(column) + 1, j = static_cast<int>(c - first) + 1;
+            // A whole cell draws nothing in the line styles.
+            if ((join || style != 1) && whole_cell(i, j, l)) {
+                if (join) run.add(i, j, k, edges);
+                continue;
             }
             run.flush();
-        } else {
-            for (int i = 1; i < nx; ++i)
-                for (int j = 1; j < ny; ++j)
-                    contour_cell(i, j, k, l, style,
-                                 centre_value(dat7.gridval(i, j), dat7.gridval(i + 1, j), dat7.gridval(i + 1, j + 1),
-                                              dat7.gridval(i, j + 1)));
+            contour_cell(i, j, k, l, style, near.centre[c], once);
         }
+        run.flush();
     }
     legenda(count, level_table, zmin, zmax, style);
 }
-
-}  // namespace
-
-void iso_lines(int n, int style) { contour_pass<true>(n, style); }
-
-void iso_lines_plain(int n, int style) { contour_pass<false>(n, style); }

@@ -1,6 +1,5 @@
 #include "app/editfast.h"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -17,6 +16,28 @@ bool put_right(std::string& out, const char* text, std::size_t n, int w) {
     out.append(static_cast<std::size_t>(w) - n, ' ');
     out.append(text, n);
     return true;
+}
+
+// The fixed form of Fw.d from the significant digits of the value: sign,
+// the digits before the point (a 0 when there are none), the point and the
+// rest; without the leading 0 when the text is too wide with it.
+bool put_fixed(std::string& out, bool neg, const char* digits, int before, int after, int w) {
+    char text[64];
+    std::size_t n = 0;
+    if (neg) text[n++] = '-';
+    const bool zero_lead = before == 0;
+    if (zero_lead) text[n++] = '0';
+    std::memcpy(text + n, digits, static_cast<std::size_t>(before + after));
+    std::memmove(text + n + before + 1, text + n + before, static_cast<std::size_t>(after));
+    text[n + static_cast<std::size_t>(before)] = '.';
+    n += static_cast<std::size_t>(before + after + 1);
+    if (n > static_cast<std::size_t>(w) && zero_lead) {
+        // Drop the 0 before the point.
+        const std::size_t at = neg ? 1 : 0;
+        std::memmove(text + at, text + at + 1, n - at - 1);
+        --n;
+    }
+    return put_right(out, text, n, w);
 }
 
 }  // namespace
@@ -180,61 +201,32 @@ void append_f(std::string& out, double v, int w, int d) {
     if (!put_right(out, begin, n, w)) out.append(static_cast<std::size_t>(w), '*');
 }
 
-namespace {
-
-constexpr int GPad = 4;  // the blanks after the fixed form of Gw.d
-
-// The forms the fast writer takes: everything the grid layouts meet.
-bool g_fast_shape(int w, int d) { return d > 0 && d <= 30 && w - GPad > 0 && w <= 60; }
-
-// "00" to "99".
-constexpr auto DigitPairs = [] {
-    std::array<char, 200> t{};
-    for (int k = 0; k < 100; ++k) {
-        t[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-        t[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+void append_g(std::string& out, double v, int w, int d) {
+    constexpr int pad = 4;  // the blanks after the fixed form
+    // Everything the grid layouts never meet takes the general writer.
+    if (!std::isfinite(v) || d <= 0 || d > 30 || w - pad <= 0 || w > 60) {
+        out += edit_g(v, w, d);
+        return;
     }
-    return t;
-}();
-
-// The d decimal digits of q (below 10^d), two at a time.
-void put_digits(char* digits, std::uint64_t q, int d) {
-    int k = d;
-    while (k >= 2) {
-        const auto r = static_cast<std::size_t>(q % 100);
-        q /= 100;
-        digits[--k] = DigitPairs[2 * r + 1];
-        digits[--k] = DigitPairs[2 * r];
-    }
-    if (k == 1) digits[0] = static_cast<char>('0' + q);
-}
-
-// edit_g(v, w, d) written into the w characters at f, which hold blanks,
-// for a finite v in a shape g_fast_shape accepts; false where the text needs
-// the general writer (too wide for the field: its asterisks).
-// Inlined into its callers, so that a constant field shape shapes the code.
-[[gnu::always_inline]] inline bool put_g(char* f, double v, int w, int d) {
-    const auto field = static_cast<std::size_t>(w - GPad);
+    const std::size_t mark = out.size();
+    char digits[40];
     if (v == 0) {
-        // A zero (either sign) in the fixed form with d - 1 decimals, the 0
-        // before the point dropped where it does not fit.
-        std::size_t n = static_cast<std::size_t>(d) + 1;
-        const bool lead = n <= field;
-        n -= lead ? 0 : 1;
-        if (n > field) return false;
-        char* p = f + (field - n);
-        if (lead) *p++ = '0';
-        *p++ = '.';
-        std::memset(p, '0', static_cast<std::size_t>(d) - 1);
-        return true;
+        // A zero (either sign) in the fixed form with d - 1 decimals.
+        std::memset(digits, '0', static_cast<std::size_t>(d));
+        if (put_fixed(out, false, digits, 0, d - 1, w - pad)) {
+            out.append(pad, ' ');
+            return;
+        }
+        out.resize(mark);
+        out += edit_g(v, w, d);
+        return;
     }
     // The d significant digits and the decimal exponent of |v| rounded to
     // them, as the scientific form gives them: "D.DDDDDe+XX".
-    char digits[40];
     int x = 0;
     std::uint64_t q = 0;
     if (float_digits(v, d, q, x)) {
-        put_digits(digits, q, d);
+        for (int k = d - 1; k >= 0; --k, q /= 10) digits[k] = static_cast<char>('0' + q % 10);
     } else {
         char sci[64];
         const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, d - 1);
@@ -252,111 +244,55 @@ void put_digits(char* digits, std::uint64_t q, int d) {
         const int k = x + 1;
         // Sign, the digits before the point (a 0 when there are none, kept
         // only where it fits), the point and the rest, right-aligned in the
-        // field and followed by the blanks.
+        // field and followed by the blanks: written in place.
+        const auto field = static_cast<std::size_t>(w - pad);
         std::size_t n = (neg ? 1u : 0u) + static_cast<std::size_t>(d) + 1;
         const bool zero_lead = k == 0 && n + 1 <= field;
         n += zero_lead ? 1 : 0;
-        if (n > field) return false;
-        char* p = f + (field - n);
-        if (neg) *p++ = '-';
-        if (zero_lead) *p++ = '0';
-        // A few characters each: copied one by one rather than by calls.
-        for (int m = 0; m < k; ++m) *p++ = digits[m];
-        *p++ = '.';
-        for (int m = k; m < d; ++m) *p++ = digits[m];
-        return true;
+        if (n <= field) {
+            out.append(static_cast<std::size_t>(w), ' ');
+            char* p = out.data() + mark + (field - n);
+            if (neg) *p++ = '-';
+            if (zero_lead) *p++ = '0';
+            std::memcpy(p, digits, static_cast<std::size_t>(k));
+            p[k] = '.';
+            std::memcpy(p + k + 1, digits + k, static_cast<std::size_t>(d - k));
+            return;
+        }
+    } else {
+        // Exponent form: 0.DDDDDDE+XX (E dropped for three exponent digits).
+        const int xe = x + 1;
+        const int ax = xe < 0 ? -xe : xe;
+        char text[64];
+        std::size_t n = 0;
+        if (neg) text[n++] = '-';
+        text[n++] = '0';
+        text[n++] = '.';
+        std::memcpy(text + n, digits, static_cast<std::size_t>(d));
+        n += static_cast<std::size_t>(d);
+        if (ax <= 999) {
+            if (ax <= 99) text[n++] = 'E';
+            text[n++] = xe < 0 ? '-' : '+';
+            if (ax > 99) text[n++] = static_cast<char>('0' + ax / 100);
+            text[n++] = static_cast<char>('0' + ax / 10 % 10);
+            text[n++] = static_cast<char>('0' + ax % 10);
+            if (n > static_cast<std::size_t>(w)) {
+                // Without the 0 before the point.
+                const std::size_t at = neg ? 1 : 0;
+                std::memmove(text + at, text + at + 1, n - at - 1);
+                --n;
+            }
+            if (put_right(out, text, n, w)) return;
+        }
     }
-    // Exponent form: 0.DDDDDDE+XX (E dropped for three exponent digits).
-    const int xe = x + 1;
-    const int ax = xe < 0 ? -xe : xe;
-    if (ax > 999) return false;
-    char text[64];
-    std::size_t n = 0;
-    if (neg) text[n++] = '-';
-    text[n++] = '0';
-    text[n++] = '.';
-    std::memcpy(text + n, digits, static_cast<std::size_t>(d));
-    n += static_cast<std::size_t>(d);
-    if (ax <= 99) text[n++] = 'E';
-    text[n++] = xe < 0 ? '-' : '+';
-    if (ax > 99) text[n++] = static_cast<char>('0' + ax / 100);
-    text[n++] = static_cast<char>('0' + ax / 10 % 10);
-    text[n++] = static_cast<char>('0' + ax % 10);
-    if (n > static_cast<std::size_t>(w)) {
-        // Without the 0 before the point.
-        const std::size_t at = neg ? 1 : 0;
-        std::memmove(text + at, text + at + 1, n - at - 1);
-        --n;
-    }
-    if (n > static_cast<std::size_t>(w)) return false;
-    std::memcpy(f + (static_cast<std::size_t>(w) - n), text, n);
-    return true;
-}
-
-// The values from..count-1 of a record, each appended on its own.
-void append_g_values(std::string& out, const float* v, int from, int count, int n, int w, int d) {
-    for (int i = from; i < count; ++i) {
-        append_g(out, v[i], w, d);
-        if ((i + 1) % n == 0 || i + 1 == count) out += "\r\n";
-    }
-}
-
-}  // namespace
-
-void append_g(std::string& out, double v, int w, int d) {
-    if (std::isfinite(v) && g_fast_shape(w, d)) {
-        const std::size_t mark = out.size();
-        out.append(static_cast<std::size_t>(w), ' ');
-        if (put_g(out.data() + mark, v, w, d)) return;
-        out.resize(mark);
-    }
-    // Everything the grid layouts never meet, and fields too narrow for
-    // the value: the general writer.
+    // Too wide for the field: the general writer's asterisks.
+    out.resize(mark);
     out += edit_g(v, w, d);
 }
 
-namespace {
-
-// The fields of a record written into its blank room at p by put(field,
-// value) where it can, the rest of the record the plain way from the first
-// value whose general text is not w wide.
-template <class Put>
-void put_record(std::string& out, char* p, const float* v, int count, int n, int w, int d, Put&& put) {
-    const auto width = static_cast<std::size_t>(w);
-    // Values left on the current line.
-    int left = n;
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(v[i]) || !put(p, v[i])) {
-            const std::string text = edit_g(v[i], w, d);
-            if (text.size() != width) {
-                out.resize(static_cast<std::size_t>(p - out.data()));
-                append_g_values(out, v, i, count, n, w, d);
-                return;
-            }
-            std::memcpy(p, text.data(), width);
-        }
-        p += width;
-        if (--left == 0 || i + 1 == count) {
-            *p++ = '\r';
-            *p++ = '\n';
-            left = n;
-        }
-    }
-}
-
-}  // namespace
-
 void append_g_record(std::string& out, const float* v, int count, int n, int w, int d) {
-    if (count <= 0 || n <= 0 || !g_fast_shape(w, d)) {
-        append_g_values(out, v, 0, count, n, w, d);
-        return;
+    for (int i = 0; i < count; ++i) {
+        append_g(out, v[i], w, d);
+        if ((i + 1) % n == 0 || i + 1 == count) out += "\r\n";
     }
-    // The record's room taken at once, blank, and its fields written in place.
-    const std::size_t lines = (static_cast<std::size_t>(count) + static_cast<std::size_t>(n) - 1) / static_cast<std::size_t>(n);
-    const std::size_t mark = out.size();
-    out.append(static_cast<std::size_t>(count) * static_cast<std::size_t>(w) + 2 * lines, ' ');
-    char* const p = out.data() + mark;
-    // G15.6, the grid files' field, with its shape known to the compiler.
-    if (w == 15 && d == 6) put_record(out, p, v, count, n, w, d, [](char* f, double x) { return put_g(f, x, 15, 6); });
-    else put_record(out, p, v, count, n, w, d, [w, d](char* f, double x) { return put_g(f, x, w, d); });
 }

@@ -1,4 +1,5 @@
 #include "app/femread.h"
+#include "app/femread_internal.h"
 #include "app/intersect.h"
 
 #include <algorithm>
@@ -37,33 +38,6 @@ bool node_record_ok(const TextIn& in, RecStatus st, int i, const char* what) {
     return st == RecStatus::Ok || record_ok(in, st, node_text(i) + what);
 }
 
-// The number of times a corner of e equals a member of the candidate (a, b,
-// c), over the nine pairs; exactly 3 means the candidate is built already.
-int equal_pairs(const std::array<std::int32_t, 3>& e, std::int32_t a, std::int32_t b, std::int32_t c) {
-    int n = 0;
-    for (const std::int32_t x : e) n += (x == a) + (x == b) + (x == c);
-    return n;
-}
-
-// Calls f(a, b, c) for each candidate triangle of the rings, in building
-// order; f returns the node to stop at (0 to go on).
-template <class F>
-int for_each_candidate(const FemModel& m, F f) {
-    for (int i = 1; i <= m.nnode; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i - 1);
-        const int n = std::abs(m.nnb[at]);
-        const bool boundary = m.nodecode[at] == 1;
-        const auto& ring = m.nb[at];
-        for (int k = 2; k <= n; ++k) {
-            // An open ring has no triangle between its last and first entry.
-            if (k == n && boundary) continue;
-            const int stop = f(i, ring[static_cast<std::size_t>(k - 1)], ring[static_cast<std::size_t>(k)]);
-            if (stop != 0) return stop;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -81,7 +55,7 @@ int build_triangles(FemModel& m, TriangleSink sink) {
     // Per node, the list of built triangles that have it as a corner, kept
     // as chains through one slot per triangle corner (slot 3e + k).
     std::vector<std::int32_t> head(static_cast<std::size_t>(m.nnode) + 1, -1);
-    std::vector<std::int32_t, OsPopulatedAllocator<std::int32_t>> next;
+    std::vector<std::int32_t, OsAllocator<std::int32_t>> next;
     next.reserve(static_cast<std::size_t>(3) * 2 * static_cast<std::size_t>(m.nnode));
     // Every triangle with a corner equal to a member of the candidate lies on
     // the chain of that member; a triangle that matches 3 of the 9 pairs has
@@ -117,22 +91,6 @@ int build_triangles(FemModel& m, TriangleSink sink) {
     });
 }
 
-int build_triangles_plain(FemModel& m, TriangleSink sink) {
-    m.elnode.clear();
-    std::vector<char> used(static_cast<std::size_t>(m.nnode) + 1, 0);
-    return for_each_candidate(m, [&](std::int32_t a, std::int32_t b, std::int32_t c) {
-        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b), uc = static_cast<std::size_t>(c);
-        if (used[ua] && used[ub] && used[uc])
-            for (const auto& e : m.elnode)
-                if (equal_pairs(e, a, b, c) == 3) return 0;
-        if (static_cast<int>(m.elnode.size()) >= MaxElements) return a;
-        m.elnode.push_back({a, b, c});
-        used[ua] = used[ub] = used[uc] = 1;
-        if (sink) sink(m, a, b, c);
-        return 0;
-    });
-}
-
 namespace {
 
 // Drawing area and world units for the mesh: the model's lower-left corner
@@ -162,12 +120,7 @@ void set_mesh_units(const FemModel& m) {
 int read_nodes(TextIn& in, FemModel& m) {
     const int naq = m.naq;
     const auto nn = static_cast<std::size_t>(m.nnode);
-    // Each per-node array gets its pages in one request, not a fault each.
-    const auto zeros = [nn](auto& v) {
-        v.reserve(nn);
-        os_populate(v.data(), nn * sizeof v[0]);
-        v.assign(nn, 0);
-    };
+    const auto zeros = [nn](auto& v) { v.assign(nn, 0); };
     zeros(m.nodecode);
     zeros(m.nodeint);
     zeros(m.nodeextra);
@@ -396,11 +349,8 @@ int read_fem_model(std::string_view filename, FemModel& m) {
 }
 
 void FemModel::allocate_values() {
-    // Placed in a page as the block is (the buffer starts on a large page),
-    // so that their pages match.
-    constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
-    value_offset = reinterpret_cast<std::uintptr_t>(&dat7.value(1, 0)) % LargePage;
-    value = os_large_buffer(value_offset + sizeof dat7.value.a);
+    // Placed in its pages as the block is, so that their pages match.
+    value = os_large_buffer(sizeof dat7.value.a, &dat7.value(1, 0));
     if (!value) throw std::bad_alloc();
 }
 
@@ -408,26 +358,19 @@ namespace {
 
 // The node values into dat7, plane by plane. Where the model nearly fills
 // the block, its planes go over as one run whose whole pages are handed
-// over instead of copied; what the block holds beyond the node count in
-// that run is first copied into m, so that it stays.
-void commit_values(const FemModel& m, bool hand_over) {
+// over instead of copied; the entries beyond the node count in that run,
+// which nothing reads, are cleared in m first rather than left as its
+// memory held them.
+void commit_values(const FemModel& m) {
     const auto nn = static_cast<std::size_t>(m.nnode);
     if (nn == 0) return;
     const int planes = m.planes();
     float* const to = &dat7.value(1, 0);
     float* const from = m.values();
-    if (hand_over && 2 * nn >= MaxNodes) {
-        // A block the process has not touched yet (the first model of a
-        // run) holds zeros there, as the fresh buffer does.
+    if (2 * nn >= MaxNodes) {
         const std::size_t run = FemModel::value_at(m.nnode, planes - 1) + 1;
-        const bool zeros = os_memory_untouched(to, run * sizeof(float));
-        for (int p = 0; p + 1 < planes; ++p) {
-            const std::size_t hole = FemModel::value_at(m.nnode + 1, p);
-            if (zeros)
-                std::memset(from + hole, 0, (MaxNodes - nn) * sizeof(float));
-            else
-                std::memcpy(from + hole, to + hole, (MaxNodes - nn) * sizeof(float));
-        }
+        for (int p = 0; p + 1 < planes; ++p)
+            std::memset(from + FemModel::value_at(m.nnode + 1, p), 0, (MaxNodes - nn) * sizeof(float));
         os_move_memory(to, from, run * sizeof(float));
         return;
     }
@@ -437,14 +380,9 @@ void commit_values(const FemModel& m, bool hand_over) {
     }
 }
 
-// Gives the n entries from first on, about to be written, their pages in
-// one request rather than a fault each.
-template <class T>
-void populate(T& first, int n) {
-    if (n > 0) os_populate(&first, static_cast<std::size_t>(n) * sizeof first);
-}
+}  // namespace
 
-void commit_model(const FemModel& m, bool hand_over) {
+void commit_fem_model(FemModel& m) {
     // Areas still to be worked out are those of the nodes about to go.
     settle_nodal_areas();
     ++mesh_generation;
@@ -456,8 +394,6 @@ void commit_model(const FemModel& m, bool hand_over) {
     dat4.nwell = m.nwell;
     dat1.ihdr1 = m.ihdr1;
     dat1.ihdr2 = m.ihdr2;
-    for (auto* a : {&dat1.nodecode, &dat1.nodeint, &dat1.nodeextra, &dat6.nnb}) populate((*a)(1), m.nnode);
-    for (auto* a : {&dat4.xnode, &dat4.ynode}) populate((*a)(1), m.nnode);
     for (int i = 1; i <= m.nnode; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
         dat1.nodecode(i) = m.nodecode[at];
@@ -471,10 +407,7 @@ void commit_model(const FemModel& m, bool hand_over) {
         for (int e = 1; e <= stored; ++e) dat6.nb(i, e) = m.nb[at][static_cast<std::size_t>(e - 1)];
         dat6.nnb(i) = m.nnb[at];
     }
-    commit_values(m, hand_over);
-    populate(dat2.wellint1(1), m.nwell);
-    populate(dat2.wellint2(1), m.nwell);
-    populate(dat2.wellval(1), m.nwell);
+    commit_values(m);
     for (int w = 1; w <= m.nwell; ++w) {
         const std::size_t at = static_cast<std::size_t>(w - 1);
         dat2.wellint1(w) = m.wellint1[at];
@@ -484,7 +417,6 @@ void commit_model(const FemModel& m, bool hand_over) {
     dat4.nlabel = static_cast<std::int32_t>(m.labels.size());
     for (int k = 1; k <= dat4.nlabel; ++k) label.labline(k) = m.labels[static_cast<std::size_t>(k - 1)];
     dat4.nelem = static_cast<std::int32_t>(m.elnode.size());
-    for (int k = 1; k <= 3; ++k) populate(dat4.elnode(1, k), dat4.nelem);
     for (int e = 1; e <= dat4.nelem; ++e)
         for (int k = 1; k <= 3; ++k)
             dat4.elnode(e, k) = m.elnode[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(k - 1)];
@@ -501,12 +433,6 @@ void commit_model(const FemModel& m, bool hand_over) {
     dat9.vxmax = m.xmax;
     dat9.vymax = m.ymax;
 }
-
-}  // namespace
-
-void commit_fem_model(FemModel& m) { commit_model(m, true); }
-
-void commit_fem_model_plain(const FemModel& m) { commit_model(m, false); }
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);

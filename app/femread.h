@@ -45,33 +45,32 @@ struct FemModel {
     std::int32_t nnode = 0, nelemhdr = 0, naq = 0, nwell = 0;
     float xmax = 0, xmin = 0, ymax = 0, ymin = 0;
     std::int32_t ihdr1 = 0, ihdr2 = 0;
-    std::vector<std::int32_t> nodecode, nodeint, nodeextra;
-    std::vector<float> x, y;
+    std::vector<std::int32_t, OsAllocator<std::int32_t>> nodecode, nodeint, nodeextra;
+    std::vector<float, OsAllocator<float>> x, y;
     // Planes 0..3*naq of each node, laid out as the program's block holds
-    // them (val(i, p) at [p * MaxNodes + i - 1]) and placed alike in a page,
-    // so that committing can hand the block these pages instead of copying
-    // them into as many fresh ones. Only the pages written are taken.
+    // them (val(i, p) at [p * MaxNodes + i - 1]) and placed alike in their
+    // pages, so that committing can hand the block these pages instead of
+    // copying them into as many fresh ones. Only the pages written are taken.
     OsLargeBuffer value;
     // Neighbour rings: entries 1..n at [0..n-1], the closing copy of entry 2
     // at [n] (when n >= 2); nnb negative for a boundary node.
     std::vector<std::array<std::int32_t, MaxNeighbours + 1>, Uninitialised<std::array<std::int32_t, MaxNeighbours + 1>>> nb;
-    std::vector<std::int32_t> nnb;
+    std::vector<std::int32_t, OsAllocator<std::int32_t>> nnb;
     std::vector<std::int32_t> wellint1, wellint2;
     std::vector<float> wellval;
     std::vector<std::string> labels;   // 80 characters each
     // The triangles built, corners in the order of the building.
-    std::vector<std::array<std::int32_t, 3>, OsPopulatedAllocator<std::array<std::int32_t, 3>>> elnode;
+    std::vector<std::array<std::int32_t, 3>, OsAllocator<std::array<std::int32_t, 3>>> elnode;
 
     int planes() const { return 3 * naq + 1; }
     float& val(int node, int plane) { return values()[value_at(node, plane)]; }
     float val(int node, int plane) const { return values()[value_at(node, plane)]; }
     // Room for every plane of every node, not cleared.
     void allocate_values();
-    float* values() const { return reinterpret_cast<float*>(value.get() + value_offset); }
+    float* values() const { return reinterpret_cast<float*>(value.get()); }
     static std::size_t value_at(int node, int plane) {
         return static_cast<std::size_t>(plane) * MaxNodes + static_cast<std::size_t>(node - 1);
     }
-    std::size_t value_offset = 0;   // of values() in value
     std::int32_t ring(int node, int entry) const {
         return nb[static_cast<std::size_t>(node - 1)][static_cast<std::size_t>(entry - 1)];
     }
@@ -86,23 +85,21 @@ void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::
 // Builds the triangles of m's rings into m.elnode. Each candidate (node, two
 // successive ring entries) becomes a triangle unless an equal one exists;
 // the duplicate search looks only at the triangles that share a corner with
-// the candidate. Returns 0, or the node whose candidate would exceed 90,000
-// triangles (m.elnode then holds the 90,000 built).
+// the candidate, and finds the triangles a search of every triangle built
+// would, in the same order. Returns 0, or the node whose candidate would
+// exceed 90,000 triangles (m.elnode then holds the 90,000 built).
 int build_triangles(FemModel& m, TriangleSink sink = nullptr);
-// The same by searching every triangle built so far; the reference for the
-// fast version, which must give the same triangles in the same order.
-int build_triangles_plain(FemModel& m, TriangleSink sink = nullptr);
 
 // Reads and builds the named model into m, drawing the mesh as it goes.
 // Returns FemLoaded, FemMissing, or an exit code above (error reported).
 int read_fem_model(std::string_view filename, FemModel& m);
 
 // Replaces the loaded model by m: the model blocks, the extent and the view.
-// Entries beyond the new counts keep what they held. m's node values may be
-// handed over to the block rather than copied: they then read as zero in m.
+// Entries beyond the new counts keep what they held, except the node values
+// beyond the node count in the model's planes, which nothing reads: those
+// are unspecified. m's node values may be handed over to the block rather
+// than copied: they then read as zero in m.
 void commit_fem_model(FemModel& m);
-// The same copying every value: the reference for the handing over.
-void commit_fem_model_plain(const FemModel& m);
 
 // Clears the window, draws the logo, then reads, builds and (on success)
 // loads the model. Returns FemLoaded, FemMissing (nothing changed) or an

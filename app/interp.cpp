@@ -14,7 +14,6 @@
 #include "app/onemoment.h"
 #include "app/records.h"
 #include "lib/window/winops.h"
-#include "platform/os_file.h"
 
 // ---- kernels ----
 
@@ -538,8 +537,6 @@ void fill_from_coverage(const Coverage& cov, int k, bool leakance) {
 
 // ---- grid ----
 
-namespace {
-
 bool grid_size_ok() {
     const int nxm = std::min(dat8.nxmax, MaxGridPoints), nym = std::min(dat8.nymax, MaxGridPoints);
     if (dat8.nx >= 2 && dat8.ny >= 2 && dat8.nx <= nxm && dat8.ny <= nym) return true;
@@ -558,9 +555,7 @@ bool grid_extent_ok() {
     return false;
 }
 
-// No grid point lies in the model: a grid of nothing but blanks would pass
-// for a result.
-bool report_no_overlap() {
+bool report_no_grid_overlap() {
     app_input_error("the grid does not overlap the model: no grid point lies within the mesh");
     return false;
 }
@@ -571,13 +566,9 @@ void after_option(int k, int plotmode, int showmesh, int showmaps, int showconto
     if (autosave == 1) savegrd(dat18.gridtype, home_name(autosave_name(k)), dat18.roworder);
 }
 
-}  // namespace
-
 bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int autosave) {
     if (!grid_size_ok() || !grid_extent_ok()) return false;
-    // The values' megabyte in one request rather than a fault a page.
-    os_populate(dat7.gridval.a.data(), sizeof dat7.gridval.a);
     dat7.gridval.a.fill(dat7.blank);
     const int nx = dat8.nx, ny = dat8.ny;
     int options = 0;
@@ -604,61 +595,7 @@ bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
         after_option(k, plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, autosave);
     }
     leakage.iopt = NumGridOptions;
-    if (options > 0 && !any_point) return report_no_overlap();
-    return true;
-}
-
-bool grid_plain(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
-                int autosave) {
-    if (!grid_size_ok() || !grid_extent_ok()) return false;
-    dat7.gridval.a.fill(dat7.blank);
-    const int nx = dat8.nx, ny = dat8.ny;
-    const int nelem = element_count();
-    const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
-    bool any_option = false, any_point = false;
-    for (int k = 0; k < NumGridOptions; ++k) {
-        if (dat5.opton(k) != 'j') continue;
-        any_option = true;
-        leakage.iopt = k;
-        option_status(k);
-        for (int e = 1; e <= nelem; ++e) {
-            bool nodes_ok = true;
-            for (int q = 1; q <= 3; ++q) {
-                const int n = dat4.elnode(e, q);
-                if (n < 1 || n > nnode) nodes_ok = false;
-            }
-            if (!nodes_ok) continue;
-            for (int q = 0; q < 3; ++q) {
-                float x = dat4.xnode(dat4.elnode(e, q + 1)), y = dat4.ynode(dat4.elnode(e, q + 1));
-                rotate(x, y, 1);
-                dat3.trixy(2 * q + 1) = x;
-                dat3.trixy(2 * q + 2) = y;
-            }
-            float xy[6], z[3];
-            for (int q = 0; q < 6; ++q) xy[q] = dat3.trixy(q + 1);
-            if (!usable_triangle(xy)) continue;
-            triangle_values(e, k, z);
-            for (int q = 0; q < 3; ++q) dat3.triz(q + 1) = z[q];
-            int i1, i2, j1, j2;
-            if (!index_box(xy, nx, ny, i1, i2, j1, j2)) continue;
-            for (int i = i1; i <= i2; ++i) {
-                for (int j = j1; j <= j2; ++j) {
-                    const float xp = grid_x(i), yp = grid_y(j);
-                    float poly[6];
-                    std::copy(xy, xy + 6, poly);
-                    int inside = 0;
-                    inpol(xp, yp, poly, inside, 3);
-                    if (inside == 1 && i >= 1 && i <= nx && j >= 1 && j <= ny) {
-                        dat7.gridval(i, j) = fixy(xp, yp);
-                        any_point = true;
-                    }
-                }
-            }
-        }
-        after_option(k, plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, autosave);
-    }
-    leakage.iopt = NumGridOptions;
-    if (any_option && !any_point) return report_no_overlap();
+    if (options > 0 && !any_point) return report_no_grid_overlap();
     return true;
 }
 

@@ -153,10 +153,6 @@ bool fill_regular_grid(int k, int nx, int ny);
 // false, so that a batch run writes nothing.
 bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int autosave);
-// The same, computed triangle by triangle for each GridOption; kept as the
-// reference that grid must equal.
-bool grid_plain(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
-                int autosave);
 
 // Calculation (command 40006).
 void cmd_calculation();

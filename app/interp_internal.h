@@ -28,3 +28,17 @@ std::string home_name(const std::string& name);
 // gridval at the covered points (grouped for gridval) for GridOption k, with
 // or without the leakance conversion.
 void fill_from_coverage(const Coverage& cov, int k, bool leakance);
+
+// The regular grid's size within 2..`nxmax`, `nymax` (and the limit) per
+// axis; false, reported, otherwise.
+bool grid_size_ok();
+// A grid whose corners coincide along an axis would put every value on one
+// line: false, reported, for such a grid.
+bool grid_extent_ok();
+// No grid point lies in the model: a grid of nothing but blanks would pass
+// for a result. Reports it; false.
+bool report_no_grid_overlap();
+// After GridOption k of a run: the redraw, and its auto-save file when
+// autosave is 1.
+void after_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
+                  int loaded, int autosave);

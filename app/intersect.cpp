@@ -125,8 +125,8 @@ struct NodeIndex {
         std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
         for (int i = 1; i <= nnode; ++i) nodes[static_cast<std::size_t>(fill[at(i)]++)] = i;
     }
-    template <class Test>
-    void candidates(float xlo, float ylo, float xhi, float yhi, Test&& in_box, std::vector<int>& out) const {
+    // The nodes in the box, in node order.
+    void candidates(float xlo, float ylo, float xhi, float yhi, std::vector<int>& out) const {
         out.clear();
         if (std::isnan(xlo) || std::isnan(ylo) || std::isnan(xhi) || std::isnan(yhi)) return;
         const int i1 = cell(xlo, x0, cw, nx), i2 = cell(xhi, x0, cw, nx);
@@ -136,12 +136,16 @@ struct NodeIndex {
                 const std::size_t c = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(i);
                 for (std::int32_t p = start[c]; p < start[c + 1]; ++p) {
                     const int n = nodes[static_cast<std::size_t>(p)];
-                    if (in_box(n)) out.push_back(n);
+                    const float x = dat4.xnode(n), y = dat4.ynode(n);
+                    if (xlo <= x && x <= xhi && ylo <= y && y <= yhi) out.push_back(n);
                 }
             }
         std::sort(out.begin(), out.end());
     }
 };
+
+// The index of the run under way.
+NodeIndex node_index;
 
 struct Outputs {
     TextOut echo, wl, bl, rs;
@@ -175,8 +179,10 @@ bool open_output(TextOut& out, std::string_view name) {
     return false;
 }
 
-bool run(std::string_view riverfile, std::string_view wlevel, std::string_view blevel, std::string_view resist,
-         std::string_view attr, int format, bool indexed) {
+}  // namespace
+
+bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
+                std::string_view resist, std::string_view attr, int format) {
     clear_river_results();
     river_results_written = true;
     RiverWork& w = river_work;
@@ -197,8 +203,6 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
     Outputs out;
     if (!open_output(out.echo, std::string(txt_trim(dat19.home)) + "zeltramo.wat")) return fail();
 
-    NodeIndex index;
-    if (indexed) index.build(nnode);
     std::vector<int> cand, touched;
     std::vector<float> poly;
     std::vector<std::int32_t> skipped;
@@ -243,12 +247,9 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
             continue;
         }
 
-        if (indexed) {
-            for (int i : touched) w.inlen(i) = w.atdist(i) = 0;
-            touched.clear();
-        } else {
-            for (int i = 1; i <= nnode; ++i) w.inlen(i) = w.atdist(i) = 0;
-        }
+        // Only the nodes a line touched hold anything of it.
+        for (int i : touched) w.inlen(i) = w.atdist(i) = 0;
+        touched.clear();
         long double cum = 0;
         float x1 = pts[0].x, y1 = pts[0].y;
         for (std::size_t s = 1; s < pts.size(); ++s) {
@@ -258,17 +259,7 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
             const float r = d.maxrad();
             const float bxlo = std::min(x1, x2) - r, bxhi = std::max(x1, x2) + r;
             const float bylo = std::min(y1, y2) - r, byhi = std::max(y1, y2) + r;
-            auto in_box = [&](int i) {
-                const float x = dat4.xnode(i), y = dat4.ynode(i);
-                return bxlo <= x && x <= bxhi && bylo <= y && y <= byhi;
-            };
-            if (indexed) {
-                index.candidates(bxlo, bylo, bxhi, byhi, in_box, cand);
-            } else {
-                cand.clear();
-                for (int i = 1; i <= nnode; ++i)
-                    if (in_box(i)) cand.push_back(i);
-            }
+            near(bxlo, bylo, bxhi, byhi, cand);
             for (int i : cand) {
                 const int np = node_polygon(i, poly);
                 int c = 0;
@@ -298,7 +289,7 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
                     w.inlen(i) = static_cast<float>(w.inlen(i) + dist(s2x, s2y, s1x, s1y));
                     w.atdist(i) = static_cast<float>(cum - std::min(dist(x2, y2, s1x, s1y), dist(x2, y2, s2x, s2y)));
                 }
-                if (c >= 1 && indexed) touched.push_back(i);
+                if (c >= 1) touched.push_back(i);
             }
             for (int i : cand) {
                 const int np = node_polygon(i, poly);
@@ -306,7 +297,7 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
                     hit(i, poly, np);
                     w.inlen(i) = static_cast<float>(w.inlen(i) + dist(x2, y2, x1, y1));
                     w.atdist(i) = static_cast<float>(cum);
-                    if (indexed) touched.push_back(i);
+                    touched.push_back(i);
                 }
             }
             x1 = x2;
@@ -321,13 +312,9 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
             w.sumwl(i) = static_cast<float>(w.sumwl(i) + W * (a[0] + (a[1] - static_cast<long double>(a[0])) * p / len));
             w.sumwb(i) = static_cast<float>(w.sumwb(i) + W * (a[2] + (a[3] - static_cast<long double>(a[2])) * p / len));
         };
-        if (indexed) {
-            std::sort(touched.begin(), touched.end());
-            touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-            for (int i : touched) weigh(i);
-        } else {
-            for (int i = 1; i <= nnode; ++i) weigh(i);
-        }
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (int i : touched) weigh(i);
     }
 
     if (!open_output(out.wl, wlevel) || !open_output(out.bl, blevel) || !open_output(out.rs, resist)) return fail();
@@ -358,8 +345,6 @@ bool run(std::string_view riverfile, std::string_view wlevel, std::string_view b
     }
     return true;
 }
-
-}  // namespace
 
 void clear_river_results() {
     if (!river_results_written) return;
@@ -395,12 +380,10 @@ void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, fl
 
 bool snijden(std::string_view riverfile, std::string_view wlevel, std::string_view blevel, std::string_view resist,
              std::string_view attr, int format) {
-    return run(riverfile, wlevel, blevel, resist, attr, format, true);
-}
-
-bool snijden_plain(std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
-                   std::string_view resist, std::string_view attr, int format) {
-    return run(riverfile, wlevel, blevel, resist, attr, format, false);
+    node_index.build(std::clamp(dat4.nnode, 0, MaxNodes));
+    return snijden_by([](float xlo, float ylo, float xhi, float yhi, std::vector<int>& nodes) {
+        node_index.candidates(xlo, ylo, xhi, yhi, nodes);
+    }, riverfile, wlevel, blevel, resist, attr, format);
 }
 
 void draw_intersect() {

@@ -6,6 +6,7 @@
 // resistance). Also the map view's picture of the areas hit.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/appdata.h"
 
@@ -51,9 +52,13 @@ void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, fl
 // skipped and named in one message.
 bool snijden(std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
              std::string_view resist, std::string_view attr, int format);
-// The same with every node tested against every segment; the reference.
-bool snijden_plain(std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
-                   std::string_view resist, std::string_view attr, int format);
+// The nodes near a segment are found through a bucket index of the nodes.
+// snijden_by finds them by near instead, which puts the nodes whose places
+// lie in the box (xlo, ylo)-(xhi, yhi) into nodes in ascending order: the
+// tests put in a scan of every node.
+using NodesInBox = void (*)(float xlo, float ylo, float xhi, float yhi, std::vector<int>& nodes);
+bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
+                std::string_view resist, std::string_view attr, int format);
 
 // Fills the area of every node hit by the last intersection in its colour.
 void draw_intersect();

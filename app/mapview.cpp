@@ -184,11 +184,7 @@ void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
     IGrUnits(v.vxmin, v.vymin, v.vxmax, v.vymax);
 }
 
-namespace {
-
-// The network as one outline per cell; every inner edge is drawn by both
-// cells beside it.
-void cell_outlines() {
+void network_cell_outlines() {
     const Dat16& mf = dat16;
     for (int i = 1; i <= mf.ncol; ++i)
         for (int j = 1; j <= mf.nrow; ++j) {
@@ -197,6 +193,8 @@ void cell_outlines() {
             grid_outline({x - hx, x + hx, x + hx, x - hx}, {y - hy, y - hy, y + hy, y + hy});
         }
 }
+
+namespace {
 
 // The same figure as the outlines: the frame, and each line between two
 // columns or two rows drawn once across the network.
@@ -245,12 +243,7 @@ void pltnetw() {
     const Dat16& mf = dat16;
     if (mf.ncol < 1 || mf.nrow < 1) return;
     if (network_drawn_as_lines()) network_lines();
-    else cell_outlines();
-}
-
-void pltnetw_plain() {
-    IGrColourN(240);
-    cell_outlines();
+    else network_cell_outlines();
 }
 
 void linereset(float x, float y, float& x1, float& y1, float& x2, float& y2) {

@@ -37,8 +37,9 @@ void triangle_outline(float xa, float ya, float xb, float yb, float xc, float yc
 // and no cell is more than two pixels across, the same figure is drawn as
 // the lines between the columns and rows, each once from end to end.
 void pltnetw();
-// The outline of every cell, whatever its size; the reference picture.
-void pltnetw_plain();
+// The outline of every cell, whatever its size, in the current colour: one
+// outline per cell, every inner edge drawn by both cells beside it.
+void network_cell_outlines();
 // The network is drawn as lines: not turned, and no cell more than two
 // pixels across in the current units.
 bool network_drawn_as_lines();

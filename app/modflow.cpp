@@ -1,4 +1,5 @@
 #include "app/modflow.h"
+#include "app/modflow_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,7 @@
 namespace {
 
 constexpr float NoCentreValue = -9999.0f;
-constexpr int ProgressDialog = 111, ProgressBar = 1001;
-constexpr int DisplayPoints = 100;            // the display grid over the MODFLOW area, per axis
+constexpr int ProgressDialog = 111;
 constexpr std::size_t MaxLineLength = 45000;  // longest line of a DELR or DELC file
 
 // Summed in double and rounded once per centre: summed in single precision,
@@ -66,7 +66,8 @@ bool ascending(const ModflowArray& c, int n) {
     return true;
 }
 
-// The triangle lies wholly beside the MODFLOW area.
+}  // namespace
+
 bool beside_area(const float* xy) {
     const float gx0 = dat8.gx0, gx1 = dat8.gx1, gy0 = dat8.gy0, gy1 = dat8.gy1;
     return (xy[0] < gx0 && xy[2] < gx0 && xy[4] < gx0) || (xy[0] > gx1 && xy[2] > gx1 && xy[4] > gx1) ||
@@ -79,13 +80,19 @@ bool modflow_size_ok() {
     return false;
 }
 
+namespace {
+
 float circle_radius(int c, int r) { return 0.25f * std::min(dat16.delr(c), dat16.delc(r)); }
+
+}  // namespace
 
 void mark_centre(int c, int r, float cs, float sn) {
     float x = dat16.xcen(c), y = dat16.ycen(r);
     rotate_cs(x, y, -1, cs, sn);
     igrcircle(x, y, circle_radius(c, r));
 }
+
+namespace {
 
 // The circles that mark the covered centres, in the order they are drawn,
 // are the same for every GridOption: they are placed once per run.
@@ -149,10 +156,8 @@ void cover_cells(Coverage& disp, Coverage& cells, CentreCircles& circles, int ne
     }
 }
 
-// The start of a MODFLOW run: steps that do not depend on the GridOptions.
-// False, with the reason reported and nothing computed, when the display
-// grid over the MODFLOW area cannot be one (widths of 0, an origin at the
-// end of the range of numbers).
+}  // namespace
+
 bool begin_run() {
     const Dat8 before = dat8;
     dat8.nx = DisplayPoints;
@@ -173,9 +178,7 @@ bool begin_run() {
     return true;
 }
 
-// No cell centre lies in the model: a grid of nothing but no-data values
-// would pass for a result.
-bool report_no_overlap() {
+bool report_no_centre_overlap() {
     app_input_error("the MODFLOW grid does not overlap the model: no cell centre lies within the mesh");
     return false;
 }
@@ -191,8 +194,6 @@ void end_run() {
     WDialogUnload();
     dat18.gridtype = GridModflow;
 }
-
-}  // namespace
 
 void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, float origin, ModflowArray& c,
             int& ierr) {
@@ -300,73 +301,7 @@ bool modflow_grid(int plotmode, int showmesh, int showmaps, int showcontour, int
     }
     leakage.iopt = NumGridOptions;
     end_run();
-    if (covered && cells.order.empty()) return report_no_overlap();
+    if (covered && cells.order.empty()) return report_no_centre_overlap();
     return true;
 }
 
-bool modflow_grid_plain(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
-                        int loaded, int autosave) {
-    if (!modflow_size_ok() || !begin_run()) return false;
-    const int ncol = dat16.ncol, nrow = dat16.nrow;
-    const int nelem = element_count();
-    const long total = static_cast<long>(ncol) * nrow;
-    std::vector<char> hit(static_cast<std::size_t>(total));
-    bool any_option = false;
-    for (int k = 0; k < NumGridOptions; ++k) {
-        if (dat5.opton(k) != 'j') continue;
-        any_option = true;
-        leakage.iopt = k;
-        option_status(k);
-        long hits = 0;
-        std::fill(hit.begin(), hit.end(), 0);
-        for (int e = 1; e <= nelem; ++e) {
-            WDialogPutProgressBar(ProgressBar, static_cast<int>((static_cast<long>(e) * 100) / nelem));
-            // Each centre counts once, so the triangles are left out only
-            // when every centre has its value.
-            if (hits >= total) continue;
-            float xy[6], z[3];
-            if (!element_corners(e, xy, std::cos(dat12.rotang), std::sin(dat12.rotang))) continue;
-            for (int q = 0; q < 3; ++q) {
-                float x = dat4.xnode(dat4.elnode(e, q + 1)), y = dat4.ynode(dat4.elnode(e, q + 1));
-                rotate(x, y, 1);
-                dat3.trixy(2 * q + 1) = x;
-                dat3.trixy(2 * q + 2) = y;
-            }
-            for (int q = 0; q < 6; ++q) xy[q] = dat3.trixy(q + 1);
-            if (beside_area(xy) || !usable_triangle(xy)) continue;
-            triangle_node_values(e, k, z);
-            for (int q = 0; q < 3; ++q) dat3.triz(q + 1) = z[q];
-            int i1, i2, j1, j2;
-            if (index_box(xy, DisplayPoints, DisplayPoints, i1, i2, j1, j2)) {
-                for (int i = i1; i <= i2; ++i) {
-                    for (int j = j1; j <= j2; ++j) {
-                        const float xp = grid_x(i), yp = grid_y(j);
-                        int inside = 0;
-                        inpol(xp, yp, xy, inside, 3);
-                        if (inside == 1) dat7.gridval(i, j) = fixy(xp, yp);
-                    }
-                }
-            }
-            for (int c = 1; c <= ncol; ++c) {
-                for (int r = 1; r <= nrow; ++r) {
-                    int inside = 0;
-                    inpol(dat16.xcen(c), dat16.ycen(r), xy, inside, 3);
-                    if (inside != 1) continue;
-                    char& h = hit[static_cast<std::size_t>((r - 1) * ncol + (c - 1))];
-                    if (!h) {
-                        h = 1;
-                        ++hits;
-                    }
-                    dat16.mfval(c, r) = fixy(dat16.xcen(c), dat16.ycen(r));
-                    IGrColourN(wrgb(0, 125, 0));
-                    mark_centre(c, r, std::cos(dat12.rotang), std::sin(dat12.rotang));
-                }
-            }
-        }
-        end_option(k, plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, autosave);
-    }
-    leakage.iopt = NumGridOptions;
-    end_run();
-    if (any_option && std::find(hit.begin(), hit.end(), 1) == hit.end()) return report_no_overlap();
-    return true;
-}

@@ -38,7 +38,3 @@ void keerom(int n, ModflowArray& a);
 // the mesh is computed, reported and false.
 bool modflow_grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
                   int autosave);
-// The same, every triangle testing the cell centres for each GridOption; the
-// reference that modflow_grid must equal.
-bool modflow_grid_plain(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
-                        int loaded, int autosave);

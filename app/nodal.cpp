@@ -257,38 +257,14 @@ float nodal_length(float x, float y) {
     return static_cast<float>(std::hypot(dx, dy));
 }
 
-namespace {
-
 float nodal_pi() { return static_cast<float>(4.0L * std::atan(1.0L)); }
 
-// The signed area of the polygon q (np points and the closing repeat) about
-// the node (nx, ny), summed from the triangles each side spans with the
-// node, and the largest distance of a polygon point from the node into
-// maxrad. Every length and direction is computed afresh for each side.
-long double polygon_area_plain(const float* qx, const float* qy, int np, float nx, float ny, float& maxrad) {
-    const float pi = nodal_pi();
-    long double s = 0;
-    for (int j = 1; j <= np; ++j) {
-        float a[2] = {qx[j - 1] - nx, qy[j - 1] - ny};
-        float b[2] = {qx[j] - nx, qy[j] - ny};
-        const float dist = static_cast<float>(std::hypot(static_cast<double>(a[0]), static_cast<double>(a[1])));
-        if (dist >= maxrad) maxrad = dist;
-        // A polygon point at the node spans no area with its neighbours.
-        const bool zero = (a[0] == 0 && a[1] == 0) || (b[0] == 0 && b[1] == 0);
-        if (!zero) {
-            const float la = static_cast<float>(std::hypot(static_cast<double>(a[0]), static_cast<double>(a[1])));
-            const float lb = static_cast<float>(std::hypot(static_cast<double>(b[0]), static_cast<double>(b[1])));
-            const float theta = hoek(a, b) * 0.0055555557f * pi;
-            const float sn = static_cast<float>(std::sin(static_cast<double>(theta)));
-            s += 0.5L * la * lb * sn;
-        }
-    }
-    return s;
-}
+namespace {
 
-// The same sum with each point's length and direction computed once: a
-// side's end is the next side's start, and the direction is what hoek
-// takes of a non-zero vector, so every term is the same.
+// The signed area of the polygon q about the node, as PolygonArea says,
+// with each point's length and direction computed once: a side's end is the
+// next side's start, and the direction is what hoek takes of a non-zero
+// vector, so every term is the one of the side on its own.
 long double polygon_area(const float* qx, const float* qy, int np, float nx, float ny, float& maxrad) {
     const float pi = nodal_pi();
     float len[MaxPolygonPoints], dir[MaxPolygonPoints];
@@ -312,8 +288,6 @@ long double polygon_area(const float* qx, const float* qy, int np, float nx, flo
     }
     return s;
 }
-
-using PolygonArea = long double (*)(const float*, const float*, int, float, float, float&);
 
 // What a pass does with each node's polygon: works out its area, stores
 // everything and draws (Whole); only draws, what it would store left to be
@@ -392,8 +366,8 @@ void settle_nodal_areas() {
     nodal_area_with(polygon_area, true, 0, 0, total, Pass::Stored);
 }
 
-void nodal_area_plain(int node, int fill, float& total) {
-    nodal_area_with(polygon_area_plain, false, node, fill, total);
+void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total) {
+    nodal_area_with(area_of, exact, node, fill, total);
 }
 
 void cmd_nodal_areas() {

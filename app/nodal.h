@@ -17,10 +17,18 @@ void nodal_area(int node, int fill, float& total);
 // sines are half of that pass, nor the polygons stored: what that pass
 // stores in dat40 is left pending, and a further redraw leaves it so.
 void nodal_outlines();
-// The same, each polygon side's lengths and angle computed on their own
-// and every node's neighbours ordered by the heapsort of their direction
-// keys; kept as the reference that nodal_area must equal.
-void nodal_area_plain(int node, int fill, float& total);
+// The signed area of the polygon q (np points and the closing repeat) about
+// the node (nx, ny), summed from the triangles each side spans with the
+// node, and the largest distance of a polygon point from the node into
+// maxrad (where it is not below maxrad as it came).
+using PolygonArea = long double (*)(const float* qx, const float* qy, int np, float nx, float ny, float& maxrad);
+// nodal_area with each polygon's area worked out by area_of, and with
+// exact false every node's neighbours ordered by the heapsort of their
+// direction keys alone (nodal_area orders them by exact comparisons where
+// they tell the same order): the tests put in the plain ways.
+void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total);
+// Pi as the areas' angles take it, in single precision.
+float nodal_pi();
 
 // Heapsort of n keys in ascending order, each point (pts[2k], pts[2k + 1])
 // moving with its key. n < 2 leaves everything as it is.

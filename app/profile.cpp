@@ -42,15 +42,6 @@ constexpr float Gap = 1.0E10f;
 
 std::string home() { return std::string(txt_trim(dat19.home)); }
 
-struct Box {
-    float xlo, xhi, ylo, yhi;
-    // All three corners beyond one side of the line's box.
-    bool rejects(const float* t) const {
-        return (t[0] < xlo && t[2] < xlo && t[4] < xlo) || (t[0] > xhi && t[2] > xhi && t[4] > xhi) ||
-               (t[1] < ylo && t[3] < ylo && t[5] < ylo) || (t[1] > yhi && t[3] > yhi && t[5] > yhi);
-    }
-};
-
 // Pen-plot lines: (A2,2F12.2) and (A2,I5).
 void pen(TextOut& plt, std::string_view cmd, float x, float y) {
     plt.put([&](std::string& s) {
@@ -95,7 +86,9 @@ float line_length(float x1, float y1, float x2, float y2) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool compute(int n, std::string& name, bool indexed) {
+}  // namespace
+
+bool calcprof_by(int n, std::string& name, PointTriangles find) {
     n = std::clamp(n, 2, MaxProfilePoints);
     Dat30& p = dat30;
     p.pmin = 1.0E10f;
@@ -116,7 +109,6 @@ bool compute(int n, std::string& name, bool indexed) {
     pen(plt, "sp", 1);
     pen(plt, "ma", p.px1, p.py1);
     pen(plt, "pa", p.px2, p.py2);
-    const Box box{std::min(p.px1, p.px2), std::max(p.px1, p.px2), std::min(p.py1, p.py2), std::max(p.py1, p.py2)};
 
     std::vector<float> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
@@ -124,25 +116,16 @@ bool compute(int n, std::string& name, bool indexed) {
         xs[static_cast<std::size_t>(i - 1)] = static_cast<float>(p.px1 + f * (static_cast<long double>(p.px2) - p.px1));
         ys[static_cast<std::size_t>(i - 1)] = static_cast<float>(p.py1 + f * (static_cast<long double>(p.py2) - p.py1));
     }
-    // Indexed: each point's containing triangles, found once for all
-    // quantities, in element order (the last one's value stands).
-    std::vector<std::int32_t> start, hits;
-    if (indexed) {
-        start.assign(static_cast<std::size_t>(n) + 1, 0);
-        for (int i = 1; i <= n; ++i) {
-            const float x = xs[static_cast<std::size_t>(i - 1)], y = ys[static_cast<std::size_t>(i - 1)];
-            for (const std::int32_t e : readout_candidates(x, y)) {
-                float t[6];
-                if (!world_corners(e, t) || box.rejects(t)) continue;
-                if (inpol3(x, y, t) == 1) hits.push_back(e);
-            }
-            start[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(hits.size());
-        }
+    // Each point's containing triangles, found once for all quantities, in
+    // element order (the last one's value stands).
+    std::vector<std::int32_t> start(static_cast<std::size_t>(n) + 1, 0), hits;
+    for (int i = 1; i <= n; ++i) {
+        find(xs[static_cast<std::size_t>(i - 1)], ys[static_cast<std::size_t>(i - 1)], hits);
+        start[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(hits.size());
     }
 
     WDialogLoad(DialogProgress);
     WDialogShow(-1, -1, 0, 2);
-    const int nelem = std::clamp(dat4.nelem, 0, MaxElements);
     for (int k = 0; k < NumGridOptions; ++k) {
         if (dat5.opton(k) != 'j') continue;
         leakage.iopt = k;
@@ -153,23 +136,11 @@ bool compute(int n, std::string& name, bool indexed) {
             // A point off the mesh has no value: the blank, never what an
             // earlier profile left there.
             float v = BlankValue;
-            if (indexed) {
-                for (std::int32_t h = start[static_cast<std::size_t>(i - 1)]; h < start[static_cast<std::size_t>(i)]; ++h) {
-                    const int e = hits[static_cast<std::size_t>(h)];
-                    float t[6];
-                    world_corners(e, t);
-                    v = sample(e, k, t, x, y, plt);
-                }
-            } else {
-                for (int e = 1; e <= nelem; ++e) {
-                    float t[6];
-                    if (!world_corners(e, t) || box.rejects(t)) continue;
-                    float copy[6];
-                    std::copy(t, t + 6, copy);
-                    int inside = 0;
-                    inpol(x, y, copy, inside, 3);
-                    if (inside == 1) v = sample(e, k, t, x, y, plt);
-                }
+            for (std::int32_t h = start[static_cast<std::size_t>(i - 1)]; h < start[static_cast<std::size_t>(i)]; ++h) {
+                const int e = hits[static_cast<std::size_t>(h)];
+                float t[6];
+                world_corners(e, t);
+                v = sample(e, k, t, x, y, plt);
             }
             p.prof(i, k) = v;
             if (std::fabs(v) < Gap) {
@@ -220,6 +191,8 @@ bool compute(int n, std::string& name, bool indexed) {
         }
     return true;
 }
+
+namespace {
 
 // The count the user asked for, held to what a profile can have.
 int held_count(int n) {
@@ -308,8 +281,14 @@ void compute_and_show() {
 
 }  // namespace
 
-bool calcprof(int n, std::string& name) { return compute(n, name, true); }
-bool calcprof_plain(int n, std::string& name) { return compute(n, name, false); }
+bool calcprof(int n, std::string& name) {
+    return calcprof_by(n, name, [](float x, float y, std::vector<std::int32_t>& hits) {
+        for (const std::int32_t e : readout_candidates(x, y)) {
+            float t[6];
+            if (world_corners(e, t) && inpol3(x, y, t) == 1) hits.push_back(e);
+        }
+    });
+}
 
 void draw_profile(float x0, float ylo, float xhi, float yhi, int n,
                   const Arr2<float, MaxProfilePoints, NumGridOptions, 1, 0>& values) {

@@ -4,8 +4,10 @@
 // file and drawn as curves against the distance along the line in the
 // profile window.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/appdata.h"
 
@@ -25,10 +27,13 @@ extern ProfileTexts profile_texts;
 // blank becomes home + "profile.res", written back) and home + "profile.plt".
 // A point in no triangle gets `BlankValue`. False (reported) when a file
 // cannot be written.
+// Each point's triangles are found through the mesh's index of the read-out.
 bool calcprof(int n, std::string& name);
-// The same with every triangle tested at every point for every quantity;
-// the reference.
-bool calcprof_plain(int n, std::string& name);
+// The same with the triangles that contain each point (x, y) found by find,
+// which appends them to hits in element order: the tests put in a search
+// of every triangle.
+using PointTriangles = void (*)(float x, float y, std::vector<std::int32_t>& hits);
+bool calcprof_by(int n, std::string& name, PointTriangles find);
 
 // Opens the profile window when open is 0 (open becomes 1, slot its slot)
 // and draws the curves of the n points of `values` into it; afterwards the

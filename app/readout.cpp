@@ -135,18 +135,6 @@ bool index_current() {
 
 }  // namespace
 
-int readout_triangle_plain(float x, float y) {
-    const int n = element_count();
-    for (int e = 1; e <= n; ++e) {
-        float xy[6];
-        if (!world_corners(e, xy)) continue;
-        int inside = 0;
-        inpol(x, y, xy, inside, 3);
-        if (inside == 1) return e;
-    }
-    return 0;
-}
-
 std::span<const std::int32_t> readout_candidates(float x, float y) {
     if (!index_current()) build_index();
     const Index& ix = mesh_index;

@@ -19,8 +19,6 @@ int readout_triangle(float x, float y);
 // point's bucket, in element order; empty off the mesh. Every element that
 // contains the point is among them.
 std::span<const std::int32_t> readout_candidates(float x, float y);
-// The same by testing every element in turn; the reference for the index.
-int readout_triangle_plain(float x, float y);
 
 // For each active GridOption k in turn (`iopt` := k): the value at (px, py)
 // on the triangle found, formatted F12.2 (F12.4 when its magnitude is below

@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "app/editfast.h"
@@ -769,17 +769,9 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
     if (fd < 0) return false;
     struct stat st {};
     ::fstat(fd, &st);
-    // A large file is mapped: its cached pages instead of a copy into as
-    // many fresh ones, which a fresh process pays for page by page.
-    if (st.st_size >= MapBytes) {
-        bytes_ = os_map_file(fd, static_cast<std::size_t>(st.st_size), Slack);
-        if (bytes_) {
-            ::close(fd);
-            buf_ = std::string_view(bytes_.get(), static_cast<std::size_t>(st.st_size));
-            open_ = true;
-            return true;
-        }
-    }
+    // A large file goes through the kept buffer, not into as many fresh
+    // pages as it has, which a fresh process pays for page by page.
+    if (st.st_size >= StreamBytes) return stream(fd, max_bytes);
     // Else read straight into a buffer of the file's size (a few more bytes
     // are taken as they come, should it grow meanwhile). The buffer is not
     // cleared first: every byte kept is one read.
@@ -821,7 +813,10 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
 
 bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
     const int fd = open_file(name, max_bytes);
-    if (fd < 0) return false;
+    return fd >= 0 && stream(fd, max_bytes);
+}
+
+bool TextIn::stream(int fd, std::size_t max_bytes) {
     stream_ = std::make_unique<Stream>(fd, max_bytes);
     if (!stream_->bytes) {
         error_ = system_error_text(ENOMEM);
@@ -901,10 +896,6 @@ bool TextIn::next_line(std::string_view& line) {
         if (!error_.empty()) return false;
     }
     if (pos_ >= buf_.size()) return false;
-    if (cut()) {
-        pos_ = buf_.size();
-        return false;
-    }
     std::size_t end = nl == std::string::npos ? buf_.size() : nl;
     const std::size_t start = pos_;
     pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
@@ -1518,95 +1509,29 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// The items of the text's n characters from at on, up to ItemsFound and the
-// rest of the block that reaches them: their first columns into begin and
-// the columns just past them into end; their number. Blocks of 64
-// characters (TextIn keeps that many readable past its text) whose
-// separators separators(p) gives, bit i of a mask standing for the
-// character at + i; columns(bits, at, out) lists the bits set.
-template <class Separators, class Columns>
-[[gnu::always_inline]] inline int found_items(const char* text, std::size_t n, std::size_t at, std::uint32_t* begin,
-                                              std::uint32_t* end, int limit, Separators separators, Columns columns) {
+void FreeRead::find_items() {
+    next_item_ = items_found_ = 0;
+    const char* const text = line_.data();
+    const std::size_t n = line_.size();
+    if (n > UINT32_MAX) return;
+    // Blocks of 64 characters (TextIn keeps that many readable past its
+    // text); bit i of a mask stands for the character at + i.
+    std::size_t at = col_;
     std::uint64_t carry = 0;   // an item runs into the block
     int starts = 0, ends = 0;
-    while (at < n && ends < limit) {
-        std::uint64_t sep = separators(text + at);
+    while (at < n && ends < ItemsFound) {
+        std::uint64_t sep = separator_bits64(text + at);
         if (n - at < 64) sep |= ~std::uint64_t{0} << (n - at);
         const std::uint64_t prev = (~sep << 1) | carry;   // the character before is part of an item
-        starts += columns(~sep & ~prev, at, begin + starts);
-        ends += columns(sep & prev, at, end + ends);
+        starts += bit_columns(~sep & ~prev, at, item_begin_ + starts);
+        ends += bit_columns(sep & prev, at, item_end_ + ends);
         carry = ~sep >> 63;
         at += 64;
     }
     // An item that ends with the line on a block's last character.
-    if (at >= n && carry) end[ends++] = static_cast<std::uint32_t>(n);
-    return ends;
+    if (at >= n && carry) item_end_[ends++] = static_cast<std::uint32_t>(n);
+    items_found_ = ends;
 }
-
-#if defined(__x86_64__)
-// The same with the 64-byte comparisons and the compressing stores of the
-// processors that have them (AVX-512): the columns of a block's bits
-// written 16 at a time, without a loop over the bits.
-[[gnu::target("avx512f,avx512bw")]] inline std::uint64_t separator_bits64_wide(const char* p) {
-    const __m512i c = _mm512_loadu_si512(p);
-    return _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8('\t')) |
-           _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(','));
-}
-
-// The columns at + i of the bits i set in bits, in order, into out; their
-// number. Writes 16 columns past the last one (the arrays have room).
-[[gnu::target("avx512f,avx512bw,popcnt")]] inline int bit_columns_wide(std::uint64_t bits, std::size_t at,
-                                                                       std::uint32_t* out) {
-    __m512i column = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at)),
-                                      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    int n = 0;
-    for (int q = 0; q < 4; ++q) {
-        const auto m = static_cast<__mmask16>(bits >> (16 * q));
-        _mm512_storeu_si512(out + n, _mm512_maskz_compress_epi32(m, column));
-        n += __builtin_popcount(m);
-        column = _mm512_add_epi32(column, _mm512_set1_epi32(16));
-    }
-    return n;
-}
-
-// Whether the processor has the 64-byte comparisons and compressing stores.
-bool cpu_has_wide_find() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("popcnt");
-}
-
-bool wide_find = cpu_has_wide_find();
-#endif
-
-}  // namespace
-
-void FreeRead::find_items() {
-    next_item_ = items_found_ = 0;
-    if (line_.size() > UINT32_MAX) return;
-#if defined(__x86_64__)
-    if (wide_find) {
-        find_items_wide();
-        return;
-    }
-#endif
-    items_found_ = found_items(line_.data(), line_.size(), col_, item_begin_, item_end_, ItemsFound,
-                               [](const char* p) { return separator_bits64(p); },
-                               [](std::uint64_t bits, std::size_t at, std::uint32_t* out) {
-                                   return bit_columns(bits, at, out);
-                               });
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx512f,avx512bw,popcnt"), gnu::flatten]] void FreeRead::find_items_wide() {
-    items_found_ = found_items(line_.data(), line_.size(), col_, item_begin_, item_end_, ItemsFound,
-                               [](const char* p) { return separator_bits64_wide(p); },
-                               [](std::uint64_t bits, std::size_t at, std::uint32_t* out) {
-                                   return bit_columns_wide(bits, at, out);
-                               });
-}
-#endif
 
 [[gnu::always_inline]] inline bool FreeRead::item_ready() {
     if (status_ != RecStatus::Ok || ended_) return false;
@@ -1777,12 +1702,19 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
 
 bool FreeRead::set_wide(bool on) {
 #if defined(__x86_64__)
-    const bool was = wide_items || wide_find;
+    const bool was = wide_items;
     wide_items = on && cpu_has_wide_items();
-    wide_find = on && cpu_has_wide_find();
     return was;
 #else
     (void)on;
+    return false;
+#endif
+}
+
+bool FreeRead::wide_available() {
+#if defined(__x86_64__)
+    return cpu_has_wide_items();
+#else
     return false;
 #endif
 }
@@ -1929,10 +1861,6 @@ std::string name_from_utf8(std::string_view utf8, std::string& name) {
 std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
 
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
-    if (in.cut()) {
-        app_input_error("cannot read file " + in.name() + ": it was cut short while it was read");
-        return;
-    }
     // A streamed file whose reading failed: that is what went wrong, as when
     // opening a file read whole fails.
     if (in.failed()) {

@@ -61,10 +61,11 @@ bool read_f(std::string_view field, int d, float& v);
 // Status of a read.
 enum class RecStatus { Ok, End, Bad };
 
-// A text file read line by line, or an internal text. open() holds the whole
-// file in memory (a large one mapped); open_streamed() reads it in blocks
-// through a buffer that is reused from block to block and from file to
-// file, so a large file is copied once into memory the process already has.
+// A text file read line by line, or an internal text. open() holds a small
+// file whole in memory; open_streamed(), and open() for a large file, read
+// it in blocks through a buffer that is reused from block to block and from
+// file to file, so a large file is copied once into memory the process
+// already has.
 // A line handed out stays valid until the next call of next_line, back or
 // rewind.
 class TextIn {
@@ -79,11 +80,12 @@ public:
     // regular file (a directory, a device, a FIFO) or holds more than
     // max_bytes.
     bool open(std::string_view name, std::size_t max_bytes = SIZE_MAX);
-    // The same, the text read in blocks as the lines are asked for. What
-    // open would refuse while reading (a read failing, the file growing past
-    // max_bytes) is met where the reading gets there: next_line then ends,
-    // failed() is true and error() says why, and the read errors reported
-    // through this input (app_read_error) report that instead.
+    // The same, the text read in blocks as the lines are asked for (as open
+    // reads a file of StreamBytes or more). What a whole read would refuse
+    // (a read failing, the file growing past max_bytes) is met where the
+    // reading gets there: next_line then ends, failed() is true and error()
+    // says why, and the read errors reported through this input
+    // (app_read_error) report that instead.
     bool open_streamed(std::string_view name, std::size_t max_bytes = SIZE_MAX);
     // Why the last open (or the reading of a streamed file) failed, in the
     // system's words where it gave them.
@@ -105,14 +107,11 @@ public:
     // file's lines end in CR alone, which reads as one long line.
     bool cr_line_ends() const;
     const std::string& name() const { return name_; }
-    // Whether the file was cut short by another program while it was read:
-    // the text then ends before the line that met the cut.
-    bool cut() const { return os_map_cut(bytes_); }
     // Bytes past the end of the text that may be read (whatever they hold),
     // so that a line's items can be scanned in whole blocks.
     static constexpr std::size_t Slack = 64;
-    // A file of this size or more is mapped instead of read (open).
-    static constexpr std::int64_t MapBytes = 1 << 20;
+    // A file of this size or more is read in blocks (open).
+    static constexpr std::int64_t StreamBytes = 1 << 20;
     // Bytes a streamed file is read in at a time (tests make it small to
     // have lines cross the blocks); returns the size it replaces.
     static std::size_t set_stream_block(std::size_t bytes);
@@ -122,6 +121,9 @@ private:
     // The descriptor of the named regular file of at most max_bytes, or -1
     // with error_ set.
     int open_file(std::string_view name, std::size_t max_bytes);
+    // Reads the file open on fd in blocks; false, with error_ set, when no
+    // buffer can be had.
+    bool stream(int fd, std::size_t max_bytes);
     // Reads more of a streamed file behind what is held, keeping the text
     // from the line last read on; false at the end of the file or when the
     // read failed.
@@ -316,10 +318,12 @@ public:
     // The line the last item came from (empty before the first).
     std::string_view line() const { return line_; }
     // Whether the runs (r(v, n), i(v, n), pairs) convert their items with
-    // the wider instructions of the processors that have them (the same
-    // values; on where the processor has them): tests turn it off to compare
-    // both ways. Returns the setting it replaces.
+    // the byte shuffle and byte multiply-add (SSSE3) of the processors that
+    // have them (the same values; on where the processor has them): tests
+    // turn it off to compare both ways. Returns the setting it replaces.
     static bool set_wide(bool on);
+    // Whether this processor has them.
+    static bool wide_available();
 
 private:
     template <class T, class Convert>
@@ -331,7 +335,6 @@ private:
     // more) begin and end, from col_ on, in one pass: reading an item then
     // does not wait on where the one before it ended.
     void find_items();
-    void find_items_wide();
     // True when the next item lies on the current line and has been found.
     bool item_ready();
     // n items, each taken by fast(text, length, k) where it can, else by
@@ -354,9 +357,7 @@ private:
     int next_item_ = 0, items_found_ = 0;
     // Columns of the items found (the end one past the last character);
     // a block of 64 characters adds at most 32 beyond ItemsFound, and the
-    // search writes up to 8 past what it finds (16 past the columns of the
-    // block's first 48 characters, at most 24 of them, with the wider
-    // instructions).
+    // search writes up to 8 past what it finds.
     std::uint32_t item_begin_[ItemsFound + 40];
     std::uint32_t item_end_[ItemsFound + 40];
 };

@@ -9,9 +9,9 @@
 // whose every element is written before it is read (the model reader's
 // values and rings, the covering's scratch lists): clearing megabytes first
 // would only cost a pass over them.
-// Its blocks are given their pages at once (OsPopulatedAllocator).
+// Its large blocks are the platform's (OsAllocator).
 template <class T>
-struct Uninitialised : OsPopulatedAllocator<T> {
+struct Uninitialised : OsAllocator<T> {
     template <class U>
     struct rebind {
         using other = Uninitialised<U>;

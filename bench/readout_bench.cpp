@@ -11,6 +11,7 @@
 #include "app/appdata.h"
 #include "app/readout.h"
 #include "bench/bench_model.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

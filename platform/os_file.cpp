@@ -222,11 +222,21 @@ void advise_whole_units(void* block, std::size_t bytes, std::uintptr_t unit, int
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);
 }
 
+constexpr std::size_t LargePage = std::size_t{2} << 20;
+
+// A block in whole large pages: aligned and advised for them.
+void* large_block(std::size_t bytes) {
+    if (bytes > SIZE_MAX - LargePage) return nullptr;
+    const std::size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
+    void* p = std::aligned_alloc(LargePage, rounded);
+    if (p) advise_whole_units(p, rounded, LargePage, MADV_HUGEPAGE);
+    return p;
+}
+
 }  // namespace
 
-void os_prefer_large_pages(void* buffer, std::size_t bytes) {
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    if (bytes >= 2 * huge) advise_whole_units(buffer, bytes, huge, MADV_HUGEPAGE);
+void os_prefer_large_pages(void* block, std::size_t bytes) {
+    if (bytes >= 2 * LargePage) advise_whole_units(block, bytes, LargePage, MADV_HUGEPAGE);
 }
 
 void os_populate(void* block, std::size_t bytes) {
@@ -236,31 +246,6 @@ void os_populate(void* block, std::size_t bytes) {
     (void)block;
     (void)bytes;
 #endif
-}
-
-bool os_memory_untouched(const void* block, std::size_t bytes) {
-    if (bytes == 0) return true;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto a = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = a / page, last = (a + bytes - 1) / page;
-    // One 64-bit entry a page: bit 63 present, bit 62 swapped out.
-    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool untouched = true;
-    std::uint64_t entries[512];
-    for (std::uintptr_t p = first; untouched && p <= last;) {
-        const std::size_t n = std::min<std::uintptr_t>(last - p + 1, std::size(entries));
-        const ssize_t got = ::pread(fd, entries, n * sizeof entries[0], static_cast<off_t>(p * sizeof entries[0]));
-        if (got != static_cast<ssize_t>(n * sizeof entries[0])) {
-            untouched = false;
-            break;
-        }
-        for (std::size_t k = 0; k < n; ++k)
-            if (entries[k] >> 62) untouched = false;
-        p += n;
-    }
-    ::close(fd);
-    return untouched;
 }
 
 void os_move_memory(void* to, void* from, std::size_t bytes) {
@@ -282,111 +267,19 @@ void os_move_memory(void* to, void* from, std::size_t bytes) {
     std::memcpy(t, f, bytes);
 }
 
-namespace {
+void OsLargeBufferFree::operator()(char* p) const noexcept { std::free(p - offset); }
 
-// The mapped files of the process. A file cut short by another program
-// while it is mapped leaves pages that no longer exist; reading one raises
-// SIGBUS. The handler puts a zero page in its place and notes the cut, so
-// the reader meets zero bytes where the text ended and can tell why. Slots
-// are set and cleared only outside the handler; the program maps from one
-// thread.
-struct Mapping {
-    std::atomic<std::uintptr_t> from{0}, to{0};
-    std::atomic<bool> cut{false};
-};
-Mapping g_mappings[16];
-std::uintptr_t g_page = 4096;   // set before any mapping: the handler asks no one
-struct sigaction g_bus_before {};
-bool g_bus_installed = false;
-
-void on_bus(int sig, siginfo_t* info, void* context) {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (Mapping& m : g_mappings) {
-        if (at >= m.from.load() && at < m.to.load()) {
-            void* start = reinterpret_cast<void*>(at & ~(g_page - 1));
-            if (::mmap(start, g_page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-                m.cut.store(true);
-                return;
-            }
-        }
+OsLargeBuffer os_large_buffer(std::size_t n, const void* placed_as) {
+    if (placed_as) {
+        // At the same place in a large page as the block: page for page
+        // alike, whichever pages either lies in.
+        const std::size_t offset = reinterpret_cast<std::uintptr_t>(placed_as) % LargePage;
+        if (n > SIZE_MAX - offset) return {};
+        auto* const p = static_cast<char*>(large_block(offset + n));
+        return p ? OsLargeBuffer(p + offset, OsLargeBufferFree{offset}) : OsLargeBuffer();
     }
-    // Not a mapped text: whatever handled it before does, or the default.
-    if (g_bus_before.sa_flags & SA_SIGINFO) {
-        if (g_bus_before.sa_sigaction) return g_bus_before.sa_sigaction(sig, info, context);
-    } else if (g_bus_before.sa_handler != SIG_DFL && g_bus_before.sa_handler != SIG_IGN) {
-        return g_bus_before.sa_handler(sig);
-    }
-    ::signal(SIGBUS, SIG_DFL);
-    ::raise(SIGBUS);
-}
-
-}  // namespace
-
-void OsLargeBufferFree::operator()(char* p) const noexcept {
-    if (!mapped) {
-        std::free(p);
-        return;
-    }
-    ::munmap(p, mapped);
-    for (Mapping& m : g_mappings)
-        if (m.from.load() == reinterpret_cast<std::uintptr_t>(p)) {
-            m.to.store(0);
-            m.from.store(0);
-            m.cut.store(false);
-        }
-}
-
-OsLargeBuffer os_map_file(int fd, std::size_t size, std::size_t slack) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (size == 0 || size > SIZE_MAX - slack - page) return {};
-    Mapping* slot = nullptr;
-    for (Mapping& m : g_mappings)
-        if (m.to.load() == 0) {
-            slot = &m;
-            break;
-        }
-    if (!slot) return {};
-    if (!g_bus_installed) {
-        g_page = page;
-        struct sigaction sa {};
-        sa.sa_sigaction = on_bus;
-        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&sa.sa_mask);
-        if (::sigaction(SIGBUS, &sa, &g_bus_before) != 0) return {};
-        g_bus_installed = true;
-    }
-    const std::size_t total = (size + slack + page - 1) / page * page;
-    // The whole span first, as zero pages to read; the file over its start.
-    void* area = ::mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) return {};
-    const auto from = reinterpret_cast<std::uintptr_t>(area);
-    slot->cut.store(false);
-    slot->from.store(from);
-    slot->to.store(from + total);
-    if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
-        slot->to.store(0);
-        slot->from.store(0);
-        ::munmap(area, total);
-        return {};
-    }
-    return OsLargeBuffer(static_cast<char*>(area), OsLargeBufferFree{total, &slot->cut});
-}
-
-void* os_large_block(std::size_t bytes) {
-    constexpr std::size_t huge = std::size_t{2} << 20;
-    if (bytes > SIZE_MAX - huge) return nullptr;
-    const std::size_t rounded = (bytes + huge - 1) / huge * huge;
-    void* p = std::aligned_alloc(huge, rounded);
-    if (p) advise_whole_units(p, rounded, huge, MADV_HUGEPAGE);
-    return p;
-}
-
-void os_free_large_block(void* p) noexcept { std::free(p); }
-
-OsLargeBuffer os_large_buffer(std::size_t n) {
-    constexpr std::size_t huge = std::size_t{2} << 20;
-    if (n < 4 * huge) return OsLargeBuffer(static_cast<char*>(std::malloc(n > 0 ? n : 1)));
-    return OsLargeBuffer(static_cast<char*>(os_large_block(n)));
+    if (n < 4 * LargePage) return OsLargeBuffer(static_cast<char*>(std::malloc(n > 0 ? n : 1)));
+    return OsLargeBuffer(static_cast<char*>(large_block(n)));
 }
 
 int os_file_read(std::int32_t handle, void* buffer, std::int32_t count, std::int32_t& done) {

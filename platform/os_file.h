@@ -9,7 +9,6 @@
 // refused with OS_ERROR_SHARING_VIOLATION when it asks for an access that an
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -51,22 +50,20 @@ int os_file_close(std::int32_t handle);
 // Reads up to count bytes at the current position; done < count only at the
 // end of the file. done is 0 on failure.
 int os_file_read(std::int32_t handle, void* buffer, std::int32_t count, std::int32_t& done);
-// A hint that a large buffer about to be filled for the first time may be
-// backed by large pages: a whole file read or converted then costs a few
-// page faults instead of one per 4 KB. Nothing happens where the system
-// does not offer them.
-void os_prefer_large_pages(void* buffer, std::size_t bytes);
+// Memory for the large arrays and buffers of a run. Where a block lies and
+// how it gets its pages is this layer's business: the program asks for a
+// block through the allocator or the buffer below and names no page size.
+//
+// A hint that a large block the program holds from its start (its data
+// blocks) may be backed by large pages: filled for the first time it then
+// costs a few page faults instead of one per 4 KB. Nothing happens where the
+// system does not offer them.
+void os_prefer_large_pages(void* block, std::size_t bytes);
 // A hint that a large block about to be written for the first time be
 // given all its pages at once: one request instead of a page fault per 4 KB,
 // which costs a fresh process much of its time. Pages already there stay as
 // they are; nothing happens where the system does not offer it.
 void os_populate(void* block, std::size_t bytes);
-// True when no page of [block, block + bytes) has had memory yet: never
-// written or read, not swapped out. Such pages of the process's private
-// memory read as zero bytes, and reading them would only give them memory (a
-// whole cleared large page in an area that prefers large pages). False where
-// the system cannot tell.
-bool os_memory_untouched(const void* block, std::size_t bytes);
 // Puts the bytes at from in [to, to + bytes), as memcpy does, except that
 // the pages lying whole inside, where from and to sit alike in their pages,
 // are handed over instead of copied: no fresh pages to clear and fill for a
@@ -74,71 +71,35 @@ bool os_memory_untouched(const void* block, std::size_t bytes);
 // The blocks must not overlap; from must be private memory of the process
 // (the heap or a large buffer).
 void os_move_memory(void* to, void* from, std::size_t bytes);
-// The standard allocator, except that a block of a megabyte or more is
-// given its pages at once (os_populate) before its elements are made: for
-// the large scratch arrays of a run, written from start to end.
+// The standard allocator, except that a block of 64 KB or more is given its
+// pages at once (os_populate) before its elements are made: for the large
+// arrays of a run, written from start to end.
 template <class T>
-struct OsPopulatedAllocator : std::allocator<T> {
+struct OsAllocator : std::allocator<T> {
     template <class U>
     struct rebind {
-        using other = OsPopulatedAllocator<U>;
+        using other = OsAllocator<U>;
     };
-    OsPopulatedAllocator() = default;
+    OsAllocator() = default;
     template <class U>
-    OsPopulatedAllocator(const OsPopulatedAllocator<U>&) noexcept {}
+    OsAllocator(const OsAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         T* p = std::allocator<T>::allocate(n);
-        if (n * sizeof(T) >= (std::size_t{1} << 20)) os_populate(p, n * sizeof(T));
+        if (n * sizeof(T) >= (std::size_t{1} << 16)) os_populate(p, n * sizeof(T));
         return p;
     }
 };
-// The standard allocator, except that a block of a quarter megabyte or more
-// is taken in whole large pages (os_large_block): a scratch array that a run
-// fills once costs a few page faults instead of one per 4 KB.
-void* os_large_block(std::size_t bytes);
-void os_free_large_block(void* p) noexcept;
-template <class T>
-struct OsLargePageAllocator : std::allocator<T> {
-    static constexpr std::size_t Large = std::size_t{1} << 18;
-    template <class U>
-    struct rebind {
-        using other = OsLargePageAllocator<U>;
-    };
-    OsLargePageAllocator() = default;
-    template <class U>
-    OsLargePageAllocator(const OsLargePageAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        if (n > SIZE_MAX / sizeof(T) || n * sizeof(T) < Large) return std::allocator<T>::allocate(n);
-        void* p = os_large_block(n * sizeof(T));
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) < Large) return std::allocator<T>::deallocate(p, n);
-        os_free_large_block(p);
-    }
-};
 // A buffer of n bytes, not cleared, for a whole file or its conversion: a
-// large one starts on a large-page boundary and is asked for in large pages.
-// Empty when the memory cannot be had.
+// large one is asked for in large pages. With placed_as, its pages lie as
+// those of the block at placed_as do (at the same place in a large page), so
+// that os_move_memory can hand them over to that block. Empty when the
+// memory cannot be had.
 struct OsLargeBufferFree {
-    std::size_t mapped = 0;                     // the bytes of a mapping (os_map_file); 0 for heap memory
-    const std::atomic<bool>* cut = nullptr;     // a mapping's file was cut short under it
+    std::size_t offset = 0;   // of the buffer in the memory asked for
     void operator()(char* p) const noexcept;
 };
 using OsLargeBuffer = std::unique_ptr<char[], OsLargeBufferFree>;
-OsLargeBuffer os_large_buffer(std::size_t n);
-// The size bytes of the regular file open on fd, mapped to be read (never
-// written): the system's cached pages of the file serve as the buffer,
-// entered all at once, instead of a copy into fresh memory. At least slack
-// readable bytes follow the text. Empty where the file cannot be mapped.
-// Should the file be cut short while it is mapped, what was cut reads as
-// zero bytes instead of stopping the process, and os_map_cut says so.
-OsLargeBuffer os_map_file(int fd, std::size_t size, std::size_t slack);
-// Whether the file of a mapping (os_map_file) was cut short under it.
-inline bool os_map_cut(const OsLargeBuffer& b) {
-    return b.get_deleter().cut && b.get_deleter().cut->load(std::memory_order_relaxed);
-}
+OsLargeBuffer os_large_buffer(std::size_t n, const void* placed_as = nullptr);
 // Writes count bytes at the current position; done is 0 on failure.
 int os_file_write(std::int32_t handle, const void* buffer, std::int32_t count,
                   std::int32_t& done);

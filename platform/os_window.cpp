@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 
 #include "platform/os_file.h"
@@ -126,24 +125,9 @@ QRect widget_geometry(const WinRec& r) {
 }
 
 // A client surface of the given size, not yet filled, its pages asked for
-// in one request. One of a quarter megabyte or more lies in whole large
-// pages: a few faults instead of one per 4 KB, which the first fill of a
-// new window would otherwise pay (the rows as the toolkit lays them out, so
-// every drawing call sees the same image). Smaller ones, and any the large
-// pages cannot be had for, are the toolkit's own.
+// in one request: the first fill of a new window then pays no fault per 4 KB.
 QImage fresh_surface(std::int32_t w, std::int32_t h) {
-    const auto line = static_cast<std::size_t>(w) * 4;
-    const std::size_t bytes = line * static_cast<std::size_t>(h);
-    QImage img;
-    if (bytes >= OsLargePageAllocator<char>::Large && line <= static_cast<std::size_t>(INT_MAX)) {
-        if (void* block = os_large_block(bytes)) {
-            img = QImage(
-                static_cast<uchar*>(block), w, h, static_cast<qsizetype>(line), QImage::Format_RGB32,
-                [](void* held) { os_free_large_block(held); }, block);
-            if (img.isNull()) os_free_large_block(block);
-        }
-    }
-    if (img.isNull()) img = QImage(w, h, QImage::Format_RGB32);
+    QImage img(w, h, QImage::Format_RGB32);
     if (!img.isNull()) os_populate(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
     return img;
 }

@@ -14,6 +14,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "tests/app/app_test.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "lib/window/text.h"
 #include "lib/graphics/colours.h"
 #include "tests/app/app_test.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 FemModel from_mesh(const femgen::Mesh& g) {
     FemModel m;
     m.nnode = g.nnode;
-    m.x = g.x;
-    m.y = g.y;
+    m.x.assign(g.x.begin(), g.x.end());
+    m.y.assign(g.y.begin(), g.y.end());
     m.nodecode.assign(g.code.begin(), g.code.end());
     m.nb.assign(static_cast<std::size_t>(g.nnode), {});
     m.nnb.assign(static_cast<std::size_t>(g.nnode), 0);

@@ -14,6 +14,7 @@
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"
 #include "tests/app/interp_mesh.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

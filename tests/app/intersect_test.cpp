@@ -22,6 +22,7 @@
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
 #include "tests/app/small_mesh.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

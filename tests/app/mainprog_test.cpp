@@ -51,6 +51,7 @@
 #include "tests/app/dialog_script.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/png_picture.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "platform/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/small_mesh.h"
+#include "tests/reference/reference.h"
 
 namespace {
 

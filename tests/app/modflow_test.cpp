@@ -22,6 +22,7 @@
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"
 #include "tests/app/interp_mesh.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/os_menu.h"
 #include "tests/app/app_test.h"
 #include "tests/app/small_mesh.h"
+#include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
 namespace {

@@ -313,12 +313,20 @@ std::uint32_t bits_or_nan(float f) { return std::isnan(f) ? 0x7fc00000u : bits_o
 
 }  // namespace
 
-// The runs read alike with the processor's wider instructions and without.
+// The runs read alike with the processor's wider instructions and without;
+// where the processor lacks them, their way is skipped and says so.
 class FreeFormatWays : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { was_ = FreeRead::set_wide(GetParam()); }
-    void TearDown() override { FreeRead::set_wide(was_); }
-    bool was_ = false;
+    void SetUp() override {
+        if (GetParam() && !FreeRead::wide_available())
+            GTEST_SKIP() << "this processor has no SSSE3: the wide conversions were not run";
+        was_ = FreeRead::set_wide(GetParam());
+        set_ = true;
+    }
+    void TearDown() override {
+        if (set_) FreeRead::set_wide(was_);
+    }
+    bool was_ = false, set_ = false;
 };
 
 INSTANTIATE_TEST_SUITE_P(NumberReading, FreeFormatWays, ::testing::Values(true, false),

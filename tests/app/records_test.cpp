@@ -322,11 +322,11 @@ TEST_F(RecordsTest, ReadErrorsNameFileAndLine) {
     EXPECT_EQ(errors()[0], "input error in file m.fem, line 2: an integer expected");
 }
 
-// A large model file is mapped instead of read: its lines are those of the
-// same text read from memory, to the last one without a line end. Cut short
-// by another program while it is read, the text ends before the line that
-// met the cut, and a record that then fails says why.
-TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutIsReported) {
+// A large file is read in blocks: its lines are those of the same text read
+// from memory, to the last one without a line end. Cut short by another
+// program while it is read, the text ends where the reading met the cut,
+// and a record that then fails says where the file ended.
+TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutEndsThem) {
     TempDir dir;
     std::string text;
     for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
@@ -347,7 +347,7 @@ TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutIsReported) {
         ++lines;
     }
     EXPECT_EQ(a, "last 1.5");
-    EXPECT_FALSE(file.cut());
+    EXPECT_FALSE(file.failed());
 
     TextIn cut;
     ASSERT_TRUE(cut.open(name));
@@ -357,10 +357,10 @@ TEST_F(RecordsTest, LargeFilesReadAsTheirTextAndACutIsReported) {
     while (cut.next_line(line)) ++read;
     EXPECT_GT(read, 0);
     EXPECT_LT(read, lines);
-    EXPECT_TRUE(cut.cut());
+    EXPECT_FALSE(cut.failed());
     app_read_error(cut, RecStatus::End, "a node");
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "cannot read file " + name + ": it was cut short while it was read");
+    EXPECT_EQ(errors()[0], "unexpected end of file " + name + ", line " + std::to_string(read) + ": a node expected");
 }
 
 // ---- streamed files ----

@@ -769,18 +769,16 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
             os_populate(block.data() + at, n);
     EXPECT_EQ(block, before);
 
-    std::vector<double, OsPopulatedAllocator<double>> big(std::size_t{1} << 18, 2.5), small(10, 1.5);
+    // The allocator is the standard one but for the pages: elements kept
+    // across growing past the size it asks them for at, and shrinking.
+    std::vector<double, OsAllocator<double>> big(std::size_t{1} << 18, 2.5), small(10, 1.5);
     big.resize(big.size() + 1000, -1.0);
     EXPECT_EQ(big.front(), 2.5);
     EXPECT_EQ(big[(std::size_t{1} << 18) - 1], 2.5);
     EXPECT_EQ(big.back(), -1.0);
     EXPECT_EQ(small.back(), 1.5);
-
-    // Growing across the large-page size keeps the elements; a large block
-    // starts on a large page, whose whole units the system may back.
-    std::vector<std::uint32_t, OsLargePageAllocator<std::uint32_t>> grown;
+    std::vector<std::uint32_t, OsAllocator<std::uint32_t>> grown;
     for (std::uint32_t i = 0; i < (1u << 17); ++i) grown.push_back(i * 7u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown.data()) % (std::uintptr_t{2} << 20), 0u);
     for (std::uint32_t i = 0; i < grown.size(); i += 4099) EXPECT_EQ(grown[i], i * 7u);
     grown.resize(10);
     grown.shrink_to_fit();
@@ -824,112 +822,24 @@ TEST(OsMemory, MovedMemoryReadsAsCopiedMemory) {
     }
 }
 
-// Memory counts as untouched until any of its pages is read or written, and
-// again once its pages are given back; a range is untouched only as a whole.
-TEST(OsMemoryUntouched, TellsPagesNeverReadOrWritten) {
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t bytes = 8 * page;
-    void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(m, MAP_FAILED);
-    auto* b = static_cast<volatile char*>(m);
-    EXPECT_TRUE(os_memory_untouched(m, bytes));
-    EXPECT_TRUE(os_memory_untouched(m, 0));
-    const char read = b[3 * page + 5];
-    EXPECT_EQ(read, 0);
-    EXPECT_FALSE(os_memory_untouched(m, bytes));
-    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 3 * page + 4000 % page, 1));
-    EXPECT_TRUE(os_memory_untouched(m, 3 * page));
-    EXPECT_TRUE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 4 * page));
-    b[7 * page + page - 1] = 1;
-    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 4 * page));
-    // A range ending one byte into a touched page is touched.
-    EXPECT_FALSE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 3 * page + 1));
-    EXPECT_TRUE(os_memory_untouched(const_cast<char*>(b) + 4 * page, 3 * page));
-    ASSERT_EQ(::madvise(m, bytes, MADV_DONTNEED), 0);
-    EXPECT_TRUE(os_memory_untouched(m, bytes));
-    ::munmap(m, bytes);
+// A buffer placed as a block lies as it does in its pages, whatever the
+// block's place in them: its pages go over to the block whole, and what the
+// block receives is what the buffer held.
+TEST(OsMemory, BufferPlacedAsABlockHandsItsPagesOver) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<char> room((std::size_t{12} << 20) + 3 * page);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4095}, std::size_t{5000}})
+        for (const std::size_t n : {std::size_t{1}, std::size_t{3} * page + 5, std::size_t{9} << 20}) {
+            SCOPED_TRACE(std::to_string(at) + " " + std::to_string(n));
+            char* const block = room.data() + at;
+            OsLargeBuffer b = os_large_buffer(n, block);
+            ASSERT_TRUE(b);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.get()) % page, reinterpret_cast<std::uintptr_t>(block) % page);
+            for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<char>(i * 11 + at);
+            os_move_memory(block, b.get(), n);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < n; ++i) differ += block[i] != static_cast<char>(i * 11 + at);
+            EXPECT_EQ(differ, 0u);
+        }
 }
 
-namespace {
-
-// A file of n bytes, each its offset times 13 plus 1 (so none is zero), open
-// for reading and writing; -1 when it could not be made.
-int patterned_file(const std::string& name, std::size_t n) {
-    std::string bytes(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 13 + 1) % 255 + 1);
-    write_file(name, bytes);
-    return ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-}
-
-}  // namespace
-
-// A mapped file reads as it was written, with the asked-for readable zero
-// bytes after it even where it fills its last page; a file cut short under
-// the mapping reads as zero bytes from the cut on, and says so, instead of
-// stopping the process; another mapping of the slot starts uncut.
-TEST(OsMapFile, ReadsTheFileAndSurvivesACut) {
-    TempDir dir;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    for (const std::size_t size : {page * 2, page * 2 + 7}) {
-        SCOPED_TRACE(size);
-        const int fd = patterned_file(dir.file("whole"), size);
-        ASSERT_GE(fd, 0);
-        const OsLargeBuffer map = os_map_file(fd, size, 64);
-        ::close(fd);
-        ASSERT_TRUE(map);
-        const std::string bytes = read_file(dir.file("whole"));
-        EXPECT_EQ(std::string(map.get(), size), bytes);
-        for (std::size_t i = size; i < size + 64; ++i) ASSERT_EQ(map[i], 0) << i;
-        EXPECT_FALSE(os_map_cut(map));
-    }
-
-    const std::size_t size = std::size_t{3} << 20, cut = 5000;
-    const int fd = patterned_file(dir.file("cut"), size);
-    ASSERT_GE(fd, 0);
-    const std::string bytes = read_file(dir.file("cut"));
-    OsLargeBuffer map = os_map_file(fd, size, 64);
-    ASSERT_TRUE(map);
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(cut)), 0);
-    ::close(fd);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char want = i < cut ? bytes[i] : '\0';
-        if (map[i] != want) ++differ;
-    }
-    EXPECT_EQ(differ, 0u);
-    EXPECT_TRUE(os_map_cut(map));
-    map.reset();
-    const int again = patterned_file(dir.file("again"), size);
-    ASSERT_GE(again, 0);
-    const OsLargeBuffer next = os_map_file(again, size, 64);
-    ::close(again);
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next[size - 1], bytes[size - 1]);
-    EXPECT_FALSE(os_map_cut(next));
-}
-
-// The guard answers only for its own mappings: a fault anywhere else still
-// stops the process as it would have (killed by the signal, or, under a
-// sanitizer that handles it, with the sanitizer's report and failure).
-TEST(OsMapFileDeathTest, OtherBusErrorsStillStopTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempDir dir;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    EXPECT_EXIT(
-        {
-            const int fd = patterned_file(dir.file("own"), page * 4);
-            const OsLargeBuffer map = os_map_file(fd, page * 4, 64);
-            if (!map) std::_Exit(3);
-            void* other = ::mmap(nullptr, page * 4, PROT_READ, MAP_SHARED, fd, 0);
-            if (other == MAP_FAILED || ::ftruncate(fd, 0) != 0) std::_Exit(4);
-            const volatile char* p = static_cast<const char*>(other);
-            (void)p[page * 2];
-            std::_Exit(0);
-        },
-        [](int status) {
-            if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGBUS;
-            return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3 &&
-                   WEXITSTATUS(status) != 4;
-        },
-        "");
-}
