@@ -78,7 +78,7 @@ void write_inputs() {
 void BM_BatchRun(benchmark::State& state, const char* settings) {
     const std::string name = work_dir() + settings;
     for (auto _ : state) {
-        mainstate.femname = txt_fixed(name, TextLength);
+        mainstate.batchfile = name;
         if (batch_run() != 0) state.SkipWithError("the batch run failed");
     }
     rusage ru{};
