@@ -408,7 +408,7 @@ namespace {
 // Calls f where it stands: a run's items read the general way stay out of
 // the code of the wide runs, which has everything else inlined.
 template <class F>
-[[gnu::noinline]] void apart(F f) {
+[[gnu::noinline]] void out_of_line(F f) {
     f();
 }
 }  // namespace
@@ -453,13 +453,13 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
 [[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::r_wide(float* v, int n) {
     return run(
         n, [v](const char* p, std::size_t len, int k) { return item_float_wide(p, len, v[k]); },
-        [this, v](int k) { apart([&] { r(v[k]); }); });
+        [this, v](int k) { out_of_line([&] { r(v[k]); }); });
 }
 
 [[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::i_wide(std::int32_t* v, int n) {
     return run(
         n, [v](const char* p, std::size_t len, int k) { return item_int_wide(p, len, v[k]); },
-        [this, v](int k) { apart([&] { i(v[k]); }); });
+        [this, v](int k) { out_of_line([&] { i(v[k]); }); });
 }
 
 [[gnu::target("ssse3"), gnu::flatten]] FreeRead& FreeRead::pairs_wide(std::int32_t* iv, float* fv, int n) {
@@ -469,7 +469,7 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
             return k % 2 == 0 ? item_int_wide(p, len, iv[k / 2]) : item_float_wide(p, len, fv[k / 2]);
         },
         [this, iv, fv](int k) {
-            apart([&] {
+            out_of_line([&] {
                 if (k % 2 == 0) i(iv[k / 2]);
                 else r(fv[k / 2]);
             });
