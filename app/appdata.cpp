@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 
 Dat1 dat1;
 Dat2 dat2;

@@ -18,7 +18,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/graphics/screen.h"
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 
 float level_table[MaxLevels + 2];
 

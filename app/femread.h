@@ -16,7 +16,7 @@
 
 #include "app/appdata.h"
 #include "app/uninitialised.h"
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 
 // Exit codes of the reader's stops: a batch run ends with them, an
 // interactive command abandons the load. The message has been reported

@@ -346,11 +346,11 @@ void Coverage::group(int nelem, const float* xs, const float* ys, int ncols, int
     corners.reserve(covering);
     // The double terms are built straight away; only when one of them is
     // not a double exactly are the extended ones built (a second pass).
-    wide = Held<long double>{};
-    narrow.terms.clear();
-    narrow.terms.reserve(covering);
-    narrow.ex.resize(total);
-    narrow.ey.resize(total);
+    in_extended = Held<long double>{};
+    in_double.terms.clear();
+    in_double.terms.reserve(covering);
+    in_double.ex.resize(total);
+    in_double.ey.resize(total);
     const auto held = [](long double v, bool& exact) {
         const auto d = static_cast<double>(v);
         exact = exact && static_cast<long double>(d) == v;
@@ -365,7 +365,7 @@ void Coverage::group(int nelem, const float* xs, const float* ys, int ncols, int
         corners.push_back({dat4.elnode(e, 1), dat4.elnode(e, 2), dat4.elnode(e, 3)});
         element_corners(e, xy, c, s);
         const PlaneTerms p = plane_terms(xy);
-        narrow.terms.push_back(
+        in_double.terms.push_back(
             {held(p.dx12, exact), held(p.dx23, exact), held(p.dy12, exact), held(p.dy23, exact), p.c});
         const long double x1 = xy[0], y1 = xy[1];
         for (std::int32_t q = b; q < t; ++q) {
@@ -373,26 +373,26 @@ void Coverage::group(int nelem, const float* xs, const float* ys, int ncols, int
             const int pt = order[u];
             const int col = pt % ncols, row = pt / ncols;
             dest[u] = row * stride + col;
-            narrow.ex[u] = held(static_cast<long double>(xs[col]) - x1, exact);
-            narrow.ey[u] = held(static_cast<long double>(ys[row]) - y1, exact);
+            in_double.ex[u] = held(static_cast<long double>(xs[col]) - x1, exact);
+            in_double.ey[u] = held(static_cast<long double>(ys[row]) - y1, exact);
         }
     }
-    is_wide = !exact;
+    extended = !exact;
     if (exact) return;
-    narrow = Held<double>{};
-    wide.terms.reserve(covering);
-    wide.ex.resize(total);
-    wide.ey.resize(total);
+    in_double = Held<double>{};
+    in_extended.terms.reserve(covering);
+    in_extended.ex.resize(total);
+    in_extended.ey.resize(total);
     for (const int e : elems) {
         element_corners(e, xy, c, s);
         const PlaneTerms p = plane_terms(xy);
-        wide.terms.push_back({p.dx12, p.dx23, p.dy12, p.dy23, p.c});
+        in_extended.terms.push_back({p.dx12, p.dx23, p.dy12, p.dy23, p.c});
         const long double x1 = xy[0], y1 = xy[1];
         for (std::int32_t q = start[static_cast<std::size_t>(e) - 1]; q < start[static_cast<std::size_t>(e)]; ++q) {
             const auto u = static_cast<std::size_t>(q);
             const int pt = order[u];
-            wide.ex[u] = static_cast<long double>(xs[pt % ncols]) - x1;
-            wide.ey[u] = static_cast<long double>(ys[pt / ncols]) - y1;
+            in_extended.ex[u] = static_cast<long double>(xs[pt % ncols]) - x1;
+            in_extended.ey[u] = static_cast<long double>(ys[pt / ncols]) - y1;
         }
     }
 }

@@ -102,9 +102,9 @@ struct Coverage {
         Scratch<Terms<D>> terms;         // per entry of elems
         Scratch<D> ex, ey;               // per entry of order
     };
-    Held<double> narrow;
-    Held<long double> wide;
-    bool is_wide = false;
+    Held<double> in_double;
+    Held<long double> in_extended;
+    bool extended = false;   // the terms are in in_extended, not in_double
 
 private:
     template <class D, class Values>
@@ -131,8 +131,8 @@ void Coverage::fill_with(const Held<D>& h, float* out, Values values) const {
 
 template <class Values>
 void Coverage::fill(float* out, Values values) const {
-    if (is_wide) fill_with(wide, out, values);
-    else fill_with(narrow, out, values);
+    if (extended) fill_with(in_extended, out, values);
+    else fill_with(in_double, out, values);
 }
 
 // The regular grid's points covered by the triangles, by the index box of

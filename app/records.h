@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 
 // ---- single edit descriptors ----
 
@@ -118,12 +118,12 @@ public:
 
 private:
     struct Stream;
-    // The descriptor of the named regular file of at most max_bytes, or -1
-    // with error_ set.
-    int open_file(std::string_view name, std::size_t max_bytes);
-    // Reads the file open on fd in blocks; false, with error_ set, when no
-    // buffer can be had.
-    bool stream(int fd, std::size_t max_bytes);
+    // The handle of the named regular file of at most max_bytes, its size
+    // in size, or -1 with error_ set.
+    std::int32_t open_file(std::string_view name, std::size_t max_bytes, std::int64_t& size);
+    // Reads the file open on handle in blocks; false, with error_ set, when
+    // no buffer can be had.
+    bool stream(std::int32_t handle, std::size_t max_bytes);
     // Reads more of a streamed file behind what is held, keeping the text
     // from the line last read on; false at the end of the file or when the
     // read failed.

@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 
 // An allocator whose resize leaves new elements uninitialised, for arrays
 // whose every element is written before it is read (the model reader's

@@ -10,8 +10,6 @@
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
 #include <ctime>
 #include <string>
@@ -50,56 +48,16 @@ int os_file_close(std::int32_t handle);
 // Reads up to count bytes at the current position; done < count only at the
 // end of the file. done is 0 on failure.
 int os_file_read(std::int32_t handle, void* buffer, std::int32_t count, std::int32_t& done);
-// Memory for the large arrays and buffers of a run. Where a block lies and
-// how it gets its pages is this layer's business: the program asks for a
-// block through the allocator or the buffer below and names no page size.
-//
-// A hint that a large block the program holds from its start (its data
-// blocks) may be backed by large pages: filled for the first time it then
-// costs a few page faults instead of one per 4 KB. Nothing happens where the
-// system does not offer them.
-void os_prefer_large_pages(void* block, std::size_t bytes);
-// A hint that a large block about to be written for the first time be
-// given all its pages at once: one request instead of a page fault per 4 KB,
-// which costs a fresh process much of its time. Pages already there stay as
-// they are; nothing happens where the system does not offer it.
-void os_populate(void* block, std::size_t bytes);
-// Puts the bytes at from in [to, to + bytes), as memcpy does, except that
-// the pages lying whole inside, where from and to sit alike in their pages,
-// are handed over instead of copied: no fresh pages to clear and fill for a
-// large block. Those then read as zero bytes at from, still the caller's.
-// The blocks must not overlap; from must be private memory of the process
-// (the heap or a large buffer).
-void os_move_memory(void* to, void* from, std::size_t bytes);
-// The standard allocator, except that a block of 64 KB or more is given its
-// pages at once (os_populate) before its elements are made: for the large
-// arrays of a run, written from start to end.
-template <class T>
-struct OsAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = OsAllocator<U>;
-    };
-    OsAllocator() = default;
-    template <class U>
-    OsAllocator(const OsAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        T* p = std::allocator<T>::allocate(n);
-        if (n * sizeof(T) >= (std::size_t{1} << 16)) os_populate(p, n * sizeof(T));
-        return p;
-    }
-};
-// A buffer of n bytes, not cleared, for a whole file or its conversion: a
-// large one is asked for in large pages. With placed_as, its pages lie as
-// those of the block at placed_as do (at the same place in a large page), so
-// that os_move_memory can hand them over to that block. Empty when the
-// memory cannot be had.
-struct OsLargeBufferFree {
-    std::size_t offset = 0;   // of the buffer in the memory asked for
-    void operator()(char* p) const noexcept;
-};
-using OsLargeBuffer = std::unique_ptr<char[], OsLargeBufferFree>;
-OsLargeBuffer os_large_buffer(std::size_t n, const void* placed_as = nullptr);
+// Reads up to count bytes at offset, the position left where it is; done <
+// count only at the end of the file.
+int os_file_read_at(std::int32_t handle, std::int64_t offset, void* buffer, std::int32_t count,
+                    std::int32_t& done);
+// Opens a regular file for reading by a reader of its own (the program's
+// text files), outside the sharing modes of os_file_open; size receives its
+// size. A directory, a device or a FIFO is refused (access denied, "Is a
+// directory" or "not a regular file" its reason): they can deliver without
+// end. Opening does not block, as opening a FIFO without a writer would.
+int os_file_open_regular(std::string_view name, std::int32_t& handle, std::int64_t& size);
 // Writes count bytes at the current position; done is 0 on failure.
 int os_file_write(std::int32_t handle, const void* buffer, std::int32_t count,
                   std::int32_t& done);

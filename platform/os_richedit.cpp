@@ -30,7 +30,7 @@
 #include "platform/os_dc.h"
 #include "platform/os_control_p.h"
 #include "platform/os_dc_p.h"
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 #include "platform/os_rtf.h"
 
 namespace osw {

@@ -10,7 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/os_file.h"
+#include "platform/os_memory.h"
 #include "platform/os_codepage_qt.h"
 #include "platform/os_app.h"
 #include "platform/os_config.h"

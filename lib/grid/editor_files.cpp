@@ -15,6 +15,7 @@
 #include "platform/os_commondlg.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
+#include "platform/os_memory.h"
 #include "platform/os_menu.h"
 #include "platform/os_msgbox.h"
 #include "platform/os_richedit.h"

@@ -288,7 +288,7 @@ struct DiffCase {
     float degrees;
     // Some offset of a point from its triangle is not a double exactly: the
     // extended terms are held.
-    bool wide = false;
+    bool extended = false;
 };
 
 void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
@@ -397,7 +397,7 @@ TEST_P(InterpDifferential, FastEqualsPlainBitForBit) {
             }
     }
     EXPECT_EQ(cov.owner, owner);
-    EXPECT_EQ(cov.is_wide, c.wide);
+    EXPECT_EQ(cov.extended, c.extended);
 }
 
 INSTANTIATE_TEST_SUITE_P(

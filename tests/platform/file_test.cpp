@@ -21,6 +21,7 @@
 #include "platform/os_codepage.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
+#include "platform/os_memory.h"
 #include "platform/os_process.h"
 #include "tests/support/quinda_test.h"
 
@@ -253,6 +254,44 @@ TEST(OsFile, SharingBetweenOwnOpens) {
     os_file_close(r1);
     ASSERT_EQ(open_as(write_mode, w1), OS_OK);
     os_file_close(w1);
+}
+
+// The program's text inputs: regular files only, read at an offset without
+// moving the position, and outside the sharing of the other opens.
+TEST(OsFile, RegularFileOpenedForAReaderOfItsOwn) {
+    TempDir dir;
+    const std::string name = dir.file("text.dat");
+    write_file(name, "0123456789");
+    std::int32_t h = -1, w = -1;
+    std::int64_t size = -1;
+    ASSERT_EQ(os_file_open_regular(name, h, size), OS_OK);
+    EXPECT_EQ(size, 10);
+    // A writer that shares nothing is not refused, and refuses nothing.
+    ASSERT_EQ(os_file_open(name, OS_ACCESS_WRITE, OS_SHARE_NONE, OS_OPEN_EXISTING, w), OS_OK);
+    os_file_close(w);
+    char buf[8] = {};
+    std::int32_t got = 0;
+    ASSERT_EQ(os_file_read_at(h, 7, buf, 8, got), OS_OK);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(got)), "789");
+    ASSERT_EQ(os_file_read(h, buf, 4, got), OS_OK);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(got)), "0123");
+    EXPECT_EQ(os_file_read_at(h, -1, buf, 1, got), OS_ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(os_file_close(h), OS_OK);
+
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    const struct {
+        std::string name;
+        int code;
+        const char* reason;
+    } refused[] = {{dir.file("missing"), OS_ERROR_FILE_NOT_FOUND, "No such file or directory"},
+                   {dir.path().string(), OS_ERROR_ACCESS_DENIED, "Is a directory"},
+                   {dir.file("fifo"), OS_ERROR_ACCESS_DENIED, "not a regular file"}};
+    for (const auto& c : refused) {
+        const int rc = os_file_open_regular(c.name, h, size);
+        EXPECT_EQ(rc, c.code) << c.name;
+        EXPECT_EQ(os_error_reason(rc), c.reason) << c.name;
+        EXPECT_EQ(h, -1);
+    }
 }
 
 TEST(OsFile, CopyRenameDeleteAndDirectories) {

@@ -1,0 +1,95 @@
+#include "app/records.h"
+
+#include <cstdio>
+
+#include "platform/os_codepage.h"
+
+// ---- errors ----
+
+namespace {
+void to_stderr(std::string_view message) {
+    // The program's text, in the system's characters.
+    const std::string text = os_cp1252_to_utf8(message);
+    std::fprintf(stderr, "zeltramo: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+AppErrorSink error_sink = to_stderr;
+}  // namespace
+
+void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : to_stderr; }
+
+void app_input_error(std::string_view message) { error_sink(message); }
+
+void app_file_error(const std::string& file, long line, std::string_view why) {
+    std::string m = "input error in file " + file;
+    if (line > 0) m += ", line " + std::to_string(line);
+    m += ": ";
+    m += why;
+    app_input_error(m);
+}
+
+namespace {
+// A file whose lines end in CR alone: said instead of what its first "line"
+// lacked.
+bool cr_only(const TextIn& in) {
+    if (!in.cr_line_ends()) return false;
+    app_input_error("input error in file " + in.name() +
+                    ": its lines end in CR only; the program reads lines that end in LF or CR LF");
+    return true;
+}
+}  // namespace
+
+void app_file_error(const TextIn& in, std::string_view why) {
+    if (!cr_only(in)) app_file_error(in.name(), in.line_number(), why);
+}
+
+namespace {
+void io_error(std::string_view action, const std::string& name, const std::string& reason) {
+    std::string m(action);
+    m += " file " + name;
+    if (!reason.empty()) m += ": " + reason;
+    app_input_error(m);
+}
+}  // namespace
+
+void app_io_error(std::string_view action, const TextIn& in) { io_error(action, in.name(), in.error()); }
+void app_io_error(std::string_view action, const TextOut& out) { io_error(action, out.name(), out.error()); }
+
+std::string name_from_utf8(std::string_view utf8, std::string& name) {
+    name.clear();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const long c = os_next_utf8(utf8, at);
+        if (c < 0) return "it is not UTF-8 text";
+        // The system would take the name only up to it.
+        if (c == 0) return "it holds a NUL character, which no file name can hold";
+        const int b = os_unicode_to_cp1252(static_cast<char32_t>(c));
+        if (b < 0) {
+            char code[24];
+            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(c));
+            return std::string("it holds ") + code + ", a character the program's file names cannot hold";
+        }
+        out.push_back(static_cast<char>(b));
+    }
+    name = std::move(out);
+    return {};
+}
+
+std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
+
+void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
+    // A streamed file whose reading failed: that is what went wrong, as when
+    // opening a file read whole fails.
+    if (in.failed()) {
+        app_io_error("cannot read", in);
+        return;
+    }
+    if (cr_only(in)) return;
+    std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
+    m += in.name();
+    if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());
+    m += ": ";
+    m += what;
+    m += " expected";
+    app_input_error(m);
+}
