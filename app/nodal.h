@@ -3,6 +3,7 @@
 // through the midpoints of its edges and the centroids of the triangles
 // around it, kept in `dat40` for the map view, the read-out and the
 // river-line intersection.
+#include <cmath>
 
 // Computes, stores and draws (grey outline) the polygon of every node
 // (node 0) or of one node; fill > 0 fills each polygon in green over its
@@ -29,7 +30,7 @@ using PolygonArea = long double (*)(const float* qx, const float* qy, int np, fl
 // they tell the same order): the tests put in the plain ways.
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total);
 // Pi as the areas' angles take it, in single precision.
-float nodal_pi();
+inline float nodal_pi() { return static_cast<float>(4.0L * std::atan(1.0L)); }
 
 // Heapsort of n keys in ascending order, each point (pts[2k], pts[2k + 1])
 // moving with its key. n < 2 leaves everything as it is.
