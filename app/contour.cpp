@@ -203,10 +203,6 @@ void triangle(float x1, float y1, float x2, float y2, float x3, float y3, float&
     triangle_at(x1, y1, x2, y2, x3, y3, z1, z2, z3, lk, k, dzlow, dzup, style, false);
 }
 
-float centre_value(float z1, float z2, float z3, float z4) {
-    return static_cast<float>(((static_cast<long double>(z3) + z4) + (static_cast<long double>(z1) + z2)) * 0.25L);
-}
-
 void Level::set_lo(long double v) {
     lo = v;
     bound = static_cast<float>(v);
@@ -328,9 +324,8 @@ void fill_rows(int i, int first, int last, int k) {
     fillp(4, px, py, k);
 }
 
-}  // namespace
-
-void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool once) {
+// contour_cell, inlined into the pass.
+[[gnu::always_inline]] inline void draw_cell(int i, int j, int k, const Level& l, int style, float zc, bool once) {
     const float dx = dat8.dx, dy = dat8.dy;
     const auto [x1, y1, x2, y3] = corners_of(i, j);
     float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j), z3 = dat7.gridval(i + 1, j + 1),
@@ -344,6 +339,12 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool
     triangle_at(x2, y1, x2, y3, xc, yc, z2, z3, zc, l.lk, k, l.dzlow, l.dzup, style, once);
     triangle_at(x2, y3, x1, y3, xc, yc, z3, z4, zc, l.lk, k, l.dzlow, l.dzup, style, once);
     triangle_at(x1, y3, x1, y1, xc, yc, z4, z1, zc, l.lk, k, l.dzlow, l.dzup, style, once);
+}
+
+}  // namespace
+
+void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool once) {
+    draw_cell(i, j, k, l, style, zc, once);
 }
 
 namespace {
@@ -617,7 +618,7 @@ void iso_lines(int n, int style) {
                 continue;
             }
             run.flush();
-            contour_cell(i, j, k, l, style, near.centre[c], once);
+            draw_cell(i, j, k, l, style, near.centre[c], once);
         }
         run.flush();
     }

@@ -25,7 +25,9 @@ std::vector<Level> contour_levels(int n, float zmin, float zmax);
 // the levels), filled as rectangles about their points.
 void mosaic_level(int nx, int ny, int k, const Level& l);
 // The value at a cell's centre from its four corners, in extended precision.
-float centre_value(float z1, float z2, float z3, float z4);
+inline float centre_value(float z1, float z2, float z3, float z4) {
+    return static_cast<float>(((static_cast<long double>(z3) + z4) + (static_cast<long double>(z1) + z2)) * 0.25L);
+}
 // Draws cell (i, j) at level k: filled whole when all four corners lie in
 // the level's band, otherwise as four triangles around its centre, whose
 // value is zc (as centre_value gives it). With once, iso-lines are drawn

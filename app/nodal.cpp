@@ -257,8 +257,6 @@ float nodal_length(float x, float y) {
     return static_cast<float>(std::hypot(dx, dy));
 }
 
-float nodal_pi() { return static_cast<float>(4.0L * std::atan(1.0L)); }
-
 namespace {
 
 // The signed area of the polygon q about the node, as PolygonArea says,

@@ -6,6 +6,7 @@
 // reads the polygons, the areas and maxrad of the whole pass; each reads
 // through dat40's accessors, which first work out what the map view's pass
 // left pending (settle_nodal_areas, also called before the nodes change).
+#include <cmath>
 
 // Computes, stores and draws (grey outline) the polygon of every node
 // (node 0) or of one node; fill > 0 fills each polygon in green over its
@@ -28,7 +29,7 @@ using PolygonArea = long double (*)(const float* qx, const float* qy, int np, fl
 // they tell the same order): the tests put in the plain ways.
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total);
 // Pi as the areas' angles take it, in single precision.
-float nodal_pi();
+inline float nodal_pi() { return static_cast<float>(4.0L * std::atan(1.0L)); }
 
 // Heapsort of n keys in ascending order, each point (pts[2k], pts[2k + 1])
 // moving with its key. n < 2 leaves everything as it is.
