@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -61,6 +62,26 @@ void os_move_memory(void* to, void* from, std::size_t bytes) {
     std::memcpy(t, f, bytes);
 }
 
+namespace {
+constexpr std::size_t PopulatedBytes = std::size_t{64} << 10, LargePageBytes = 4 * LargePage;
+}  // namespace
+
+void* os_allocate(std::size_t bytes) {
+    if (bytes >= LargePageBytes) {
+        void* p = large_block(bytes);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    void* p = ::operator new(bytes);
+    if (bytes >= PopulatedBytes) os_populate(p, bytes);
+    return p;
+}
+
+void os_deallocate(void* block, std::size_t bytes) noexcept {
+    if (bytes >= LargePageBytes) std::free(block);
+    else ::operator delete(block);
+}
+
 void OsLargeBufferFree::operator()(char* p) const noexcept { std::free(p - offset); }
 
 OsLargeBuffer os_large_buffer(std::size_t n, const void* placed_as) {
@@ -72,6 +93,6 @@ OsLargeBuffer os_large_buffer(std::size_t n, const void* placed_as) {
         auto* const p = static_cast<char*>(large_block(offset + n));
         return p ? OsLargeBuffer(p + offset, OsLargeBufferFree{offset}) : OsLargeBuffer();
     }
-    if (n < 4 * LargePage) return OsLargeBuffer(static_cast<char*>(std::malloc(n > 0 ? n : 1)));
+    if (n < LargePageBytes) return OsLargeBuffer(static_cast<char*>(std::malloc(n > 0 ? n : 1)));
     return OsLargeBuffer(static_cast<char*>(large_block(n)));
 }

@@ -2,6 +2,7 @@
 // Memory of the platform layer: large blocks, their pages, and the buffers
 // whole files are read into.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -26,22 +27,28 @@ void os_populate(void* block, std::size_t bytes);
 // The blocks must not overlap; from must be private memory of the process
 // (the heap or a large buffer).
 void os_move_memory(void* to, void* from, std::size_t bytes);
-// The standard allocator, except that a block of 64 KB or more is given its
-// pages at once (os_populate) before its elements are made: for the large
-// arrays of a run, written from start to end.
+// A block for a large array, not cleared; std::bad_alloc when the memory
+// cannot be had. Where it lies and how it gets its pages is this layer's
+// choice: from 64 KB on it is given its pages at once (os_populate), from
+// 8 MB on it lies in whole large pages. os_deallocate gives it back, told
+// the size it was asked for.
+void* os_allocate(std::size_t bytes);
+void os_deallocate(void* block, std::size_t bytes) noexcept;
+// The allocator of the large arrays of a run, over os_allocate.
 template <class T>
-struct OsAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = OsAllocator<U>;
-    };
+struct OsAllocator {
+    using value_type = T;
     OsAllocator() = default;
     template <class U>
     OsAllocator(const OsAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
-        T* p = std::allocator<T>::allocate(n);
-        if (n * sizeof(T) >= (std::size_t{1} << 16)) os_populate(p, n * sizeof(T));
-        return p;
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(os_allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { os_deallocate(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const OsAllocator<U>&) const noexcept {
+        return true;
     }
 };
 // A buffer of n bytes, not cleared, for a whole file or its conversion: a

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "lib/graphics/gstate.h"
+#include "platform/os_memory.h"
 
 // ---------------------------------------------------------------- public
 
@@ -52,7 +53,7 @@ struct CircleSet {
         std::int32_t ix0, iy0, ix1, iy1, iy2, iy3;
         bool visible;
     };
-    std::vector<Placed> placed;        // empty until a device receives the circles
+    std::vector<Placed, OsAllocator<Placed>> placed;   // empty until a device receives the circles
     std::array<float, 11> mapping{};
     std::vector<std::size_t> refused;  // ascending: the circles whose radius is not positive
     std::size_t refused_of = SIZE_MAX;  // the number of circles refused was found for

@@ -809,7 +809,8 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
     EXPECT_EQ(block, before);
 
     // The allocator is the standard one but for the pages: elements kept
-    // across growing past the size it asks them for at, and shrinking.
+    // across growing past the sizes it asks them for at and places in large
+    // pages, and shrinking.
     std::vector<double, OsAllocator<double>> big(std::size_t{1} << 18, 2.5), small(10, 1.5);
     big.resize(big.size() + 1000, -1.0);
     EXPECT_EQ(big.front(), 2.5);
@@ -817,7 +818,7 @@ TEST(OsMemory, PopulatingKeepsWhatBlocksHold) {
     EXPECT_EQ(big.back(), -1.0);
     EXPECT_EQ(small.back(), 1.5);
     std::vector<std::uint32_t, OsAllocator<std::uint32_t>> grown;
-    for (std::uint32_t i = 0; i < (1u << 17); ++i) grown.push_back(i * 7u);
+    for (std::uint32_t i = 0; i < (1u << 22); ++i) grown.push_back(i * 7u);
     for (std::uint32_t i = 0; i < grown.size(); i += 4099) EXPECT_EQ(grown[i], i * 7u);
     grown.resize(10);
     grown.shrink_to_fit();
