@@ -129,8 +129,11 @@ TEST_F(HtmlTest, ReadersFindTheCellTexts) {
     const Lines cells = {"", "Text", "Count", "First", "W-04 <deep>", "7", "Second",
                          "Caf\xc3\xa9 K&D \"q\" 'a' \xe2\x82\xac" "5 &amp;", ""};
     const auto all_found = [&](const std::string& what, const std::string& read) {
-        for (const std::string& c : cells)
-            if (!c.empty()) EXPECT_NE(read.find(c), std::string::npos) << what << ": " << c << "\n" << read;
+        for (const std::string& c : cells) {
+            if (!c.empty()) {
+                EXPECT_NE(read.find(c), std::string::npos) << what << ": " << c << "\n" << read;
+            }
+        }
     };
     if (have_reader("xmllint")) {
         // No complaint at all: no unknown tag, no broken entity.
