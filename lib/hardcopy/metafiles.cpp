@@ -219,8 +219,7 @@ void text(std::string& out) {
         cgm::colour_if_changed(out, c.aux, 3, 3, colour_components(gs.PreviousColour.in_model(gs.ColourModel)));
     }
     cgm::colour_if_changed(out, c.text, 5, 14, rec.current);
-    float x = 0, y = 0;
-    const std::int32_t align = cgm::text_anchor(x, y);
+    const std::int32_t align = cgm::text_align();
     if (align != c.align) {
         c.align = align;
         cgm::text_alignment(out, align);
@@ -228,7 +227,7 @@ void text(std::string& out) {
     const std::string_view body =
         std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count()));
     const double dist = std::hypot(static_cast<double>(a.X[2] - a.X[0]), static_cast<double>(a.Y[2] - a.Y[0]));
-    cgm::text_element(out, single, cgm::trunc(dist), cgm::trunc(1.25 * c.height), t(x), t(y), body);
+    cgm::text_element(out, single, align, cgm::trunc(dist), cgm::trunc(1.25 * c.height), 1.0, 1.0, body);
     if (boxed) enumerated(out, 3, 4, 1);
 }
 
