@@ -4,9 +4,7 @@
 #include "lib/hardcopy/metafiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "lib/graphics/driver.h"
@@ -19,6 +17,8 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
+#include "platform/os_error.h"
+#include "platform/os_file.h"
 #include "platform/os_gdi.h"
 #include "platform/os_metafile.h"
 #include "platform/os_printer.h"
@@ -498,17 +498,30 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
     }
     if (recording(index) != 0) yymetafiledestroy(index);
     recording(index) = 0;
-    std::ifstream in{std::string(name), std::ios::binary};
-    if (!in) {
+    // The platform's codes, as yymetafilesave gives them: a missing folder
+    // is "path not found", a folder "access denied".
+    std::int32_t handle = -1;
+    if (const int rc = os_file_open(name, OS_ACCESS_READ, OS_SHARE_READ, OS_OPEN_EXISTING, handle); rc != OS_OK) {
         status = 1;
-        oserror = errno;
+        oserror = rc;
         return;
     }
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(std::max(size, 0)));
-    in.read(reinterpret_cast<char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
-    if (static_cast<std::size_t>(in.gcount()) < bits.size()) {
+    // A file shorter than SIZE is known by its end before anything is
+    // allocated for it.
+    const std::int32_t want = std::max(size, 0);
+    std::int64_t end = 0, start = 0;
+    int rc = os_file_seek(handle, 0, OS_SEEK_END, end);
+    if (rc == OS_OK) rc = os_file_seek(handle, 0, OS_SEEK_BEGIN, start);
+    std::vector<std::uint8_t> bits;
+    std::int32_t done = 0;
+    if (rc == OS_OK && end >= want) {
+        bits.resize(static_cast<std::size_t>(want));
+        rc = os_file_read(handle, bits.data(), want, done);
+    }
+    os_file_close(handle);
+    if (done < want) {
         status = 2;
-        oserror = errno;
+        oserror = rc != OS_OK ? rc : OS_ERROR_HANDLE_EOF;
         return;
     }
     // Data that is no enhanced metafile leaves the slot empty: marking it
