@@ -1,6 +1,8 @@
 // Block transfers between device contexts, plain and stretched, through
 // the four copy raster operations.
 #include "platform/os_dc_p.h"
+#include "platform/os_error.h"
+#include "platform/os_printer.h"
 
 using namespace osg;
 
@@ -10,11 +12,16 @@ bool transfer(OsDC dst, std::int32_t x, std::int32_t y, std::int32_t width, std:
               std::int32_t sx, std::int32_t sy, std::int32_t swidth, std::int32_t sheight, std::uint32_t rop) {
     Dc* d = dc_of(dst);
     QImage* dimg = d ? surface_of(*d) : nullptr;
-    if (!dimg) return false;
     Dc* s = dc_of(src);
     const QImage* simg = s ? surface_of(*s) : nullptr;
-    if (!simg) return false;
-    if (rop != OS_SRCCOPY && rop != OS_SRCPAINT && rop != OS_SRCAND && rop != OS_SRCINVERT) return false;
+    if (!dimg || !simg) {
+        os_set_last_error(OS_ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (rop != OS_SRCCOPY && rop != OS_SRCPAINT && rop != OS_SRCAND && rop != OS_SRCINVERT) {
+        os_set_last_error(OS_ERROR_INVALID_PARAMETER);
+        return false;
+    }
     if (width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return true;
     // Only the part that lands inside the destination box matters.
     const OsRect box = drawable_box(*d, *dimg);

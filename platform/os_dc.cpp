@@ -4,6 +4,8 @@
 
 #include "platform/os_config.h"
 #include "platform/os_dc_p.h"
+#include "platform/os_error.h"
+#include "platform/os_printer.h"
 #include "platform/os_window_p.h"
 
 namespace osg {
@@ -410,9 +412,19 @@ OsObject os_create_palette(const std::vector<std::uint32_t>& entries) {
 }
 
 OsObject os_create_compatible_bitmap(OsDC dc, std::int32_t width, std::int32_t height) {
-    if (!dcs().count(dc) || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+    if (!dcs().count(dc)) {
+        os_set_last_error(OS_ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+        os_set_last_error(OS_ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     QImage img(width, height, QImage::Format_RGB32);
-    if (img.isNull()) return 0;
+    if (img.isNull()) {
+        os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     img.fill(Qt::black);
     Object o;
     o.kind = KindBitmap;

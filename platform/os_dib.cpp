@@ -11,6 +11,8 @@
 #include <array>
 
 #include "platform/os_dc_p.h"
+#include "platform/os_error.h"
+#include "platform/os_printer.h"
 
 using namespace osg;
 
@@ -197,7 +199,10 @@ bool os_bitmap_size(OsObject bitmap, std::int32_t& width, std::int32_t& height) 
 
 bool os_get_dib_bits(OsObject bitmap, std::vector<std::uint8_t>& dib) {
     const Object* o = object_of(bitmap, KindBitmap);
-    if (!o || o->bitmap.isNull()) return false;
+    if (!o || o->bitmap.isNull()) {
+        os_set_last_error(OS_ERROR_INVALID_HANDLE);
+        return false;
+    }
     const QImage& img = o->bitmap;
     const std::int64_t w = img.width(), h = img.height(), stride = 4 * ((w * 24 + 31) / 32);
     dib.assign(static_cast<std::size_t>(40 + stride * h), 0);

@@ -92,7 +92,8 @@ bool os_end_doc(OsDC dc);
 // replaces an earlier file: a name in use gets " (2)", " (3)", ... added.
 std::string os_printer_output_file();
 
-// The operating-system code of the last failed printer, metafile or
-// clipboard call.
+// The operating-system code of the last failed printer, metafile,
+// clipboard or bitmap call (a compatible bitmap, a block transfer, a DIB of
+// a bitmap).
 int os_last_error();
 void os_set_last_error(int code);

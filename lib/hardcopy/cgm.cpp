@@ -300,38 +300,56 @@ std::string cell_array_row(const std::int32_t* pixels, std::int32_t width, bool 
     return out;
 }
 
-void text_element(std::string& out, bool single, std::int64_t dw, std::int64_t dh, std::int64_t x, std::int64_t y,
-                  std::string_view text) {
+void text_element(std::string& out, bool single, std::int32_t align, std::int64_t dw, std::int64_t dh, double sx,
+                  double sy, std::string_view text) {
     std::string p;
+    float x = 0, y = 0;
     if (single) {
-        point(p, x, y);
+        text_anchor(align, 0, 1, x, y);
+        point(p, trunc(x * sx), trunc(y * sy));
         integer(p, 1);
         string(p, text.substr(0, 1), false);
         element(out, 4, 4, p);
         return;
     }
-    point(p, dw, dh);
-    point(p, x, y);
-    integer(p, 1);
-    string(p, text, false);
-    element(out, 4, 5, p);
+    // Each piece has its share of the line and of the box, anchored as the
+    // whole text is.
+    const std::size_t n = text.size();
+    std::size_t from = 0;
+    do {
+        const std::size_t to = std::min(n, from + TextPieceLimit);
+        const double f = n == 0 ? 0.0 : static_cast<double>(from) / static_cast<double>(n);
+        const double t = n == 0 ? 1.0 : static_cast<double>(to) / static_cast<double>(n);
+        text_anchor(align, f, t, x, y);
+        p.clear();
+        point(p, from == 0 && to == n ? dw : dw * static_cast<std::int64_t>(to - from) / static_cast<std::int64_t>(n), dh);
+        point(p, trunc(x * sx), trunc(y * sy));
+        integer(p, 1);
+        string(p, text.substr(from, to - from), false);
+        element(out, 4, 5, p);
+        from = to;
+    } while (from < n);
 }
 
-std::int32_t text_anchor(float& x, float& y) {
+std::int32_t text_align() {
+    return gstate.text.TextPitch == 1 ? 1 : std::clamp(gstate.text.justification, 0, 2) + 1;
+}
+
+void text_anchor(std::int32_t align, double from, double to, float& x, float& y) {
     const TextState& t = gstate.text;
     const DriverArguments& a = drvargs;
-    const std::int32_t align = t.TextPitch == 1 ? 1 : std::clamp(t.justification, 0, 2) + 1;
     const float dx = 0.38f * t.along_down[3], dy = 0.38f * t.along_down[2];
-    x = a.X[0] + dx;
-    y = a.Y[0] - dy;
-    if (align == 2) {
-        x = (x + a.X[2] + dx) / 2.0f;
-        y = (y + a.Y[2] - dy) / 2.0f;
-    } else if (align == 3) {
-        x = a.X[2] + dx;
-        y = a.Y[2] - dy;
-    }
-    return align;
+    // The line's start and end, and the point a fraction F along it.
+    const float x0 = a.X[0] + dx, y0 = a.Y[0] - dy, x1 = a.X[2] + dx, y1 = a.Y[2] - dy;
+    auto at = [&](double f, float& px, float& py) {
+        px = f == 0 ? x0 : f == 1 ? x1 : static_cast<float>(x0 + (x1 - x0) * f);
+        py = f == 0 ? y0 : f == 1 ? y1 : static_cast<float>(y0 + (y1 - y0) * f);
+    };
+    float sx = 0, sy = 0, ex = 0, ey = 0;
+    at(from, sx, sy);
+    at(to, ex, ey);
+    x = align == 3 ? ex : align == 2 ? (sx + ex) / 2.0f : sx;
+    y = align == 3 ? ey : align == 2 ? (sy + ey) / 2.0f : sy;
 }
 
 void orientation(std::string& out, float s) {
@@ -582,16 +600,15 @@ void text() {
         cgm::colour_if_changed(out, s.cache.aux, 3, 3, previous_colour());
     }
     cgm::colour_if_changed(out, s.cache.text, 5, 14, s.current);
-    float x = 0, y = 0;
-    const std::int32_t align = cgm::text_anchor(x, y);
+    const std::int32_t align = cgm::text_align();
     if (align != s.cache.align) {
         s.cache.align = align;
         cgm::text_alignment(out, align);
     }
     const std::string_view body = std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count()));
     const double dist = std::hypot(static_cast<double>(a.X[2] - a.X[0]), static_cast<double>(a.Y[2] - a.Y[0]));
-    cgm::text_element(out, single, cgm::trunc(gs.hc.x_scale * dist), cgm::trunc(1.25 * s.cache.height), sx(x), sy(y),
-                      body);
+    cgm::text_element(out, single, align, cgm::trunc(gs.hc.x_scale * dist), cgm::trunc(1.25 * s.cache.height),
+                      gs.hc.x_scale, gs.hc.y_scale, body);
     if (boxed) transparency(1);
 }
 

@@ -89,12 +89,23 @@ std::string gradient_triangles(const std::int32_t* tri, std::int32_t t, float sx
 std::string cell_array_head(std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy, std::int64_t rx,
                             std::int64_t ry, std::int32_t width, std::int32_t height);
 std::string cell_array_row(const std::int32_t* pixels, std::int32_t width, bool last);
-// The TEXT / RESTRICTED TEXT element.
-void text_element(std::string& out, bool single, std::int64_t dw, std::int64_t dh, std::int64_t x, std::int64_t y,
-                  std::string_view text);
-// The string operation's alignment (1 left, 2 centre, 3 right) and its
-// reference point in device units.
-std::int32_t text_anchor(float& x, float& y);
+// Characters in one RESTRICTED TEXT element. LibreOffice refuses a whole
+// file holding a text of 128 characters or more (as one string in either
+// form, or continued by APPEND TEXT), while any number of shorter texts
+// load.
+constexpr std::size_t TextPieceLimit = 127;
+// The string operation's TEXT (SINGLE: its first character) or RESTRICTED
+// TEXT of box DW x DH, anchored as ALIGN asks, its device units times SX,
+// SY truncated. A longer text than TextPieceLimit goes as consecutive
+// elements of at most that many characters, each with its share of the
+// line and of the box width.
+void text_element(std::string& out, bool single, std::int32_t align, std::int64_t dw, std::int64_t dh, double sx,
+                  double sy, std::string_view text);
+// The string operation's alignment: 1 left, 2 centre, 3 right.
+std::int32_t text_align();
+// The reference point, in device units, of the part of the string
+// operation's line from fraction FROM to TO of its length, for ALIGN.
+void text_anchor(std::int32_t align, double from, double to, float& x, float& y);
 // CHARACTER ORIENTATION for character width S.
 void orientation(std::string& out, float s);
 }  // namespace cgm

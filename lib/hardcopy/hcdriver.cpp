@@ -257,14 +257,16 @@ std::string hpgl_real(float value, int w, int d) {
     return s;
 }
 
-std::int64_t hpgl_trunc(double v) {
+std::int64_t hpgl_trunc(long double v) {
     if (!std::isfinite(v)) return v > 0 ? (std::int64_t{1} << 62) : v < 0 ? -(std::int64_t{1} << 62) : 0;
-    v = std::clamp(v, -4.0e18, 4.0e18);
+    v = std::clamp(v, -4.0e18L, 4.0e18L);
     return static_cast<std::int64_t>(std::trunc(v));
 }
 
-std::int64_t hpgl_user_x(float x) { return hpgl_trunc(static_cast<double>(x * gstate.hc.x_scale)); }
-std::int64_t hpgl_user_y(float y) { return hpgl_trunc(static_cast<double>(y * gstate.hc.y_scale)); }
+// The product of two REALs in extended precision is exact: rounded to a
+// REAL first, a coordinate just below a whole unit became that unit.
+std::int64_t hpgl_user_x(float x) { return hpgl_trunc(static_cast<long double>(x) * gstate.hc.x_scale); }
+std::int64_t hpgl_user_y(float y) { return hpgl_trunc(static_cast<long double>(y) * gstate.hc.y_scale); }
 
 std::string hpgl_label_text(std::string_view text, char terminator) {
     std::string s(text);
@@ -320,11 +322,11 @@ void hpgl_aspect(std::int64_t n, std::string_view restore, float& x, float& y, f
     if (n > 32760) {
         const std::int64_t k = 1073217600 / n;
         line = line.substr(0, 4) + hpgl_int(k, 5) + line.substr(9);
-        x = static_cast<float>(static_cast<double>(x) * static_cast<double>(k) / 32760.0);
-        r = static_cast<float>(32760.0 * static_cast<double>(r) / static_cast<double>(n));
+        x = static_cast<float>(static_cast<long double>(x) * k / 32760.0L);
+        r = static_cast<float>(32760.0L * r / n);
     } else {
         line = line.substr(0, 12) + hpgl_int(n, 5) + line.substr(17);
-        y = static_cast<float>(static_cast<double>(y) * static_cast<double>(n) / 32760.0);
+        y = static_cast<float>(static_cast<long double>(y) * n / 32760.0L);
     }
     hpgl_line(std::move(line));
 }
@@ -335,22 +337,24 @@ void hpgl_arc(std::int32_t op, std::string_view restore, bool hpgl2) {
     GraphicsState& g = gstate;
     const DriverArguments& a = drvargs;
     if (hpgl2) g.hc.page_in_progress = 1;
-    const bool wedge = op == OpSectorPattern || g.fill_style != 0 || g.fill_density <= 2;
-    if (wedge) yyhpg1("PU", a.X[0], a.Y[0]);
+    // A sector always starts at its centre; it is a wedge only when filled
+    // or sparsely hatched, otherwise its arc is drawn as for operation 34.
+    const bool wedge = g.fill_style != 0 || g.fill_density <= 2;
+    if (wedge || op == OpSectorPattern) yyhpg1("PU", a.X[0], a.Y[0]);
     if (hpgl2 && g.fill_style >= 1 && g.fill_style <= 2)
         hpgl_line("CO\"4 " + hpgl_int(g.fill_style, 1) + " " + hpgl_int(g.fill_density, 1) + " " +
                   hpgl_int(g.fill_angle, 1) + " " + hpgl_int(g.outline_flag, 1) + "\";");
-    const double page_w = g.hc.options.get(1), page_h = g.hc.options.get(2);
-    const std::int64_t n = hpgl_trunc(32760.0 * g.area_width_x * page_h / (g.area_width_y * page_w));
+    const long double page_w = g.hc.options.get(1), page_h = g.hc.options.get(2);
+    const std::int64_t n = hpgl_trunc(32760.0L * g.area_width_x * page_h / (g.area_width_y * page_w));
     float x = a.X[0], y = a.Y[0], r = a.X[1];
     hpgl_aspect(n, restore, x, y, r);
-    const double sx = g.hc.x_scale, sy = g.hc.y_scale;
+    const long double sx = g.hc.x_scale, sy = g.hc.y_scale;
     if (wedge) {
         hpgl_line(std::string(op == OpSectorPattern ? "WG" : "EW") + hpgl_int(hpgl_trunc(r * sx), 6) +
                   hpgl_real(a.X[3], 7, 1) + hpgl_real(a.Y[3], 7, 1));
         hcstate.PenPosition = {a.X[0], a.Y[0]};
     } else {
-        const double start = a.X[2];
+        const long double start = a.X[2];
         hpgl_line("PU" + hpgl_int(hpgl_trunc(x * sx + r * sx * std::cos(start)), 6) +
                   hpgl_int(hpgl_trunc(y * sy + r * sx * std::sin(start)), 6));
         hpgl_line(hpgl2 ? "PD;" : "PD");
@@ -398,8 +402,8 @@ void hpgl_point() {
 void hpgl_clip(float t, const std::array<std::int32_t, 4>& p) {
     const GraphicsState& gs = gstate;
     yyhpg3("SC");
-    const double fx = static_cast<double>(t) * gs.hc.options.get(1) / gs.extent_x;
-    const double fy = static_cast<double>(t) * gs.hc.options.get(2) / gs.extent_y;
+    const long double fx = static_cast<long double>(t) * gs.hc.options.get(1) / gs.extent_x;
+    const long double fy = static_cast<long double>(t) * gs.hc.options.get(2) / gs.extent_y;
     const std::array<std::int32_t, 4> w = {
         static_cast<std::int32_t>(p[0] + hpgl_trunc(fx * gs.wx1)),
         static_cast<std::int32_t>(p[1] + hpgl_trunc(fy * gs.wy1)),
@@ -426,9 +430,9 @@ void hpgl_filled_points(const float* xs, const float* ys, std::size_t n) {
 void hpgl_ellipse_body(bool filled) {
     const GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    const double page_w = gs.hc.options.get(1), page_h = gs.hc.options.get(2);
+    const long double page_w = gs.hc.options.get(1), page_h = gs.hc.options.get(2);
     const std::int64_t n =
-        hpgl_trunc(32760.0 * gs.area_width_x * page_h / (gs.area_width_y * page_w * static_cast<double>(a.X[2])));
+        hpgl_trunc(32760.0L * gs.area_width_x * page_h / (gs.area_width_y * page_w * static_cast<long double>(a.X[2])));
     float x = a.X[0], y = a.Y[0], r = a.X[1];
     hpgl_aspect(n, HpglScaleLine, x, y, r);
     if (filled) yyhpg3("PM0");

@@ -123,11 +123,12 @@ void hpgl_write(std::string_view line);
 // blank before it, so it never runs into the number before it.
 std::string hpgl_int(std::int64_t value, int w);
 std::string hpgl_real(float value, int w, int d);
-// User units of a device coordinate.
+// User units of a device coordinate, the product taken in extended
+// precision.
 std::int64_t hpgl_user_x(float x);
 std::int64_t hpgl_user_y(float y);
 // Truncation toward zero of any value; not a number gives 0.
-std::int64_t hpgl_trunc(double v);
+std::int64_t hpgl_trunc(long double v);
 // The aspect line for axis ratio value N; the centre and radius change to
 // the new user scale.
 void hpgl_aspect(std::int64_t n, std::string_view restore, float& x, float& y, float& r);

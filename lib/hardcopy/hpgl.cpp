@@ -104,7 +104,7 @@ void begin() {
         s.last_fill_width = -1.0f;
         s.last_style = -1;
         s.last_kind = 0;
-        const float t = s.t;
+        const long double t = s.t;  // products in extended precision
         const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
         const std::array<std::int32_t, 4> p = {
             static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),

@@ -118,9 +118,10 @@ void begin() {
         s.last_origin = -1;
         const std::int32_t type = device_type();
         const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
-        s.p = {static_cast<std::int32_t>(hpgl_trunc(T * px)), static_cast<std::int32_t>(hpgl_trunc(T * py)),
-               static_cast<std::int32_t>(hpgl_trunc(T * (static_cast<float>(option(1)) + px))),
-               static_cast<std::int32_t>(hpgl_trunc(T * (static_cast<float>(option(2)) + py)))};
+        const long double t = T;  // products in extended precision
+        s.p = {static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(1)) + px))),
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(2)) + py)))};
         if (type != Plotter) yyhpgl2b("\x1b%0B");
         if (drvargs.IX[0] != 0) title_comment();
         hpgl_points_line("IN; IP", s.p, 7);

@@ -4,9 +4,7 @@
 #include "lib/hardcopy/metafiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "lib/graphics/driver.h"
@@ -19,6 +17,8 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
+#include "platform/os_error.h"
+#include "platform/os_file.h"
 #include "platform/os_gdi.h"
 #include "platform/os_metafile.h"
 #include "platform/os_printer.h"
@@ -219,8 +219,7 @@ void text(std::string& out) {
         cgm::colour_if_changed(out, c.aux, 3, 3, colour_components(gs.PreviousColour.in_model(gs.ColourModel)));
     }
     cgm::colour_if_changed(out, c.text, 5, 14, rec.current);
-    float x = 0, y = 0;
-    const std::int32_t align = cgm::text_anchor(x, y);
+    const std::int32_t align = cgm::text_align();
     if (align != c.align) {
         c.align = align;
         cgm::text_alignment(out, align);
@@ -228,7 +227,7 @@ void text(std::string& out) {
     const std::string_view body =
         std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count()));
     const double dist = std::hypot(static_cast<double>(a.X[2] - a.X[0]), static_cast<double>(a.Y[2] - a.Y[0]));
-    cgm::text_element(out, single, cgm::trunc(dist), cgm::trunc(1.25 * c.height), t(x), t(y), body);
+    cgm::text_element(out, single, align, cgm::trunc(dist), cgm::trunc(1.25 * c.height), 1.0, 1.0, body);
     if (boxed) enumerated(out, 3, 4, 1);
 }
 
@@ -499,17 +498,30 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
     }
     if (recording(index) != 0) yymetafiledestroy(index);
     recording(index) = 0;
-    std::ifstream in{std::string(name), std::ios::binary};
-    if (!in) {
+    // The platform's codes, as yymetafilesave gives them: a missing folder
+    // is "path not found", a folder "access denied".
+    std::int32_t handle = -1;
+    if (const int rc = os_file_open(name, OS_ACCESS_READ, OS_SHARE_READ, OS_OPEN_EXISTING, handle); rc != OS_OK) {
         status = 1;
-        oserror = errno;
+        oserror = rc;
         return;
     }
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(std::max(size, 0)));
-    in.read(reinterpret_cast<char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
-    if (static_cast<std::size_t>(in.gcount()) < bits.size()) {
+    // A file shorter than SIZE is known by its end before anything is
+    // allocated for it.
+    const std::int32_t want = std::max(size, 0);
+    std::int64_t end = 0, start = 0;
+    int rc = os_file_seek(handle, 0, OS_SEEK_END, end);
+    if (rc == OS_OK) rc = os_file_seek(handle, 0, OS_SEEK_BEGIN, start);
+    std::vector<std::uint8_t> bits;
+    std::int32_t done = 0;
+    if (rc == OS_OK && end >= want) {
+        bits.resize(static_cast<std::size_t>(want));
+        rc = os_file_read(handle, bits.data(), want, done);
+    }
+    os_file_close(handle);
+    if (done < want) {
         status = 2;
-        oserror = errno;
+        oserror = rc != OS_OK ? rc : OS_ERROR_HANDLE_EOF;
         return;
     }
     // Data that is no enhanced metafile leaves the slot empty: marking it

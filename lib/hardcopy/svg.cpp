@@ -191,17 +191,21 @@ void shape(std::int32_t op) {
 // The text as character data: the markup characters and every character
 // beyond ASCII as references to their code points (the file declares no
 // encoding, so it must stay ASCII, which every XML reader takes as UTF-8);
-// the control characters XML forbids become blanks.
-std::string escaped(std::string_view text) {
+// the control characters XML forbids become blanks. ">" is a reference
+// too: "]]>" in character data makes the whole document unreadable. In an
+// attribute value line ends and tabs become blanks as well, so the element
+// stays on its line.
+std::string escaped(std::string_view text, bool attribute = false) {
     std::string s;
     s.reserve(text.size());
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '&') s += "&#38;";
         else if (c == '<') s += "&#60;";
+        else if (c == '>') s += "&#62;";
         else if (c >= 161) s += "&#" + fixed_int(c, 3) + ";";
         else if (c >= 128) s += "&#" + std::to_string(static_cast<std::uint32_t>(os_cp1252_to_unicode(c))) + ";";
-        else if (c < 32 && c != '\t' && c != '\n' && c != '\r') s += ' ';
+        else if (c < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) s += ' ';
         else s += ch;
     }
     return s;
@@ -217,7 +221,7 @@ std::string font_families(std::int32_t family) {
     const std::string_view name = trimmed(g().text.font_name);
     if (g().text.HardwareFontFamily != 0 || name.empty()) return standard;
     std::string quoted = "'";
-    for (char c : escaped(name)) {
+    for (char c : escaped(name, true)) {
         if (c == '\\' || c == '\'') quoted += '\\';
         if (c == '"') quoted += "&#34;";
         else quoted += c;

@@ -30,14 +30,14 @@ std::string cut(std::string_view s, std::size_t room) {
 std::int32_t yywprintername() {
     const std::string text = os_default_printer_device();
     if (text.empty()) return 0;
-    // "name,driver,port": each comma ends a field and the blanks after it
-    // are passed over; the scan stops at the second comma.
+    // "name,driver,port": each of the first two commas ends a field and the
+    // blanks after it are passed over; the scan stops at the second comma,
+    // so the port is all that follows it, commas included.
     std::string fields[3];
     int field = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text[i] == ',') {
-            if (field == 2) break;
+        if (text[i] == ',' && field < 2) {
             ++field;
             ++i;
             while (i < text.size() && text[i] == ' ') ++i;

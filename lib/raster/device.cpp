@@ -57,9 +57,10 @@ void initialise() {
     dither_cache_clear();
     rs().totalWords = 0;
     DeviceDescription& d = gs().device[HardcopySide];
+    // The buffer has no text of its own: no character sets, no rotation.
     d.charset_bits = 0;
-    d.platform_variant = 0;
-    d.TextRotationCapability = 2;
+    d.TextRotationCapability = 0;
+    d.platform_variant = 2;
     d.true_colour = 1;
     d.gradient_type = 1;
     d.TextSizeThreshold = 0.0f;
@@ -320,8 +321,13 @@ void polyline() {
     RasterState& r = rs();
     mark_page();
     const std::int32_t n = std::min(drvargs.N, WorkBlockPoints);
-    if (n < 2) return;
+    if (n < 1) return;
     std::int32_t x = px(quin01.X[0]), y = py(quin01.Y[0]);
+    // One point draws nothing, but the next line joins it.
+    if (n == 1) {
+        r.LastLineEnd = {x, y};
+        return;
+    }
     std::int32_t continuation = (x == r.LastLineEnd[0] && y == r.LastLineEnd[1]) ? 1 : 0;
     for (std::int32_t i = 1; i < n; ++i) {
         const std::int32_t qx = px(quin01.X[static_cast<std::size_t>(i)]);

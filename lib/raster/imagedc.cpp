@@ -16,6 +16,7 @@
 #include "lib/window/quinda_state.h"
 #include "platform/os_dib.h"
 #include "platform/os_error.h"
+#include "platform/os_printer.h"
 
 namespace {
 
@@ -24,8 +25,15 @@ namespace {
 std::vector<std::uint8_t> dib_block;
 std::int64_t dib_bits = 0;
 std::string achFileName;
-// The system's code of the BMP reader's last file operation.
-int reader_status = 0;
+// The system's code of the last failure of these routines' file, memory
+// and bitmap calls: what a caller gets with errors 1, 2 and 1072 (and every
+// failure of the BMP reader), as the system's last error. Reading past the
+// end of a file is "end of file", running out of memory "not enough memory".
+int os_status = OS_OK;
+bool noted(int code) {
+    os_status = code;
+    return false;
+}
 
 constexpr std::int64_t MaxDibBytes = std::int64_t{1} << 30;
 // Pictures of more pixels are not drawn (27): a damaged header must not
@@ -42,42 +50,50 @@ void put_le(std::uint8_t* at, std::uint32_t v, int n) {
 struct File {
     std::int32_t handle = -1;
     int status = OS_OK;
-    File(std::string_view name, int mode) { yyopen(name, mode, handle, status); }
+    File(std::string_view name, int mode) {
+        yyopen(name, mode, handle, status);
+        if (status != OS_OK) os_status = status;
+    }
     ~File() {
         if (handle >= 0) yyclos(handle);
     }
     bool ok() const { return handle >= 0 && status == OS_OK; }
     bool read(std::uint8_t* out, std::int64_t n) {
-        if (n < 0 || n > INT32_MAX) return false;
+        if (n < 0 || n > INT32_MAX) return noted(OS_ERROR_INVALID_PARAMETER);
         std::int32_t done = 0;
         yyread(handle, std::span<std::uint8_t>(out, static_cast<std::size_t>(n)), static_cast<std::int32_t>(n), done, status);
-        return status == OS_OK && done == n;
+        if (status != OS_OK) return noted(status);
+        return done == n || noted(OS_ERROR_HANDLE_EOF);
     }
     bool write(const std::uint8_t* in, std::int64_t n) {
-        if (n < 0 || n > INT32_MAX) return false;
+        if (n < 0 || n > INT32_MAX) return noted(OS_ERROR_INVALID_PARAMETER);
         std::int32_t done = 0;
         yywrit(handle, std::span<const std::uint8_t>(in, static_cast<std::size_t>(n)), static_cast<std::int32_t>(n), done, status);
-        return status == OS_OK && done == n;
+        if (status != OS_OK) return noted(status);
+        return done == n || noted(OS_ERROR_DISK_FULL);
     }
     bool seek(std::int64_t pos, int origin = 0) {
-        if (pos > INT32_MAX) return false;
+        if (pos > INT32_MAX) return noted(OS_ERROR_INVALID_PARAMETER);
         std::int32_t p = static_cast<std::int32_t>(pos);
         yyseek(handle, p, origin, status);
-        return status == OS_OK && p >= 0;
+        if (status != OS_OK) return noted(status);
+        return p >= 0 || noted(OS_ERROR_NEGATIVE_SEEK);
     }
     std::int64_t size() {
         std::int32_t end = 0;
         yyseek(handle, end, 2, status);
-        return status == OS_OK ? end : -1;
+        if (status == OS_OK) return end;
+        noted(status);
+        return -1;
     }
 };
 
 bool make_dib(std::int64_t bytes) {
-    if (bytes < 40 || bytes > MaxDibBytes) return false;
+    if (bytes < 40 || bytes > MaxDibBytes) return noted(OS_ERROR_NOT_ENOUGH_MEMORY);
     try {
         dib_block.assign(static_cast<std::size_t>(bytes), 0);
     } catch (const std::bad_alloc&) {
-        return false;
+        return noted(OS_ERROR_NOT_ENOUGH_MEMORY);
     }
     return true;
 }
@@ -87,7 +103,7 @@ std::int64_t stride_of(std::int64_t w, int bits) { return 4 * ((w * bits + 31) /
 // A DIB header for W x H at BITS with COLOURS table entries; the rows follow
 // the table.
 bool new_dib(std::int64_t w, std::int64_t h, int bits, std::int64_t colours, std::uint32_t colours_used) {
-    if (w <= 0 || h <= 0 || w > MaxPicturePixels / h) return false;
+    if (w <= 0 || h <= 0 || w > MaxPicturePixels / h) return noted(OS_ERROR_NOT_ENOUGH_MEMORY);
     const std::int64_t image = stride_of(w, bits) * h;
     if (!make_dib(40 + 4 * colours + image)) return false;
     std::uint8_t* d = dib_block.data();
@@ -150,12 +166,9 @@ void draw_dib(std::int32_t target, std::int32_t x1, std::int32_t y1, std::int32_
 
 // ---------------------------------------------------------------- PCX
 
-std::int32_t load_pcx(std::string_view path, std::int32_t& oserr) {
+std::int32_t load_pcx(std::string_view path) {
     File f(path, 0);
-    if (!f.ok()) {
-        oserr = f.status;
-        return 1;
-    }
+    if (!f.ok()) return 1;
     std::uint8_t h[128];
     if (!f.read(h, 128)) return 2;
     if (h[0] != 10 || h[2] != 1) return 27;
@@ -223,10 +236,7 @@ std::int32_t load_pcx(std::string_view path, std::int32_t& oserr) {
 
 std::int32_t load_png(std::string_view path, std::int32_t& oserr) {
     File f(path, 0);
-    if (!f.ok()) {
-        oserr = f.status;
-        return 1;
-    }
+    if (!f.ok()) return 1;
     std::uint8_t h[33];
     if (!f.read(h, 33)) return 2;
     const std::int64_t w = static_cast<std::uint32_t>(yypngc2i(h + 16)), hgt = static_cast<std::uint32_t>(yypngc2i(h + 20));
@@ -250,10 +260,14 @@ std::int32_t load_png(std::string_view path, std::int32_t& oserr) {
         const std::int64_t length = static_cast<std::uint32_t>(yypngc2i(c));
         if (yypngcmp(c + 4, "IEND")) break;
         if (yypngcmp(c + 4, "IDAT")) {
-            if (total + length > bound) return 2;
+            if (total + length > bound) {
+                noted(OS_ERROR_INSUFFICIENT_BUFFER);
+                return 2;
+            }
             try {
                 in.resize(static_cast<std::size_t>(total + length));
             } catch (const std::bad_alloc&) {
+                noted(OS_ERROR_NOT_ENOUGH_MEMORY);
                 return 2;
             }
             if (!f.read(in.data() + total, length)) return 2;
@@ -262,13 +276,14 @@ std::int32_t load_png(std::string_view path, std::int32_t& oserr) {
         } else if (yypngcmp(c + 4, "PLTE")) {
             const std::int64_t take = std::min<std::int64_t>(length, 768);
             if (!f.read(plte.data(), take) || !f.seek(length - take + 4, 1)) return 2;
-        } else if (length > INT32_MAX - 4 || !f.seek(length + 4, 1)) {
+        } else if (!f.seek(length + 4, 1)) {
             return 2;
         }
     }
     try {
         out.assign(static_cast<std::size_t>(s), 0);
     } catch (const std::bad_alloc&) {
+        noted(OS_ERROR_NOT_ENOUGH_MEMORY);
         return 2;
     }
     uLongf made = static_cast<uLongf>(s);
@@ -314,7 +329,10 @@ std::int32_t load_png(std::string_view path, std::int32_t& oserr) {
 OsObject capture(std::int32_t x1, std::int32_t y1, std::int32_t w, std::int32_t h, bool even) {
     const OsDC src = wtab.gDC;
     const OsObject bitmap = os_create_compatible_bitmap(src, even ? w + w % 2 : w, h);
-    if (!bitmap) return 0;
+    if (!bitmap) {
+        noted(os_last_error());
+        return 0;
+    }
     const OsDC mem = os_create_compatible_dc(src);
     const OsObject old = mem ? os_select_object(mem, bitmap) : 0;
     const bool ok = mem && os_bit_blt(mem, 0, 0, w, h, src, x1, y1, OS_SRCCOPY);
@@ -323,6 +341,7 @@ OsObject capture(std::int32_t x1, std::int32_t y1, std::int32_t w, std::int32_t 
         os_delete_dc(mem);
     }
     if (!ok) {
+        noted(os_last_error());
         os_delete_object(bitmap);
         return 0;
     }
@@ -339,7 +358,14 @@ std::int32_t save_png(File& f, const std::vector<std::uint8_t>& dib, std::int32_
     yypngword(static_cast<std::int32_t>(yypngcrc2(head + 12, 17)), head + 29);
     if (!f.write(head, 33)) return 2;
     const std::int64_t s = (3 * w + 1) * h;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(s)), out(static_cast<std::size_t>(s + s / 1000 + 22));
+    std::vector<std::uint8_t> raw, out;
+    try {
+        raw.resize(static_cast<std::size_t>(s));
+        out.resize(static_cast<std::size_t>(s + s / 1000 + 22));
+    } catch (const std::bad_alloc&) {
+        noted(OS_ERROR_NOT_ENOUGH_MEMORY);
+        return 2;
+    }
     for (std::int64_t y = 0; y < h; ++y) {
         const std::uint8_t* src = dib.data() + 40 + (h - 1 - y) * stride;
         std::uint8_t* dst = raw.data() + y * (3 * w + 1);
@@ -416,16 +442,19 @@ std::int32_t yyencget(std::uint8_t& value, std::uint8_t& count, std::int32_t han
     std::uint8_t b[1];
     std::int32_t done = 0;
     int status = OS_OK;
-    yyread(handle, b, 1, done, status);
-    if (status != OS_OK || done != 1) return 2;
+    auto one = [&] {
+        yyread(handle, b, 1, done, status);
+        if (status != OS_OK) return noted(status);
+        return done == 1 || noted(OS_ERROR_HANDLE_EOF);
+    };
+    if (!one()) return 2;
     if (b[0] < 192) {
         value = b[0];
         count = 1;
         return 0;
     }
     count = b[0] & 63;
-    yyread(handle, b, 1, done, status);
-    if (status != OS_OK || done != 1) return 2;
+    if (!one()) return 2;
     value = b[0];
     return 0;
 }
@@ -436,15 +465,13 @@ std::int32_t yyencput(std::uint8_t value, std::int32_t count, std::int32_t handl
     std::int32_t done = 0;
     int status = OS_OK;
     yywrit(handle, std::span<const std::uint8_t>(n == 1 ? b + 1 : b, static_cast<std::size_t>(n)), n, done, status);
+    if (status != OS_OK) noted(status);
+    else if (done != n) noted(OS_ERROR_DISK_FULL);
     return status == OS_OK && done == n ? 0 : 2;
 }
 
 std::int32_t yyreaddib() {
     File f(achFileName, 0);
-    struct KeepStatus {
-        File& f;
-        ~KeepStatus() { reader_status = f.status; }
-    } keep{f};
     if (!f.ok()) return 1;
     std::uint8_t head[14];
     if (!f.read(head, 14)) return 2;
@@ -464,7 +491,11 @@ std::int32_t yyreaddib() {
     if (image == 0) image = (h < 0 ? -h : h) * stride_of(w, bits);
     // The pixel bytes can be no more than the file holds.
     const std::int64_t file_size = f.size();
-    if (file_size < 0 || image > file_size) return 2;
+    if (file_size < 0) return 2;
+    if (image > file_size) {
+        noted(OS_ERROR_HANDLE_EOF);
+        return 2;
+    }
     put_le(info + 20, static_cast<std::uint32_t>(image), 4);
     put_le(info, 40, 4);
     if (!make_dib(40 + 4 * colours + image)) return 2;
@@ -479,6 +510,7 @@ std::int32_t yyreaddib() {
 void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2, std::int32_t stretch, std::int32_t& err, std::int32_t& oserr, std::string_view path) {
     err = 0;
+    os_status = OS_OK;
     const std::string name(path.substr(0, path.find('\0')));
     std::int32_t code = 0;
     switch (source) {
@@ -517,12 +549,13 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
         case 1:
             achFileName = name;
             code = yyreaddib();
-            if (code != 0) oserr = reader_status;
+            if (code != 0) oserr = os_status;
             break;
-        case 2: code = load_pcx(name, oserr); break;
+        case 2: code = load_pcx(name); break;
         case 15: code = load_png(name, oserr); break;
         default: return;
     }
+    if (code == 1 || code == 2) oserr = os_status;
     if (code == 0)
         draw_dib(target, x1, y1, x2, y2, stretch, err);
     else
@@ -533,11 +566,13 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
 void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                  std::int32_t& err, std::int32_t& oserr, std::string_view path) {
     err = 0;
+    os_status = OS_OK;
     if (source != 0 && source != 1 && source != 2 && source != 15) return;
     const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     const OsObject bitmap = capture(x1, y1, w, h, source == 2 || source == 15);
     if (!bitmap) {
         err = 1072;
+        oserr = os_status;
         return;
     }
     if (source == 0) {
@@ -547,14 +582,16 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
     }
     std::vector<std::uint8_t> dib;
     const bool got = os_get_dib_bits(bitmap, dib);
+    if (!got) noted(os_last_error());
     os_delete_object(bitmap);
     if (!got) {
         err = 1072;
+        oserr = os_status;
         return;
     }
     File f(path.substr(0, path.find('\0')), 1);
     if (!f.ok()) {
-        oserr = f.status;
+        oserr = os_status;
         err = 1;
         return;
     }
@@ -568,4 +605,5 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
     } else {
         err = save_png(f, dib, w, oserr);
     }
+    if (err == 2) oserr = os_status;
 }

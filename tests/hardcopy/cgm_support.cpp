@@ -71,20 +71,28 @@ void identification_reads(const std::string& cgm, float aspect) {
     EXPECT_NEAR(found, aspect, 0.01f) << cgm;
 }
 
-namespace {
-bool convert(const std::string& cgm) {
+bool libreoffice_converts(const std::vector<std::string>& cgms) {
+    std::string names;
+    for (const std::string& cgm : cgms) names += " " + cgm;
     const ReaderRun r = run_reader("soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf "
-                                   "--outdir . " + cgm + " >/dev/null 2>&1");
+                                   "--outdir ." + names + " >/dev/null 2>&1");
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string pdf = cgm.substr(0, cgm.rfind('.')) + ".pdf";
-    const bool made = !read_file(pdf).empty();
-    EXPECT_TRUE(made) << "no PDF from " << cgm;
-    if (made && have_program("pdfinfo")) {
-        const ReaderRun info = run_reader("pdfinfo " + pdf);
-        EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    bool all = true;
+    for (const std::string& cgm : cgms) {
+        const std::string pdf = cgm.substr(0, cgm.rfind('.')) + ".pdf";
+        const bool made = !read_file(pdf).empty();
+        EXPECT_TRUE(made) << "no PDF from " << cgm;
+        if (made && have_program("pdfinfo")) {
+            const ReaderRun info = run_reader("pdfinfo " + pdf);
+            EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+        }
+        all = all && made;
     }
-    return made;
+    return all;
 }
+
+namespace {
+bool convert(const std::string& cgm) { return libreoffice_converts({cgm}); }
 }  // namespace
 
 void libreoffice_reads(const std::string& cgm) {

@@ -33,6 +33,9 @@ void draw_test_picture();
 // The library's own file identification finds one picture of the page's
 // aspect WIDTH / HEIGHT.
 void identification_reads(const std::string& cgm, float aspect);
+// One LibreOffice run converts each file to a one-page PDF beside it (the
+// caller skips without soffice); false when a PDF is missing.
+bool libreoffice_converts(const std::vector<std::string>& cgms);
 // LibreOffice converts the file to a one-page PDF (skipped without soffice).
 void libreoffice_reads(const std::string& cgm);
 // ... and the PDF's picture shows the blue rectangle, green ellipse and red

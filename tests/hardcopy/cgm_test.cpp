@@ -249,7 +249,7 @@ TEST_F(Cgm, TitlesAndRestrictedText) {
         drvargs.IX[1] = 3;
         yyhdrv(OpText);
     };
-    for (int n : {19, 20, 260}) text(n);
+    for (int n : {19, 20, 127, 260}) text(n);
     igrhardcopy("S");
     const std::string file = read_file("title.cgm");
     // A title of blanks: length 1, the octets 00 00.
@@ -257,13 +257,81 @@ TEST_F(Cgm, TitlesAndRestrictedText) {
     const CgmWalk w = walk_cgm(file);
     ASSERT_TRUE(w.whole()) << w.error;
     const auto texts = w.all(4, 5);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[0]->declared, 30);
     EXPECT_EQ(texts[1]->declared, 31);
     EXPECT_EQ(texts[1]->parts, (std::vector<int>{31}));
-    // 260 characters: the long string form after the fixed parameters.
-    EXPECT_EQ(texts[2]->params.substr(10, 3), bytes({0xFF, 0x01, 0x04}));
-    EXPECT_EQ(texts[2]->params.size(), 10u + 3u + 260u);
+    // 127 characters: one element, the string after the fixed parameters.
+    EXPECT_EQ(texts[2]->params, texts[2]->params.substr(0, 10) + bytes({127}) + std::string(127, 'x'));
+    // 260: pieces of 127, 127 and 6, each a whole element.
+    const std::size_t pieces[3] = {127, 127, 6};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(texts[3 + i]->params.substr(10), bytes({static_cast<int>(pieces[i])}) + std::string(pieces[i], 'a'));
+}
+
+// Texts of 128 characters and more made LibreOffice refuse the whole file.
+// Written in pieces of at most 127 characters, each with its share of the
+// line and of the box, every length loads; LibreOffice reads each text back
+// whole and in order (it breaks lines where its own face is wider than the
+// box), aligned left, centred and right. (Its own faces are narrower than
+// the boxes, and it starts a right-aligned text at its reference point: the
+// right-aligned text stands well inside the page.)
+TEST_F(Cgm, LongTextsInPiecesLibreOffice) {
+    const struct {
+        std::size_t length;
+        int justification;
+        float x;
+    } cases[] = {{127, 0, 10}, {128, 0, 10}, {150, 1, 320}, {200, 2, 450}, {260, 0, 10}};
+    std::vector<std::string> names, texts;
+    for (const auto& c : cases) {
+        std::string text;
+        for (int i = 0; text.size() < c.length; ++i) text.append("W").append(std::to_string(i)).append(" ");
+        text.resize(c.length - 1);
+        text += 'z';
+        const std::string name = "long" + std::to_string(c.length) + ".cgm";
+        const CgmWalk w = run(name, [&] {
+            IGrColourN(0x000000);
+            // Small enough for 260 characters to stay inside the drawable.
+            igrcharsize(0.25f, 0.15f);
+            gstate.text.justification = c.justification;
+            wgrtextstring(c.x, 240, text);
+            gstate.text.justification = 0;
+        });
+        ASSERT_TRUE(w.whole()) << w.error;
+        const auto elements = w.all(4, 5);
+        ASSERT_EQ(elements.size(), (c.length + 126) / 127) << name;
+        std::string joined;
+        std::int64_t last_x = -1;
+        for (const CgmElement* e : elements) {
+            ASSERT_GE(e->params.size(), 11u);
+            const auto n = static_cast<std::size_t>(static_cast<unsigned char>(e->params[10]));
+            ASSERT_LE(n, 127u) << name;
+            joined += e->params.substr(11, n);
+            // A full piece's box: its share of the line's.
+            if (n == 127) {
+                EXPECT_EQ(cgm_int(e->params, 0), cgm_int(elements[0]->params, 0)) << name;
+            }
+            // Each piece starts where the one before ends.
+            EXPECT_GT(cgm_int(e->params, 4), last_x) << name;
+            last_x = cgm_int(e->params, 4);
+        }
+        EXPECT_EQ(joined, text) << name;
+        names.push_back(name);
+        texts.push_back(text);
+    }
+    if (!have_program("soffice") || !have_program("pdftotext")) GTEST_SKIP() << "LibreOffice or poppler-utils absent";
+    ASSERT_TRUE(libreoffice_converts(names));
+    auto squeezed = [](std::string s) {
+        s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                s.end());
+        return s;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string pdf = names[i].substr(0, names[i].rfind('.')) + ".pdf";
+        const ReaderRun r = run_reader("pdftotext -raw " + pdf + " -");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(squeezed(r.out), squeezed(texts[i])) << names[i] << "\n" << r.out;
+    }
 }
 
 TEST_F(Cgm, CellArrayRowsAsPartitions) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "lib/graphics/areas.h"
@@ -14,6 +15,7 @@
 #include "lib/hardcopy/metafiles.h"
 #include "lib/window/quinda_state.h"
 #include "platform/os_config.h"
+#include "platform/os_error.h"
 #include "platform/os_gdi.h"
 #include "tests/hardcopy/vector_support.h"
 #include "tests/support/quinda_test.h"
@@ -86,18 +88,39 @@ TEST_F(EnhancedSlots, RecordSaveLoadPlayEmf2svg) {
         }
     }
 
-    // Loading: a short file and data that is no metafile leave the slot empty.
+    // Loading: a short file and data that is no metafile leave the slot
+    // empty; a file that cannot be opened gives the platform's code, the
+    // one saving there gives, and every code has its text.
     write_file("text.emf", "no metafile at all");
+    std::filesystem::create_directory("folder.emf");
     struct Case {
         const char* name;
-        int size, status;
+        int size, status, oserror;  // oserror -1: any code with a text
     };
-    for (const Case c : {Case{"slot.emf", static_cast<int>(emf.size()) + 10, 2}, {"text.emf", 18, 2},
-                         {"missing.emf", 10, 1}, {"slot.emf", static_cast<int>(emf.size()), 0}}) {
+    for (const Case c : {Case{"slot.emf", static_cast<int>(emf.size()) + 10, 2, OS_ERROR_HANDLE_EOF},
+                         {"text.emf", 18, 2, -1},
+                         {"missing.emf", 10, 1, OS_ERROR_FILE_NOT_FOUND},
+                         {"no/such/folder.emf", 10, 1, OS_ERROR_PATH_NOT_FOUND},
+                         {"folder.emf", 10, 1, OS_ERROR_ACCESS_DENIED},
+                         {"slot.emf", static_cast<int>(emf.size()), 0, 0}}) {
         status = -1;
+        oserror = 0;
         yymetafileload(1, c.size, status, oserror, c.name);
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(wtab.MetafileDC[1] != 0, c.status == 0) << c.name;
+        if (c.oserror >= 0) {
+            EXPECT_EQ(oserror, c.oserror) << c.name;
+        }
+        if (c.status != 0) {
+            EXPECT_NE(os_error_text(oserror), "") << c.name << ": " << oserror;
+        }
+    }
+    for (const char* name : {"no/such/folder.emf", "folder.emf"}) {
+        int load = 0, save = 0;
+        yymetafileload(2, 10, status, load, name);
+        yymetafilesave(1, status, save, name);
+        EXPECT_EQ(status, 1) << name;
+        EXPECT_EQ(load, save) << name;
     }
 
     // Played into a white surface, the square lands in its middle.

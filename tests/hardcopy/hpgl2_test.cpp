@@ -300,6 +300,58 @@ TEST_F(Hpgl2, EncodedPolylines) {
     EXPECT_EQ(l[i + 1], "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;");
 }
 
+// The encoded moves are differences of user units, each the truncated
+// exact product of two REALs: hp2xx puts every vertex at its user unit.
+TEST_F(Hpgl2, EncodedVerticesAtTheirUserUnitsHp2xx) {
+    device(4);
+    const Lines l = run("units.plt", [] {
+        IGrUnits(0, 0, 1000, 750);
+        std::vector<float> x, y;
+        for (const UserUnitCase& c : user_unit_cases) {
+            x.push_back(c.x);
+            y.push_back(c.y);
+        }
+        igrpolyline(x.data(), y.data(), static_cast<int>(x.size()));
+    });
+    ASSERT_EQ(count_starting(l, "PE7"), 1);
+    expect_hp2xx_places_user_unit_cases("units.plt");
+}
+
+// A sector is a wedge when it is filled or sparsely hatched; otherwise its
+// arc is drawn, from the centre.
+TEST_F(Hpgl2, SectorIsAWedgeOnlyWhenFilledOrSparselyHatched) {
+    const struct {
+        std::int32_t style, density;
+        Lines lines;
+    } cases[] = {
+        {0, 3, {"PU1000 2000", Scale, "PU1100 2000", "PD;", "AA1000 2000 90.0", Scale}},
+        {0, 2, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
+        {4, 3, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
+    };
+    for (const auto& c : cases) {
+        igrhardcopy("sector.plt");
+        const std::size_t head = split_crlf(written_so_far()).size();
+        gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+        gstate.hc.options.set(1, 600);
+        gstate.hc.options.set(2, 600);
+        gstate.fill_style = c.style;
+        gstate.fill_density = c.density;
+        drvargs = DriverArguments{};
+        drvargs.X = {1000, 100, 0, 0};
+        drvargs.Y = {2000, 0, 0, 90};
+        yyhpgl2e(OpSectorPattern, Scale);
+        gstate.fill_style = 0;
+        igrhardcopy("S");
+        const Lines all = split_crlf(read_file("sector.plt"));
+        Lines l(all.begin() + static_cast<std::ptrdiff_t>(head), all.end());
+        l.erase(std::remove_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("CO\""); }),
+                l.end());
+        ASSERT_GE(l.size(), c.lines.size());
+        EXPECT_EQ(Lines(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(c.lines.size())), c.lines)
+            << c.style << " " << c.density;
+    }
+}
+
 TEST_F(Hpgl2, PenColoursUnderTheColourModes) {
     const struct {
         int mode, r, g, b;

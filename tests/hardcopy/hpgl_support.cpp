@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -74,6 +78,65 @@ void draw_hpgl_scene() {
     yychrot(30);
     wgrtextstring(55, 5, "30 degrees");
     yychrot(0);
+}
+
+namespace {
+
+// The points hp2xx puts the pen at (its moves and the ends of its
+// strokes), in the user units of FILE: the plotter units hp2xx gives back
+// through FILE's "IP" corners and its scaling to 0..32760, to the nearest
+// unit.
+std::vector<std::array<long, 2>> hp2xx_user_points(const std::string& file) {
+    std::vector<std::array<long, 2>> points;
+    double p1x = 0, p1y = 0, p2x = 0, p2y = 0;
+    bool corners = false;
+    for (const std::string& line : split_crlf(read_file(file))) {
+        const std::size_t ip = line.find("IP ");
+        if (ip != std::string::npos &&
+            std::sscanf(line.c_str() + ip + 3, "%lf %lf %lf %lf", &p1x, &p1y, &p2x, &p2y) == 4) {
+            corners = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(corners && p2x > p1x && p2y > p1y) << "no IP corners in " << file;
+    if (!corners || p2x <= p1x || p2y <= p1y) return points;
+    // With the range given, hp2xx writes the plotter units as they are.
+    const ReaderRun r = run_reader("hp2xx -q -t -x 0 -X 32760 -y 0 -Y 32760 -m hpgl -f - " + file);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t at = 0;
+    while (at < r.out.size()) {
+        const std::size_t end = std::min(r.out.find(';', at), r.out.size());
+        const std::string command = r.out.substr(at, end - at);
+        at = end + 1;
+        double px = 0, py = 0;
+        if ((command.starts_with("PU") || command.starts_with("PD")) &&
+            std::sscanf(command.c_str() + 2, "%lf,%lf", &px, &py) == 2)
+            points.push_back({std::lround((px - p1x) * 32760.0 / (p2x - p1x)),
+                              std::lround((py - p1y) * 32760.0 / (p2y - p1y))});
+    }
+    return points;
+}
+
+}  // namespace
+
+const UserUnitCase user_unit_cases[6] = {
+    {0, 0, 0, 0},
+    // World 25 lies at device 24.99975: 818.9999 user units. A product
+    // rounded to a REAL first gave 819 here, 1638 and 5733 in the next
+    // row and 18837 twice in the one after.
+    {25, 37.5f, 818, 1638},
+    {50, 131.25f, 1637, 5732},
+    {575, 431.25f, 18836, 18836},
+    {500, 375, 16379, 16380},
+    {1000, 750, 32759, 32760},
+};
+
+void expect_hp2xx_places_user_unit_cases(const std::string& file) {
+    if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    const auto points = hp2xx_user_points(file);
+    for (const UserUnitCase& c : user_unit_cases)
+        EXPECT_NE(std::find(points.begin(), points.end(), std::array<long, 2>{c.ux, c.uy}), points.end())
+            << c.x << " " << c.y;
 }
 
 void expect_hp2xx_draws(const std::string& file, const std::string& name) {

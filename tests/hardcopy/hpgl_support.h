@@ -47,6 +47,20 @@ void end_page();
 // Lines in four colours and line types, a solid and a hatched polygon, a
 // circle, an arc and labels at 0 and 30 degrees.
 void draw_hpgl_scene();
+// A world point and the user units it must come out at.
+struct UserUnitCase {
+    float x, y;
+    long ux, uy;
+};
+// On the 1000 x 750 drawable (999.99 x 749.99 device units) with world
+// units 0..1000 x 0..750: points whose exact product with the scale lies
+// just below a whole user unit, and some that do not.
+extern const UserUnitCase user_unit_cases[6];
+// hp2xx puts the pen at the user units of every case among the points it
+// reads in FILE (drawn with world units 0..1000 x 0..750); skips without
+// hp2xx.
+void expect_hp2xx_places_user_unit_cases(const std::string& file);
+
 // hp2xx draws FILE into a PNG that is not blank; skips without hp2xx.
 // With HARDCOPY_PICTURE_DIR set the PNG is kept there as NAME.png.
 void expect_hp2xx_draws(const std::string& file, const std::string& name);

@@ -282,6 +282,9 @@ TEST_F(HpglWriter, ArcsAndWedgesForEveryAspect) {
          {"SC0 32760 0 23400", "PU1100 1428", "PD", "AA1000 1428 90.0", Scale}},
         {600, 600, OpArc, 3, {Scale, "PU1100 2000", "PD", "AA1000 2000 90.0", Scale}},
         {600, 600, OpArc, 2, {"PU1000 2000", Scale, "EW100 0.0 90.0", Scale}},
+        // A sector of fill style 0 and a dense hatch: its arc, from the
+        // centre.
+        {600, 600, OpSectorPattern, 3, {"PU1000 2000", Scale, "PU1100 2000", "PD", "AA1000 2000 90.0", Scale}},
     };
     for (const auto& c : cases) {
         const Lines l = written([&] {
@@ -307,6 +310,34 @@ TEST_F(HpglWriter, NumbersTooWideKeepTheirDigits) {
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[2], "WG2000000 123456.0 -1234567.0");
     EXPECT_EQ(l[4], "SC-5 -12345678 0 32760");
+}
+
+// Device coordinates become user units as the truncated product of two
+// REALs taken in extended precision, that is exactly: points, the corner
+// records of a filled rectangle and a circle's radius. hp2xx puts each
+// point at its user unit.
+TEST_F(Hpgl, UserUnitsAreTruncatedExactProductsHp2xx) {
+    const Lines l = after_head(run("units.plt", [] {
+        IGrUnits(0, 0, 1000, 750);
+        for (const UserUnitCase& c : user_unit_cases) igrpoint(c.x, c.y);
+    }));
+    for (const UserUnitCase& c : user_unit_cases) {
+        const std::string at = std::to_string(c.ux) + " " + std::to_string(c.uy);
+        EXPECT_EQ(std::count(l.begin(), l.end(), "PU" + at), 1) << c.x << " " << c.y;
+        EXPECT_EQ(std::count(l.begin(), l.end(), "PD" + at), 1) << c.x << " " << c.y;
+    }
+    const Lines shapes = after_head(run("shapes.plt", [] {
+        IGrUnits(0, 0, 1000, 750);
+        igrcircle(500, 375, 25);
+        igrfillpattern(4);
+        IGrRectangle(25, 131.25f, 575, 431.25f);
+        igrfillpattern(0);
+    }));
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), "CI818 0"), 1);
+    const auto corner = std::find(shapes.begin(), shapes.end(), "SC-9 818 5732 0");
+    ASSERT_NE(corner, shapes.end());
+    EXPECT_EQ(corner[1], "SC-9 18836 18836 0");
+    expect_hp2xx_places_user_unit_cases("units.plt");
 }
 
 // ---------------------------------------------------------------- hp2xx

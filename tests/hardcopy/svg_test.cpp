@@ -185,12 +185,20 @@ TEST_F(Svg, ArcFlags) {
     }
 }
 
+// The markup characters as references, ">" among them: "]]>" in
+// character data made the whole document unreadable. A line end in a face
+// name becomes a blank, so its group stays on its line. xmllint reads every
+// text back as drawn, and so does librsvg through its PDF.
 TEST_F(Svg, TextEscapes) {
     gstate.text.justification = 0;
     const Lines l = body(run("text.svg", [] {
         WGrTextFont(102);
         wgrtextstring(100, 100, "a<b & c");
         wgrtextstring(100, 150, "\xe9\x80\x81\x9f\xa0\x01\x7f");
+        wgrtextstring(100, 200, "x]]>y > z");
+        WGrTextFont(100, 0, std::nullopt, std::nullopt, "Line\nFeed\r\tFace");
+        wgrtextstring(100, 250, "lf face");
+        WGrTextFont(102);
         yychrot(90);
         wgrtextstring(300, 100, "up");
     }));
@@ -200,7 +208,24 @@ TEST_F(Svg, TextEscapes) {
         if (s.starts_with("<text ") && open != std::string::npos && close != std::string::npos)
             texts.push_back(s.substr(open + 2, close - open - 2));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"a&#60;b &#38; c", "&#233;&#8364;&#129;&#376;&#160; \x7f", "up"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"a&#60;b &#38; c", "&#233;&#8364;&#129;&#376;&#160; \x7f",
+                                               "x]]&#62;y &#62; z", "lf face", "up"}));
+    const auto lf = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(">lf face</text>"); });
+    ASSERT_NE(lf, l.end());
+    ASSERT_NE(lf, l.begin());
+    EXPECT_NE(lf[-1].find("font-family:'Line Feed  Face',Arial,Helvetica;"), std::string::npos) << lf[-1];
+    if (have_program("xmllint")) {
+        // Each text's string value, one a line (xmllint ends it), in UTF-8.
+        const ReaderRun r = run_reader(
+            "for i in 1 2 3 4 5; do xmllint --xpath \"string((//*[local-name()='text'])[$i])\" text.svg; done");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "a<b & c\n\xc3\xa9\xe2\x82\xac\xc2\x81\xc5\xb8\xc2\xa0 \x7f\nx]]>y > z\nlf face\nup\n");
+    }
+    if (have_program("rsvg-convert") && have_program("pdftotext")) {
+        const ReaderRun r = run_reader("rsvg-convert -f pdf -o text.pdf text.svg && pdftotext text.pdf -");
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* t : {"x]]>y", "lf face", "a<b"}) EXPECT_NE(r.out.find(t), std::string::npos) << t << "\n" << r.out;
+    }
     const auto up = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(">up</text>"); });
     ASSERT_NE(up, l.end());
     EXPECT_NE(up->find(")rotate(-90)\">"), std::string::npos) << *up;

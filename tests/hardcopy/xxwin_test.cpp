@@ -411,7 +411,8 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
     EXPECT_EQ(wtab.printer().lpPrintDriver, "kept");
     EXPECT_EQ(wtab.printer().PageDlgShown, 1);
 
-    // The fields of the "Device" entry; without commas it is all the name.
+    // The fields of the "Device" entry; without commas it is all the name,
+    // and the port is all after the second comma.
     struct Entry {
         const char* text;
         const char* type;
@@ -419,8 +420,10 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
         const char* port;
     };
     const Entry entries[] = {{"Quindarolex PDF", "Quindarolex PDF", "", ""},
-                             {"Office,  CUPS,   lp0,more", "Office", "CUPS", "lp0"},
-                             {"Laser,,", "Laser", "", ""}};
+                             {"Office,  CUPS,   lp0,more", "Office", "CUPS", "lp0,more"},
+                             {"Plotter,winspool,Ne01:,Ne02:, x", "Plotter", "winspool", "Ne01:,Ne02:, x"},
+                             {"Laser,,", "Laser", "", ""},
+                             {"Laser,,,", "Laser", "", ","}};
     for (const Entry& e : entries) {
         os_config().printer_name = e.text;
         EXPECT_EQ(yywprintername(), 1);

@@ -230,7 +230,11 @@ TEST_F(RasterColour, BeginScalesTheDrawableOntoThePageAndInitialiseDescribesTheD
     const DeviceDescription& d = gstate.device[HardcopySide];
     EXPECT_EQ(d.true_colour, 1);
     EXPECT_EQ(d.gradient_type, 1);
-    EXPECT_EQ(d.TextRotationCapability, 2);
+    // No character sets and no turned text of its own, the platform
+    // variant of every file driver.
+    EXPECT_EQ(d.charset_bits, 0);
+    EXPECT_EQ(d.TextRotationCapability, 0);
+    EXPECT_EQ(d.platform_variant, 2);
     EXPECT_EQ(gstate.hc.options.get(9), 5);  // the common defaults
 
     // A 40 x 30 page drawn from the 8 x 4 drawable.
@@ -319,6 +323,32 @@ TEST_F(RasterColour, OnePointLines) {
     TestBitmap column(8, 8);
     for (int y = 3; y <= 5; ++y) column.set(3, y);
     EXPECT_EQ(picture().pbm(), column.pbm()) << art();
+}
+
+// A polyline of one point draws nothing, but a line from that point goes
+// on from it and leaves its first pixel to it; from elsewhere it does not.
+TEST_F(RasterColour, OnePointPolylineIsWhereTheNextLineStarts) {
+    const struct {
+        const char* what;
+        int points;
+        float x, y;
+        bool first_pixel;
+    } cases[] = {{"no polyline", 0, 3, 4, true}, {"its point", 1, 3, 4, false}, {"another point", 1, 5, 6, true}};
+    for (const auto& c : cases) {
+        page(8, 8, 8);
+        raster.colourValue = 1;
+        drvargs.N = c.points;
+        quin01.X[0] = c.x;
+        quin01.Y[0] = c.y;
+        yyvras(OpPolyline);
+        EXPECT_EQ(picture().pbm(), TestBitmap(8, 8).pbm()) << c.what;
+        drvargs.X = {3, 6, 0, 0};
+        drvargs.Y = {4, 4, 0, 0};
+        yyvras(OpLine);
+        std::vector<std::int32_t> row;
+        for (int x = 2; x <= 7; ++x) row.push_back(pixel(x, 4));
+        EXPECT_EQ(row, (std::vector<std::int32_t>{0, c.first_pixel ? 1 : 0, 1, 1, 1, 0})) << c.what;
+    }
 }
 
 }  // namespace

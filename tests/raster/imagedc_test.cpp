@@ -11,6 +11,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
+#include "platform/os_error.h"
 #include "platform/os_gdi.h"
 #include "tests/raster/image_tools.h"
 #include "tests/support/quinda_test.h"
@@ -221,18 +222,57 @@ TEST_F(ImageOnWindow, SavedRectanglesReadBackEqualToTheWindow) {
     EXPECT_EQ(load(0, "", 20, 10, 0, 0, 0).err, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) ASSERT_EQ(at(20 + x, 10 + y), grab[static_cast<std::size_t>(y * w + x)]);
-    // A file that cannot be created.
-    yysaveimage(1, x1, y1, x2, y2, r.err, r.oserr, dir.file("no/such.bmp"));
-    EXPECT_EQ(r.err, 1);
-    EXPECT_NE(r.oserr, 0);
+}
+
+// A save that fails says why in the system's own code: a file that cannot
+// be made (1), a full disk (2, the reason "No space left on device"), a
+// rectangle of no bitmap or no window to take it from (1072).
+TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::int32_t source;
+        int x2;
+        std::string path;
+        std::int32_t err, oserr;
+    };
+    const bool full = std::filesystem::exists("/dev/full");
+    std::vector<Case> cases = {
+        {"no folder", 1, 13, dir.file("no/such.bmp"), 1, OS_ERROR_PATH_NOT_FOUND},
+        {"empty rectangle", 1, 0, dir.file("e.bmp"), 1072, OS_ERROR_INVALID_PARAMETER},
+        {"empty rectangle to the clipboard", 0, 0, "", 1072, OS_ERROR_INVALID_PARAMETER},
+    };
+    if (full)
+        for (std::int32_t source : {1, 2, 15})
+            cases.push_back({"full disk", source, 13, "/dev/full", 2, OS_ERROR_DISK_FULL});
+    for (const Case& c : cases) {
+        Result r;
+        yysaveimage(c.source, 1, 1, c.x2, 9, r.err, r.oserr, c.path);
+        EXPECT_EQ(r.err, c.err) << c.what << " " << c.source;
+        EXPECT_EQ(r.oserr, c.oserr) << c.what << " " << c.source;
+        if (c.oserr == OS_ERROR_DISK_FULL) {
+            EXPECT_EQ(os_error_reason(r.oserr), "No space left on device");
+        }
+    }
+    // Without a graphics window there is nothing to copy from.
+    const OsDC window = wtab.gDC;
+    wtab.gDC = 0;
+    Result r;
+    yysaveimage(15, 1, 1, 13, 9, r.err, r.oserr, dir.file("n.png"));
+    wtab.gDC = window;
+    EXPECT_EQ(r.err, 1072);
+    EXPECT_EQ(r.oserr, OS_ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("n.png")));
+    if (!full) GTEST_SKIP() << "no /dev/full here: the full disk is not tried";
 }
 
 TEST_F(ImageOnWindow, RefusedFiles) {
+    // The system's error with errors 1 and 2 and every failure of the BMP
+    // reader; -1: left as it was.
     struct Case {
         const char* what;
         std::int32_t source;
         std::string bytes;
-        std::int32_t err;
+        std::int32_t err, oserr;
     };
     std::string not_pcx = pcx24();
     not_pcx[0] = 11;
@@ -241,20 +281,23 @@ TEST_F(ImageOnWindow, RefusedFiles) {
     std::string zero_size = bmp24();
     put_le(zero_size, 34, 0, 4);
     const std::vector<Case> cases = {
-        {"unknown source", 3, bmp24(), 0},
-        {"core header", 1, core, 27},
-        {"not BM", 1, "XM" + bmp24().substr(2), 27},
-        {"zero image size", 1, zero_size, 0},
-        {"bmp cut short", 1, bmp24().substr(0, 100), 2},
-        {"pcx maker byte", 2, not_pcx, 27},
-        {"pcx cut short", 2, pcx24().substr(0, 200), 2},
-        {"interlaced png", 15, png24(1), 27},
-        {"png data beyond the bound", 15, png24(0, 400), 2},
-        {"png without end", 15, png24().substr(0, 60), 2},
+        {"unknown source", 3, bmp24(), 0, -1},
+        {"core header", 1, core, 27, OS_OK},
+        {"not BM", 1, "XM" + bmp24().substr(2), 27, OS_OK},
+        {"zero image size", 1, zero_size, 0, -1},
+        {"bmp cut short", 1, bmp24().substr(0, 100), 2, OS_ERROR_HANDLE_EOF},
+        {"bmp header cut short", 1, bmp24().substr(0, 10), 2, OS_ERROR_HANDLE_EOF},
+        {"pcx maker byte", 2, not_pcx, 27, -1},
+        {"pcx cut short", 2, pcx24().substr(0, 200), 2, OS_ERROR_HANDLE_EOF},
+        {"pcx header cut short", 2, pcx24().substr(0, 100), 2, OS_ERROR_HANDLE_EOF},
+        {"interlaced png", 15, png24(1), 27, -1},
+        {"png data beyond the bound", 15, png24(0, 400), 2, OS_ERROR_INSUFFICIENT_BUFFER},
+        {"png without end", 15, png24().substr(0, 60), 2, OS_ERROR_HANDLE_EOF},
     };
     for (const Case& c : cases) {
         const Result r = load(c.source, file("x.img", c.bytes), 0, 0, 10, 10, 1);
         EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.oserr, c.oserr) << c.what;
     }
     // The printer and the metafile have no device context here; other
     // targets name none.
@@ -263,9 +306,11 @@ TEST_F(ImageOnWindow, RefusedFiles) {
         yyloadimage(1, target, 0, 0, 10, 10, 1, r.err, r.oserr, file("t.bmp", bmp24()));
         EXPECT_EQ(r.err, 1066) << target;
     }
-    const Result missing = load(1, dir.file("none.bmp"), 0, 0, 10, 10, 1);
-    EXPECT_EQ(missing.err, 1);
-    EXPECT_NE(missing.oserr, 0);
+    for (std::int32_t source : {1, 2, 15}) {
+        const Result missing = load(source, dir.file("none.img"), 0, 0, 10, 10, 1);
+        EXPECT_EQ(missing.err, 1) << source;
+        EXPECT_EQ(missing.oserr, OS_ERROR_FILE_NOT_FOUND) << source;
+    }
     // A run-length BMP of the library's own writer draws the same way.
     std::string rle = "BM" + le(0, 4) + le(0, 4) + le(54 + 8, 4) + le(40, 4) + le(4, 4) + le(1, 4) + le(1, 2) + le(8, 2) +
                       le(1, 4) + le(6, 4) + le(0, 4) + le(0, 4) + le(2, 4) + le(0, 4) + bytes_of({0, 0, 255, 0, 0, 0, 0, 0}) +
