@@ -142,7 +142,7 @@ void paint_button(WinRec& r, QWidget* wg, QPainter& p) {
     ButtonData* d = control_data<ButtonData>(r.h);
     const std::uint32_t k = r.style & OS_BS_TYPEMASK;
     const bool enabled = !(r.style & OS_WS_DISABLED);
-    std::uint32_t text = os_sys_colour(OS_COLOR_WINDOWTEXT), back = os_sys_colour(OS_COLOR_BTNFACE);
+    std::uint32_t text = os_sys_colour(OS_COLOR_BTNTEXT), back = os_sys_colour(OS_COLOR_BTNFACE);
     control_colours(r.h, OSM_CTLCOLORBTN, text, back);
     const QRect all = wg->rect();
     p.fillRect(all, qcolour(back));

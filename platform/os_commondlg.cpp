@@ -486,7 +486,8 @@ bool os_colour_dialog(std::uint32_t& colour, std::array<std::uint32_t, 16>& cust
 }
 
 int os_folder_dialog(const std::string& title, std::string& path, bool allow_missing,
-                     const std::function<bool(std::string& path)>& accept) {
+                     const std::function<bool(std::string& path)>& accept,
+                     const std::function<void(const std::string& folder)>& selected) {
     const bool real = !g_responder;
     if (real && !can_show()) return 2;
     std::string start = path;
@@ -502,6 +503,13 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
             dlg.setWindowTitle(os_qstring(title));
             dlg.setDirectory(os_qstring(dir_of(start).empty() ? start : dir_of(start)));
             dlg.selectFile(os_qstring(start));
+            if (selected) {
+                const auto tell = [&selected](const QString& folder) {
+                    if (!folder.isEmpty()) selected(os_from_qstring(folder));
+                };
+                QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, tell);
+                QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, tell);
+            }
             if (run_modal(dlg) != QDialog::Accepted) return 2;
             const QStringList sel = dlg.selectedFiles();
             typed = sel.isEmpty() ? std::string() : os_from_qstring(sel.front());
@@ -512,6 +520,9 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
             rq.directory = start;
             rq.round = round;
             const OsCommonDialogAnswer a = g_responder(rq);
+            if (selected)
+                for (const std::string& folder : a.selections)
+                    if (!folder.empty()) selected(folder);
             if (!a.ok) return 2;
             typed = a.directory;
         }

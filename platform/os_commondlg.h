@@ -80,6 +80,7 @@ struct OsCommonDialogAnswer {
     // `directory`, the directory the user was in, the filter chosen.
     std::vector<std::string> files;
     std::string directory;                    // folder dialog: the typed or chosen path
+    std::vector<std::string> selections;      // folder dialog: the folders selected in turn before the answer
     int filter_index = 0;
     std::uint32_t colour = 0;
     std::array<std::uint32_t, 16> custom{};
@@ -105,13 +106,15 @@ bool os_file_dialog(const OsCommonDialogRequest& request, std::string& result, i
 // Colour dialog, fully opened: colour and custom colours in and out.
 bool os_colour_dialog(std::uint32_t& colour, std::array<std::uint32_t, 16>& custom, std::uint32_t& error);
 
-// Folder dialog with a typed path. accept sees the path of every OK and
-// answers whether the dialog may end (it may show messages and change
-// the path); with allow_missing the dialog itself lets a path that does
-// not exist through to it. path holds the last accepted path. 1 OK, 2
-// cancelled.
+// Folder dialog with a typed path. selected hears of each folder the user
+// selects, as the selection changes (also before a cancel). accept sees the
+// path of every OK and answers whether the dialog may end (it may show
+// messages and change the path); with allow_missing the dialog itself lets
+// a path that does not exist through to it. path holds the last accepted
+// path. 1 OK, 2 cancelled.
 int os_folder_dialog(const std::string& title, std::string& path, bool allow_missing,
-                     const std::function<bool(std::string& path)>& accept);
+                     const std::function<bool(std::string& path)>& accept,
+                     const std::function<void(const std::string& folder)>& selected = {});
 
 // The default printer's page set-up in setup.units, without showing
 // anything: the configured printer, or the PDF printer that stands in when

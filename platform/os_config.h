@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 
 struct OsConfig {
@@ -37,6 +38,9 @@ struct OsConfig {
     std::string print_directory;    // where PDF jobs go; empty: the current directory
     char locale_decimal = '.';      // decimal character of the user's locale
     int measurement_system = 2;     // the user locale's measures: 1 imperial, 2 metric
+    // The user's colour scheme where it differs from the standard one:
+    // COLORREF by system colour index (os_sys_colour).
+    std::map<std::int32_t, std::uint32_t> colour_scheme;
     std::string user_name = "user";
     std::string computer_name = "localhost";
     // File of the registry store (os_registry.h); empty: kept in memory.

@@ -9,6 +9,7 @@
 
 #include "platform/os_dc_p.h"
 #include "platform/os_resource_qt.h"
+#include "platform/os_window.h"
 
 namespace {
 
@@ -218,10 +219,38 @@ QImage os_resource_qimage(OsResName type, OsResName id) {
     return reader.read();
 }
 
-bool os_resource_image(OsResName type, OsResName id, OsImage& image) {
+namespace {
+
+QRgb rgb_of(std::uint32_t colorref) { return qRgb(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF); }
+
+// The loader's mapping works on the colour table: every pixel of an entry
+// changes with it.
+void map_colour_table(QImage& img, std::uint32_t flags) {
+    if (img.colorCount() == 0 || img.width() == 0 || img.height() == 0) return;
+    QList<QRgb> table = img.colorTable();
+    if (flags & OS_LR_LOADMAP3DCOLORS) {
+        for (QRgb& c : table) {
+            const QRgb plain = c | 0xFF000000u;
+            if (plain == qRgb(128, 128, 128)) c = rgb_of(os_sys_colour(OS_COLOR_BTNSHADOW));
+            else if (plain == qRgb(192, 192, 192)) c = rgb_of(os_sys_colour(OS_COLOR_BTNFACE));
+            else if (plain == qRgb(223, 223, 223)) c = rgb_of(os_sys_colour(OS_COLOR_3DLIGHT));
+        }
+    }
+    if (flags & OS_LR_LOADTRANSPARENT) {
+        const int i = img.pixelIndex(0, 0);
+        if (i >= 0 && i < table.size())
+            table[i] = rgb_of(os_sys_colour((flags & OS_LR_LOADMAP3DCOLORS) ? OS_COLOR_BTNFACE : OS_COLOR_WINDOW));
+    }
+    img.setColorTable(table);
+}
+
+}  // namespace
+
+bool os_resource_image(OsResName type, OsResName id, OsImage& image, std::uint32_t flags) {
     image = OsImage{};
-    const QImage decoded = os_resource_qimage(type, id);
+    QImage decoded = os_resource_qimage(type, id);
     if (decoded.isNull()) return false;
+    if (flags & (OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT)) map_colour_table(decoded, flags);
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
     image.width = argb.width();
     image.height = argb.height();

@@ -96,8 +96,14 @@ bool os_resource_string(int id, std::string& text);
 // text ends in its NUL.
 bool os_resource_data(OsResName type, OsResName id, std::string_view& bytes);
 // Bitmaps (OS_RT_BITMAP) and icons (OS_RT_ICON); an icon file with several
-// images gives its first.
-bool os_resource_image(OsResName type, OsResName id, OsImage& image);
+// images gives its first. The flags map the colour table of a bitmap of 8
+// bits or fewer as the system's image loader does (bitmaps of more bits
+// load as they are): OS_LR_LOADMAP3DCOLORS gives the greys of the 3-D look
+// (128, 192 and 223) the system's 3-D shadow, face and light colours;
+// OS_LR_LOADTRANSPARENT gives the colour of the top-left pixel the window
+// colour, or with the 3-D mapping the face colour.
+enum : std::uint32_t { OS_LR_LOADTRANSPARENT = 0x20, OS_LR_LOADMAP3DCOLORS = 0x1000 };
+bool os_resource_image(OsResName type, OsResName id, OsImage& image, std::uint32_t flags = 0);
 
 // What the generated code of a bundle defines. Numbers are 0 where a name is
 // given; names are upper case.

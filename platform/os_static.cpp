@@ -2,6 +2,8 @@
 // metafile), frames and etched lines; with the notify style it reports clicks.
 #include "platform/os_control_p.h"
 #include "platform/os_dc_p.h"
+#include "platform/os_gdi.h"
+#include "platform/os_metafile.h"
 
 namespace osw {
 
@@ -42,6 +44,24 @@ std::intptr_t static_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::i
     default:
         return os_def_window_proc(w, m, wp, lp);
     }
+}
+
+// An enhanced metafile is stretched over the whole field: played onto a
+// bitmap of the field's size in its background colour.
+void paint_metafile(QPainter& p, const QRect& all, std::uint32_t back, OsMetafile mf) {
+    if (all.width() <= 0 || all.height() <= 0) return;
+    const OsDC mem = os_create_compatible_dc(0);
+    if (!mem) return;
+    const OsObject bmp = os_create_compatible_bitmap(mem, all.width(), all.height());
+    const OsObject old = bmp ? os_select_object(mem, bmp) : 0;
+    if (bmp) {
+        if (osg::Object* o = osg::object_of(bmp, osg::KindBitmap)) o->bitmap.fill(qcolour(back));
+        os_play_enh_metafile(mem, mf, OsRect{0, 0, all.width(), all.height()});
+        if (osg::Object* o = osg::object_of(bmp, osg::KindBitmap)) p.drawImage(all.topLeft(), o->bitmap);
+        os_select_object(mem, old);
+    }
+    os_delete_dc(mem);
+    if (bmp) os_delete_object(bmp);
 }
 
 void paint_static(WinRec& r, QWidget* wg, QPainter& p) {
@@ -89,7 +109,9 @@ void paint_static(WinRec& r, QWidget* wg, QPainter& p) {
     }
     p.fillRect(all, qcolour(back));
     if (k == OS_SS_BITMAP || k == OS_SS_ICON || k == OS_SS_ENHMETAFILE) {
-        if (d && d->image)
+        if (d && d->image && d->image_kind == OS_IMAGE_ENHMETAFILE)
+            paint_metafile(p, all, back, static_cast<OsMetafile>(d->image));
+        else if (d && d->image)
             if (osg::Object* o = osg::object_of(static_cast<OsObject>(d->image), osg::KindBitmap))
                 p.drawImage(QPoint(0, 0), o->bitmap);
         return;

@@ -1209,6 +1209,8 @@ std::int32_t os_get_system_metrics(std::int32_t index) {
 }
 
 std::uint32_t os_sys_colour(std::int32_t index) {
+    const auto& scheme = os_config().colour_scheme;
+    if (const auto it = scheme.find(index); it != scheme.end()) return it->second;
     switch (index) {
     case OS_COLOR_WINDOW: return 0xFFFFFF;
     case OS_COLOR_WINDOWTEXT: return 0x000000;
@@ -1219,6 +1221,7 @@ std::uint32_t os_sys_colour(std::int32_t index) {
     case OS_COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
     case OS_COLOR_GRAYTEXT: return 0x6D6D6D;
     case OS_COLOR_BTNTEXT: return 0x000000;
+    case OS_COLOR_3DLIGHT: return 0xE3E3E3;
     default: return 0xC0C0C0;
     }
 }

@@ -309,6 +309,7 @@ enum : std::int32_t {
     OS_COLOR_GRAYTEXT = 17,
     OS_COLOR_BTNTEXT = 18,
     OS_COLOR_BTNHIGHLIGHT = 20,
+    OS_COLOR_3DLIGHT = 22,
 };
 
 // System cursors.

@@ -346,8 +346,24 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
 
 // ---- folder ----------------------------------------------------------------
 
-void yyBrowseCallbackProc1(const std::string& path) {
+namespace {
+
+// A path that does not fit the caller's buffer would come back cut: not a
+// path the caller can use.
+bool fits_caller(const std::string& path) {
+    return static_cast<std::int32_t>(path.size()) <= commondlg.DirSelect.length;
+}
+
+void copy_to_caller(const std::string& path) {
     if (commondlg.DirSelect.buffer) txt_set(*commondlg.DirSelect.buffer, path);
+}
+
+}  // namespace
+
+void yyBrowseCallbackProc1(const std::string& path) {
+    // A selection without a path of its own leaves the buffer as it is; so
+    // does one too long for it.
+    if (!path.empty() && fits_caller(path)) copy_to_caller(path);
 }
 
 bool yyBrowseCallbackProc2(std::string& typed) {
@@ -357,10 +373,9 @@ bool yyBrowseCallbackProc2(std::string& typed) {
         os_message_box(text, "Invalid Directory", OS_MB_OK | OS_MB_ICONEXCLAMATION);
         return false;
     };
-    // A path that does not fit the caller's buffer would come back cut: not a path the caller can use.
-    if (static_cast<std::int32_t>(typed.size()) > ds.length)
+    if (!fits_caller(typed))
         return invalid("The specified path is not a valid directory name.\nSpecify a valid directory.");
-    yyBrowseCallbackProc1(typed);
+    copy_to_caller(typed);
     OsFileInfo info;
     const bool there = os_file_info(typed, info) == 0;
     if (!there) {
@@ -396,7 +411,7 @@ void yyselectdir(std::int32_t title_flag, std::int32_t& result, std::int32_t fla
     {
         ModalFrame frame;
         const bool allow_missing = (flags & (FolderAcceptMissing | FolderOfferCreate)) != 0;
-        result = os_folder_dialog(ds.title, path, allow_missing, yyBrowseCallbackProc2) == 1 ? 1 : 2;
+        result = os_folder_dialog(ds.title, path, allow_missing, yyBrowseCallbackProc2, yyBrowseCallbackProc1) == 1 ? 1 : 2;
     }
     ds.buffer = nullptr;
 }

@@ -74,7 +74,7 @@ void field_notification(OsHandle d, DialogRecord* r, OsHandle ctl, std::int32_t 
     // 2.
     if ((code == 768 || code == 5) && !(f && f->report_changes)) return;
     // 3.
-    if (!is_modal_copy(d) && !yyismodaldialog(d)) {
+    if (!yyismodaldialog(d)) {
         r->item[DlgPreviousField] = r->item[DlgCurrentField];
         r->item[DlgCurrentField] = id;
         const bool focus_code = code == 3 || code == 4 || code == 6 || code == 256;
@@ -114,14 +114,15 @@ void scroll(OsHandle d, DialogRecord* r, std::uint32_t msg, std::uintptr_t wp, s
             const std::int32_t a = std::min(dlgtab.iSelStart, pos), b = std::max(dlgtab.iSelStart, pos);
             os_send_message(ctl, TBM_SETSEL, 1, os_make_lparam(a, b));
         }
-        if (is_modal_copy(d)) return;
+        // A page attached to the modal copy is part of it: it reports nothing.
+        if (yyismodaldialog(d)) return;
         r->item[DlgPreviousField] = r->item[DlgCurrentField];
         r->item[DlgCurrentField] = os_get_control_id(ctl);
         yyUpdateLast(d, ctl);
         post(MsgFieldChanged, d);
         return;
     }
-    if (msg == OSM_VSCROLL && atom_is(ctl, dlgtab.atomUpDown) && !is_modal_copy(d)) {
+    if (msg == OSM_VSCROLL && atom_is(ctl, dlgtab.atomUpDown) && !yyismodaldialog(d)) {
         const auto buddy = static_cast<OsHandle>(os_send_message(ctl, UDM_GETBUDDY, 0, 0));
         r->item[DlgPreviousField] = r->item[DlgCurrentField] = os_get_control_id(buddy);
         yyUpdateLast(d, buddy);
@@ -131,7 +132,7 @@ void scroll(OsHandle d, DialogRecord* r, std::uint32_t msg, std::uintptr_t wp, s
 }
 
 std::intptr_t mouse(OsHandle d, DialogRecord* r, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    if (!r->item[DlgGraphicsArea] || is_modal_copy(d)) return 0;
+    if (!r->item[DlgGraphicsArea] || yyismodaldialog(d)) return 0;
     r->item[DlgGraphicsSource] = 0;
     switch (msg) {
     case OSM_MOUSEMOVE:
@@ -211,7 +212,7 @@ void resize_fields(OsHandle d, DialogRecord* r, std::int32_t cw, std::int32_t ch
         if (f->buddy)
             os_set_window_pos(f->buddy, 0, n.right, n.top, buddy_w, n.height(), OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
     }
-    if (r->item[DlgGraphicsArea] && !is_modal_copy(d)) {
+    if (r->item[DlgGraphicsArea] && !yyismodaldialog(d)) {
         r->item[DlgGraphicsSource] = 0;
         os_update_window(d);
         post(108, d, 0, os_make_lparam(cw, ch));
@@ -309,10 +310,11 @@ std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle c
     if (!owner || os_get_parent(owner) != d) return 0;
     const FieldRecord* f = yyfieldrecord(owner);
     if (!f) return 0;
-    const bool button = atom_is(owner, dlgtab.atomButton) || atom_is(owner, dlgtab.atomStatic);
+    const bool button = atom_is(owner, dlgtab.atomButton);
+    const bool face = button || atom_is(owner, dlgtab.atomStatic);
     // 4.
     if (f->text_colour != -1) os_set_text_color(dc, static_cast<std::uint32_t>(f->text_colour));
-    else if (f->background_colour != -1) os_set_text_color(dc, os_sys_colour(OS_COLOR_WINDOWTEXT));
+    else if (f->background_colour != -1) os_set_text_color(dc, os_sys_colour(button ? OS_COLOR_BTNTEXT : OS_COLOR_WINDOWTEXT));
     // 5.
     if (f->background_colour != -1) {
         os_set_bk_color(dc, static_cast<std::uint32_t>(f->background_colour));
@@ -321,9 +323,9 @@ std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle c
     }
     // 6.
     if (f->text_colour == -1) return 0;
-    const std::uint32_t face = os_sys_colour(button ? OS_COLOR_BTNFACE : OS_COLOR_WINDOW);
-    os_set_bk_color(dc, face);
-    dlgtab.hBrushDlg = os_create_solid_brush(face);
+    const std::uint32_t back = os_sys_colour(face ? OS_COLOR_BTNFACE : OS_COLOR_WINDOW);
+    os_set_bk_color(dc, back);
+    dlgtab.hBrushDlg = os_create_solid_brush(back);
     return dlgtab.hBrushDlg;
 }
 
@@ -347,10 +349,12 @@ std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
             else if (k == OS_BS_RADIOBUTTON)
                 style = (style & ~OS_BS_TYPEMASK) | OS_BS_AUTORADIOBUTTON;
             if (style & (OS_BS_BITMAP | OS_BS_ICON)) {
-                // The image is the bitmap resource of the control's id.
+                // The image is the bitmap resource of the control's id, its
+                // greys and background in the system's button colours.
                 OsImage img;
                 OsObject bmp = 0;
-                if (os_resource_image(OS_RT_BITMAP, os_get_control_id(c), img) ||
+                if (os_resource_image(OS_RT_BITMAP, os_get_control_id(c), img,
+                                      OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT) ||
                     os_resource_image(OS_RT_ICON, os_get_control_id(c), img))
                     bmp = os_create_bitmap_from_image(img);
                 if (bmp) {
@@ -427,7 +431,7 @@ std::intptr_t yydialogproc(OsHandle d, std::uint32_t msg, std::uintptr_t wp, std
         r->item[DlgPreviousField] = r->item[DlgCurrentField];
         r->item[DlgCurrentField] = static_cast<std::int32_t>(wp);
         yyUpdateLast(d, os_get_dlg_item(d, static_cast<std::int32_t>(wp)));
-        if (!is_modal_copy(d)) post(MsgFieldChanged, d, 0, lp);
+        if (!yyismodaldialog(d)) post(MsgFieldChanged, d, 0, lp);
         return 1;
     }
     switch (msg) {
@@ -463,7 +467,7 @@ std::intptr_t yydialogproc(OsHandle d, std::uint32_t msg, std::uintptr_t wp, std
         if (r) mouse_activate(d, *r);
         return 0;
     case OSM_PAINT: {
-        if (is_modal_copy(d)) return 0;
+        if (yyismodaldialog(d)) return 0;
         std::int32_t slot = -1;
         for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s)
             if (dlgtab.hDialogList[static_cast<std::size_t>(s)] == d) slot = s;
@@ -485,7 +489,7 @@ std::intptr_t yydialogproc(OsHandle d, std::uint32_t msg, std::uintptr_t wp, std
         }
         return 0;
     case OSM_HELP:
-        if (!r || is_modal_copy(d)) return 1;
+        if (!r || yyismodaldialog(d)) return 1;
         if (os_get_control_id(os_get_focus()) != 9) r->item[DlgPreviousField] = r->item[DlgCurrentField];
         post(MsgPushButton, d, 9);
         return 1;

@@ -340,7 +340,12 @@ void yydialogshowexit(std::int32_t x, std::int32_t y, std::int32_t cx, std::int3
     const bool modal = mode == DialogModal;
     const std::int32_t modal_before = dlgtab.iDlgAct;
     dlgtab.iDlgAct = -1;
+    // The windows behind a modal dialog paint from their snapshots while it
+    // is up; the snapshots go in every case.
+    std::int32_t s = 0;
+    if (modal) yygetwindowbitmap(1, -1, s);
     yydialogshow(x, y, cx, cy, mode, focus, 0);
+    if (modal) yygetwindowbitmap(0, -1, s);
     const bool modal_ran = dlgtab.iDlgAct != -1;
     if (!modal_ran) dlgtab.iDlgAct = modal_before;
     // The exit values only after a modal show that ran.
@@ -368,13 +373,9 @@ void WDialogShow(OptInt x0, OptInt y0, OptInt focus0, OptInt mode0) {
     if (x != -1) cx = px;
     if (y != -1) cy = py;
     if (slot != former) yywinsel(former, 0);
-    // 5.
-    std::int32_t s = 0;
-    if (mode == DialogModal) yygetwindowbitmap(1, -1, s);
-    // 6, 7. The snapshots go in every case.
+    // 5. to 7.
     std::int32_t status = mode;
     yydialogshowexit(x, y, cx, cy, status, focus);
-    if (mode == DialogModal) yygetwindowbitmap(0, -1, s);
     // 8.
     switch (status) {
     case -1: return yyerror(1014, "WDialogShow");

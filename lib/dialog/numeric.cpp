@@ -362,9 +362,12 @@ std::intptr_t yyspinchange(OsHandle, std::intptr_t notify) {
         if (txt_blank(t)) f->value = 0.0;
         else yyst2dbl(f->value, t);
     }
-    // 2. Any other change than the four steps moves by the small step its way.
-    const double step = (n->delta <= -5 || n->delta >= 5) ? f->spin_large : f->spin_small;
-    double v = f->value + (n->delta < 0 ? -step : (n->delta > 0 ? step : 0.0));
+    // 2. Only the four steps move the value; any other change leaves it
+    // where it is and off the step grid.
+    const bool stepped = n->delta == -5 || n->delta == -1 || n->delta == 1 || n->delta == 5;
+    const double step = (n->delta == -5 || n->delta == 5) ? f->spin_large : f->spin_small;
+    double v = f->value;
+    if (stepped) v += n->delta < 0 ? -step : step;
     // 3.
     bool clamped = false;
     if (f->range_min <= f->range_max) {
@@ -378,7 +381,7 @@ std::intptr_t yyspinchange(OsHandle, std::intptr_t notify) {
         if (istep == 0) istep = 1;
         if (istep < 0) istep = -istep;
         std::int64_t k = yytruncint(v);
-        if (!clamped) k = f->spin_offset + ((k - f->spin_offset) / istep) * istep;
+        if (stepped && !clamped) k = f->spin_offset + ((k - f->spin_offset) / istep) * istep;
         k = std::clamp<std::int64_t>(k, INT32_MIN, INT32_MAX);
         f->value = static_cast<double>(k);
         std::string t(100, ' ');

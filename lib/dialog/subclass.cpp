@@ -4,6 +4,7 @@
 // tabs that neither keys nor the mouse reach, Return in edit fields, the
 // keyboard selection of trackbars; and images on buttons and statics.
 #include "lib/dialog/fields.h"
+#include "lib/hardcopy/metafiles.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
 #include "platform/os_dc.h"
@@ -381,8 +382,8 @@ void yyfieldimage(std::int32_t& field, std::int32_t image, std::int32_t kind) {
         // Memory bitmaps run from 1 to 20.
         if (image >= 1 && image <= 20) handle = yycopybitmap(wtab.hBitmap[static_cast<std::size_t>(image - 1)]);
     } else if (kind == 4) {
-        // The memory-metafile table has no metafiles yet.
-        handle = 0;
+        handle = memory_metafile_copy(image);
+        type = OS_IMAGE_ENHMETAFILE;
     } else {
         OsImage img;
         if (os_resource_image(OS_RT_BITMAP, image, img)) handle = os_create_bitmap_from_image(img);
@@ -404,7 +405,8 @@ void yyfieldimage(std::int32_t& field, std::int32_t image, std::int32_t kind) {
         os_set_style(c, style);
         previous = os_send_message(c, BM_SETIMAGE, static_cast<std::uintptr_t>(type), handle);
     } else {
-        style = (style & ~0x1Fu) | (type == OS_IMAGE_ICON ? OS_SS_ICON : OS_SS_BITMAP);
+        style = (style & ~0x1Fu) |
+                (type == OS_IMAGE_ICON ? OS_SS_ICON : type == OS_IMAGE_ENHMETAFILE ? OS_SS_ENHMETAFILE : OS_SS_BITMAP);
         os_set_style(c, style);
         previous = os_send_message(c, STM_SETIMAGE, static_cast<std::uintptr_t>(type), handle);
     }

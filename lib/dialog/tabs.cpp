@@ -224,7 +224,7 @@ std::intptr_t yytabnotify(OsHandle d, std::intptr_t lp) {
     }
     if (!dlgtab.creating) {
         r->item[DlgCurrentTab] = item.data[0];
-        if (d != dlgtab.hDialogList[0]) yyinterpretmessage(MsgTabChanged, 0, 0, 0, d);
+        if (!yyismodaldialog(d)) yyinterpretmessage(MsgTabChanged, 0, 0, 0, d);
     }
     return 0;
 }
@@ -248,10 +248,13 @@ void yydialogsettab(std::int32_t& field, std::int32_t& page) {
         return;
     }
     const auto cur = os_send_message(tab, TCM_GETCURSEL, 0, 0);
-    if (cur == found || !(os_get_style(tab) & OS_WS_VISIBLE)) return;
+    if (cur == found) return;
+    os_send_message(tab, TCM_SETCURSEL, static_cast<std::uintptr_t>(found), 0);
+    // A hidden tab field has its pages hidden: showing it shows the page
+    // selected now.
+    if (!(os_get_style(tab) & OS_WS_VISIBLE)) return;
     OsTabItem old;
     if (item_of(tab, cur, old)) hide_page(page_window(old.data[0]));
-    os_send_message(tab, TCM_SETCURSEL, static_cast<std::uintptr_t>(found), 0);
     if (const OsHandle p = page_window(page)) {
         show_page(tab, p);
         const DialogRecord* r = yydialogrecord(yycurrentdialog());

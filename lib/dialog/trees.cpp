@@ -248,7 +248,7 @@ std::intptr_t yytreenotify(OsHandle d, std::intptr_t lp) {
         // keeps the record too, it only reports nothing.
         r->item[DlgPreviousField] = r->item[DlgCurrentField] = os_get_control_id(tree);
         yyUpdateLast(d, tree);
-        if (d != dlgtab.hDialogList[0] && !yyismodaldialog(d)) yyinterpretmessage(MsgFieldChanged, 0, 0, 0, d);
+        if (!yyismodaldialog(d)) yyinterpretmessage(MsgFieldChanged, 0, 0, 0, d);
         return 0;
     }
     if (n->hdr.code == OS_NM_DBLCLK) {

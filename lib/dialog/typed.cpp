@@ -268,12 +268,14 @@ void yyfieldputoption(std::int32_t kind, std::int32_t& field, std::int32_t index
 
 void yyfieldputcombo(std::int32_t field, std::string_view text) {
     const OsHandle c = yyfieldwindow(field);
-    const std::intptr_t i = combo_find(c, text);
+    const std::string t(text);
+    // The combo box's own exact search: whole texts, letters without case.
+    const auto i = os_send_message(c, CB_FINDSTRINGEXACT, static_cast<std::uintptr_t>(-1),
+                                   reinterpret_cast<std::intptr_t>(t.c_str()));
     if (i >= 0) {
         os_send_message(c, CB_SETCURSEL, static_cast<std::uintptr_t>(i), 0);
         return;
     }
-    const std::string t(text);
     os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
 }
 

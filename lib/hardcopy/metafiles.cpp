@@ -546,6 +546,13 @@ void yymetafileplay(int index, int left, int top, int right, int bottom) {
     if (wtab.gRegion != 0) os_select_clip_rgn(wtab.gDC, 0);
 }
 
+std::int32_t memory_metafile_copy(int id) {
+    const int index = id - 1;
+    if (!index_valid(index)) return 0;
+    close_recording(index);
+    return closed(index) != 0 ? os_copy_metafile(closed(index), "") : 0;
+}
+
 void yymetafilesave(int index, int& status, int& oserror, std::string_view name) {
     if (!index_valid(index)) {
         status = 1;

@@ -49,6 +49,10 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
 void yymetafileplay(int index, int left, int top, int right, int bottom);
 // Writes the metafile to the file NAME: STATUS 0, or 1 with the error.
 void yymetafilesave(int index, int& status, int& oserror, std::string_view name);
+// A copy of the enhanced metafile of slot ID (1..20) for the caller to keep;
+// a recording still open is closed first and stays in its slot. 0 when the
+// slot holds no enhanced metafile.
+std::int32_t memory_metafile_copy(int id);
 
 // The recorder: the graphics driver of a CGM slot.
 void yygcgm(std::int32_t op);

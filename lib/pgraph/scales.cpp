@@ -367,8 +367,14 @@ void vertical_scale(Call& c) {
     for (std::int32_t i = 0; i < count; ++i) {
         ticks.push_back({h, value});
         if (users > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min(i + 1, PgMaxUserTicks - 1));
-            const float next = s.PGUSERTICK[2][n];
+            // Past the last user value the row holds nothing of the
+            // caller's: the last label has the room of the step before it,
+            // a single one the room from the foot of the axis.
+            if (i + 1 >= std::min(count, PgMaxUserTicks)) {
+                next_h = h + (i > 0 ? hstep : h - yleft);
+                break;
+            }
+            const float next = s.PGUSERTICK[2][static_cast<std::size_t>(i + 1)];
             hstep = (next - value) * zf;
             value = next;
         } else {
@@ -389,9 +395,8 @@ void vertical_scale(Call& c) {
                                                                  ticks[i].value, expo, extra)));
     }
     if (!c.labels || ticks.empty()) return;
-    if (ticks.size() >= 2)
-        fit_width(std::fabs(yyp2y(next_h) - yyp2y(ticks.back().h)), longest * std::fabs(c.sin_t),
-                  c.aspect * c.chref);
+    // A single label too has its room: up to the next height.
+    fit_width(std::fabs(yyp2y(next_h) - yyp2y(ticks.back().h)), longest * std::fabs(c.sin_t), c.aspect * c.chref);
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const float gyv = yyp2y(ticks[i].h);
         draw(labx, gyv - c.sin_s * c.aspect * c.d,
@@ -628,7 +633,8 @@ void radius_scale(Call& c, float aspect) {
     }
     if (!c.labels) return;
     const float len = decades ? decade_length(c, longest, false) : longest;
-    if (j >= 2) fit_width(spacing, len * std::fabs(c.cos_t), c.cw);
+    // A single label has the room from the centre to its tick.
+    fit_width(spacing, len * std::fabs(c.cos_t), c.cw);
     const float sizew = char_w(), sizeh = char_h();
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick& t = ticks[i];

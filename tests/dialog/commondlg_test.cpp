@@ -406,6 +406,42 @@ TEST_F(CommonDialogTest, FolderWithATypedPath) {
     EXPECT_EQ(requests[0].title, "Select Directory");
 }
 
+// The folders the user selects go to the caller's buffer as the selection
+// changes, so a cancelled browser leaves the last one there; a folder whose
+// path the buffer cannot hold whole is passed over.
+TEST_F(CommonDialogTest, FolderSelectionsReachTheBufferAsTheyChange) {
+    TempDir here(true);
+    fs::create_directories("one");
+    fs::create_directories("two");
+    struct Case {
+        const char* what;
+        std::vector<std::string> selections;
+        bool ok;
+        const char* typed;
+        std::int32_t result;
+        const char* buffer;
+    };
+    const Case cases[] = {
+        {"selected in turn, then cancelled", {"one", "two"}, false, "", 2, "two"},
+        {"selected, then another typed", {"one"}, true, "two", 1, "two"},
+        {"one too long for the buffer", {"one", std::string(30, 'x')}, false, "", 2, "one"},
+        {"nothing selected, cancelled", {}, false, "", 2, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OsCommonDialogAnswer a;
+        a.ok = c.ok;
+        a.directory = c.typed;
+        a.selections = c.selections;
+        answers = {a};
+        std::string dir = txt_fixed(".", 20);
+        std::int32_t result = 0;
+        yyselectdir(1, result, 0, dir, "Output folder", 20);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(txt_c(dir), c.buffer);
+    }
+}
+
 namespace {
 
 // Pixels that differ between two pictures of the same size; -1 for sizes that differ.

@@ -4,6 +4,7 @@
 // information queries.
 #include "tests/dialog/dialog_fixture.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,11 +15,13 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/gstate.h"
+#include "lib/hardcopy/metafiles.h"
 #include "lib/window/convert.h"
 #include "lib/window/errors.h"
 #include "platform/os_config.h"
 #include "lib/window/text.h"
 #include "platform/os_dc.h"
+#include "platform/os_gdi.h"
 
 namespace {
 
@@ -128,6 +131,9 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
          [&] { EXPECT_EQ(os_send_message(item(7617), LB_GETCOUNT, 0, 0), 3); }},
         {"the typed combo text", [&] { WDialogPutMenu(7618, options, 3, 0, "zzz"); WDialogGetMenu(7618, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 0); EXPECT_EQ(t, "zzz         "); }},
+        {"the typed combo text selects its item whatever the case",
+         [&] { WDialogPutMenu(7618, options, 3, 0, "TWO "); WDialogGetMenu(7618, i, &t); }, 0,
+         [&] { EXPECT_EQ(i, 2); EXPECT_EQ(t, "two         "); }},
         {"a list item and its text", [&] { WDialogPutOption(7617, 3); WDialogGetMenu(7617, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 3); EXPECT_EQ(t, "three       "); }},
         {"an empty progress range", [&] { WDialogRangeProgressBar(7620, 10, 10); }, 1013, [] {}},
@@ -431,6 +437,117 @@ TEST_F(FieldsTest, TabPages) {
     EXPECT_TRUE(os_is_window_visible(page(761)));
 }
 
+// Selected by program while its tab field is hidden, a page is taken all
+// the same, silently, and shows when the field does.
+TEST_F(FieldsTest, AHiddenTabFieldTakesThePageSelectedByProgram) {
+    const OsHandle tab = item(7622);
+    yyenablemessage(MsgTabChanged, 1);
+    const std::int32_t current = record().item[DlgCurrentTab], previous = record().item[DlgPreviousTab];
+    WDialogFieldState(7622, 3);
+    ASSERT_FALSE(os_is_window_visible(tab));
+    EXPECT_FALSE(os_is_window_visible(page(762)));
+    settle();
+    std::int32_t f = 7622, p = 761;
+    yydialogsettab(f, p);
+    EXPECT_EQ(f, 7622);
+    EXPECT_EQ(p, 761);
+    EXPECT_EQ(os_send_message(tab, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(os_is_window_visible(page(761)));
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(record().item[DlgCurrentTab], current);
+    EXPECT_EQ(record().item[DlgPreviousTab], previous);
+    WDialogFieldState(7622, 1);
+    EXPECT_TRUE(os_is_window_visible(page(761)));
+    EXPECT_FALSE(os_is_window_visible(page(762)));
+    // A disabled item stays out of reach on a hidden field too.
+    WDialogFieldState(7622, 3);
+    p = 762;
+    yytabenable(f, p, 0);
+    yydialogsettab(f, p);
+    EXPECT_EQ(p, -1);
+    EXPECT_EQ(os_send_message(tab, TCM_GETCURSEL, 0, 0), 0);
+}
+
+// Only the up-down's four steps (-5, -1, 1, 5) move a spin field; another
+// change, as an acceleration of the program's own gives, leaves the value
+// where it is: clamped into the range, truncated, off the step grid.
+TEST_F(FieldsTest, SpinChangesOtherThanTheStepsLeaveTheValue) {
+    const OsHandle spin = item(7611);
+    const OsHandle ud = yyfieldrecord(spin)->buddy;
+    ASSERT_NE(ud, 0);
+    struct Case {
+        const char* what;
+        std::uint32_t increment;
+        const char* before;
+        bool ranged;
+        const char* after;
+    } const cases[] = {
+        {"the small step, onto the grid", 1, "9", false, "10"},
+        {"the large step", 5, "10", false, "20"},
+        {"another change, off the grid", 2, "9", false, "9"},
+        {"another change, a typed fraction", 3, "8.7", false, "8"},
+        {"another change inside the range", 2, "13", true, "13"},
+        {"another change beyond the range", 2, "20", true, "14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t s = 7611;
+        yyfieldspinstepi(s, 2, 10, 0);
+        ASSERT_EQ(s, 7611);
+        if (c.ranged) WDialogRangeInteger(7611, 0, 14);
+        else WDialogRangeInteger(7611);
+        OsUpDownAccel acc{0, c.increment};
+        os_send_message(ud, UDM_SETACCEL, 1, reinterpret_cast<std::intptr_t>(&acc));
+        // As typed into the field, which has the focus.
+        os_set_focus(spin);
+        settle();
+        os_send_message(spin, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(c.before));
+        os_send_message(spin, EM_SETMODIFY, 1, 0);
+        click(ud, 2, 1);
+        settle();
+        EXPECT_EQ(text(spin), c.after);
+    }
+}
+
+// A trackbar and a spin field on a page of the modal copy belong to the
+// copy: they work, but the page's record stays as it was and nothing is
+// reported.
+TEST_F(FieldsTest, ControlsOnAPageOfTheModalCopyReportNothing) {
+    WDialogUnload();
+    WDialogLoad(767);
+    yyenablemessage(MsgFieldChanged, 1);
+    const OsHandle pg = page(768);
+    DialogRecord& pr = *yydialogrecord(pg);
+    pr.item[DlgCurrentField] = pr.item[DlgPreviousField] = 7683;
+    const auto before = pr.item;
+    const OsHandle track = os_get_dlg_item(pg, 7681), spin = os_get_dlg_item(pg, 7682);
+    bool attached = false;
+    // One step each time the copy's loop waits, each with input of its own.
+    const std::vector<std::function<void(OsWindow)>> steps = {
+        [&](OsWindow copy) {
+            attached = os_get_parent(pg) == copy;
+            os_set_focus(track);
+            os_input_key(track, OS_VK_RIGHT, 0);
+        },
+        [&](OsWindow) { click(yyfieldrecord(spin)->buddy, 2, 1); },
+        [&](OsWindow copy) { os_send_message(copy, OSM_COMMAND, 2, os_get_dlg_item(copy, 2)); },
+    };
+    std::size_t at = 0;
+    os_dialog_set_script([&](OsWindow copy) {
+        if (at < steps.size()) steps[at++](copy);
+    });
+    WDialogShow(-1, -1, 0, 1);
+    os_dialog_set_script({});
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(os_send_message(track, TBM_GETPOS, 0, 0), 1);
+    EXPECT_EQ(text(spin), "4");
+    EXPECT_EQ(pr.item[DlgCurrentField], before[DlgCurrentField]);
+    EXPECT_EQ(pr.item[DlgPreviousField], before[DlgPreviousField]);
+    const std::vector<std::string> got = messages();
+    EXPECT_FALSE(std::any_of(got.begin(), got.end(), [](const std::string& m) { return m.rfind("10:", 0) == 0; }))
+        << testing::PrintToString(got);
+}
+
 TEST_F(FieldsTest, ATabPageThatIsItsOwnDialogIsPassedOver) {
     WDialogUnload();
     ASSERT_EQ(load_show(763), 0);
@@ -666,6 +783,50 @@ TEST_F(FieldsTest, TheModalCopyShowsTheSameImagesAndIcon) {
     }
 }
 
+// A field given only a background writes in its kind's system colour:
+// buttons in the button-text colour, statics and edits in the window-text
+// colour. A scheme where the two differ tells them apart.
+TEST_F(FieldsTest, ABackgroundAloneKeepsTheTextColourOfTheKind) {
+    constexpr std::uint32_t ButtonText = 0x0000C0, WindowText = 0x008000;
+    OsConfig cfg = os_config();
+    cfg.colour_scheme = {{OS_COLOR_BTNTEXT, ButtonText}, {OS_COLOR_WINDOWTEXT, WindowText}};
+    os_config_set(cfg);
+    WDialogPutString(7616, "text");
+    struct Case {
+        std::int32_t field;
+        std::uint32_t ink, other;
+    } const cases[] = {
+        {2, ButtonText, WindowText},      // push button
+        {7603, ButtonText, WindowText},   // check box
+        {7600, WindowText, ButtonText},   // static
+        {7616, WindowText, ButtonText},   // edit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::int32_t f = c.field;
+        yyfieldcolour(f, 256, 0, 0, 255, 255, 200);
+        ASSERT_EQ(f, c.field);
+        os_invalidate_rect(item(c.field), nullptr, true);
+        os_update_window(item(c.field));
+        const std::int32_t snap = os_snapshot_take(item(c.field));
+        ASSERT_NE(snap, 0);
+        OsRect r;
+        os_get_client_rect(item(c.field), r);
+        int ink = 0, other = 0, back = 0;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x) {
+                const std::int64_t px = os_snapshot_pixel(snap, x, y);
+                ink += px == c.ink;
+                other += px == c.other;
+                back += px == 0xC8FFFF;
+            }
+        os_snapshot_free(snap);
+        EXPECT_GT(ink, 5);
+        EXPECT_EQ(other, 0);
+        EXPECT_GT(back, r.width() * r.height() / 3);
+    }
+}
+
 TEST_F(FieldsTest, ATreeSurvivesAModalShow) {
     WDialogHide();
     os_dialog_set_script([](OsWindow d) { os_send_message(d, OSM_COMMAND, 1, os_get_dlg_item(d, 1)); });
@@ -807,6 +968,8 @@ TEST_F(SubclassTest, FieldImagesInOneTable) {
         {7600, 3, 3, -2},        // an empty memory bitmap
         {7607, 1, 4, -1},        // no metafile on a button
         {7600, 1, 4, -2},        // the memory-metafile table is empty
+        {7600, 0, 4, -2},        // memory metafiles run from 1
+        {7600, 21, 4, -2},       // to 20
         {7616, 0, 2, -1},        // an edit field takes no image
         {9999, 0, 2, -1},
     };
@@ -817,6 +980,103 @@ TEST_F(SubclassTest, FieldImagesInOneTable) {
     }
     EXPECT_EQ(os_get_style(item(7600)) & OS_SS_TYPEMASK, static_cast<std::uint32_t>(OS_SS_ICON));
     EXPECT_NE(os_send_message(item(7600), STM_GETIMAGE, OS_IMAGE_ICON, 0), 0);
+}
+
+// A static shows a memory metafile stretched over it. A recording still
+// open is closed into its slot first; the field keeps a copy of its own,
+// which stays when the slot is destroyed.
+TEST_F(SubclassTest, AStaticShowsAMemoryMetafile) {
+    std::int32_t wpix = 0, hpix = 0;
+    yymetafilecreate(0, 60, 30, wpix, hpix);
+    const OsDC recording = wtab.MetafileDC[0];
+    ASSERT_NE(recording, 0);
+    ASSERT_GT(wpix, 4);
+    ASSERT_GT(hpix, 4);
+    // A red block over the middle quarter of the page.
+    const OsObject red = os_create_solid_brush(0x0000FF);
+    os_select_object(recording, red);
+    os_select_object(recording, os_get_stock_object(OS_NULL_PEN));
+    os_rectangle(recording, wpix / 4, hpix / 4, 3 * wpix / 4, 3 * hpix / 4);
+
+    const OsHandle c = item(7600);
+    std::int32_t s = 7600;
+    yyfieldimage(s, 1, 4);
+    ASSERT_EQ(s, 7600);
+    EXPECT_EQ(os_get_style(c) & OS_SS_TYPEMASK, static_cast<std::uint32_t>(OS_SS_ENHMETAFILE));
+    ASSERT_NE(wtab.hMetafile[0], 0);   // closed, and kept in the slot
+    EXPECT_EQ(wtab.MetafileDC[0], recording);
+    const std::intptr_t shown = os_send_message(c, STM_GETIMAGE, OS_IMAGE_ENHMETAFILE, 0);
+    EXPECT_NE(shown, 0);
+    EXPECT_NE(shown, wtab.hMetafile[0]);
+
+    OsRect r;
+    os_get_client_rect(c, r);
+    const auto look = [&] {
+        os_invalidate_rect(c, nullptr, true);
+        os_update_window(c);
+        const std::int32_t snap = os_snapshot_take(c);
+        std::vector<std::int64_t> px{os_snapshot_pixel(snap, r.width() / 2, r.height() / 2),
+                                     os_snapshot_pixel(snap, r.width() / 4 + 2, r.height() / 2),
+                                     os_snapshot_pixel(snap, 3 * r.width() / 4 - 2, r.height() / 2),
+                                     os_snapshot_pixel(snap, 1, 1),
+                                     os_snapshot_pixel(snap, r.width() - 2, r.height() - 2),
+                                     os_snapshot_pixel(snap, r.width() / 8, r.height() / 2)};
+        os_snapshot_free(snap);
+        return px;
+    };
+    const std::int64_t face = os_sys_colour(OS_COLOR_BTNFACE);
+    const std::vector<std::int64_t> expect{0x0000FF, 0x0000FF, 0x0000FF, face, face, face};
+    EXPECT_EQ(look(), expect);
+    // The slot goes; the field's copy stays on the screen.
+    yymetafiledestroy(0);
+    EXPECT_EQ(look(), expect);
+    // A button takes no metafile.
+    yymetafilecreate(0, 60, 30, wpix, hpix);
+    s = 2;
+    yyfieldimage(s, 1, 4);
+    EXPECT_EQ(s, -1);
+    yymetafiledestroy(0);
+    os_delete_object(red);
+}
+
+// A bitmap button shows the bitmap of its id. Of a colour table, its greys of
+// the 3-D look take the system's shadow, face and light colours, and the
+// colour of its top-left pixel the face colour; of 24 bits, it shows as it is.
+TEST_F(SubclassTest, BitmapButtonsTakeTheButtonColours) {
+    constexpr std::uint32_t Face = 0x604020, Shadow = 0x503010, Light = 0xA07050;
+    OsConfig cfg = os_config();
+    cfg.colour_scheme = {{OS_COLOR_BTNFACE, Face}, {OS_COLOR_BTNSHADOW, Shadow}, {OS_COLOR_3DLIGHT, Light}};
+    os_config_set(cfg);
+    WDialogUnload();
+    ASSERT_EQ(load_show(769), 0);
+    settle();
+    struct Case {
+        std::int32_t button;
+        // Columns of two pixels: the top-left colour (magenta), greys 128,
+        // 192 and 223, red.
+        std::array<std::int64_t, 5> columns;
+    } const cases[] = {
+        {780, {Face, Shadow, Face, Light, 0x0000FF}},
+        {781, {0xFF00FF, 0x808080, 0xC0C0C0, 0xDFDFDF, 0x0000FF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const OsHandle b = item(c.button);
+        EXPECT_NE(os_get_style(b) & OS_BS_BITMAP, 0u);
+        ASSERT_NE(os_send_message(b, BM_GETIMAGE, OS_IMAGE_BITMAP, 0), 0);
+        os_invalidate_rect(b, nullptr, true);
+        os_update_window(b);
+        OsRect r;
+        os_get_client_rect(b, r);
+        const int x0 = (r.width() - 10) / 2, y0 = (r.height() - 4) / 2;
+        const std::int32_t snap = os_snapshot_take(b);
+        ASSERT_NE(snap, 0);
+        for (int k = 0; k < 5; ++k)
+            for (int y = 0; y < 4; ++y)
+                EXPECT_EQ(os_snapshot_pixel(snap, x0 + 2 * k + 1, y0 + y), c.columns[static_cast<std::size_t>(k)])
+                    << "column " << k << " row " << y;
+        os_snapshot_free(snap);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "lib/dialog/commondlg.h"
 #include "platform/os_dc.h"
 #include "platform/os_gdi.h"
 
@@ -107,27 +108,42 @@ TEST_F(ModalTest, OnlyTheSemiModelessDialogIsEnabledAfterwards) {
     EXPECT_TRUE(os_is_window_enabled(wtab.wWindow[0]));
 }
 
+// Shown modal by the program or placed beside a window by the library, a
+// dialog has the windows behind it paint from their snapshots.
 TEST_F(ModalTest, AWindowRepaintsFromItsSnapshotWithoutAnExpose) {
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"WDialogShow", [] { WDialogShow(-1, -1, 0, 1); }},
+        {"placed beside the window", [] { yyshowcd(0, 1, 0); }},
+    };
     const OsHandle client = wtab.hClient[0];
-    os_surface_fill(client, {0, 0, 50, 50}, 0x0000FF);
     wmessageenable(MsgExpose, 1);
-    settle();
     WDialogLoad(702);
-    bool painted_while_up = false;
-    script({[&](OsWindow) {
-                // Something spoils the window while the dialog is up.
-                os_surface_fill(client, {0, 0, 50, 50}, 0x00FF00);
-                os_invalidate_rect(client, nullptr, true);
-            },
-            [&](OsWindow) {
-                painted_while_up = os_surface_pixel(client, 10, 10) == 0x0000FF;
-                press(OS_VK_ESCAPE);
-            }});
-    WDialogShow(-1, -1, 0, 1);
-    EXPECT_TRUE(painted_while_up);
-    EXPECT_EQ(os_surface_pixel(client, 10, 10), 0x0000FF);
-    for (const std::string& s : messages()) EXPECT_NE(s.substr(0, 2), "7:");
-    EXPECT_EQ(wtab.hImage[0], 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        os_surface_fill(client, {0, 0, 50, 50}, 0x0000FF);
+        settle();
+        bool painted_while_up = false;
+        script({[&](OsWindow) {
+                    // Something spoils the window while the dialog is up.
+                    os_surface_fill(client, {0, 0, 50, 50}, 0x00FF00);
+                    os_invalidate_rect(client, nullptr, true);
+                },
+                [&](OsWindow) {
+                    painted_while_up = os_surface_pixel(client, 10, 10) == 0x0000FF;
+                    press(OS_VK_ESCAPE);
+                }});
+        dialog_state.exit_button = 0;
+        c.show();
+        EXPECT_EQ(dialog_state.exit_button, 2);
+        EXPECT_TRUE(painted_while_up);
+        EXPECT_EQ(os_surface_pixel(client, 10, 10), 0x0000FF);
+        for (const std::string& s : messages()) EXPECT_NE(s.substr(0, 2), "7:");
+        EXPECT_EQ(wtab.hImage[0], 0);
+        EXPECT_EQ(wtab.wBlitOn, 0);
+    }
 }
 
 TEST_F(ModalTest, SnapshotsNest) {

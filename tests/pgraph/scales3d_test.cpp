@@ -186,4 +186,77 @@ TEST_F(PgScales3dTest, LogarithmicPolarRadius) {
     ipgscaling(" ", " ");
 }
 
+// One label alone has room too: on the radius from the centre to its tick,
+// on the Z scale to the next height (from the foot of the axis for a single
+// user value, from the value before for the last of several). A label longer
+// than its room is shrunk to fill it, a shorter one keeps its size.
+TEST_F(PgScales3dTest, ASingleLabelIsFittedToItsRoom) {
+    struct Case {
+        const char* what;
+        bool polar;
+        std::vector<float> values;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"radius, close to the centre", true, {0.5f}, true},
+        {"radius, far from the centre", true, {5.0f}, false},
+        {"Z, close to the foot", false, {2.0f}, true},
+        {"Z, far from the foot", false, {50.0f}, false},
+        {"Z, the last of two close values", false, {50.0f, 52.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float xc = 0, yc = 0, rx = 0, ry = 0, zf = 0;
+        Corners k;
+        if (c.polar) {
+            ipgnewplot1(4, 1, 1, 64);
+            IPgUnitsPolar(10);
+            yypol(xc, yc, rx, ry);
+            ipgyuserscale(c.values, static_cast<std::int32_t>(c.values.size()));
+            driver.clear();
+            ipgyscaleleft("NT");
+        } else {
+            declare(5, {5, 4, 0});
+            ipgunits(0, 0, 40, 30);
+            IPgUnitsZ(0, 100);
+            // Labels that run up the axis, so that their length meets its heights.
+            ipgzscaleangle(0, 90);
+            k = corners();
+            float ax, bx, by, ay, x0, y0;
+            yy3dxy(ax, bx, by, ay, zf, x0, y0);
+            ipgzuserscale(c.values, static_cast<std::int32_t>(c.values.size()));
+            driver.clear();
+            ipgzscale("NT");
+        }
+        const auto found = driver.find(ScreenSide, OpText);
+        ASSERT_EQ(found.size(), c.values.size());
+        const DriverCall& last = *found.back();
+        const auto t = texts();
+        const SeenText& label = t.back();
+        // The label stays at its tick: below the centre line at the tick's
+        // distance, or level with its height beside the axis.
+        if (c.polar) {
+            EXPECT_NEAR(label.x, xc - rx * c.values.back() / 10, Tol);
+            EXPECT_LT(label.y, yc);
+        } else {
+            EXPECT_NEAR(label.y, yyp2y(c.values.back() * zf + k.yleft), Tol);
+            EXPECT_LT(label.x, k.x[static_cast<std::size_t>(k.left - 1)]);
+        }
+        // Its drawn extent along its direction against its room.
+        const float drawn = std::hypot(last.args.X[3] - last.args.X[0], last.args.Y[3] - last.args.Y[0]);
+        const float base = c.values.size() > 1 ? c.values[c.values.size() - 2] : 0.0f;
+        const float room = c.polar ? rx * c.values.back() / 10
+                                   : yyp2y(c.values.back() * zf) - yyp2y(base * zf);
+        if (c.shrinks) {
+            EXPECT_LT(label.width, DefaultWidth);
+            EXPECT_NEAR(drawn, room, 0.01f * room);
+        } else {
+            EXPECT_FLOAT_EQ(label.width, DefaultWidth);
+            EXPECT_LT(drawn, room);
+        }
+    }
+    ipgyuserscale({}, 0);
+    ipgzuserscale({}, 0);
+}
+
 }  // namespace
