@@ -132,10 +132,10 @@ OsHandle yydialogkeyboardwindow() {
     return yycurrentdialog();
 }
 
-void yydialogtitles(OsHandle) {
+void yydialogtitles(OsHandle active) {
     for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
         const OsHandle d = dlgtab.hDialogList[static_cast<std::size_t>(s)];
-        if (d && (os_get_style(d) & OS_WS_CHILD) && os_is_window_visible(d)) os_invalidate_rect(d, nullptr, false);
+        if (d) os_send_message(d, OSM_NCACTIVATE, d == active ? 1 : 0, 0);
     }
 }
 

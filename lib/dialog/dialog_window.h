@@ -37,6 +37,7 @@ std::int32_t yydialogtypeof();
 OsHandle yydialogkeyboardwindow();
 bool yydialogeventinfo(OsHandle window, DialogEventInfo& info);
 void yydialogsetlastchanged(OsHandle window, std::int32_t value);
+// Draws the title bar of every loaded dialog inactive, the one given active.
 void yydialogtitles(OsHandle active);
 void yypaintsnapshot(OsHandle client);
 std::int32_t yydialogidof(OsHandle dialog);
