@@ -176,7 +176,7 @@ void paint_dialog(WinRec& r, QWidget* w, QPainter& p) {
     if (!r.surface.isNull()) p.drawImage(co, r.surface);
     const Insets in = insets_of(r);
     if (r.child() && in.t > in.l) {
-        p.fillRect(QRect(in.l, in.l, w->width() - 2 * in.l, in.t - in.l), QColor(0, 84, 166));
+        p.fillRect(QRect(in.l, in.l, w->width() - 2 * in.l, in.t - in.l), caption_colour(r));
         p.setPen(Qt::white);
         p.setFont(control_font(r));
         p.drawText(QRect(in.l + 4, in.l, w->width() - 2 * in.l - 8, in.t - in.l), Qt::AlignVCenter | Qt::AlignLeft,

@@ -521,9 +521,8 @@ void OsWidget::paintEvent(QPaintEvent*) {
         const int b = in.l;
         p.setPen(QColor(64, 64, 64));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const bool active = st().active == top_level_of(h_);
         const int cap = in.t - b;
-        p.fillRect(QRect(b, b, width() - 2 * b, cap), active ? QColor(0, 84, 166) : QColor(128, 128, 128));
+        p.fillRect(QRect(b, b, width() - 2 * b, cap), caption_colour(*r));
         // The caption's buttons, where the hit test finds them: square, at
         // the right end, close outermost.
         int buttons = 0;

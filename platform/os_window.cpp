@@ -109,6 +109,10 @@ QColor qcolour(std::uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
+QColor caption_colour(const WinRec& r) {
+    return qcolour(os_sys_colour(r.caption_active ? OS_COLOR_ACTIVECAPTION : OS_COLOR_INACTIVECAPTION));
+}
+
 namespace {
 
 QRect widget_geometry(const WinRec& r) {
@@ -796,6 +800,9 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
         }
         return 0;
     case OSM_NCACTIVATE:
+        // The caption shows the state asked for; a window inside another
+        // has no window manager to follow its top-level window.
+        r->caption_active = wp != 0;
         if (r->widget) r->widget->update();
         return 1;
     case OSM_NCLBUTTONDOWN: {
@@ -1212,6 +1219,8 @@ std::uint32_t os_sys_colour(std::int32_t index) {
     const auto& scheme = os_config().colour_scheme;
     if (const auto it = scheme.find(index); it != scheme.end()) return it->second;
     switch (index) {
+    case OS_COLOR_ACTIVECAPTION: return 0xA65400;
+    case OS_COLOR_INACTIVECAPTION: return 0x808080;
     case OS_COLOR_WINDOW: return 0xFFFFFF;
     case OS_COLOR_WINDOWTEXT: return 0x000000;
     case OS_COLOR_BTNFACE: return 0xF0F0F0;

@@ -300,6 +300,8 @@ enum : std::int32_t {
 
 // System colour indices.
 enum : std::int32_t {
+    OS_COLOR_ACTIVECAPTION = 2,
+    OS_COLOR_INACTIVECAPTION = 3,
     OS_COLOR_WINDOW = 5,
     OS_COLOR_WINDOWTEXT = 8,
     OS_COLOR_HIGHLIGHT = 13,

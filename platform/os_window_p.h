@@ -86,6 +86,8 @@ struct WinRec {
     std::int32_t simple_style = 0;
 
     std::array<ScrollBar, 2> scroll{};  // OS_SB_HORZ, OS_SB_VERT
+    // The caption as the last OSM_NCACTIVATE asked: drawn active or inactive.
+    bool caption_active = false;
 
     bool child() const { return (style & OS_WS_CHILD) != 0; }
 };
@@ -203,6 +205,8 @@ std::int32_t geometric_hit(OsWindow h, OsPoint screen);
 void drop_window_messages(OsWindow h);
 std::uint32_t keystate_from_qt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 QColor qcolour(std::uint32_t colorref);
+// The colour of a window's caption bar, active or inactive as it was told.
+QColor caption_colour(const WinRec& r);
 
 // The top-level window a window lives in (itself for a top-level window).
 OsWindow top_level_of(OsWindow h);

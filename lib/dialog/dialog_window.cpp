@@ -11,7 +11,6 @@ std::int32_t yydialogprobe(std::int32_t id, OsHandle owner, std::int32_t& width,
                            bool& resizable) {
     OsDialogTemplate t;
     if (!os_resource_dialog(id, t)) return -1;
-    if (!(t.style & OS_WS_CHILD)) return -2;
     // A dialog of its own, outside the table, learns its size and resizing.
     auto* record = new DialogRecord;
     record->item[DlgId] = id;
@@ -21,6 +20,15 @@ std::int32_t yydialogprobe(std::int32_t id, OsHandle owner, std::int32_t& width,
     if (!d) {
         delete record;
         return -4;
+    }
+    // Only a child control dialog without a title bar and system menu fills
+    // a window's client area; any other would draw its own frame inside it.
+    const std::uint32_t style = os_get_style(d);
+    if (!(style & OS_WS_CHILD) || !(style & OS_DS_CONTROL) || (style & OS_WS_CAPTION) == OS_WS_CAPTION ||
+        (style & OS_WS_SYSMENU)) {
+        os_destroy_window(d);
+        delete record;
+        return -2;
     }
     yydialogqdx(d, id, -1);
     OsRect r;
@@ -124,10 +132,10 @@ OsHandle yydialogkeyboardwindow() {
     return yycurrentdialog();
 }
 
-void yydialogtitles(OsHandle) {
+void yydialogtitles(OsHandle active) {
     for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
         const OsHandle d = dlgtab.hDialogList[static_cast<std::size_t>(s)];
-        if (d && (os_get_style(d) & OS_WS_CHILD) && os_is_window_visible(d)) os_invalidate_rect(d, nullptr, false);
+        if (d) os_send_message(d, OSM_NCACTIVATE, d == active ? 1 : 0, 0);
     }
 }
 

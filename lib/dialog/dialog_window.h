@@ -10,7 +10,8 @@
 struct OsMsg;
 
 // Probes a dialog resource for combination with a window: 0 usable, -1 not a
-// dialog resource, -4 cannot be created, -2 wrong style (no child style). On
+// dialog resource, -4 cannot be created, -2 wrong style (not a child with
+// DS_CONTROL, or with a title bar or system menu), checked once made. On
 // 0, width and height are its window size and resizable tells whether it
 // has a resize field.
 std::int32_t yydialogprobe(std::int32_t id, OsHandle owner, std::int32_t& width, std::int32_t& height,
@@ -36,6 +37,7 @@ std::int32_t yydialogtypeof();
 OsHandle yydialogkeyboardwindow();
 bool yydialogeventinfo(OsHandle window, DialogEventInfo& info);
 void yydialogsetlastchanged(OsHandle window, std::int32_t value);
+// Draws the title bar of every loaded dialog inactive, the one given active.
 void yydialogtitles(OsHandle active);
 void yypaintsnapshot(OsHandle client);
 std::int32_t yydialogidof(OsHandle dialog);

@@ -61,6 +61,10 @@ extern PaletteTables palettes;
 
 // Entry 16*b + j of the DefaultPalette.
 std::int32_t default_palette_entry(int index);
+// Colour K of the device palette of N graphics colours (16, or 32..128 for a
+// reduced palette) made from the DefaultPalette: what the screen palette of a
+// 256-colour display holds before any palette entry is changed.
+std::int32_t default_device_colour(std::int32_t n, std::int32_t k);
 
 // Set palette entry INDEX from components clamped to 0..255.
 void igrpalettergb(std::int32_t index, std::int32_t r, std::int32_t g, std::int32_t b,

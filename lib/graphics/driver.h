@@ -165,3 +165,14 @@ inline std::int32_t yytrunc(float value) {
     // rounding mode.
     return static_cast<std::int32_t>(value);
 }
+
+// The same for a value kept in extended precision.
+inline std::int32_t yytruncl(long double value) {
+    if (std::isnan(value)) return 0;
+    const long double t = std::trunc(value);
+    if (t >= static_cast<long double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (t <= static_cast<long double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(t);
+}

@@ -39,7 +39,16 @@ constexpr std::array<PaletteBlock, 16> DefaultPaletteBlocks = {{
 constexpr std::array<int, 8> S8 = {0, 159, 95, 127, 31, 191, 63, 223};
 constexpr std::array<int, 16> S16 = {0, 175, 111, 143, 47, 207, 79, 239, 240, 159, 95, 127, 31, 191, 63, 223};
 
-bool reduced_palette_in_use() { return gstate.colour_count >= 32 && gstate.colour_count <= 128; }
+bool reduced_count(std::int32_t n) { return n >= 32 && n <= 128; }
+bool reduced_palette_in_use() { return reduced_count(gstate.colour_count); }
+
+// The palette entry behind entry K of a reduced palette of N colours: inside
+// the coloured blocks the last entry of each step, the most saturated one.
+int reduced_source(int k, int n) {
+    const int step = 256 / n;
+    const int at = k * step;
+    return at >= 16 && at <= 239 ? at + step - 1 : at;
+}
 
 void cone_point(std::int32_t rgb, float& x, float& y, float& v) {
     float h = 0.0f, s = 0.0f;
@@ -67,6 +76,12 @@ std::int32_t default_palette_entry(int index) {
     return wrgb((b.components & 1) ? value : 0, (b.components & 2) ? value : 0, (b.components & 4) ? value : 0);
 }
 
+std::int32_t default_device_colour(std::int32_t n, std::int32_t k) {
+    if (n == 16 && k >= 0 && k < 16) return default_palette_entry(S16[static_cast<std::size_t>(k)]);
+    if (reduced_count(n) && k >= 0 && k < n) return default_palette_entry(reduced_source(k, n));
+    return default_palette_entry(k);
+}
+
 void yypali() {
     PaletteTables& p = palettes;
     for (int i = 0; i < PaletteEntries; ++i) p.current[static_cast<std::size_t>(i)] = default_palette_entry(i);
@@ -74,14 +89,8 @@ void yypali() {
     for (std::size_t c = 0; c < S16.size(); ++c) p.device16[c] = p.current[static_cast<std::size_t>(S16[c])];
     if (reduced_palette_in_use()) {
         const int n = gstate.colour_count;
-        const int step = 256 / n;
-        for (int k = 0; k < n; ++k) {
-            int at = k * step;
-            // Inside the coloured blocks take the last entry of each step,
-            // the most saturated one.
-            if (at >= 16 && at <= 239) at += step - 1;
-            p.reduced[static_cast<std::size_t>(k)] = p.current[static_cast<std::size_t>(at)];
-        }
+        for (int k = 0; k < n; ++k)
+            p.reduced[static_cast<std::size_t>(k)] = p.current[static_cast<std::size_t>(reduced_source(k, n))];
     }
     for (int i = 0; i < PaletteEntries; ++i) set_cone(i);
 }

@@ -51,36 +51,12 @@ void install_description() {
     if (g().DrawableType == 4) d.DeviceCapabilities[28] = '0';
 }
 
-// The two points of a sector's radials, in surface pixels, nudged apart
-// when they meet on one pixel and the sweep is small, so that the surface
-// does not draw a whole ellipse for a sliver.
-void sector_points(std::int32_t& px1, std::int32_t& py1, std::int32_t& px2, std::int32_t& py2, std::int32_t& cy) {
-    const DriverArguments& d = a();
-    const float cx = static_cast<float>(d.IX[0]), cyf = static_cast<float>(d.IY[0]);
-    px1 = yytrunc(cx + d.X[1] * std::cos(d.X[2]));
-    py1 = yytrunc(cyf + d.Y[1] * std::sin(d.X[2]));
-    px2 = yytrunc(cx + d.X[1] * std::cos(d.Y[2]));
-    py2 = yytrunc(cyf + d.Y[1] * std::sin(d.Y[2]));
-    cy = row(d.IY[0]);
-    py1 = row(py1);
-    py2 = row(py2);
-    if (px1 == px2 && py1 == py2 && std::fabs(d.Y[3]) <= 10.0f) {
-        float r = d.X[3] - std::trunc(d.X[3] / 360.0f) * 360.0f;
-        if (d.X[3] < 0.0f) r += 360.0f;
-        if (r >= 0.0f && r < 90.0f) {
-            px2 -= 1;
-            py2 -= 1;
-        } else if (r >= 90.0f && r < 180.0f) {
-            px2 -= 1;
-            py2 += 1;
-        } else if (r >= 180.0f && r < 270.0f) {
-            px2 += 1;
-            py2 += 1;
-        } else {
-            px2 += 1;
-            py2 -= 1;
-        }
-    }
+// The sector's radial points in surface pixels, from the integer centre.
+SectorPixels sector_points() {
+    return yysectorpixels(a().IX[0], a().IY[0], [](long double x, long double y, std::int32_t& px, std::int32_t& r) {
+        px = yytruncl(x);
+        r = row(yytruncl(y));
+    });
 }
 
 // Points 1..count of quin01 into the drawing layer's buffer; the count given back is count itself, so
@@ -327,6 +303,34 @@ void yyscreenlines(std::int32_t n) {
     yywinlines_at(pts.data(), count);
 }
 
+SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap& map) {
+    const DriverArguments& d = drvargs;
+    const long double rx = d.X[1], ry = d.Y[1], start = d.X[2], end = d.Y[2];
+    SectorPixels p;
+    map(cx + rx * std::cos(start), cy + ry * std::sin(start), p.x1, p.y1);
+    map(cx + rx * std::cos(end), cy + ry * std::sin(end), p.x2, p.y2);
+    if (p.x1 == p.x2 && p.y1 == p.y2 && std::fabs(d.Y[3]) <= 10.0f) {
+        // The start angle reduced into 0 <= r < 360 (-360 is the start of
+        // the first quadrant, as 0 is).
+        double r = std::fmod(static_cast<double>(d.X[3]), 360.0);
+        if (r < 0.0) r += 360.0;
+        if (r < 90.0) {
+            p.x2 -= 1;
+            p.y2 -= 1;
+        } else if (r < 180.0) {
+            p.x2 -= 1;
+            p.y2 += 1;
+        } else if (r < 270.0) {
+            p.x2 += 1;
+            p.y2 += 1;
+        } else {
+            p.x2 += 1;
+            p.y2 -= 1;
+        }
+    }
+    return p;
+}
+
 void yygapi(std::int32_t op) {
     if (g().screen_flag == 0 || op < FirstOpcode || op > LastOpcode) return;
     DriverArguments& d = a();
@@ -347,9 +351,9 @@ void yygapi(std::int32_t op) {
         case OpTriangleSolid: quadrilateral(3, 4); break;
         case OpSectorPattern:
         case OpSectorSolid: {
-            std::int32_t x1, y1, x2, y2, cy;
-            sector_points(x1, y1, x2, y2, cy);
-            screen_gdi.arc(d.IX[0], cy, yytrunc(d.X[1]), yytrunc(d.Y[1]), x1, y1, x2, y2, op == OpSectorPattern ? 3 : 4);
+            const SectorPixels p = sector_points();
+            screen_gdi.arc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
+                           op == OpSectorPattern ? 3 : 4);
             break;
         }
         case OpPolygonPattern:
@@ -385,10 +389,9 @@ void yygapi(std::int32_t op) {
         case OpReadPixel: read_pixel(); break;
         case OpPolyline: screen_gdi.polyline(load_points(d.N)); break;
         case OpArc: {
-            std::int32_t x1, y1, x2, y2, cy;
-            sector_points(x1, y1, x2, y2, cy);
-            screen_gdi.outlinearc(d.IX[0], cy, yytrunc(d.X[1]), yytrunc(d.Y[1]), x1, y1, x2, y2, g().fill_density,
-                            g().fill_style);
+            const SectorPixels p = sector_points();
+            screen_gdi.outlinearc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
+                                  g().fill_density, g().fill_style);
             break;
         }
         case OpPalette: whole_palette(); break;

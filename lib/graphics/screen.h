@@ -5,6 +5,7 @@
 // into surface rows (y down).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "lib/graphics/gdi.h"
@@ -25,6 +26,20 @@ void yyscreenlines(std::int32_t n);
 // after the other leave the pixels that one polygon covering exactly the
 // same pixels leaves.
 bool yyscreenfills_taken();
+
+// The start and end pixels of the sector of operation 13 or 14 or the arc
+// of 34, for the screen and the printer alike. The radial points are the
+// centre (CX, CY) plus the radii X(2), Y(2) times the cosine and sine of
+// the angles X(3), Y(3) (radians) of the driver operands, kept in extended
+// precision until MAP turns each into a pixel (x right, row down). When
+// both fall on one pixel and the sweep Y(4) is at most 10 degrees, the end
+// moves one pixel away by the quadrant of the start angle X(4) (degrees),
+// so that the surface draws a sliver and not a whole ellipse.
+struct SectorPixels {
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+using SectorPixelMap = std::function<void(long double x, long double y, std::int32_t& px, std::int32_t& row)>;
+SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap& map);
 
 // Device statics kept between operations.
 struct ScreenDeviceState {

@@ -75,18 +75,6 @@ void colour_mode(std::int32_t& r, std::int32_t& g, std::int32_t& b) {
     }
 }
 
-// Truncation towards zero of a product kept in extended precision; values
-// beyond the integer range give its nearest end.
-std::int32_t cut(long double v) {
-    if (std::isnan(v)) return 0;
-    const long double t = std::trunc(v);
-    if (t >= static_cast<long double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (t <= static_cast<long double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
-}
-
 // One of the two drivers.
 struct Twin {
     const WindowsDrawingLayer& layer;
@@ -97,8 +85,8 @@ struct Twin {
     GraphicsState& g() const { return gstate; }
     long double sx() const { return g().hc.x_scale; }
     long double sy() const { return g().hc.y_scale; }
-    std::int32_t px(float x) const { return cut(sx() * x); }
-    std::int32_t py(float y) const { return cut(sy() * (static_cast<long double>(g().extent_y) - y)); }
+    std::int32_t px(long double x) const { return yytruncl(sx() * x); }
+    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(g().extent_y) - y)); }
     bool enhanced() const { return metafile && s.MetafileEnhanced != 0; }
     void content() const { g().hc.page_in_progress = 1; }
     void startpage() const {
@@ -127,28 +115,12 @@ void set_colour(const Twin& t) {
     t.layer.colour(t.s.colour[0], t.s.colour[1], t.s.colour[2]);
 }
 
-struct Pix {
-    std::int32_t x = 0, y = 0;
-};
-
-// The mapped start and end of a sector, the end nudged one pixel away when
-// both meet on one pixel and the sweep is small, so that a thin wedge is not
-// drawn as a whole ellipse.
-void sector_points(const Twin& t, Pix& s, Pix& e) {
-    const DriverArguments& d = drvargs;
-    const long double x1 = d.X[0], y1 = d.Y[0], rx = d.X[1], ry = d.Y[1];
-    s = {t.px(static_cast<float>(x1 + rx * std::cos(static_cast<long double>(d.X[2])))),
-         t.py(static_cast<float>(y1 + ry * std::sin(static_cast<long double>(d.X[2]))))};
-    e = {t.px(static_cast<float>(x1 + rx * std::cos(static_cast<long double>(d.Y[2])))),
-         t.py(static_cast<float>(y1 + ry * std::sin(static_cast<long double>(d.Y[2]))))};
-    if (s.x == e.x && s.y == e.y && std::fabs(d.Y[3]) <= 10.0f) {
-        float r = std::fmod(d.X[3], 360.0f);
-        if (r < 0.0f) r += 360.0f;
-        if (r < 90.0f) e.x -= 1, e.y -= 1;
-        else if (r < 180.0f) e.x -= 1, e.y += 1;
-        else if (r < 270.0f) e.x += 1, e.y += 1;
-        else e.x += 1, e.y -= 1;
-    }
+// The mapped start and end of a sector, from the real centre.
+SectorPixels sector_points(const Twin& t) {
+    return yysectorpixels(drvargs.X[0], drvargs.Y[0], [&t](long double x, long double y, std::int32_t& px, std::int32_t& row) {
+        px = t.px(x);
+        row = t.py(y);
+    });
 }
 
 void filled_shape(const Twin& t, std::int32_t op) {
@@ -183,7 +155,7 @@ void filled_shape(const Twin& t, std::int32_t op) {
             const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * t.option(1) * htop *
                                                   g.area_width_y / den
                                            : static_cast<long double>(d.X[1]) * d.X[2];
-            t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), cut(t.sx() * d.X[1]), cut(t.sy() * r), style);
+            t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * r), style);
             break;
         }
         case OpQuadPattern:
@@ -205,9 +177,9 @@ void filled_shape(const Twin& t, std::int32_t op) {
             const long double ph = t.option(2);
             if (ph != 0 && g.aspect_ratio != 0.0f)
                 d.Y[1] = static_cast<float>(d.Y[1] * (t.option(1) / ph) / g.aspect_ratio);
-            Pix s, e;
-            sector_points(t, s, e);
-            t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), cut(t.sx() * d.X[1]), cut(t.sy() * d.Y[1]), s.x, s.y, e.x, e.y);
+            const SectorPixels p = sector_points(t);
+            t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
+                        p.y2);
             break;
         }
         case OpPolygonPattern: {
@@ -234,8 +206,8 @@ void font(const Twin& t) {
         b *= 0.821L;
         if (x.TextPitch == 1) style &= ~4;
     }
-    std::int32_t h = cut(b), asc = 0;
-    t.layer.textsize(cut(a), h, asc, cut(x.angle), x.HardwareFontFamily, style, txt_trim(x.font_name));
+    std::int32_t h = yytruncl(b), asc = 0;
+    t.layer.textsize(yytruncl(a), h, asc, yytruncl(x.angle), x.HardwareFontFamily, style, txt_trim(x.font_name));
     if (!t.metafile) t.s.PrinterFontCell = {h, asc};
 }
 
@@ -264,11 +236,11 @@ void text(const Twin& t) {
 void line_width(const Twin& t) {
     const long double thickness = t.option(9);
     if (t.metafile) {
-        t.layer.linewidth(t.enhanced() ? cut(t.s.MetafileLineScale * thickness) : static_cast<std::int32_t>(thickness));
+        t.layer.linewidth(t.enhanced() ? yytruncl(t.s.MetafileLineScale * thickness) : static_cast<std::int32_t>(thickness));
         return;
     }
-    const std::int32_t wx = std::max<std::int32_t>(1, cut(t.s.PrinterResolutionReal[0] * thickness / 720 + 0.5L)) - 1;
-    const std::int32_t wy = std::max<std::int32_t>(1, cut(t.s.PrinterResolutionReal[1] * thickness / 720 + 0.5L)) - 1;
+    const std::int32_t wx = std::max<std::int32_t>(1, yytruncl(t.s.PrinterResolutionReal[0] * thickness / 720 + 0.5L)) - 1;
+    const std::int32_t wy = std::max<std::int32_t>(1, yytruncl(t.s.PrinterResolutionReal[1] * thickness / 720 + 0.5L)) - 1;
     t.layer.linewidth((wx + wy) / 2);
 }
 
@@ -324,8 +296,8 @@ void draw(const Twin& t, std::int32_t op) {
         case OpText: text(t); break;
         case OpClip:
             if (t.metafile && !t.enhanced()) break;
-            t.layer.clip(t.px(g.wx1), t.py(g.wy2), cut(t.sx() * g.wx2 + 0.99L),
-                         cut(t.sy() * (static_cast<long double>(g.extent_y) - g.wy1) + 0.99L));
+            t.layer.clip(t.px(g.wx1), t.py(g.wy2), yytruncl(t.sx() * g.wx2 + 0.99L),
+                         yytruncl(t.sy() * (static_cast<long double>(g.extent_y) - g.wy1) + 0.99L));
             break;
         case OpTextWidth: {
             if (t.metafile && !t.enhanced()) break;
@@ -353,10 +325,9 @@ void draw(const Twin& t, std::int32_t op) {
         }
         case OpArc: {
             t.content();
-            Pix s, e;
-            sector_points(t, s, e);
-            t.layer.outlinearc(t.px(d.X[0]), t.py(d.Y[0]), cut(t.sx() * d.X[1]), cut(t.sy() * d.Y[1]), s.x, s.y, e.x,
-                               e.y, g.fill_density);
+            const SectorPixels p = sector_points(t);
+            t.layer.outlinearc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1,
+                               p.x2, p.y2, g.fill_density);
             break;
         }
         case OpImageFile: image(t); break;

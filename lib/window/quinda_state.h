@@ -91,7 +91,7 @@ struct LibraryState {
     std::int32_t screen_width = 0;
     std::int32_t screen_height = 0;
     std::int32_t screen_colours = 0;
-    std::int32_t default_palette_size = 0;
+    // The default palette size is the graphics state's chosen palette size.
 
     // Window bookkeeping.
     std::array<std::int32_t, WindowSlots> open_flags{};

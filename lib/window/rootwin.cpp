@@ -334,26 +334,14 @@ void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std
     wtab.gFont = 0;
     wmsg.TimerEnabled = 0;
 
-    // 22. The screen palette of a 256-colour display.
+    // 22. The screen palette of a 256-colour display: the graphics colours
+    // as the DefaultPalette gives them for the palette size, the 16
+    // window-text colours, the window text and window background.
     if (wtab.wScreenCols == 256) {
-        static constexpr std::uint8_t graded16[16][3] = {
-            {255, 255, 255}, {0, 0, 191}, {0, 191, 0},   {0, 191, 191}, {191, 0, 0},   {191, 0, 191},
-            {191, 191, 0},   {64, 64, 64}, {191, 191, 191}, {0, 0, 255},  {0, 255, 0},   {0, 255, 255},
-            {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {0, 0, 0}};
         wtab.ngColours = palette;
         std::vector<std::uint32_t> pal(static_cast<std::size_t>(palette + 18));
-        for (std::int32_t i = 0; i < palette; ++i) {
-            std::uint32_t r, g, b;
-            if (palette == 16) {
-                r = graded16[i][0];
-                g = graded16[i][1];
-                b = graded16[i][2];
-            } else {
-                // A grey ramp; the screen device overwrites these with the graphics palette.
-                r = g = b = static_cast<std::uint32_t>(255 - i * 255 / (palette - 1));
-            }
-            pal[static_cast<std::size_t>(i)] = r | (g << 8) | (b << 16);
-        }
+        for (std::int32_t i = 0; i < palette; ++i)
+            pal[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(default_device_colour(palette, i));
         for (std::size_t i = 0; i < 16; ++i) pal[static_cast<std::size_t>(palette) + i] = WindowTextColours[i];
         pal[static_cast<std::size_t>(palette) + 16] = static_cast<std::uint32_t>(wtab.wColor[16]);
         pal[static_cast<std::size_t>(palette) + 17] = static_cast<std::uint32_t>(wtab.wColor[17]);
@@ -388,8 +376,8 @@ void windowopen2(std::int32_t flags, std::int32_t x, std::int32_t y, std::int32_
     if (quinda.window_open) return;
     // The display's size and colours, when start-up has not asked yet; 80 per cent of it by default.
     if (wtab.wScreenWidth == 0) {
-        std::int32_t w = 0, h = 0, c = 0, p = 0;
-        yygetdisplayinfo(w, h, c, p);
+        std::int32_t w = 0, h = 0, c = 0;
+        yygetdisplayinfo(w, h, c, gstate.chosen_palette_size);
     }
     if (width < 1) width = wtab.wScreenWidth * 80 / 100;
     if (height < 1) height = wtab.wScreenHeight * 80 / 100;
@@ -412,8 +400,8 @@ void windowopen2(std::int32_t flags, std::int32_t x, std::int32_t y, std::int32_
         else
             yydialogmakecurrent(dialog);
     }
-    // On a 256-colour display the palette size asked for becomes the default one.
-    if (wtab.wScreenCols == 256) quinda.default_palette_size = palette;
+    // On a 256-colour display the palette size asked for becomes the graphics palette size.
+    if (wtab.wScreenCols == 256) gstate.chosen_palette_size = palette;
     // The root window is the current window.
     quinda.current_slot = 0;
     wtab.wIndex = 0;
@@ -421,6 +409,9 @@ void windowopen2(std::int32_t flags, std::int32_t x, std::int32_t y, std::int32_
     quinda.window_open = 1;
     // Window text, the default palette and the graphics state.
     yywintextopen();
+    // The palette is built for the colour count the graphics take, so that a
+    // reduced palette holds its colours from the start rather than zeros.
+    gstate.colour_count = gstate.chosen_palette_size;
     yypali();
     igrinit(" ");
 }

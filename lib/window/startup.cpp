@@ -170,10 +170,11 @@ void winitialise(std::string_view settings_file) {
     // Only once.
     if (quinda.once_flag == OnceDone) return;
     quinda.once_flag = OnceDone;
-    // The display's size, colours and default palette size.
+    // The display's size and colours; its default palette size is the
+    // graphics palette size until a root window chooses another.
     if (startup_links.display_info)
         startup_links.display_info(quinda.screen_width, quinda.screen_height, quinda.screen_colours,
-                                   quinda.default_palette_size);
+                                   gstate.chosen_palette_size);
     // Separator, decimal character and the library's home directory.
     yywinitialise();
     // State words back to their start.

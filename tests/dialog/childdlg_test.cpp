@@ -41,8 +41,12 @@ TEST_F(ChildDialogTest, StatusesBecomeErrors) {
         {"combined", 7, 0, 701, 0, 0, true},
         {"dialog not in the resources", 7, 0, 799, 0, 1007, true},   // the child stays open
         {"a top-level template", 7, 0, 702, 0, 1045, true},
+        {"a child with a title bar", 7, 0, 791, 0, 1045, true},
+        {"a child with a system menu", 7, 0, 792, 0, 1045, true},
+        {"a child without DS_CONTROL", 7, 0, 793, 0, 1045, true},
         {"too many dialogs", 7, 0, 701, 100, 1087, true},
         {"dialog cannot be made", 7, 0, 790, 0, 1088, true},
+        {"wrong style, and cannot be made either", 7, 0, 794, 0, 1088, true},
         {"already loaded", 7, 0, 701, 1, 1091, true},
     };
     WindowCloseChild(2);   // its dialog 701 goes with it
@@ -174,6 +178,38 @@ TEST_F(PaneDialogTest, AFixedDialogFixesItsPaneAndGivesItsSize) {
     yywindowsplit(q1, q2, 0, 0, 0, -1, 0, 0, {}, {}, e1, e2, "", "");
     EXPECT_EQ(e1, -1);
     EXPECT_EQ(q1, 3);
+}
+
+TEST_F(PaneDialogTest, PaneDialogsOfTheWrongStyleAreRefusedOnceMade) {
+    struct Case {
+        const char* what;
+        std::int32_t dialog, status;
+    };
+    const Case cases[] = {
+        {"a child with a title bar", 791, -2},
+        {"a child with a system menu", 792, -2},
+        {"a child without DS_CONTROL", 793, -2},
+        {"a top-level template", 702, -2},
+        {"wrong style, and cannot be made either", 794, -4},
+        {"cannot be made", 790, -4},
+        {"fills its pane", 708, 708},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::int32_t c = 0;
+        WindowOpenChild(c, 7, 10, 10, 300, 200);
+        ASSERT_GT(c, 0);
+        windowselect(c);
+        std::int32_t p1 = 0, p2 = 0, d1 = 0, d2 = k.dialog;
+        yywindowsplit(p1, p2, 0, 0, 0, -1, 0, 0, {}, {}, d1, d2, "", "");
+        EXPECT_GT(p2, 0);
+        EXPECT_EQ(d2, k.status);
+        // A refused dialog is not left behind, made or loaded.
+        EXPECT_EQ(dlgtab.nDialogs, k.status > 0 ? 1 : 0);
+        EXPECT_EQ(yydialogfind(k.dialog) >= 1, k.status > 0);
+        WindowCloseChild(c);
+        EXPECT_EQ(dlgtab.nDialogs, 0);
+    }
 }
 
 }  // namespace

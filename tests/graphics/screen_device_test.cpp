@@ -2,6 +2,7 @@
 // writes down every call.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ protected:
         };
         l.arc = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f,
                    std::int32_t g, std::int32_t h, std::int32_t k) { log("arc", {a, b, c, d, e, f, g, h, k}); };
+        l.outlinearc = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                          std::int32_t f, std::int32_t g, std::int32_t h, std::int32_t k, std::int32_t m) {
+            log("outlinearc", {a, b, c, d, e, f, g, h, k, m});
+        };
         l.polpoint = [](std::int32_t a, std::int32_t b, std::int32_t c) { log("polpoint", {a, b, c}); };
         l.polygon = [](std::int32_t a, std::int32_t b) { log("polygon", {a, b}); };
         l.polyline = [](std::int32_t a) { log("polyline", {a}); };
@@ -189,6 +194,78 @@ TEST_F(ScreenDeviceTest, WholePaletteStartsWithModeZeroEveryTime) {
         EXPECT_EQ(g_log[15].back(), '3');
         EXPECT_EQ(g_log[16].substr(0, 6), "colour");
     }
+}
+
+// The radial points of a sector (13, 14) or an arc (34) are the integer
+// centre plus the radius times the cosine and sine of the angle, truncated
+// without rounding the product first: 200 + 138 cos 90° lies just below 200
+// and 138 sin 90° just below 138 (the single-precision angle is a little more
+// than a right angle), where products rounded to single precision give 200
+// and 138.
+TEST_F(ScreenDeviceTest, SectorPointsTruncateTheUnroundedProduct) {
+    gstate.height = 400;
+    auto arc_points = [](std::int32_t op_code) {
+        g_log.clear();
+        yygapi(op_code);
+        EXPECT_EQ(g_log.size(), 1u);
+        return g_log.empty() ? std::string() : g_log[0];
+    };
+    struct Case {
+        const char* what;
+        std::int32_t cx, cy;
+        float rx, ry, start, end, start_degrees, sweep;
+        const char* sector;
+    };
+    const float right = 90.0f * 3.14159265f / 180.0f;
+    const Case cases[] = {
+        // Centre row 399 - 0; P1 (199, 137) is row 262, P2 (200 - 138, 0) row 399.
+        {"200, 138, 90 degrees", 200, 0, 138.0f, 138.0f, right, 2.0f * right, 90.0f, 90.0f,
+         "arc 200,399,138,138,199,262,62,399,4"},
+        // Both ends on (54, 51), row 348: the end moves by the quadrant of the start.
+        {"ends on one pixel, start -360: nudged as at 0", 50, 50, 5.0f, 5.0f, 0.3f, 0.3001f, -360.0f, 1.0f,
+         "arc 50,349,5,5,54,348,53,347,4"},
+        {"ends on one pixel, start 100", 50, 50, 5.0f, 5.0f, 0.3f, 0.3001f, 100.0f, 1.0f,
+         "arc 50,349,5,5,54,348,53,349,4"},
+        {"ends on one pixel, start 300", 50, 50, 5.0f, 5.0f, 0.3f, 0.3001f, 300.0f, -10.0f,
+         "arc 50,349,5,5,54,348,55,347,4"},
+        {"ends on one pixel, sweep over 10", 50, 50, 5.0f, 5.0f, 0.3f, 0.3001f, 0.0f, 11.0f,
+         "arc 50,349,5,5,54,348,54,348,4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drvargs.IX[0] = c.cx, drvargs.IY[0] = c.cy;
+        drvargs.X[1] = c.rx, drvargs.Y[1] = c.ry;
+        drvargs.X[2] = c.start, drvargs.Y[2] = c.end;
+        drvargs.X[3] = c.start_degrees, drvargs.Y[3] = c.sweep;
+        EXPECT_EQ(arc_points(OpSectorSolid), c.sector);
+    }
+    // A sweep of centres, radii and angles against the extended product;
+    // the arc outline takes the same points.
+    gstate.fill_density = 3;
+    drvargs.Y[3] = 45.0f;
+    auto extended = [](std::int32_t c, float r, float a, bool sine) {
+        const long double v = static_cast<long double>(r) *
+                              (sine ? std::sin(static_cast<long double>(a)) : std::cos(static_cast<long double>(a)));
+        return static_cast<std::int32_t>(std::trunc(c + v));
+    };
+    int differ_from_single = 0;
+    for (std::int32_t cx = 3; cx < 400; cx += 37)
+        for (float r = 1.0f; r < 300.0f; r += 13.7f)
+            for (int deg = 0; deg < 360; deg += 5) {
+                const float a = static_cast<float>(deg) * 3.14159265f / 180.0f, b = a + 0.5f;
+                drvargs.IX[0] = cx, drvargs.IY[0] = 200;
+                drvargs.X[1] = drvargs.Y[1] = r;
+                drvargs.X[2] = a, drvargs.Y[2] = b;
+                drvargs.X[3] = static_cast<float>(deg);
+                const std::string points = join({cx, 199, yytrunc(r), yytrunc(r), extended(cx, r, a, false),
+                                                 399 - extended(200, r, a, true), extended(cx, r, b, false),
+                                                 399 - extended(200, r, b, true)});
+                ASSERT_EQ(arc_points(OpSectorSolid), "arc " + points + ",4") << cx << " " << r << " " << deg;
+                ASSERT_EQ(arc_points(OpArc), "outlinearc " + points + ",3,0");
+                differ_from_single += yytrunc(static_cast<float>(cx) + r * std::cos(a)) != extended(cx, r, a, false);
+            }
+    // The sweep holds points where single precision lands on another pixel.
+    EXPECT_GT(differ_from_single, 0);
 }
 
 TEST_F(ScreenDeviceTest, ReadPixelOnAMetafileIsMinusOne) {

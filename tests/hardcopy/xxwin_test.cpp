@@ -225,6 +225,17 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
              stand.calls.erase(stand.calls.begin());
          },
          {"arc 2700 1949 675 650 3374 1949 3373 1948"}},
+        // 200 + 138 cos 90° lies just below 200 (the single-precision angle
+        // is a little more than a right angle): 6.75 times it is 1349.99995,
+        // where the product rounded to single precision gives 200 and 1350.
+        {"radial points from the unrounded product",
+         [] {
+             const float right = 90.0f * 3.14159265f / 180.0f;
+             gstate.fill_density = 3;
+             drvargs.X = {200, 138, right, 90}, drvargs.Y = {0, 138, 2.0f * right, 90};
+             xxwin(OpArc);
+         },
+         {"outlinearc 1350 3899 931 897 1349 3002 418 3899 3"}},
         {"text width in drawable units",
          [] {
              txt_set(DriverText, "abcdef");

@@ -6,7 +6,9 @@
 
 #include "lib/window/childwin.h"
 #include "lib/window/errors.h"
+#include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
+#include "tests/support/png_picture.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -152,4 +154,46 @@ TEST_F(ChildWindowTest, CaptionDragMovesAnInsideChild) {
     os_get_window_rect(f, after);
     EXPECT_EQ(after.width() - r.width(), 20);
     EXPECT_EQ(after.height() - r.height(), 21);
+}
+
+// A window inside another draws its caption active or inactive as it is told,
+// whether or not its top-level window is active: of two inside children the
+// one the user works in is active, the other inactive.
+TEST_F(ChildWindowTest, InsideCaptionsShowWhichWindowIsActive) {
+    open(400, 300);
+    std::int32_t c = 0;
+    WindowOpenChild(c, 0x10 | 7, 0, 0, 4000, 4000, 0, {}, 0, "One");
+    ASSERT_EQ(c, 1);
+    WindowOpenChild(c, 0x10 | 7, 5000, 5000, 4000, 4000, 0, {}, 0, "Two");
+    ASSERT_EQ(c, 2);
+    const std::int32_t active = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_ACTIVECAPTION));
+    const std::int32_t inactive = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_INACTIVECAPTION));
+    ASSERT_NE(active, inactive);
+    TempDir dir;
+    // A caption pixel of each child in a grab of the root window: left of
+    // the title, inside the sizing border.
+    auto captions = [&](const char* name) {
+        const std::string file = dir.file(name);
+        EXPECT_TRUE(os_grab_window_png(wtab.wWindow[0], file));
+        const PngPicture pic = read_png_picture(file);
+        OsPoint origin{0, 0};
+        os_client_to_screen(wtab.wWindow[0], origin);
+        std::vector<std::int32_t> seen;
+        for (std::size_t s : {1u, 2u}) {
+            OsRect r;
+            os_get_window_rect(wtab.wWindow[s], r);
+            seen.push_back(pic.at(r.left - origin.x + 5, r.top - origin.y + 8));
+        }
+        return seen;
+    };
+    // The child opened last is the one worked in.
+    EXPECT_EQ(captions("opened.png"), (std::vector<std::int32_t>{inactive, active}));
+    // A click in the first child's client area makes it the active one.
+    os_input_mouse(wtab.hClient[1], OS_MOUSE_PRESS, 1, 10, 10);
+    os_input_mouse(wtab.hClient[1], OS_MOUSE_RELEASE, 1, 10, 10);
+    settle();
+    EXPECT_EQ(captions("clicked.png"), (std::vector<std::int32_t>{active, inactive}));
+    // Leaving the program draws both inactive.
+    yytitlecolour(0);
+    EXPECT_EQ(captions("left.png"), (std::vector<std::int32_t>{inactive, inactive}));
 }

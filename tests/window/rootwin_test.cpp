@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "lib/graphics/colours.h"
+#include "lib/graphics/fill.h"
+#include "lib/graphics/grinfo.h"
 #include "lib/window/errors.h"
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
@@ -507,10 +510,10 @@ TEST_F(RootWindowTest, ScreenPaletteOn256Colours) {
     EXPECT_EQ(wtab.gLogPal[1], 0xBF0000u);  // 0, 0, 191 as R, G, B
     windowclose();
 
-    // Every entry, for the graded 16 colours and for a grey ramp: the
-    // palette's own colours, then the 16 window-text colours, then the
-    // window text and window background (black on white in the test
-    // profile). Entries are packed R | G << 8 | B << 16.
+    // Every entry, for the graded 16 colours and for the 32 colours of the
+    // reduced palette: the palette's own colours, then the 16 window-text
+    // colours, then the window text and window background (black on white
+    // in the test profile). Entries are packed R | G << 8 | B << 16.
     const std::vector<std::uint32_t> text_colours = {
         0x000000, 0x0000BF, 0x00BFBF, 0x00BF00, 0xBFBF00, 0xBF0000, 0xBF00BF, 0xBFBFBF,
         0x404040, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xFFFFFF,
@@ -518,19 +521,73 @@ TEST_F(RootWindowTest, ScreenPaletteOn256Colours) {
     const std::vector<std::uint32_t> graded16 = {
         0xFFFFFF, 0xBF0000, 0x00BF00, 0xBFBF00, 0x0000BF, 0xBF00BF, 0x00BFBF, 0x404040,
         0xBFBFBF, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0x000000};
-    // 255 - i * 255 / 31, truncated.
-    const std::vector<std::uint32_t> grey32_levels = {255, 247, 239, 231, 223, 214, 206, 198, 190, 181, 173,
-                                                      165, 157, 149, 140, 132, 124, 116, 107, 99,  91,  83,
-                                                      75,  66,  58,  50,  42,  33,  25,  17,  9,   0};
-    std::vector<std::uint32_t> grey32;
-    for (std::uint32_t v : grey32_levels) grey32.push_back(v | v << 8 | v << 16);
-    for (const auto& [size, own] : {std::pair{16, graded16}, std::pair{32, grey32}}) {
+    // Palette entries 0, 8, 23, 31, 39, ... 231, 239, 240, 248: white, a
+    // light grey, then the darker and the full colour of each hue, the
+    // darkest greys, black, two dark greys and the mid greys.
+    const std::vector<std::uint32_t> reduced32 = {
+        0xFFFFFF, 0xDFDFDF, 0x0000DF, 0x0000FF, 0x00009F, 0x0000BF, 0x00DFDF, 0x00FFFF,
+        0x009F9F, 0x00BFBF, 0x00DF00, 0x00FF00, 0x009F00, 0x00BF00, 0xDFDF00, 0xFFFF00,
+        0x9F9F00, 0xBFBF00, 0xDF0000, 0xFF0000, 0x9F0000, 0xBF0000, 0xDF00DF, 0xFF00FF,
+        0x9F009F, 0xBF00BF, 0x202020, 0x000000, 0x606060, 0x404040, 0xBFBFBF, 0x9F9F9F};
+    for (const auto& [size, own] : {std::pair{16, graded16}, std::pair{32, reduced32}}) {
         SCOPED_TRACE(size);
         std::vector<std::uint32_t> expected = own;
         expected.insert(expected.end(), text_colours.begin(), text_colours.end());
         WindowOpen(7, 0, 0, 100, 50, 0, {}, 0, "", size);
         EXPECT_EQ(wtab.gLogPal, expected);
         EXPECT_EQ(os_get_palette_entries(wtab.gPal256), expected);
+        windowclose();
+    }
+}
+
+// The graphics use as many palette colours as the display gives them: 8 on
+// a 16-colour display, the palette size the root window opened with on a
+// 256-colour display, all 256 on a true-colour one. Palette colours 31, 95
+// and 223 are red, green and black whatever the count; colours 16 and 31
+// are two colours of a two-colour pattern where the count tells them apart
+// (a darker and a full red), and one where it does not.
+TEST_F(RootWindowTest, GraphicsColoursFollowTheDisplay) {
+    struct Case {
+        const char* what;
+        int bits;
+        std::int32_t palette;                 // asked of WindowOpen
+        std::int32_t count;                   // InfoGrScreen 30 and 31
+        std::uint32_t dark_red, full_red;     // colours 16 and 31 (0x00BBGGRR)
+    };
+    const Case cases[] = {
+        {"16 colours", 4, 64, 8, 0x0000FF, 0x0000FF},
+        {"256 colours, palette 16", 8, 16, 16, 0x0000FF, 0x0000FF},
+        {"256 colours, palette 64", 8, 64, 64, 0x0000CF, 0x0000FF},
+        {"true colour", 24, 64, 256, 0x0000C3, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OsConfig cfg = os_config_test_profile();
+        cfg.colour_bits = c.bits;
+        os_config_set(cfg);
+        reset_all_state();
+        WindowOpen(7 | 0x80, 0, 0, 100, 50, 0, {}, 0, "", c.palette);
+        ASSERT_NE(wtab.gDC, 0);
+        EXPECT_EQ(InfoGrScreen(30), c.count);
+        EXPECT_EQ(InfoGrScreen(31), c.count);
+        // Solid bars of red, green and black side by side.
+        igrfillpattern(4);
+        const std::int32_t colours[] = {31, 95, 223};
+        const std::uint32_t rgb[] = {0x0000FF, 0x00FF00, 0x000000};
+        for (int i = 0; i < 3; ++i) {
+            IGrColourN(colours[i]);
+            IGrRectangle(0.1f + 0.2f * static_cast<float>(i), 0.1f, 0.25f + 0.2f * static_cast<float>(i), 0.4f);
+            EXPECT_EQ(os_get_pixel(wtab.gDC, 17 + 20 * i, 40), rgb[i]) << colours[i];
+        }
+        // The two-colour pattern: current colour where x + y is even, the
+        // previous one where it is odd.
+        IGrColourN(16);
+        IGrColourN(31);
+        igrfillpattern(3);
+        IGrRectangle(0.6f, 0.5f, 0.95f, 0.95f);
+        for (int y = 10; y < 14; ++y)
+            for (int x = 80; x < 84; ++x)
+                ASSERT_EQ(os_get_pixel(wtab.gDC, x, y), (x + y) % 2 == 0 ? c.full_red : c.dark_red) << x << "," << y;
         windowclose();
     }
 }

@@ -190,7 +190,7 @@ TEST_F(StartupTest, DefaultsAndEnvironment) {
     EXPECT_EQ(infoerror(4), 3);
     EXPECT_EQ(quinda.last_error, 0);
     EXPECT_EQ(quinda.screen_width, 800);
-    EXPECT_EQ(quinda.default_palette_size, 256);
+    EXPECT_EQ(gstate.chosen_palette_size, 256);
     EXPECT_EQ(bell, 1);
     EXPECT_EQ(quinda.separator, '/');
     EXPECT_EQ(txt_c(quinda.CHARSET), "standard.chr");
