@@ -1,5 +1,6 @@
 // The main window at other sizes, as a modeller sizes it: the map after a
-// round through other sizes. The screen grabs are kept under
+// round through other sizes, and the menu bar of a narrow window, reached
+// with the mouse and the keyboard. The screen grabs are kept under
 // build/person-grabs.
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,11 @@
 
 #include "app/appdata.h"
 #include "lib/window/quinda_state.h"
+#include "platform/os_config.h"
+#include "platform/os_menu.h"
 #include "platform/os_window.h"
 #include "tests/app/person_support.h"
+#include "tests/support/png_picture.h"
 
 namespace {
 
@@ -50,6 +54,24 @@ bool map_drawn_at(std::int32_t w, std::int32_t h) {
     const double map = static_cast<double>(c.width()) / c.height();
     return std::fabs(view / map - 1.0) < 0.02;
 }
+
+OsRect bar_item(int index) {
+    OsRect r{};
+    EXPECT_TRUE(os_menu_bar_item_rect(main_frame(), index, r)) << index;
+    return r;
+}
+
+// A bar item's rectangle on the screen.
+OsRect on_screen(OsRect r) {
+    OsPoint o{0, 0};
+    os_client_to_screen(main_frame(), o);
+    const std::int32_t top = o.y - os_menu_bar_height(main_frame());
+    return {o.x + r.left, top + r.top, o.x + r.right, top + r.bottom};
+}
+
+// The bar: FEM file, Print, Make WMF, Grid, Options, Profile, Calculation,
+// Intersect, Flowlines, Plot, (Un)Zoom, Save, Help, End.
+constexpr int SaveItem = 11, EndItem = 13;
 
 }  // namespace
 
@@ -94,5 +116,67 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
     }));
     steps.push_back(close_main());
     run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// At 640 pixels the menu bar wraps onto a second row, which the client area
+// gives up: every item can be seen; F10 and Left go round the bar across the
+// rows, Save's pop-up opens under Save inside the window, and End is reached
+// with the mouse.
+TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
+    const std::int32_t row = os_config().menu_height;
+    std::int32_t beside_bar = 0;  // frame height less the client and the bar
+    const std::string grab_file = grab_dir() + "/" + "PersonTest.NarrowMenuBar-end-highlighted.png";
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("one row", [&] {
+            EXPECT_EQ(os_menu_bar_height(frame()), row);
+            beside_bar = window_rect(frame()).height() - client_rect(frame()).height() - row;
+        }),
+        idle("the window 640 pixels wide", [] { os_input_resize(frame(), 640, 480); }),
+        {"the window sized", true, [] { return window_rect(frame()).width() == 640; }},
+        check("every item inside the bar, End below", [&] {
+            const std::int32_t bar = os_menu_bar_height(frame());
+            EXPECT_GE(bar, 2 * row);
+            EXPECT_EQ(bar % row, 0);
+            EXPECT_EQ(client_rect(frame()).height(), 480 - beside_bar - bar);
+            const std::int32_t width = client_rect(frame()).width();
+            for (int i = 0; i <= EndItem; ++i) {
+                const OsRect r = bar_item(i);
+                EXPECT_LE(r.right, width) << i;
+                EXPECT_LT(r.top, bar) << i;
+            }
+            EXPECT_GE(bar_item(EndItem).top, row);
+        }),
+        menu_key("", OS_VK_F10),
+        menu_key("bar 0", OS_VK_LEFT),
+        {"End highlighted on its row", false, [&] {
+             if (os_user_menu_sight(frame()) != "bar 13") return false;
+             os_user_grab_screen(grab_file);
+             const PngPicture pic = read_png_picture(grab_file);
+             const OsRect end = bar_item(EndItem);
+             const auto hot = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_HIGHLIGHT));
+             EXPECT_EQ(pic.at(end.left + 1, end.top + 1), hot);
+             EXPECT_EQ(pic.at(end.right - 2, end.bottom - 2), hot);
+             os_user_key(OS_VK_LEFT);
+             return true;
+         }},
+        menu_key("bar 12", OS_VK_LEFT),
+        menu_key("bar 11", OS_VK_DOWN),
+        {"Save's pop-up under Save", false, [] {
+             OsRect popup{};
+             if (os_user_menu_sight(frame()) != "popup 2File" || !os_user_menu_popup_rect(popup)) return false;
+             const OsRect save = on_screen(bar_item(SaveItem));
+             const OsRect f = window_rect(frame());
+             EXPECT_EQ(popup.left, save.left);
+             EXPECT_EQ(popup.top, save.bottom);
+             EXPECT_LE(popup.right, f.right);
+             EXPECT_LE(popup.bottom, f.bottom);
+             os_user_key(OS_VK_ESCAPE);
+             return true;
+         }},
+        menu_key("bar 11", OS_VK_ESCAPE),
+        menu({"End"}),
+    });
     EXPECT_EQ(exits, std::vector<int>{0});
 }
