@@ -126,7 +126,8 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
 TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
     const std::int32_t row = os_config().menu_height;
     std::int32_t beside_bar = 0;  // frame height less the client and the bar
-    const std::string grab_file = grab_dir() + "/" + "PersonTest.NarrowMenuBar-end-highlighted.png";
+    // The grab read back is the test's own, whatever else runs beside it.
+    const std::string grab_file = dir.file("end-highlighted.png");
     run(Steps{
         answer("Read default settings from ini file?", "Yes"),
         check("one row", [&] {
