@@ -45,7 +45,10 @@ void grid_point(float x, float y) {
 
 // The view as the commands last set it, and that view as the drawable it
 // was last drawn in widened it. A view still equal to the widened one has
-// not been set anew since: the commands' view is then the one kept here.
+// not been set anew since: the commands' view is then the one kept here,
+// and each redraw widens that one afresh. Widening the widened view again
+// would only ever grow it: a window brought back to a size it had would
+// show the model smaller at every round through other sizes.
 struct ViewFit {
     Dat9 asked;
     Dat9 fitted;
@@ -56,10 +59,14 @@ bool same_view(const Dat9& a, const Dat9& b) {
     return a.vxmin == b.vxmin && a.vymin == b.vymin && a.vxmax == b.vxmax && a.vymax == b.vymax;
 }
 
-// Enlarges the view window to the drawable's proportions, never narrowing it.
+// Enlarges the view the commands last set to the drawable's proportions,
+// never narrowing it.
 void fit_view_to_drawable() {
     Dat9& v = dat9;
-    if (!same_view(v, view_fit.fitted)) view_fit.asked = v;
+    if (same_view(v, view_fit.fitted))
+        v = view_fit.asked;
+    else
+        view_fit.asked = v;
     const long double w = static_cast<long double>(v.vxmax) - v.vxmin;
     const long double h = static_cast<long double>(v.vymax) - v.vymin;
     IGrArea(0.1f, 0.1f, 0.9f, 0.9f);
@@ -79,9 +86,8 @@ void fit_view_to_drawable() {
 
 void reset_view_fit() { view_fit = ViewFit{}; }
 
-PageView::PageView() : screen_(dat9), asked_(view_fit.asked), fitted_(view_fit.fitted) {
-    if (same_view(dat9, view_fit.fitted)) dat9 = view_fit.asked;
-}
+// The redraw for the page widens the view as last set by itself.
+PageView::PageView() : screen_(dat9), asked_(view_fit.asked), fitted_(view_fit.fitted) {}
 
 PageView::~PageView() {
     dat9 = screen_;

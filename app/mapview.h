@@ -10,11 +10,11 @@
 void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int shownodal, int showriver);
 
-// While it lives, the map is drawn for a page: from the view as the
-// commands last set it, not as a window of other proportions widened it,
-// so that the page's own proportions alone widen it and the map fills the
-// page as far as the model's shape allows. Afterwards the screen's view
-// is back as it was.
+// While it lives, the map is drawn for a page. Every redraw widens the
+// view as the commands last set it, not as a window of other proportions
+// widened it, so the page's own proportions alone widen it and the map
+// fills the page as far as the model's shape allows. Afterwards the
+// screen's view, and the record of the view as set, are back as they were.
 class PageView {
 public:
     PageView();

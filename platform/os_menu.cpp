@@ -15,6 +15,7 @@
 
 #include "platform/os_codepage_qt.h"
 #include "platform/os_app.h"
+#include "platform/os_config.h"
 #include "platform/os_menu.h"
 #include "platform/os_window_p.h"
 
@@ -123,28 +124,49 @@ Item* find_item(OsMenu m, std::uint32_t item, std::uint32_t flags) {
 
 // ---- menu bar ---------------------------------------------------------------
 
-// Left and right edges of each item of a menu bar, in widget pixels.
-std::vector<std::pair<int, int>> bar_layout(const MenuRec& r, const QFontMetrics& fm) {
-    std::vector<std::pair<int, int>> out;
-    int x = 2;
+// Where each item of a menu bar lies in a bar of the given width, in widget
+// pixels. The items run from left to right; one that would pass the right
+// edge starts a new row below, as the system's menu bar wraps, and a row
+// holds one item at least.
+std::vector<QRect> bar_layout(const MenuRec& r, const QFontMetrics& fm, int width) {
+    const int row_height = os_config().menu_height;
+    std::vector<QRect> out;
+    int x = 2, row = 0;
     for (const Item& it : r.items) {
         const int w = it.kind == OS_MENU_SEPARATOR ? 6 : fm.horizontalAdvance(shown_text(it.text)) + 14;
-        out.emplace_back(x, x + w);
+        if (x > 2 && x + w > width) {
+            x = 2;
+            ++row;
+        }
+        out.emplace_back(x, row * row_height, w, row_height);
         x += w;
     }
     return out;
 }
 
-void paint_bar(OsWindow frame, QPainter& p, const QRect& area) {
+// The layout of a frame's menu bar at the frame's width; empty without a
+// menu or a widget.
+std::vector<QRect> frame_bar_layout(OsWindow frame) {
+    osw::WinRec* w = osw::rec(frame);
+    MenuRec* r = w ? menu(w->menu) : nullptr;
+    if (!r || !w->widget) return {};
+    return bar_layout(*r, QFontMetrics(w->widget->font()), osw::menu_bar_width(*w));
+}
+
+std::int32_t bar_rows(OsWindow frame) {
+    const auto lay = frame_bar_layout(frame);
+    return lay.empty() ? 1 : lay.back().top() / os_config().menu_height + 1;
+}
+
+void paint_bar(OsWindow frame, QPainter& p, const QRect&) {
     osw::WinRec* w = osw::rec(frame);
     MenuRec* r = w ? menu(w->menu) : nullptr;
     if (!r) return;
-    const QFontMetrics fm(p.font());
-    const auto lay = bar_layout(*r, fm);
-    for (std::size_t i = 0; i < r->items.size(); ++i) {
+    const auto lay = frame_bar_layout(frame);
+    for (std::size_t i = 0; i < r->items.size() && i < lay.size(); ++i) {
         const Item& it = r->items[i];
         if (it.kind == OS_MENU_SEPARATOR) continue;
-        const QRect box(lay[i].first, area.top(), lay[i].second - lay[i].first, area.height());
+        const QRect box = lay[i];
         const bool grey = (it.state & (OS_MF_GRAYED | OS_MF_DISABLED)) != 0;
         const bool hot = ms().hot_frame == frame && ms().hot == static_cast<int>(i);
         if (hot) p.fillRect(box, osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHT)));
@@ -453,9 +475,9 @@ void bar_click(OsWindow frame, OsPoint screen) {
     MenuRec* r = w ? menu(w->menu) : nullptr;
     if (!r || !w->widget) return;
     const QPoint local = w->widget->mapFromGlobal(QPoint(screen.x, screen.y));
-    const auto lay = bar_layout(*r, QFontMetrics(w->widget->font()));
+    const auto lay = frame_bar_layout(frame);
     for (std::size_t i = 0; i < lay.size(); ++i) {
-        if (local.x() < lay[i].first || local.x() >= lay[i].second) continue;
+        if (!lay[i].contains(local)) continue;
         const Item it = r->items[i];
         if (it.kind == OS_MENU_SEPARATOR || (it.state & (OS_MF_GRAYED | OS_MF_DISABLED))) return;
         if (it.kind == OS_MENU_ITEM) {
@@ -482,6 +504,7 @@ void install_frame_hooks() {
     s.paint_menu_bar = paint_bar;
     s.menu_bar_click = bar_click;
     s.menu_bar_keys = bar_keys;
+    s.menu_bar_rows = bar_rows;
 }
 
 }  // namespace
@@ -661,7 +684,9 @@ bool os_delete_menu_item(OsMenu m, std::uint32_t item, std::uint32_t flags) {
 bool os_draw_menu_bar(OsWindow frame) {
     osw::WinRec* w = osw::rec(frame);
     if (!w) return false;
-    if (w->widget) w->widget->update();
+    // Items changed may need more rows of the bar, or fewer.
+    osw::client_refit(frame, osw::client_size(*w));
+    if ((w = osw::rec(frame)) && w->widget) w->widget->update();
     return true;
 }
 
@@ -679,12 +704,10 @@ std::int32_t os_track_popup_menu(OsMenu m, std::int32_t x, std::int32_t y, OsWin
 }
 
 bool os_menu_bar_item_rect(OsWindow frame, int index, OsRect& r) {
-    osw::WinRec* w = osw::rec(frame);
-    MenuRec* m = w ? menu(w->menu) : nullptr;
-    if (!m || !w->widget || index < 0 || index >= static_cast<int>(m->items.size())) return false;
-    const auto lay = bar_layout(*m, QFontMetrics(w->widget->font()));
-    const auto& [x0, x1] = lay[static_cast<std::size_t>(index)];
-    r = {x0, 0, x1, os_menu_bar_height(frame)};
+    const auto lay = frame_bar_layout(frame);
+    if (index < 0 || index >= static_cast<int>(lay.size())) return false;
+    const QRect& box = lay[static_cast<std::size_t>(index)];
+    r = {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
     return true;
 }
 

@@ -91,7 +91,7 @@ bool os_insert_menu_popup(OsMenu m, int pos, int id, std::string_view text, OsMe
 bool os_delete_menu_item(OsMenu m, std::uint32_t item, std::uint32_t flags);
 // Repaints a frame's menu bar.
 bool os_draw_menu_bar(OsWindow frame);
-// Height of the menu bar of a frame (0 without one).
+// Height of the menu bar of a frame, all its rows (0 without one).
 std::int32_t os_menu_bar_height(OsWindow frame);
 
 // ---- tracking ------------------------------------------------------------------

@@ -76,8 +76,18 @@ Insets insets_of(std::uint32_t style, std::uint32_t ex_style, bool menu) {
 
 Insets insets_of(const WinRec& r) {
     Insets in = insets_of(r.style, r.ex_style, r.menu != 0);
+    if (in.menu > 0 && r.menu_rows > 1) {
+        const std::int32_t more = (r.menu_rows - 1) * in.menu;
+        in.menu += more;
+        in.t += more;
+    }
     add_scroll_bars(r, in);
     return in;
+}
+
+std::int32_t menu_bar_width(const WinRec& r) {
+    const Insets in = insets_of(r.style, r.ex_style, false);
+    return std::max(0, r.rect.width() - in.l - in.r);
 }
 
 OsPoint client_size(const WinRec& r) {
@@ -205,6 +215,12 @@ void invalidate_tree(OsWindow h) {
 
 void refit(OsWindow h, OsPoint before, std::int32_t oldstate, bool redraw);
 
+// The menu bar's rows at the frame's present width and menu.
+void fit_menu_rows(WinRec& r) {
+    r.menu_rows = 1;
+    if (r.menu && !r.child() && st().menu_bar_rows) r.menu_rows = std::max(1, st().menu_bar_rows(r.h));
+}
+
 // Applies a new rectangle and state; tells the window when its client size changed.
 void apply_geometry(OsWindow h, const OsRect& nr, std::int32_t nstate, bool redraw) {
     WinRec* r = rec(h);
@@ -227,6 +243,7 @@ void refit(OsWindow h, OsPoint before, std::int32_t oldstate, bool redraw) {
     WinRec* r = rec(h);
     if (!r) return;
     const std::int32_t nstate = r->state;
+    fit_menu_rows(*r);
     resize_surface(*r);
     sync_widget(*r);
     for (OsWindow c : os_child_windows(h))
@@ -488,6 +505,7 @@ OsWindow os_create_window(std::uint32_t ex_style, std::string_view class_name, s
         rr.state = 1;
         rr.rect = minimised_rect(rr);
     }
+    fit_menu_rows(rr);
     resize_surface(rr);
     sync_widget(rr);
 
@@ -683,11 +701,12 @@ std::int32_t os_get_menu(OsWindow w) {
 void os_set_menu(OsWindow w, std::int32_t menu) {
     WinRec* r = rec(w);
     if (!r || r->child()) return;
-    // The menu bar takes its room from the client area; the frame keeps its size.
-    const bool had = r->menu != 0;
+    // The menu bar takes its room (one row or more) from the client area;
+    // the frame keeps its size.
+    const OsPoint before = client_size(*r);
     r->menu = menu;
-    if (had != (menu != 0)) apply_geometry(w, r->rect, r->state, true);
-    else if (r->widget) r->widget->update();
+    client_refit(w, before);
+    if ((r = rec(w)) && r->widget) r->widget->update();
 }
 
 void os_set_proc_paints(OsWindow w, bool on) {

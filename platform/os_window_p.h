@@ -57,6 +57,9 @@ struct WinRec {
     std::string title;
     std::intptr_t user = 0;
     std::int32_t menu = 0;
+    // Rows the menu bar took when the frame was last fitted: a bar narrower
+    // than its items wraps them onto further rows, taken from the client area.
+    std::int32_t menu_rows = 1;
     OsRect rect;           // parent client coordinates (child) or screen (top level)
     std::int32_t state = 0;  // 0 normal, 1 minimised, 2 maximised
     OsRect normal;         // restored rectangle, same coordinates as rect
@@ -145,6 +148,8 @@ struct State {
     void (*menu_bar_click)(OsWindow, OsPoint) = nullptr;
     // The menu bar of a frame put in use from the keyboard; set by the menu model.
     void (*menu_bar_keys)(OsWindow) = nullptr;
+    // Rows the menu bar of a frame needs at the frame's width; set by the menu model.
+    std::int32_t (*menu_bar_rows)(OsWindow) = nullptr;
     // OS_VK_F10 or OS_VK_MENU while that key is down with no other key
     // pressed since: its release puts the menu bar in use. 0 otherwise.
     std::int32_t menu_key = 0;
@@ -164,6 +169,8 @@ bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, Too
 Insets insets_of(std::uint32_t style, std::uint32_t ex_style, bool menu);
 Insets insets_of(const WinRec& r);
 OsPoint client_size(const WinRec& r);
+// Width of a frame's menu bar: the frame inside its borders.
+std::int32_t menu_bar_width(const WinRec& r);
 // Client origin inside the window's widget.
 QPoint client_origin_in_widget(const WinRec& r);
 // Screen position of the client area's top-left corner.

@@ -265,6 +265,14 @@ std::string os_user_menu_sight(OsWindow frame) {
     return hot >= 0 ? "bar " + std::to_string(hot) : std::string();
 }
 
+bool os_user_menu_popup_rect(OsRect& r) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return false;
+    const QRect g = menu->geometry();
+    r = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return true;
+}
+
 bool os_user_toolbar(OsWindow toolbar, int index) {
     OsRect box;
     if (!os_toolbar_button_rect(toolbar, index, box)) return false;

@@ -59,6 +59,8 @@ bool os_user_menu_pending();
 // the item TEXT highlighted (mnemonic marks left out; "popup " when none
 // is), "" otherwise.
 std::string os_user_menu_sight(OsWindow frame);
+// Where the pop-up menu that is up lies on the screen; false when none is up.
+bool os_user_menu_popup_rect(OsRect& r);
 
 // What a shown message box says, and a click on its button with this text;
 // false when no message box is up.

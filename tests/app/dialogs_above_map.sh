@@ -6,32 +6,8 @@
 # SAMPLES GRABS. Exits 77 (skipped) when a tool is missing.
 set -uo pipefail
 prog=$1 samples=$2 grabs=$3
-[ -x "$prog" ] || { echo "$prog is not built here"; exit 77; }
-for t in Xvfb openbox xdotool xprop xwininfo import; do
-  command -v "$t" >/dev/null || { echo "$t is not installed"; exit 77; }
-done
-mkdir -p "$grabs"
-# A real X server, whatever the suite's environment says.
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits up to 30 s (a loaded machine) for a command to succeed.
-until_ok() {
-  local i
-  for i in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+source "$(dirname "$0")/x_session.sh"
+x_session_begin
 all_shown() { xdotool search --onlyvisible --name "." 2>/dev/null | sort; }
 
 # Whether window a lies above window b: the window manager's stacking list
@@ -53,26 +29,8 @@ above() {
 # One session: the program on a fresh server, the sample model loaded.
 session() {
   wm=$1
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  until_ok test -s "$work/display" || { fail "no X server"; return; }
-  export DISPLAY=":$(cat "$work/display")"
-  : >"$work/display"
-  if [ "$wm" = yes ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    until_ok xprop -root _NET_SUPPORTING_WM_CHECK || { fail "openbox did not start"; return; }
-  fi
-  rm -rf "$work/run" && mkdir "$work/run" && cp "$samples"/* "$work/run/"
-  (cd "$work/run" && exec "$prog" >"$work/program.log" 2>&1) &
-  pids+=($!)
-  until_ok shown '^Input$' || { fail "[$wm] no settings question"; return; }
-  xdotool windowactivate --sync "$(shown '^Input$')" >/dev/null 2>&1
-  xdotool key y
-  until_ok shown 'demo\.fem' || { fail "[$wm] the model was not loaded"; return; }
-  main=$(shown '^Zeltramo 2')
+  start_server "$wm" || { fail "$why"; return; }
+  start_program || { fail "[$wm] $why"; return; }
   sleep 0.5
 
   # name, menu item x, pop-up item y (0: none), how the dialog is ended
@@ -113,16 +71,9 @@ session() {
       xdotool windowactivate --sync "$w" >/dev/null 2>&1; xdotool key Escape; sleep 0.3
     done
   done
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  pids=()
+  stop_started
 }
 
 session yes
 session no
-if [ "$failures" -ne 0 ]; then
-  echo "program log:"; cat "$work/program.log" 2>/dev/null | tail -20
-  echo "$failures failed checks; grabs in $grabs"
-  exit 1
-fi
-echo "every dialog stayed above the map, with and without a window manager"
+x_session_end "every dialog stayed above the map, with and without a window manager"

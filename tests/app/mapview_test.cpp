@@ -115,6 +115,40 @@ TEST_F(MapViewTest, ViewFitsTheWindowAndTheAxesTheModel) {
     }
 }
 
+// Each redraw widens the view as the commands last set it, not the view an
+// earlier window widened: a window brought back to a shape it had shows the
+// view it showed then, whatever shapes it passed through, and a view set
+// while the window had another shape is widened from itself.
+TEST_F(MapViewTest, RedrawsInOtherShapesWidenTheViewAsLastSet) {
+    struct Step {
+        const char* what;
+        int window_w, window_h;
+        bool set;  // the commands set `view` before the redraw
+        Dat9 view, fitted;
+    };
+    const Step steps[] = {
+        {"wide window", 200, 100, true, {0, 0, 100, 100}, {0, 0, 200, 100}},
+        {"tall window", 100, 200, false, {}, {0, 0, 100, 200}},
+        {"wider still", 400, 100, false, {}, {0, 0, 400, 100}},
+        {"the wide window again", 200, 100, false, {}, {0, 0, 200, 100}},
+        {"square", 200, 200, false, {}, {0, 0, 100, 100}},
+        {"a view set in the square window", 200, 200, true, {10, 10, 50, 30}, {10, 10, 50, 50}},
+        {"tall again: from the view set", 100, 200, false, {}, {10, 10, 50, 90}},
+        {"wide again: the view set fits as it is", 200, 100, false, {}, {10, 10, 50, 30}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        surfaces.open_window(0, s.window_w, s.window_h);
+        IGrSelect(1, 0);
+        if (s.set) dat9 = s.view;
+        plot(0, 1, 0, 0, 0, 0, 1, 0, 0);
+        EXPECT_EQ(dat9.vxmin, s.fitted.vxmin);
+        EXPECT_EQ(dat9.vymin, s.fitted.vymin);
+        EXPECT_EQ(dat9.vxmax, s.fitted.vxmax);
+        EXPECT_EQ(dat9.vymax, s.fitted.vymax);
+    }
+}
+
 TEST_F(MapViewTest, DrawableTooNarrowForItsRatio) {
     // 1 x 300 pixels: the ratio reads as 0 and counts as 1 (a = 100).
     surfaces.open_window(0, 1, 300);

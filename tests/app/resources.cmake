@@ -3,12 +3,19 @@
 add_dependencies(test_app zeltramo)
 target_compile_definitions(test_app PRIVATE ZELTRAMO_PROGRAM="$<TARGET_FILE:zeltramo>")
 
-# Dialogs above the map under a real X server, with a window manager and
-# without, driven by real X input (the default build only: it is the same
-# program and the same windows in the others).
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  add_test(NAME DialogsStayAboveTheMap
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/dialogs_above_map.sh $<TARGET_FILE:zeltramo>
-                   ${PROJECT_SOURCE_DIR}/samples ${PROJECT_BINARY_DIR}/person-grabs)
-  set_tests_properties(DialogsStayAboveTheMap PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app)
-endif()
+# Tests that run the program under a real X server, driven by real X input
+# (the default build only: it is the same program and the same windows in
+# the others). Each script skips (77) when a tool it needs is missing.
+function(zeltramo_x_test name script)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME ${name}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/${script} $<TARGET_FILE:zeltramo>
+                     ${PROJECT_SOURCE_DIR}/samples ${PROJECT_BINARY_DIR}/person-grabs)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app)
+  endif()
+endfunction()
+# Dialogs stay above the map, with a window manager and without.
+zeltramo_x_test(DialogsStayAboveTheMap dialogs_above_map.sh)
+# The map after the window manager sized, maximised and restored the main
+# window: the first picture again at the first size.
+zeltramo_x_test(MapComesBackAfterResizing map_after_resizing.sh)

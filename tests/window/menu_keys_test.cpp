@@ -1,5 +1,7 @@
 // The menu bar reached from the keyboard: real key events of the toolkit,
 // the library's fetch taking what comes of them.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_config.h"
 #include "platform/os_menu.h"
 #include "platform/testinput/os_user.h"
 #include "tests/support/png_picture.h"
@@ -146,6 +149,102 @@ TEST_F(MenuKeysTest, TheHighlightedItemIsDrawnAndPrompted) {
     // Once the bar is left, it is drawn plain.
     os_user_grab_screen(png);
     EXPECT_NE(read_png_picture(png).at(view.left + 1, view.top + 1), hot);
+}
+
+// A window narrower than its menu bar's items wraps them onto further rows,
+// which the client area gives up; the keys go along the bar across the rows,
+// a pop-up opens under its item wherever that lies, and a click reaches an
+// item of any row. Widened again, the bar is one row.
+TEST_F(MenuKeysTest, ANarrowWindowWrapsItsMenuBarOntoRows) {
+    const OsWindow frame = wtab.wWindow[0];
+    const std::int32_t row = os_config().menu_height;
+    auto item = [&](int index) {
+        OsRect r{};
+        EXPECT_TRUE(os_menu_bar_item_rect(frame, index, r));
+        return r;
+    };
+    auto client_height = [](OsWindow w) {
+        OsRect r{};
+        os_get_client_rect(w, r);
+        return r.height();
+    };
+    OsRect outer{}, client{};
+    os_get_window_rect(frame, outer);
+    os_get_client_rect(frame, client);
+    const OsRect file = item(0), view = item(1), help = item(2);
+    EXPECT_EQ(os_menu_bar_height(frame), row);
+    EXPECT_EQ(help.top, 0);
+    const std::int32_t map_height = client_height(wtab.hClient[0]);
+
+    struct Case {
+        const char* what;
+        std::int32_t bar_width;
+        int rows;
+        std::array<OsPoint, 3> at;  // top-left corner of File, View, Help
+    };
+    // Room for the widest item alone, but for no two side by side.
+    const std::int32_t one = file.left + std::max({file.width(), view.width(), help.width()});
+    ASSERT_LT(one, file.left + file.width() + std::min(view.width(), help.width()));
+    ASSERT_LT(one, file.left + view.width() + help.width());
+    const Case cases[] = {
+        {"one item a row", one, 3,
+         {OsPoint{file.left, 0}, OsPoint{file.left, row}, OsPoint{file.left, 2 * row}}},
+        {"Help goes below", view.right, 2, {OsPoint{file.left, 0}, OsPoint{view.left, 0}, OsPoint{file.left, row}}},
+        {"wide enough again: one row", help.right, 1,
+         {OsPoint{file.left, 0}, OsPoint{view.left, 0}, OsPoint{help.left, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        os_input_resize(frame, c.bar_width + outer.width() - client.width(), outer.height());
+        EXPECT_EQ(os_menu_bar_height(frame), c.rows * row);
+        EXPECT_EQ(client_height(frame), client.height() - (c.rows - 1) * row);
+        EXPECT_EQ(client_height(wtab.hClient[0]), map_height - (c.rows - 1) * row);
+        for (int i = 0; i < 3; ++i) {
+            const OsRect r = item(i);
+            EXPECT_EQ(r.left, c.at[static_cast<std::size_t>(i)].x) << i;
+            EXPECT_EQ(r.top, c.at[static_cast<std::size_t>(i)].y) << i;
+            EXPECT_EQ(r.height(), row) << i;
+            EXPECT_LE(r.right, c.bar_width) << i;
+        }
+    }
+
+    // Three rows: along the bar and back, then View's pop-up under View.
+    os_input_resize(frame, one + outer.width() - client.width(), outer.height());
+    settle();
+    TempDir dir;
+    const std::string png = dir.file("bar.png");
+    OsRect popup{};
+    bool popup_up = false;
+    WindowMessage m;
+    ASSERT_EQ(run({{"", OS_VK_F10}, {"bar 0", OS_VK_RIGHT}, {"bar 1", OS_VK_RIGHT}, {"bar 2", OS_VK_LEFT},
+                   {"bar 1", OS_VK_DOWN}, {"popup Grid", OS_VK_RETURN}},
+                  m,
+                  [&](const std::string& shown) {
+                      if (shown == "bar 2") os_user_grab_screen(png);
+                      if (shown == "popup Grid") popup_up = os_user_menu_popup_rect(popup);
+                  }),
+              MsgMenu);
+    EXPECT_EQ(m.VALUE1, 615);
+    const PngPicture pic = read_png_picture(png);
+    ASSERT_GT(pic.width, 0);
+    const auto hot = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_HIGHLIGHT));
+    const OsRect help_below = item(2);
+    EXPECT_EQ(pic.at(help_below.left + 1, help_below.top + 1), hot);
+    EXPECT_EQ(pic.at(help_below.right - 2, help_below.bottom - 2), hot);
+    EXPECT_NE(pic.at(file.left + 1, file.top + 1), hot);
+    ASSERT_TRUE(popup_up);
+    OsPoint origin{0, 0};
+    os_client_to_screen(frame, origin);
+    const OsRect view_below = item(1);
+    EXPECT_EQ(popup.left, origin.x + view_below.left);
+    EXPECT_EQ(popup.top, origin.y - os_menu_bar_height(frame) + view_below.bottom);
+
+    // A click on Help, on the third row.
+    ASSERT_TRUE(os_user_menu(frame, {"Help"}));
+    std::int32_t type = 0;
+    wmessage(type, m);
+    EXPECT_EQ(type, MsgMenu);
+    EXPECT_EQ(m.VALUE1, 617);
 }
 
 }  // namespace
