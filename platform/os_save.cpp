@@ -117,9 +117,10 @@ std::atomic<unsigned> g_save_count{0};
 
 // The kinds of file a save makes beside its target, by the end of their
 // names: the new contents (and the old ones kept while files are replaced
-// together), the record of a replacement of several files, and the note
-// in each other directory of such a replacement that names that record.
-constexpr std::string_view TailFile = ".tmp", TailRecord = ".job", TailNote = ".ref";
+// together), the record of a replacement of several files in its two
+// states, and the note in each other directory of such a replacement that
+// names that record.
+constexpr std::string_view TailFile = ".tmp", TailBack = ".back", TailAhead = ".ahead", TailNote = ".ref";
 
 // A name in dir for a file of a save of the file base: hidden, marked as
 // this program's on this host, with this process and a number of its own.
@@ -137,7 +138,7 @@ bool save_file_owner(std::string_view entry, pid_t& pid, std::string_view& tail)
     const std::string& mark = save_mark().mark;
     if (entry.size() < 2 || entry[0] != '.') return false;
     tail = {};
-    for (const std::string_view t : {TailFile, TailRecord, TailNote})
+    for (const std::string_view t : {TailFile, TailBack, TailAhead, TailNote})
         if (entry.ends_with(t)) tail = t;
     if (tail.empty()) return false;
     entry.remove_suffix(tail.size());
@@ -192,23 +193,26 @@ int may_replace(const std::string& target, const struct stat& st) {
 // the other; a process killed between two renames would leave some targets
 // new and the others old. So the replacement is first written down, in a
 // record beside the last target (a hidden file marked as the other save
-// files, ending in ".job"), and every other directory it touches gets a
-// note naming that record (".ref"). The record holds a state (complete it,
-// or put the old files back) and per file the new file, the target, the
+// files), and every other directory it touches gets a note naming that
+// record (".ref"). The record names per file the new file, the target, the
 // name the old contents are kept under and whether the target was there;
-// the process holds a lock on it while it works. The first save into a
-// directory in a later process (and os_file_save_recover) finds the records
-// and notes of processes that are gone and carries them out before anything
-// else is done there: a record says "complete" once every old file is kept,
-// and "put back" before that and after a rename failed.
+// the end of its name is its state: ".back" (put the old files back), until
+// every old file is kept, then ".ahead" (complete the replacement), and
+// ".back" again before a failed rename is undone. A state changes by a
+// rename only, and a record is neither written nor held open after it got
+// its name: a FAT file system through FUSE loses a file written after its
+// rename, and stops answering once a process that held a lock on a renamed
+// file is killed. The first save into a directory in a later process (and
+// os_file_save_recover) finds the records and notes of processes that are
+// gone and carries them out before anything else is done there; a batch run
+// does so under the lock of its settings file's directory.
 //
-// Layout: "zeltramo replacement\n", the state byte ('b' put back, 'c'
-// complete) and "\n", then per note "n" path NUL "\n", per file "f" new
-// NUL target NUL kept NUL ('1' when the target was there, else '0') NUL
-// "\n", and "end\n". A name without "/" lies in the record's directory.
+// Layout: "zeltramo replacement\n", then per note "n" path NUL "\n", per
+// file "f" new NUL target NUL kept NUL ('1' when the target was there, else
+// '0') NUL "\n", and "end\n". A name without "/" lies in the record's
+// directory; a note holds the record's path without its state.
 
 constexpr std::string_view RecordHead = "zeltramo replacement\n";
-constexpr char StatePutBack = 'b', StateComplete = 'c';
 
 struct Member {
     std::string temp, target, kept;   // kept: empty when the old contents are not kept
@@ -216,11 +220,12 @@ struct Member {
 };
 
 struct Record {
-    std::string path;                 // the record itself
+    std::string stem;                 // the record's path without its state
+    std::string_view state = TailBack;
     std::vector<std::string> notes;
     std::vector<Member> members;
-    char state = StatePutBack;
-    int fd = -1;
+    bool settled = true;              // false: what the record says is not done
+    std::string path() const { return stem + std::string(state); }
 };
 
 // How a record names a file: by its name alone in the record's directory.
@@ -230,10 +235,8 @@ std::string recorded_name(const std::string& dir, const std::string& path) {
 }
 
 std::string record_text(const Record& r) {
-    const std::string dir = directory_of(r.path);
+    const std::string dir = directory_of(r.stem);
     std::string t(RecordHead);
-    t += r.state;
-    t += '\n';
     const auto field = [&t](const std::string& s) {
         t += s;
         t += '\0';
@@ -254,14 +257,12 @@ std::string record_text(const Record& r) {
     return t + "end\n";
 }
 
-// Reads the record text of the record in dir; false when it is not one
-// whole record.
+// Reads the text of a record in dir; false when it is not one whole record.
 bool parse_record(std::string_view t, const std::string& dir, Record& r) {
-    if (!t.starts_with(RecordHead) || !t.ends_with("end\n") || t.size() < RecordHead.size() + 6) return false;
-    r.state = t[RecordHead.size()];
-    if ((r.state != StatePutBack && r.state != StateComplete) || t[RecordHead.size() + 1] != '\n') return false;
-    std::size_t at = RecordHead.size() + 2;
+    if (!t.starts_with(RecordHead) || !t.ends_with("end\n")) return false;
+    std::size_t at = RecordHead.size();
     const std::size_t end = t.size() - 4;
+    if (at > end) return false;
     const auto raw = [&](std::string& out) {
         const std::size_t nul = t.find('\0', at);
         if (nul == std::string_view::npos || nul >= end) return false;
@@ -294,52 +295,54 @@ bool parse_record(std::string_view t, const std::string& dir, Record& r) {
     return at == end;
 }
 
-// Writes a new file name whole (a record or a note); it shows only whole.
-int write_new_file(const std::string& name, const std::string& text, int& fd) {
-    const std::string dir = directory_of(name);
-    const std::string part = save_file_name(dir, "replacement");
-    do fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+// Writes a new file name whole (a record or a note): written and closed
+// under a name of its own, then renamed, so that it shows only whole.
+int write_new_file(const std::string& name, const std::string& text) {
+    const std::string part = save_file_name(directory_of(name), "replacement");
+    int fd;
+    do fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error(part);
-    (void)::flock(fd, LOCK_EX);
     std::size_t done = 0;
+    int err = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    int err = done == text.size() ? OS_OK : os_error_from_errno(errno ? errno : EIO, part);
-    if (err == OS_OK && os_save_rename_hook(part.c_str(), name.c_str()) != 0) err = last_error(name);
-    if (err != OS_OK) {
-        ::unlink(part.c_str());
-        ::close(fd);
-        fd = -1;
-    }
-    return err;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    int rc = err != 0 ? os_error_from_errno(err, part) : OS_OK;
+    if (rc == OS_OK && os_save_rename_hook(part.c_str(), name.c_str()) != 0) rc = last_error(name);
+    if (rc != OS_OK) ::unlink(part.c_str());
+    return rc;
 }
 
-// The record's new state, written in place where the lock lies.
-void set_state(Record& r, char state) {
+// The record's new state: its new name.
+int set_state(Record& r, std::string_view state) {
+    if (r.state == state) return OS_OK;
+    const std::string from = r.path();
+    if (os_save_rename_hook(from.c_str(), (r.stem + std::string(state)).c_str()) != 0) return last_error(from);
     r.state = state;
-    if (r.fd >= 0) (void)!::pwrite(r.fd, &state, 1, static_cast<off_t>(RecordHead.size()));
+    return OS_OK;
 }
 
 // The record and its notes removed: the replacement is over.
 void drop_record(Record& r) {
-    if (r.fd < 0) return;
-    ::unlink(r.path.c_str());
+    ::unlink(r.path().c_str());
     for (const std::string& n : r.notes) ::unlink(n.c_str());
-    ::close(r.fd);
-    r.fd = -1;
 }
 
 // Every target as it was: the kept old contents back in their places, a
 // target that was not there removed again when its new file took its
 // place, the new files removed. Each step can be done again: a process
-// killed while it puts back leaves what the next one completes.
+// killed while it puts back leaves what the next one finishes.
 int put_back(Record& r) {
-    set_state(r, StatePutBack);
+    r.settled = false;
+    if (const int err = set_state(r, TailBack); err != OS_OK) return err;
     int first = OS_OK;
     for (const Member& m : r.members) {
         // A new file no longer there was renamed into its target's place.
@@ -358,6 +361,7 @@ int put_back(Record& r) {
         }
         if (!renamed) ::unlink(m.temp.c_str());
     }
+    r.settled = first == OS_OK;
     return first;
 }
 
@@ -365,7 +369,11 @@ int put_back(Record& r) {
 // contents removed; when a rename fails, everything is put back. failed
 // receives the index of the file whose rename failed.
 int complete(Record& r, std::size_t& failed) {
-    set_state(r, StateComplete);
+    failed = 0;
+    if (const int err = set_state(r, TailAhead); err != OS_OK) {
+        put_back(r);
+        return err;
+    }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Member& m = r.members[i];
         if (!exists(m.temp)) continue;   // renamed before
@@ -381,57 +389,44 @@ int complete(Record& r, std::size_t& failed) {
     return OS_OK;
 }
 
-// Carries out the record at path of a gone process, whose files are named
-// for pid: OS_OK when it is done (or not there any more), else the reason
-// it could not be done, the record then left for a later try. A record that
-// is not whole was being written when its process ended, before any file
-// was touched: it goes, and the files it names are left to the sweep.
-int recover_record(const std::string& path, pid_t pid) {
+// Carries out the record stem + state of a gone process, whose files are
+// named for pid: OS_OK when it is done (or not there any more), else the
+// reason it could not be done, the record then left for a later try. A
+// record that is not whole is not there: its files are the sweep's.
+int recover_record(const std::string& stem, std::string_view state, pid_t pid) {
     Record r;
-    r.path = path;
-    do r.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    while (r.fd < 0 && errno == EINTR);
-    if (r.fd < 0) return errno == ENOENT ? OS_OK : last_error(path);
-    struct stat st {}, named {};
-    // Another process carries it out now.
-    if (::flock(r.fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(r.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > (1 << 20)) {
-        ::close(r.fd);
-        return os_error_noted(OS_ERROR_SHARING_VIOLATION, "in use");
+    r.stem = stem;
+    r.state = state;
+    const std::string path = r.path();
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT ? OS_OK : last_error(path);
+    struct stat st {};
+    std::string text;
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= (1 << 20);
+    if (whole) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        whole = ::pread(fd, text.data(), text.size(), 0) == st.st_size;
     }
-    // Gone meanwhile, carried out by another process.
-    if (::stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino) {
-        ::close(r.fd);
-        return OS_OK;
-    }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    const ssize_t n = ::pread(r.fd, text.data(), text.size(), 0);
-    const std::string dir = directory_of(path);
-    Record parsed;
-    if (n != st.st_size || !parse_record(text, dir, parsed)) {
-        ::unlink(path.c_str());
-        ::close(r.fd);
-        return OS_OK;
-    }
-    r.notes = parsed.notes;
-    r.members = parsed.members;
+    ::close(fd);
+    const auto damaged = [&path] { return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + path); };
+    if (!whole || !parse_record(text, directory_of(path), r)) return damaged();
     // Only files of that process's saves are renamed or removed by name.
     for (const Member& m : r.members) {
         for (const std::string* own : {&m.temp, &m.kept}) {
             pid_t p = 0;
             std::string_view tail;
             if (own->empty() && own == &m.kept) continue;
-            if (!save_file_owner(own->substr(own->rfind('/') + 1), p, tail) || p != pid || tail != TailFile) {
-                ::close(r.fd);
-                return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + path);
-            }
+            if (!save_file_owner(own->substr(own->rfind('/') + 1), p, tail) || p != pid || tail != TailFile)
+                return damaged();
         }
     }
     std::size_t failed = 0;
-    const int err = parsed.state == StateComplete ? complete(r, failed) : put_back(r);
-    if (err == OS_OK) drop_record(r);
-    else ::close(r.fd);
-    return err;
+    const int err = state == TailAhead ? complete(r, failed) : put_back(r);
+    if (!r.settled) return err != OS_OK ? err : OS_ERROR_GEN_FAILURE;
+    drop_record(r);
+    return OS_OK;
 }
 
 // The directories already put in order by this process, and how that went.
@@ -470,8 +465,8 @@ int tidy_directory(const std::string& given) {
     }
     int result = OS_OK;
     std::set<pid_t> unfinished;   // their files may be needed yet
-    const auto carry_out = [&](const std::string& record, pid_t pid) {
-        if (const int err = recover_record(record, pid); err != OS_OK) {
+    const auto carry_out = [&](const std::string& stem, std::string_view state, pid_t pid) {
+        if (const int err = recover_record(stem, state, pid); err != OS_OK) {
             unfinished.insert(pid);
             if (result == OS_OK) result = err;
             return false;
@@ -479,10 +474,10 @@ int tidy_directory(const std::string& given) {
         return true;
     };
     for (const Entry& e : found) {
-        if (e.tail == TailRecord) {
-            carry_out(dir + e.name, e.pid);
+        if (e.tail == TailBack || e.tail == TailAhead) {
+            carry_out(dir + e.name.substr(0, e.name.size() - e.tail.size()), e.tail, e.pid);
         } else if (e.tail == TailNote) {
-            // A note names the record in another directory.
+            // A note names the record in another directory, in either state.
             std::string record;
             if (const int fd = ::open((dir + e.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
                 char buf[PATH_MAX + 1];
@@ -490,7 +485,9 @@ int tidy_directory(const std::string& given) {
                 ::close(fd);
                 if (n > 0 && n <= PATH_MAX && buf[0] == '/') record.assign(buf, static_cast<std::size_t>(n));
             }
-            if (record.empty() || carry_out(record, e.pid)) ::unlink((dir + e.name).c_str());
+            if (record.empty() ||
+                (carry_out(record, TailAhead, e.pid) && carry_out(record, TailBack, e.pid)))
+                ::unlink((dir + e.name).c_str());
         }
     }
     for (const Entry& e : found) {
@@ -682,25 +679,20 @@ int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& fa
     // The record beside the last target, a note in every other directory.
     const std::string home = absolute(directory_of(r.members.back().target));
     const std::string last = r.members.back().target;
-    r.path = save_file_name(home, last.substr(last.rfind('/') + 1), TailRecord);
+    r.stem = save_file_name(home, last.substr(last.rfind('/') + 1), "");
     std::set<std::string> others;
     for (const Member& m : r.members)
         if (const std::string d = absolute(directory_of(m.target)); d != home) others.insert(d);
-    for (const std::string& d : others) {
-        const std::string note = save_file_name(d, "replacement", TailNote);
-        int fd = -1;
-        const int err = write_new_file(note, r.path, fd);
-        if (fd >= 0) ::close(fd);
-        if (err != OS_OK) {
-            for (const std::string& n : r.notes) ::unlink(n.c_str());
-            return abandon(err);
-        }
-        r.notes.push_back(note);
-    }
-    if (const int err = write_new_file(r.path, record_text(r), r.fd); err != OS_OK) {
+    const auto give_up = [&](int err) {
         for (const std::string& n : r.notes) ::unlink(n.c_str());
         return abandon(err);
+    };
+    for (const std::string& d : others) {
+        const std::string note = save_file_name(d, "replacement", TailNote);
+        if (const int err = write_new_file(note, r.stem); err != OS_OK) return give_up(err);
+        r.notes.push_back(note);
     }
+    if (const int err = write_new_file(r.path(), record_text(r)); err != OS_OK) return give_up(err);
     // The old contents of every target but the last are kept until all are
     // in place: the last rename is the one that makes the replacement whole.
     for (std::size_t i = 0; i < r.members.size(); ++i) {
@@ -710,14 +702,16 @@ int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& fa
             failed = index[i];
             m.kept.clear();
             put_back(r);
-            drop_record(r);
+            if (r.settled) drop_record(r);
             return err;
         }
     }
     std::size_t bad = 0;
     const int err = complete(r, bad);
-    if (err != OS_OK) failed = index[bad];
-    drop_record(r);
+    failed = index[bad];
+    // A record not carried out (its state could not be changed, an old file
+    // could not be put back) stays for the next process, with its files.
+    if (r.settled) drop_record(r);
     return err;
 }
 
