@@ -27,6 +27,7 @@
 #include "platform/os_file.h"
 #include "tests/app/app_test.h"
 #include "tests/support/folders.h"
+#include "tests/support/kill_at.h"
 
 namespace {
 
@@ -660,29 +661,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches())
 
 namespace {
 
-// Ends the process (SIGKILL) at a given step of its saves: every rename and
-// link through the file layer's seams counts; links are refused, as a FAT
-// folder refuses them, when no_links.
-struct KillAt {
-    static inline int left = 0;
-    static inline bool no_links = false;
-    static void step() {
-        if (--left == 0) ::kill(::getpid(), SIGKILL);
-    }
-    static int rename(const char* from, const char* to) {
-        step();
-        return ::rename(from, to);
-    }
-    static int link(const char* from, const char* to) {
-        step();
-        if (no_links) {
-            errno = EPERM;
-            return -1;
-        }
-        return os_link_file(from, to);
-    }
-};
-
 // Puts the run's folder back as the snapshot was (regular files only).
 void restore(const std::map<std::string, std::string>& files) {
     for (const auto& e : std::filesystem::directory_iterator("."))
@@ -721,10 +699,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
             const pid_t child = ::fork();
             if (child == 0) {
                 os_save_unnamed = unnamed;
-                KillAt::left = k;
-                KillAt::no_links = !unnamed;
-                os_save_rename_hook = KillAt::rename;
-                os_save_link_hook = KillAt::link;
+                KillAt::install(k, unnamed);
                 if (main_startup() != 0) ::_exit(3);
                 mainstate.batchfile = "run.ini";
                 ::_exit(batch_run());

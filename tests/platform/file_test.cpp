@@ -24,6 +24,7 @@
 #include "platform/os_memory.h"
 #include "platform/os_process.h"
 #include "tests/support/folders.h"
+#include "tests/support/kill_at.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -807,29 +808,6 @@ TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
 
 namespace {
 
-// Ends the process (SIGKILL) at a given step of its saves: every rename and
-// link through the seams counts; links are refused, as a FAT folder refuses
-// them, when no_links.
-struct KillAt {
-    static inline int left = 0;
-    static inline bool no_links = false;
-    static void step() {
-        if (--left == 0) ::kill(::getpid(), SIGKILL);
-    }
-    static int rename(const char* from, const char* to) {
-        step();
-        return ::rename(from, to);
-    }
-    static int link(const char* from, const char* to) {
-        step();
-        if (no_links) {
-            errno = EPERM;
-            return -1;
-        }
-        return os_link_file(from, to);
-    }
-};
-
 // Saves text to each name and replaces them together.
 int save_together(const std::vector<std::pair<std::string, std::string>>& files) {
     std::vector<std::string> temps(files.size());
@@ -883,10 +861,7 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
             const pid_t child = fork();
             if (child == 0) {
                 os_save_unnamed = mode.unnamed;
-                KillAt::left = k;
-                KillAt::no_links = !mode.links;
-                os_save_rename_hook = KillAt::rename;
-                os_save_link_hook = KillAt::link;
+                KillAt::install(k, mode.links);
                 _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
             }
             int status = 0;
