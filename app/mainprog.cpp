@@ -268,19 +268,28 @@ public:
     SettingsDirLock() {
         const std::string name = settings_file_name();
         const std::size_t slash = name.rfind('/');
-        const std::string dir = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-        if (os_lock_acquire(dir, lock_) != OS_OK) lock_ = -1;
+        dir_ = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+        if (os_lock_acquire(dir_, lock_) != OS_OK) lock_ = -1;
     }
     ~SettingsDirLock() { os_lock_release(lock_); }
     SettingsDirLock(const SettingsDirLock&) = delete;
     SettingsDirLock& operator=(const SettingsDirLock&) = delete;
+    const std::string& dir() const { return dir_; }
 
 private:
+    std::string dir_;
     std::int32_t lock_ = -1;
 };
 
 int batch_run() {
     const SettingsDirLock lock;
+    // A run killed while its grid and settings file replaced the old ones
+    // left a record of that replacement: it is completed, or the old pair
+    // put back, before the settings are read, so that every run starts from
+    // a grid and a settings file of one run.
+    if (const int rc = os_file_save_recover(lock.dir()); rc != OS_OK)
+        return batch_failure("the grid and settings file of an interrupted run in " + lock.dir() +
+                             " cannot be put in order: " + os_error_reason(rc));
     MainState& m = mainstate;
     SettingsRead r;
     if (const int st = read_settings_batch(m.batchfile, r)) return st;

@@ -84,22 +84,32 @@ int os_file_rename(std::string_view from, std::string_view to);
 // system is saved: os_file_save_begin creates a new file beside the file
 // that name stands for (through symbolic links, also to a file not there
 // yet), with its permission bits and owner, open for writing; a target that
-// exists and is not a regular file (a device, a FIFO, a directory) or that
-// this process may not write is refused (access denied) and left alone.
+// exists and is not a regular file (a device, a FIFO, a directory), that
+// this process may not write, or whose name it may not take away (in a
+// directory with the sticky bit, a file of another user) is refused and
+// left alone, and nothing is made.
 // The new file is made unnamed where the file system can, so that a save
 // killed before it is finished leaves nothing; elsewhere it is named as
 // temp at once. temp is its name in the directory (the system's spelling,
 // for handing back to these calls): hidden, marked with the program, the
 // host and its process table, and the process ("." + base +
-// ".zeltramo.<host>.<table>.<pid>.<n>.tmp"). Where files are named at once,
-// the first save into a directory in a process removes the files so marked
-// whose process is gone, and nothing else.
+// ".zeltramo.<host>.<table>.<pid>.<n>.tmp"). The first save into a
+// directory in a process puts it in order (os_file_save_recover) first.
+// A writer that may write a file in place (InPlaceWhereNeeded) does so
+// where the directory takes no new file but the file itself may be
+// written: the file is emptied at once and temp is empty; the commit then
+// syncs and closes it, the abandon closes it with what was written.
 // os_file_save_commit syncs the data to the disk, closes the file and renames
 // it over the target only then, so a failed write leaves the old contents;
 // os_file_save_abandon closes and removes it. Without SYNC the data is left
 // to the system's own pace: for output made again in a moment, whose sync
 // would cost more than writing it.
-int os_file_save_begin(std::string_view name, std::string& temp, std::int32_t& handle);
+enum class OsSaveWhere { Beside, InPlaceWhereNeeded };
+int os_file_save_begin(std::string_view name, std::string& temp, std::int32_t& handle,
+                       OsSaveWhere where = OsSaveWhere::Beside);
+// Whether a save to name could begin (as os_file_save_begin would, making
+// nothing that stays and leaving the file as it is).
+int os_file_save_check(std::string_view name, OsSaveWhere where = OsSaveWhere::Beside);
 int os_file_save_commit(std::int32_t handle, std::string_view temp, std::string_view name, bool sync = true);
 // The two halves of os_file_save_commit, for files that must replace their
 // targets together: finish syncs (with SYNC), gives the new file its name
@@ -111,25 +121,45 @@ int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync = 
 void os_file_start_writeback(std::int32_t handle);
 int os_file_save_rename(std::string_view temp, std::string_view name);
 // Finished saves (os_file_save_finish) put in their targets' places
-// together: all of them, or (when one rename fails, its index in failed)
-// none, every target as it was. The old contents of each target but the
-// last are kept under a hidden name (a second link to the file, or a copy
-// where the file system has none) until every rename has succeeded. The
-// new files are removed when the saves fail.
+// together: all of them, or (when one fails, its index in failed) none,
+// every target as it was. The replacement is first recorded beside the
+// last target (".job", with a note ".ref" in every other directory it
+// touches), and the old contents of each target but the last are kept under
+// a hidden name (a second link to the file, or a copy where the file system
+// has none) until every rename has succeeded; nothing is made when a target
+// cannot be replaced. A process killed at any point leaves a record that
+// the next process to put the directory in order carries out: it completes
+// the replacement once every old file was kept, else it puts the old files
+// back. The new files are removed when the saves fail. A save written in
+// place (empty temp) is there already.
 struct OsSaveTarget {
     std::string_view temp, name;
 };
 int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed);
 void os_file_save_abandon(std::int32_t handle, std::string_view temp);
-// Test seams of the save: the system call that puts a finished file in its
-// target's place (rename), and whether files are made unnamed where the
-// file system can (true); tests put in a rename that fails on cue, and try
-// the named files.
+// Puts a directory in order, once a process (later calls give the first
+// call's result): the replacements recorded there, or noted there, by
+// processes that are gone are completed or put back, then the files of
+// their saves are removed (only this program's, of this host and process
+// table, of processes that are gone). OS_OK, or the reason a recorded
+// replacement could not be carried out (it is then left for a later try,
+// with its files).
+int os_file_save_recover(std::string_view directory);
+// Test seams of the save: the system calls that give files their names
+// (rename: a finished file, a kept file put back, a record; link: an
+// unnamed file named, an old file kept), and whether files are made
+// unnamed where the file system can (true); tests put in calls that fail or
+// end the process on cue, and try the named files.
 extern int (*os_save_rename_hook)(const char* from, const char* to);
+extern int (*os_save_link_hook)(const char* from, const char* to);
+// The system's link, a symbolic link at from followed: the link seam's own.
+int os_link_file(const char* from, const char* to);
 extern bool os_save_unnamed;
 // True when a save to the name saved would replace the file that other
 // names: one file by device and inode (through links, hard links, "." and
-// ".." alike), or, for a file not there yet, the same name in one directory.
+// ".." alike), or by directory and name (for a file not there yet, and on
+// a file system that numbers each spelling of a name apart), names being
+// compared case-folded in a directory that does not tell case apart.
 bool os_same_file(std::string_view saved, std::string_view other);
 
 // An exclusive lock between processes on a directory, or on a file (made,

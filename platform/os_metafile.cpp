@@ -55,7 +55,7 @@ constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 bool write_whole(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::string temp;
     std::int32_t handle = -1;
-    if (const int err = os_file_save_begin(name, temp, handle); err != OS_OK) {
+    if (const int err = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded); err != OS_OK) {
         os_set_last_error(err);
         return false;
     }

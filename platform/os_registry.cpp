@@ -187,7 +187,7 @@ int save() {
     }
     std::string temp;
     std::int32_t handle = -1;
-    if (const int err = os_file_save_begin(g_store.file, temp, handle); err != OS_OK) return err;
+    if (const int err = os_file_save_begin(g_store.file, temp, handle, OsSaveWhere::InPlaceWhereNeeded); err != OS_OK) return err;
     std::size_t done = 0;
     while (done < text.size()) {
         std::int32_t put = 0;

@@ -336,7 +336,7 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
     // when all of it was written: a failed save keeps the old text.
     std::string temp;
     std::int32_t h = -1;
-    int err = os_file_save_begin(r->szFileName, temp, h);
+    int err = os_file_save_begin(r->szFileName, temp, h, OsSaveWhere::InPlaceWhereNeeded);
     if (err != OS_OK) {
         error_box(window, err, "Open Error");
         return 0;

@@ -117,7 +117,7 @@ void WGridSave(std::int32_t field, std::string_view filename, GridOptInt col1, G
     const std::string target = grid_file_name(filename);
     std::string temp;
     std::int32_t handle = -1;
-    if (const int rc = target.empty() ? OS_ERROR_INVALID_NAME : os_file_save_begin(target, temp, handle); rc != OS_OK)
+    if (const int rc = target.empty() ? OS_ERROR_INVALID_NAME : os_file_save_begin(target, temp, handle, OsSaveWhere::InPlaceWhereNeeded); rc != OS_OK)
         return file_error(1, rc, "IFileOpen");
 
     std::vector<std::int32_t> types(static_cast<std::size_t>(std::max(0, columns)), TypeText);

@@ -125,10 +125,10 @@ void yyprop(int unit) {
     const std::string name(std::string_view(DriverText).substr(0, last));
     std::int32_t handle = -1;
     std::string temp;
-    int status = os_file_save_begin(name, temp, handle);
-    // No file can stand beside a device or a FIFO (nor, as it happens,
-    // beside a file in a directory this process may not add to): such a
-    // target is written itself, as it always was.
+    int status = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded);
+    // No file can stand beside a device or a FIFO: such a target is written
+    // itself, as it always was (a file in a directory this process may not
+    // add to is written in place by the save itself).
     if (status == OS_ERROR_ACCESS_DENIED) {
         temp.clear();
         yyopen(name, 1, handle, status);

@@ -66,17 +66,15 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
             l.header = h;
             // The file is written whole, header and records, when the
             // recording closes, and only then replaces a file of that name.
-            // Here it is only made sure that it can be made there: a new
-            // file beside it, at once removed, so that an existing file
-            // stays as it was through the drawing and after a failed write.
-            std::string temp;
-            std::int32_t handle = -1;
-            if (const int status = os_file_save_begin(file, temp, handle); status != OS_OK) {
+            // Here it is only made sure that it can be made there (a new
+            // file beside it, or the file itself where its directory takes
+            // no new file), so that an existing file stays as it was
+            // through the drawing and after a failed write.
+            if (const int status = os_file_save_check(file, OsSaveWhere::InPlaceWhereNeeded); status != OS_OK) {
                 err = 1;
                 oserr = status;
                 return;
             }
-            os_file_save_abandon(handle, temp);
             l.file = file;
             wtab.gwmfDC = os_create_metafile("");
         }

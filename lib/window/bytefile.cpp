@@ -136,7 +136,7 @@ int yyunitopensave(std::int32_t unit, std::string_view name) {
     TextUnit u;
     u.mode = TextUnitWrite;
     u.target = std::string(name);
-    const int rc = os_file_save_begin(name, u.temp, u.handle);
+    const int rc = os_file_save_begin(name, u.temp, u.handle, OsSaveWhere::InPlaceWhereNeeded);
     if (rc != OS_OK) return rc;
     text_units.units[unit] = u;
     return OS_OK;
@@ -144,7 +144,7 @@ int yyunitopensave(std::int32_t unit, std::string_view name) {
 
 int yyunitcommit(std::int32_t unit) {
     const auto it = text_units.units.find(unit);
-    if (it == text_units.units.end() || it->second.temp.empty()) return OS_ERROR_INVALID_HANDLE;
+    if (it == text_units.units.end() || it->second.target.empty()) return OS_ERROR_INVALID_HANDLE;
     const TextUnit u = it->second;
     text_units.units.erase(it);
     return os_file_save_commit(u.handle, u.temp, u.target);
@@ -190,7 +190,7 @@ int yyunitclose(std::int32_t unit) {
     const auto it = text_units.units.find(unit);
     if (it == text_units.units.end()) return OS_OK;
     int code = OS_OK;
-    if (!it->second.temp.empty()) os_file_save_abandon(it->second.handle, it->second.temp);
+    if (!it->second.target.empty()) os_file_save_abandon(it->second.handle, it->second.temp);
     else code = text_unit_close_hook ? text_unit_close_hook(it->second.handle) : os_file_close(it->second.handle);
     text_units.units.erase(it);
     return code;
@@ -200,7 +200,7 @@ bool yyunitopened(std::int32_t unit) { return text_units.units.count(unit) != 0;
 
 void reset_text_units() {
     for (auto& [unit, u] : text_units.units) {
-        if (!u.temp.empty()) os_file_save_abandon(u.handle, u.temp);
+        if (!u.target.empty()) os_file_save_abandon(u.handle, u.temp);
         else os_file_close(u.handle);
     }
     text_units = TextUnitState{};

@@ -44,7 +44,8 @@ int yyunitopen(std::int32_t unit, std::string_view name, TextUnitMode mode);
 // Opens a unit for writing a new file beside the named one (through links,
 // with its permissions); yyunitcommit puts it in the file's place, closing
 // the unit, and returns the system's code. Closing the unit otherwise
-// removes the new file and leaves the old one.
+// removes the new file and leaves the old one. In a directory that takes no
+// new file, a file that may be written is written in place (emptied first).
 int yyunitopensave(std::int32_t unit, std::string_view name);
 int yyunitcommit(std::int32_t unit);
 // The next line without its line end; OS_ERROR_HANDLE_EOF at the end.

@@ -15,13 +15,19 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/mainprog.h"
+#include "app/mainstate.h"
 #include "lib/window/text.h"
+#include "platform/os_file.h"
 #include "tests/app/app_test.h"
+#include "tests/support/folders.h"
+#include "tests/support/kill_at.h"
 
 namespace {
 
@@ -598,6 +604,19 @@ std::vector<BadBatch> bad_batches() {
                      write_file(".thesis.draft.31337.7.tmp", "draft");
                      write_file(".zeltramo.ini.999999999.0.tmp", "a user's");
                  }, 260});
+    // A grid of another user, writable by everyone, in a shared folder (the
+    // sticky bit) where the run's user may not take its name away: the run
+    // fails before it makes anything, so it leaves no file it could not
+    // remove. Run by the user nobody, whose settings file it is.
+    v.push_back({"grid_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2, "cannot create file surfer.grd",
+                 "Operation not permitted",
+                 [] {
+                     ::chmod(".", 01777);
+                     if (::chown("surfer.grd", 4242, 4242) != 0 || ::chown("zeltramo.ini", NobodyId, NobodyId) != 0)
+                         return;
+                     ::chmod("surfer.grd", 0666);
+                 },
+                 0, {"run.ini"}, [] { return ::geteuid() == 0 && become_nobody(); }});
     // A line doubled shifts no field into the next item.
     v.push_back({"corner_line_twice", Model + "0 0\n154991 462991 157010 464510\n154991 462991 157010 464510\n50 50\n" + Rest,
                  2, "run.ini, line 4", "nx, ny: the line has 4 fields, 2 expected"});
@@ -639,3 +658,109 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches()),
                          [](const ::testing::TestParamInfo<BadBatch>& i) { return i.param.name; });
+
+namespace {
+
+// Puts the run's folder back as the snapshot was (regular files only).
+void restore(const std::map<std::string, std::string>& files) {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (!files.count(e.path().filename().string())) std::filesystem::remove_all(e.path());
+    for (const auto& [name, bytes] : files) write_file(name, bytes);
+}
+
+}  // namespace
+
+// A batch run killed at each step of its save that names a file (every
+// rename and link through the file layer's seams: the new grid and settings
+// file named, the record of their replacement written, the old grid kept,
+// the two renames), where unnamed files and links work and where neither
+// does (named files, the old grid copied). The next run, before it reads
+// anything (here one that then fails: its settings file is missing),
+// completes the replacement or puts the old pair back: every file is as it
+// was or the grid and the settings file are both the killed run's, and no
+// file of the killed run is left. A run after that replaces both as usual.
+TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
+    write_file("surfer.grd", "old grid\n");
+    write_file("run.ini", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\nsurfer.grd\n");
+    const auto before = snapshot();
+    // What the run writes, from a run of its own.
+    std::string err;
+    ASSERT_EQ(run("run.ini", err), 0) << err;
+    const auto renewed = snapshot();
+    ASSERT_NE(renewed.at("surfer.grd"), before.at("surfer.grd"));
+    ASSERT_NE(renewed.at("zeltramo.ini"), before.at("zeltramo.ini"));
+    for (const bool unnamed : {true, false}) {
+        std::set<bool> outcomes;
+        bool completed = false;
+        for (int k = 1; !completed && k < 40; ++k) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed files and links" : "named files and copies") +
+                         ", killed at step " + std::to_string(k));
+            restore(before);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                os_save_unnamed = unnamed;
+                KillAt::install(k, unnamed);
+                if (main_startup() != 0) ::_exit(3);
+                mainstate.batchfile = "run.ini";
+                ::_exit(batch_run());
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            completed = WIFEXITED(status);
+            if (completed) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            } else {
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+            }
+            EXPECT_EQ(run("none.ini", err), 2);
+            EXPECT_NE(err.find("cannot read file none.ini"), std::string::npos) << err;
+            const auto after = snapshot();
+            const bool renew = after.at("surfer.grd") == renewed.at("surfer.grd");
+            EXPECT_EQ(after, renew ? renewed : before);
+            outcomes.insert(renew);
+            ASSERT_EQ(run("run.ini", err), 0) << err;
+            EXPECT_EQ(snapshot(), renewed);
+        }
+        EXPECT_TRUE(completed);
+        EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+    }
+}
+
+// On a folder that does not tell case apart (FAT through FUSE, which
+// numbers each spelling of a name apart), a grid named as a file of the
+// run in another spelling is that file: the run refuses it, naming both
+// spellings, and every file stays as it was.
+TEST_F(BatchTest, GridSpeltAsAFileOfTheRunWhereCaseDoesNotCount) {
+    FatFolder fat;
+    if (!fat.made()) GTEST_SKIP() << "no FAT folder can be made here (fusefat, mkfs.fat, /dev/fuse)";
+    for (const auto& f : std::filesystem::directory_iterator("."))
+        if (f.is_regular_file()) write_file(fat.file(f.path().filename().string()), read_file(f.path().string()));
+    write_file(fat.file("surfer.grd"), "old grid\n");
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{std::filesystem::current_path()};
+    std::filesystem::current_path(fat.path());
+    const struct {
+        const char* grid;
+        const char* what;
+        const char* other;
+    } cases[] = {
+        {"DEMO.FEM", "DEMO.FEM is the model file demo.fem", ""},
+        {"RUN.INI", "RUN.INI is the settings file run.ini", ""},
+        {"ZELTRAMO.INI", "ZELTRAMO.INI is the settings file", "/zeltramo.ini"},
+        {"Sub/../Demo.Fem", "Sub/../Demo.Fem is the model file demo.fem", ""},
+    };
+    std::filesystem::create_directory("sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        write_file("run.ini", Model + Surfer + "0\n3\n" + c.grid + "\n");
+        const auto before = snapshot();
+        std::string err;
+        EXPECT_EQ(run_limited({"run.ini"}, err, 0), 2) << err;
+        EXPECT_NE(err.find("run.ini, line 7"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.what), std::string::npos) << err;
+        EXPECT_NE(err.find(c.other), std::string::npos) << err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}

@@ -12,6 +12,7 @@
 
 #include "lib/grid/grid_files.h"
 #include "tests/grid/files_fixture.h"
+#include "tests/support/folders.h"
 
 namespace {
 
@@ -445,6 +446,34 @@ TEST_F(CsvTest, FailuresReportAndLeaveTheOldFile) {
     EXPECT_EQ(err(), 1005);
     WGridLoad(Files, file());
     EXPECT_EQ(err(), 1005);
+}
+
+// In a folder that takes no new file, WGridSave and WGridSaveHTML replace a
+// file that may be written in place, as the library's open for writing
+// does; a file not there yet cannot be made there (error 1). Run by a user
+// who may not add to the folder.
+TEST_F(CsvTest, SavesInPlaceWhereTheFolderTakesNoNewFile) {
+    put(1, 1, "in place");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = file("ro"), csv = folder + "/g.csv", html = folder + "/g.html";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    write_file(csv, "old contents, longer than the new ones");
+    write_file(html, "old page");
+    const bool ok = in_folder_without_new_files(folder, [&] {
+        WGridSave(Files, csv, 1, 1, 1, 1);
+        if (err() != 0 || read_file(csv) != "\"in place\"\r\n") return false;
+        WGridSaveHTML(Files, html, 1, 1, 1, 1, GHF_TABLEONLY);
+        if (err() != 0 || read_file(html).find("\nin place\n") == std::string::npos) return false;
+        WGridSave(Files, folder + "/new.csv", 1, 1, 1, 1);
+        return err() == 1;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(read_file(csv), "\"in place\"\r\n");
+    EXPECT_NE(read_file(html).find("\nin place\n"), std::string::npos) << read_file(html);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"g.csv", "g.html"}));
 }
 
 TEST(QuotesTest, ExpandAndCompressInPlace) {

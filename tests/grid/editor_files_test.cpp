@@ -25,6 +25,7 @@
 #include "platform/os_richedit.h"
 #include "platform/os_window.h"
 #include "tests/grid/picture.h"
+#include "tests/support/folders.h"
 #include "tests/support/font_metrics.h"
 #include "tests/support/quinda_test.h"
 
@@ -219,6 +220,26 @@ TEST_F(EditorFilesTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(read_file(name), "precious");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_EQ(os_send_message(r.hRichEdit, EM_GETMODIFY, 0, 0), 1);
+}
+
+// In a folder that takes no new file, the editor's save replaces a file that
+// may be written in place. Run by a user who may not add to the folder.
+TEST_F(EditorFilesTest, SaveInPlaceWhereTheFolderTakesNoNewFile) {
+    EditorWindowData& r = make(0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.file("ro"), name = folder + "/a.txt";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    write_file(name, "old text, longer than the new\r\n");
+    ::chmod(name.c_str(), 0666);
+    ASSERT_TRUE(open(r, name));
+    os_send_message(r.hRichEdit, EM_SETSEL, 0, -1);
+    type(r, "new");
+    const bool ok = in_folder_without_new_files(folder, [&] {
+        return yyEditSaveFile(frame(), 0) == 1 && read_file(name) == "new" && boxes.empty();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(read_file(name), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST_F(EditorFilesTest, HeldFileKeepsOurWritersOutUntilReleased) {

@@ -23,6 +23,8 @@
 #include "platform/os_file.h"
 #include "platform/os_memory.h"
 #include "platform/os_process.h"
+#include "tests/support/folders.h"
+#include "tests/support/kill_at.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -537,6 +539,8 @@ TEST(OsFile, SameFileByInodeNotBySpelling) {
     ASSERT_EQ(link(dir.file("model.fem").c_str(), dir.file("hard.grd").c_str()), 0);
     ASSERT_EQ(symlink("model.fem", dir.file("soft.grd").c_str()), 0);
     ASSERT_EQ(symlink("later.ini", dir.file("dangling.grd").c_str()), 0);
+    write_file(dir.file("Twin.fem"), "T");
+    write_file(dir.file("twin.fem"), "t");
     const struct {
         const char* saved;
         const char* other;
@@ -548,6 +552,7 @@ TEST(OsFile, SameFileByInodeNotBySpelling) {
         {"new.grd", "model.fem", false},         {"new.grd", "./new.grd", true},
         {"dangling.grd", "later.ini", true},     {"dangling.grd", "sub/../later.ini", true},
         {"Model.fem", "model.fem", false},       {"none/x.grd", "none/x.grd", false},
+        {"Twin.fem", "twin.fem", false},         {"NEW.GRD", "new.grd", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(os_same_file(dir.file(c.saved), dir.file(c.other)), c.same) << c.saved << " " << c.other;
@@ -621,6 +626,7 @@ struct SaveSeams {
     SaveSeams& operator=(const SaveSeams&) = delete;
     ~SaveSeams() {
         os_save_rename_hook = ::rename;
+        os_save_link_hook = os_link_file;
         os_save_unnamed = true;
         fail_rename_to.clear();
     }
@@ -678,72 +684,77 @@ TEST(OsFile, KilledSaveLeavesNothing) {
     EXPECT_EQ(read_file(target), "new");
 }
 
-// Where files are named at once (a file system without unnamed files), a
-// save removes the named files of saves whose process is gone: only this
+// A save removes the named files of saves whose process is gone (files
+// named at once, or unnamed files named before a rename): only this
 // program's, of this host and this process table. A user's file that looks
 // alike, the files of another host or PID namespace and those of a process
 // that still runs are never touched, and the directory is read once a
 // process, not at every save.
 TEST(OsFile, SaveRemovesOnlyItsOwnFilesOfGoneProcesses) {
     const SaveSeams seams;
-    os_save_unnamed = false;
-    // This host's mark, from a save's own name.
-    std::string mark;
-    {
-        TempDir scratch;
-        std::int32_t h = -1;
-        ASSERT_EQ(os_file_save_begin(scratch.file("x"), mark, h), OS_OK);
-        os_file_save_abandon(h, mark);
-        mark = std::filesystem::path(mark).filename().string();   // ".x.zeltramo.<host>.<table>.<pid>.<n>.tmp"
-        mark = mark.substr(2, mark.rfind('.' + std::to_string(getpid()) + '.') - 1);
-        ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
-    }
-    TempDir dir;
-    const pid_t dead = fork();
-    if (dead == 0) _exit(0);
-    ASSERT_GT(dead, 0);
-    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
-    const std::string gone = std::to_string(dead), alive = std::to_string(getppid());
-    const std::vector<std::string> removed{".surfer.grd" + mark + gone + ".0.tmp",
-                                           ".other name.grd" + mark + gone + ".17.tmp"};
-    const std::string table = mark.substr(0, mark.size() - 1);   // ".zeltramo.<host>.<table>"
-    const std::string host = table.substr(0, table.rfind('.'));  // ".zeltramo.<host>"
-    const std::vector<std::string> kept{
-        ".notes.2024.1.tmp",                                         // a user's, with the number of a gone process
-        ".thesis.draft." + gone + ".7.tmp",
-        ".surfer.grd." + gone + ".0.tmp",                            // named as saves once were
-        ".surfer.grd.zeltramo.elsewhere." + table.substr(table.rfind('.') + 1) + "." + gone + ".0.tmp",
-        ".surfer.grd" + host + ".0123456789abcdef." + gone + ".0.tmp",   // another PID namespace
-        ".surfer.grd" + mark + alive + ".0.tmp",                     // its save may still finish
-        ".surfer.grd" + mark + std::to_string(getpid()) + ".3.tmp",  // this process's own
-        "surfer.grd" + mark + gone + ".0.tmp",                       // not hidden
-        ".surfer.grd" + mark + gone + ".x.tmp",
-        ".surfer.grd" + mark + gone + ".0.tmp.bak",
-        mark + gone + ".0.tmp",                                      // no name before the mark
-    };
-    for (const auto& n : removed) write_file(dir.file(n), "partial");
-    for (const auto& n : kept) write_file(dir.file(n), "partial");
-    // A directory and a link named like a stale file are left alone.
-    const std::string subdir = ".sub.grd" + mark + gone + ".1.tmp", link = ".link.grd" + mark + gone + ".2.tmp";
-    ASSERT_EQ(mkdir(dir.file(subdir).c_str(), 0755), 0);
-    ASSERT_EQ(symlink("surfer.grd", dir.file(link).c_str()), 0);
-    // Another directory's stale files wait for a save there.
-    mkdir(dir.file("elsewhere").c_str(), 0755);
-    write_file(dir.file("elsewhere/" + removed[0]), "partial");
+    // Unnamed files are named before their rename: a process killed in
+    // between leaves them too.
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        os_save_unnamed = unnamed;
+        // This host's mark, from a save's own name.
+        std::string mark;
+        {
+            TempDir scratch;
+            std::int32_t h = -1;
+            ASSERT_EQ(os_file_save_begin(scratch.file("x"), mark, h), OS_OK);
+            os_file_save_abandon(h, mark);
+            mark = std::filesystem::path(mark).filename().string();   // ".x.zeltramo.<host>.<table>.<pid>.<n>.tmp"
+            mark = mark.substr(2, mark.rfind('.' + std::to_string(getpid()) + '.') - 1);
+            ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+        }
+        TempDir dir;
+        const pid_t dead = fork();
+        if (dead == 0) _exit(0);
+        ASSERT_GT(dead, 0);
+        ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+        const std::string gone = std::to_string(dead), alive = std::to_string(getppid());
+        const std::vector<std::string> removed{".surfer.grd" + mark + gone + ".0.tmp",
+                                               ".other name.grd" + mark + gone + ".17.tmp"};
+        const std::string table = mark.substr(0, mark.size() - 1);   // ".zeltramo.<host>.<table>"
+        const std::string host = table.substr(0, table.rfind('.'));  // ".zeltramo.<host>"
+        const std::vector<std::string> kept{
+            ".notes.2024.1.tmp",                                         // a user's, with the number of a gone process
+            ".thesis.draft." + gone + ".7.tmp",
+            ".surfer.grd." + gone + ".0.tmp",                            // named as saves once were
+            ".surfer.grd.zeltramo.elsewhere." + table.substr(table.rfind('.') + 1) + "." + gone + ".0.tmp",
+            ".surfer.grd" + host + ".0123456789abcdef." + gone + ".0.tmp",   // another PID namespace
+            ".surfer.grd" + mark + alive + ".0.tmp",                     // its save may still finish
+            ".surfer.grd" + mark + std::to_string(getpid()) + ".3.tmp",  // this process's own
+            "surfer.grd" + mark + gone + ".0.tmp",                       // not hidden
+            ".surfer.grd" + mark + gone + ".x.tmp",
+            ".surfer.grd" + mark + gone + ".0.tmp.bak",
+            mark + gone + ".0.tmp",                                      // no name before the mark
+        };
+        for (const auto& n : removed) write_file(dir.file(n), "partial");
+        for (const auto& n : kept) write_file(dir.file(n), "partial");
+        // A directory and a link named like a stale file are left alone.
+        const std::string subdir = ".sub.grd" + mark + gone + ".1.tmp", link = ".link.grd" + mark + gone + ".2.tmp";
+        ASSERT_EQ(mkdir(dir.file(subdir).c_str(), 0755), 0);
+        ASSERT_EQ(symlink("surfer.grd", dir.file(link).c_str()), 0);
+        // Another directory's stale files wait for a save there.
+        mkdir(dir.file("elsewhere").c_str(), 0755);
+        write_file(dir.file("elsewhere/" + removed[0]), "partial");
 
-    write_file(dir.file("surfer.grd"), "old");
-    std::string temp;
-    ASSERT_EQ(save_text(dir.file("surfer.grd"), "new", temp), OS_OK);
-    EXPECT_EQ(read_file(dir.file("surfer.grd")), "new");
-    for (const auto& n : removed) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
-    for (const auto& n : kept) EXPECT_EQ(read_file(dir.file(n)), "partial") << n;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file(subdir)));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/" + removed[0])));
-    // The next save there does not read the directory again.
-    write_file(dir.file(removed[0]), "partial");
-    ASSERT_EQ(save_text(dir.file("surfer.grd"), "newer", temp), OS_OK);
-    EXPECT_TRUE(std::filesystem::exists(dir.file(removed[0])));
+        write_file(dir.file("surfer.grd"), "old");
+        std::string temp;
+        ASSERT_EQ(save_text(dir.file("surfer.grd"), "new", temp), OS_OK);
+        EXPECT_EQ(read_file(dir.file("surfer.grd")), "new");
+        for (const auto& n : removed) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+        for (const auto& n : kept) EXPECT_EQ(read_file(dir.file(n)), "partial") << n;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(subdir)));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/" + removed[0])));
+        // The next save there does not read the directory again.
+        write_file(dir.file(removed[0]), "partial");
+        ASSERT_EQ(save_text(dir.file("surfer.grd"), "newer", temp), OS_OK);
+        EXPECT_TRUE(std::filesystem::exists(dir.file(removed[0])));
+    }
 }
 
 // Files replaced together: when one rename fails, the targets already
@@ -793,6 +804,201 @@ TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
             // The old file's other link holds what it held, either way.
             EXPECT_EQ(read_file(dir.file("hard.grd")), "old a");
         }
+}
+
+namespace {
+
+// Saves text to each name and replaces them together.
+int save_together(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::string> temps(files.size());
+    std::vector<OsSaveTarget> saves;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::int32_t h = -1;
+        if (const int rc = os_file_save_begin(files[i].first, temps[i], h); rc != OS_OK) return rc;
+        std::int32_t put = 0;
+        const std::string& text = files[i].second;
+        os_file_write(h, text.data(), static_cast<std::int32_t>(text.size()), put);
+        if (const int rc = os_file_save_finish(h, temps[i]); rc != OS_OK) return rc;
+        saves.push_back({temps[i], files[i].first});
+    }
+    std::size_t failed = 0;
+    return os_file_save_rename_all(saves, failed);
+}
+
+}  // namespace
+
+// A process killed at any step of a replacement of two files (each rename
+// and link: the new files named, the record written, the old file kept, the
+// renames) leaves a record that the next process carries out before it
+// does anything in those folders: the grid and the settings file are then
+// both old or both new, and no file of the killed process is left. Kills
+// before the old file was kept put the old pair back, later ones complete
+// the new pair. Where unnamed files and links work (ext4), where neither
+// does (FAT: named files, the old file copied), and with the grid in
+// another folder, whose note leads to the record.
+TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
+    const SaveSeams seams;
+    const struct {
+        const char* name;
+        bool unnamed, links, grid_elsewhere;
+    } modes[] = {
+        {"unnamed files and links", true, true, false},
+        {"named files and copies", false, false, false},
+        {"the grid in another folder", true, true, true},
+    };
+    for (const auto& mode : modes) {
+        std::set<bool> outcomes;
+        bool completed = false;
+        for (int k = 1; !completed && k < 40; ++k) {
+            SCOPED_TRACE(std::string(mode.name) + ", killed at step " + std::to_string(k));
+            TempDir dir;
+            const std::string folder = dir.path().string() + "/", grids = folder + "grids/";
+            ASSERT_EQ(mkdir(grids.c_str(), 0755), 0);
+            const std::string grid = (mode.grid_elsewhere ? grids : folder) + "surfer.grd";
+            const std::string ini = folder + "zeltramo.ini";
+            write_file(grid, "old grid");
+            write_file(ini, "old ini");
+            const pid_t child = fork();
+            if (child == 0) {
+                os_save_unnamed = mode.unnamed;
+                KillAt::install(k, mode.links);
+                _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            completed = WIFEXITED(status);
+            if (completed) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            } else {
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+            }
+            // This process comes next: the grid's folder first where it has
+            // one of its own (its note leads to the record), then the
+            // settings file's.
+            if (mode.grid_elsewhere) {
+                EXPECT_EQ(os_file_save_recover(grids), OS_OK);
+            }
+            EXPECT_EQ(os_file_save_recover(folder), OS_OK);
+            const bool renewed = read_file(grid) == "new grid";
+            EXPECT_EQ(read_file(grid), renewed ? "new grid" : "old grid");
+            EXPECT_EQ(read_file(ini), renewed ? "new ini" : "old ini");
+            outcomes.insert(renewed);
+            if (mode.grid_elsewhere) {
+                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "zeltramo.ini"}));
+                EXPECT_EQ(names_in(grids), std::set<std::string>{"surfer.grd"});
+            } else {
+                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "surfer.grd", "zeltramo.ini"}));
+            }
+        }
+        EXPECT_TRUE(completed) << mode.name;
+        EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << mode.name;
+    }
+}
+
+// A file of another user in a folder with the sticky bit (a shared folder
+// such as /tmp), writable by everyone: its name may not be taken away, so
+// neither a save nor a replacement of several files may go ahead, and
+// neither makes a file (a kept link to it could not be removed again). The
+// user's own file there saves as usual. Run by the user nobody.
+TEST(OsFile, FileWhoseNameMayNotBeTakenIsRefusedAndNothingMade) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string other = shared + "/other.grd", own = shared + "/own.ini";
+    write_file(other, "another user's grid");
+    write_file(own, "nobody's settings");
+    ASSERT_EQ(chown(other.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(chmod(other.c_str(), 0666), 0);
+    ASSERT_EQ(chown(own.c_str(), NobodyId, NobodyId), 0);
+    const auto before = names_in(shared);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!become_nobody()) _exit(10);
+        std::string temp;
+        std::int32_t h = -1;
+        const int begun = os_file_save_begin(other, temp, h);
+        if (begun != OS_ERROR_ACCESS_DENIED || os_error_reason(begun) != "Operation not permitted" || h != -1)
+            _exit(11);
+        // New files made some other way, given to a replacement of both.
+        const std::string a = shared + "/a.new", b = shared + "/b.new";
+        write_file(a, "new grid");
+        write_file(b, "new settings");
+        const OsSaveTarget saves[] = {{a, other}, {b, own}};
+        std::size_t failed = 9;
+        const int rc = os_file_save_rename_all(saves, failed);
+        if (rc != OS_ERROR_ACCESS_DENIED || failed != 0 || os_error_reason(rc) != "Operation not permitted") _exit(12);
+        if (names_in(shared) != before) _exit(13);
+        // Its own file.
+        if (save_text(own, "nobody's new settings", temp) != OS_OK) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(names_in(shared), before);
+    EXPECT_EQ(read_file(other), "another user's grid");
+    EXPECT_EQ(read_file(own), "nobody's new settings");
+}
+
+// A writer that may write in place does so where the folder takes no new
+// file and the file itself may be written: a check and a save begun beside
+// are refused, a check in place leaves the file as it was, a save in place
+// replaces its contents; a file not there yet cannot be made either way.
+TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.file("ro");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/t.txt";
+    write_file(file, "old contents, longer than the new");
+    const bool ok = in_folder_without_new_files(folder, [&] {
+        std::string temp;
+        std::int32_t h = -1;
+        if (os_file_save_begin(file, temp, h) != OS_ERROR_ACCESS_DENIED || h != -1) return false;
+        if (os_file_save_check(file) != OS_ERROR_ACCESS_DENIED) return false;
+        if (os_file_save_check(file, OsSaveWhere::InPlaceWhereNeeded) != OS_OK) return false;
+        if (read_file(file) != "old contents, longer than the new") return false;
+        if (os_file_save_begin(folder + "/new.txt", temp, h, OsSaveWhere::InPlaceWhereNeeded) != OS_ERROR_ACCESS_DENIED)
+            return false;
+        if (os_file_save_begin(file, temp, h, OsSaveWhere::InPlaceWhereNeeded) != OS_OK || !temp.empty()) return false;
+        std::int32_t put = 0;
+        os_file_write(h, "new", 3, put);
+        return os_file_save_commit(h, temp, file) == OS_OK && read_file(file) == "new";
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"t.txt"});
+    EXPECT_EQ(read_file(file), "new");
+}
+
+// On a folder that does not tell case apart, and numbers each spelling of a
+// name apart (FAT through FUSE), the spellings of one name are one file,
+// there or not yet there, in folders spelt either way; other names are not.
+TEST(OsFile, SameFileUnderEverySpellingWhereCaseDoesNotCount) {
+    FatFolder fat;
+    if (!fat.made()) GTEST_SKIP() << "no FAT folder can be made here (fusefat, mkfs.fat, /dev/fuse)";
+    write_file(fat.file("demo.fem"), "m");
+    ASSERT_EQ(mkdir(fat.file("sub").c_str(), 0755), 0);
+    write_file(fat.file("sub/run.ini"), "r");
+    struct stat a {}, b {};
+    ASSERT_EQ(stat(fat.file("demo.fem").c_str(), &a), 0);
+    ASSERT_EQ(stat(fat.file("DEMO.FEM").c_str(), &b), 0);
+    const struct {
+        const char* saved;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"DEMO.FEM", "demo.fem", true},       {"Demo.Fem", "./demo.fem", true},
+        {"SUB/RUN.INI", "sub/run.ini", true}, {"sub/../DEMO.fem", "demo.fem", true},
+        {"NEW.GRD", "new.grd", true},         {"Sub/New.Grd", "sub/new.grd", true},
+        {"demo.fem", "demo.fe", false},       {"other.fem", "demo.fem", false},
+        {"sub/demo.fem", "demo.fem", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(os_same_file(fat.file(c.saved), fat.file(c.other)), c.same) << c.saved << " " << c.other;
 }
 
 // Giving a block its pages at once is a hint only: what the block holds,

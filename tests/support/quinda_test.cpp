@@ -37,6 +37,7 @@ void QuindaTest::SetUp() {
     reset_all_state();
     // The save's seams, as a test before this one may have left them.
     os_save_rename_hook = ::rename;
+    os_save_link_hook = os_link_file;
     os_save_unnamed = true;
 }
 

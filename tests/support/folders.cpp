@@ -1,0 +1,66 @@
+#include "tests/support/folders.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+constexpr long FuseMagic = 0x65735546;
+
+bool fuse_mounted(const std::string& path) {
+    struct statfs fs {};
+    return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == FuseMagic;
+}
+
+// A program on the PATH or in the system's own program folders.
+std::string program(const std::string& name) {
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"})
+        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
+    return have_reader(name.c_str()) ? name : std::string();
+}
+}  // namespace
+
+FatFolder::FatFolder() {
+    const std::string mkfs = program("mkfs.fat"), fuse = program("fusefat");
+    if (mkfs.empty() || fuse.empty()) return;
+    const std::string image = image_dir_.file("fat.img");
+    mount_ = image_dir_.file("mnt");
+    std::filesystem::create_directory(mount_);
+    if (std::system((mkfs + " -C '" + image + "' 16384 >/dev/null 2>&1").c_str()) != 0) return;
+    // fusefat returns once the folder is mounted, in the background.
+    if (std::system((fuse + " -o rw+ '" + image + "' '" + mount_ + "' >/dev/null 2>&1").c_str()) != 0) return;
+    mounted_ = fuse_mounted(mount_);
+}
+
+FatFolder::~FatFolder() {
+    if (!mounted_) return;
+    const std::string fusermount = program("fusermount").empty() ? program("fusermount3") : program("fusermount");
+    if (fusermount.empty() || std::system((fusermount + " -u '" + mount_ + "' >/dev/null 2>&1").c_str()) != 0)
+        std::system(("umount -l '" + mount_ + "' >/dev/null 2>&1").c_str());
+}
+
+bool become_nobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NobodyId) == 0 && ::setuid(NobodyId) == 0;
+}
+
+bool in_folder_without_new_files(const std::string& dir, const std::function<bool()>& fn) {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file()) ::chmod(e.path().c_str(), 0666);
+    if (::geteuid() != 0) {
+        ::chmod(dir.c_str(), 0555);
+        const bool ok = fn();
+        ::chmod(dir.c_str(), 0755);
+        return ok;
+    }
+    // The folder open to nobody, who may not add to it.
+    ::chmod(dir.c_str(), 0755);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(become_nobody() && fn() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

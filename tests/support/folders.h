@@ -1,0 +1,46 @@
+#pragma once
+// Folders that behave as other file systems and users see them: a FAT
+// folder, and a folder that takes no new file for the process that writes.
+#include <functional>
+#include <string>
+
+#include "tests/support/quinda_test.h"
+
+// A folder on a FAT file system, mounted through FUSE (fusefat) from an
+// image that mkfs.fat makes in a temporary directory: a folder that does not
+// tell case apart (and numbers each spelling of a name apart), and refuses
+// unnamed files and hard links. made() is false where either program is
+// missing or the mount is refused (no /dev/fuse, no right to mount); the
+// folder is unmounted with the object.
+class FatFolder {
+public:
+    FatFolder();
+    ~FatFolder();
+    FatFolder(const FatFolder&) = delete;
+    FatFolder& operator=(const FatFolder&) = delete;
+    bool made() const { return mounted_; }
+    std::string path() const { return mount_; }
+    std::string file(const std::string& name) const { return mount_ + "/" + name; }
+
+private:
+    TempDir image_dir_;
+    std::string mount_;
+    bool mounted_ = false;
+};
+
+// Becomes the user nobody (group nogroup), dropping every other group:
+// what a child process of a test run as root does to meet the limits of an
+// ordinary user. False when the process may not.
+bool become_nobody();
+
+// The user and group ids become_nobody takes.
+constexpr unsigned NobodyId = 65534;
+
+// Runs fn as a process for which the folder dir (and each file in it made
+// writable for everyone here) takes no new file: as root, in a child
+// process that becomes nobody, dir being root's and 0755; as another user,
+// in this process, with dir's write permission taken away for the call.
+// fn's result; false when the child could not be made or did not end by
+// itself. What fn checks is to be returned, not asserted. The folders above
+// dir must let everyone through (a TempDir is its owner's alone).
+bool in_folder_without_new_files(const std::string& dir, const std::function<bool()>& fn);
