@@ -585,6 +585,9 @@ bool os_enable_window(OsWindow w, bool enable) {
     else
         r->style |= OS_WS_DISABLED;
     sync_widget(*r);
+    // The window hears of a change of its state (a grid makes or drops its
+    // cell editor then), not of a repeated one.
+    if (was_disabled == enable) os_send_message(w, OSM_ENABLE, enable ? 1 : 0, 0);
     return was_disabled;
 }
 
@@ -622,9 +625,13 @@ void os_set_style(OsWindow w, std::uint32_t style) {
     WinRec* r = rec(w);
     if (!r) return;
     // Visibility and the child bit change only through their own calls.
-    r->style = (style & ~(OS_WS_VISIBLE | OS_WS_CHILD)) | (r->style & (OS_WS_VISIBLE | OS_WS_CHILD));
+    const OsStyleStruct change{r->style,
+                               (style & ~(OS_WS_VISIBLE | OS_WS_CHILD)) | (r->style & (OS_WS_VISIBLE | OS_WS_CHILD))};
+    r->style = change.new_style;
     sync_widget(*r);
     if (r->widget) r->widget->update();
+    if (change.new_style != change.old_style)
+        os_send_message(w, OSM_STYLECHANGED, OS_GWL_STYLE, reinterpret_cast<std::intptr_t>(&change));
 }
 
 std::int32_t os_get_control_id(OsWindow w) {

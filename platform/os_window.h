@@ -47,6 +47,7 @@ enum : std::uint32_t {
     OSM_ACTIVATE = 0x0006,
     OSM_SETFOCUS = 0x0007,
     OSM_KILLFOCUS = 0x0008,
+    OSM_ENABLE = 0x000A,         // wp: enabled now; sent when os_enable_window changes the state
     OSM_SETTEXT = 0x000C,        // lp: the NUL-terminated text
     OSM_GETTEXT = 0x000D,        // wp: room with the NUL, lp: the buffer; answers the length
     OSM_GETTEXTLENGTH = 0x000E,
@@ -68,6 +69,9 @@ enum : std::uint32_t {
     // The user asks for a context menu (a right click released): wp the
     // window clicked, lp the screen point. A child passes it on to its parent.
     OSM_CONTEXTMENU = 0x007B,
+    // A window's style changed (os_set_style): wp OS_GWL_STYLE, lp the
+    // const OsStyleStruct with the old and the new style. Sent after the change.
+    OSM_STYLECHANGED = 0x007D,
     OSM_NCACTIVATE = 0x0086,
     OSM_NCLBUTTONDOWN = 0x00A1,
     OSM_NCLBUTTONUP = 0x00A2,
@@ -114,6 +118,12 @@ enum : std::uint32_t {
     OSM_SB_SETPARTS = OSM_USER + 4,
     OSM_SB_GETPARTS = OSM_USER + 6,
     OSM_SB_GETRECT = OSM_USER + 10,
+};
+
+// Which style OSM_STYLECHANGED reports, and the styles it carries.
+constexpr std::uintptr_t OS_GWL_STYLE = static_cast<std::uintptr_t>(-16);
+struct OsStyleStruct {
+    std::uint32_t old_style = 0, new_style = 0;
 };
 
 // Size limits a window is asked for (OSM_GETMINMAXINFO, lParam points to it).
