@@ -63,7 +63,7 @@ enum : std::uint32_t {
     // mouse message (high word). A child passes it on to its parent; the
     // answer is one of OS_MA_*.
     OSM_MOUSEACTIVATE = 0x0021,
-    OSM_GETMINMAXINFO = 0x0024,  // lp: OsPoint, the minimum tracking size the window may set
+    OSM_GETMINMAXINFO = 0x0024,  // lp: OsMinMaxInfo with the defaults, which the window may change
     OSM_NOTIFY = 0x004E,
     OSM_NCHITTEST = 0x0084,
     // The user asks for a context menu (a right click released): wp the
@@ -305,6 +305,8 @@ enum : std::int32_t {
     OS_SM_CXFRAME = 32,
     OS_SM_CYFRAME = 33,
     OS_SM_CMOUSEBUTTONS = 43,
+    OS_SM_CXEDGE = 45,     // a sunken client edge
+    OS_SM_CYEDGE = 46,
     OS_SM_CYSMCAPTION = 51,
 };
 
@@ -451,6 +453,11 @@ bool os_get_window_placement(OsWindow w, OsPlacement& p);
 bool os_set_window_placement(OsWindow w, const OsPlacement& p);
 // Offset of the work area from the screen origin (the task bar's room); 0, 0 here.
 OsPoint os_work_area_offset();
+// The client size of the first child of the last top-level window in the
+// z-order. On a desktop that window is the desktop's own, below every
+// program's window, and its first child is the view that covers the screen;
+// the layer answers the screen's size.
+OsPoint os_desktop_view_size();
 // The work area: the part of the screen windows are given (the whole screen here).
 OsRect os_work_area();
 
