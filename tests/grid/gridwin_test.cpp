@@ -777,6 +777,29 @@ TEST_F(GridWindowTest, SizeLimitsFollowTheGridAndTheFrameNeverGrows) {
     EXPECT_EQ(r.height(), fitted.height() - 4 * (gd().nRowHeight - 1));
 }
 
+// An open grid window answers its find text, second text and file name;
+// a window without a grid record and other codes leave the text alone.
+TEST_F(GridWindowTest, AnOpenWindowTellsItsTexts) {
+    open();
+    ASSERT_EQ(convert(), 0);
+    std::snprintf(rec().szFindText, sizeof rec().szFindText, "%s", "needle");
+    std::snprintf(rec().szExtraText, sizeof rec().szExtraText, "%s", "second");
+    std::snprintf(rec().szFileName, sizeof rec().szFileName, "%s", "/data/wells.csv");
+    struct Case {
+        std::int32_t window, code, size;
+        const char* want;
+    };
+    const Case cases[] = {{child, 1, 100, "needle"}, {child, 2, 100, "second"}, {child, 3, 100, "/data/wells.csv"},
+                          {child, 3, 6, "/data"},    {child, 4, 100, "kept"},   {0, 1, 100, "kept"},
+                          {51, 1, 100, "kept"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window) + " " + std::to_string(c.code));
+        std::string t = "kept";
+        yygridgetinfostring(c.window, c.code, t, c.size);
+        EXPECT_EQ(t, c.want);
+    }
+}
+
 // A person drags the window's border well past the grid and maximises the
 // window: both stop at the grid's size, or at the screen for a grid taller
 // than it; on its own and inside the root window alike.
