@@ -269,11 +269,8 @@ bool menu_prompt(GridWindowData& r, std::uintptr_t wp, std::intptr_t lp) {
     std::int32_t id = static_cast<std::int32_t>(wp & 0xFFFF);
     if (flags == OS_MENU_CLOSED) return false;
     if (flags & OS_MF_POPUP) id = os_get_menu_item_id(static_cast<OsMenu>(lp), id);
-    std::intptr_t data = 0;
-    const char* text = nullptr;
-    if (r.hMenu && os_get_menu_item_data(r.hMenu, static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND, data) && data)
-        text = reinterpret_cast<const char*>(data);
-    if (!text) text = builtin_prompt(id);
+    const std::string* attached = menu_item_prompt(r.hMenu, id);
+    const char* text = attached ? attached->c_str() : builtin_prompt(id);
     if (!text) return false;
     os_send_message(r.hStatusBar, OSM_SB_SETTEXT, OS_SB_SIMPLEID | OS_SBT_NOBORDERS, reinterpret_cast<std::intptr_t>(text));
     return true;

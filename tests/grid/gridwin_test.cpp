@@ -9,6 +9,7 @@
 #include "lib/window/splitwin.h"
 #include "lib/dialog/fieldrec.h"
 #include "lib/window/bytefile.h"
+#include "lib/window/menus.h"
 #include "lib/window/messages.h"
 #include "platform/os_config.h"
 #include "platform/os_dialog.h"
@@ -1076,6 +1077,14 @@ TEST_F(GridWindowTest, TheUsersMenuItsKeysAndPromptsStayTheProgramsOwn) {
     const OsMenu tools = os_get_sub_menu(os_get_menu(frame()), 3);
     os_send_message(frame(), OSM_MENUSELECT, 8931, tools);
     EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Counts the wells");
+    // A prompt the program attaches to one of the window's own items is shown instead of its own.
+    std::int32_t id = GridWinSave;
+    yymenuprompt(id, "Saves the wells");
+    ASSERT_EQ(id, 0);
+    os_send_message(frame(), OSM_MENUSELECT, GridWinSave, rec().hFileMenu);
+    EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the wells");
+    os_send_message(frame(), OSM_MENUSELECT, GridWinSaveAs, rec().hFileMenu);
+    EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the grid with a new name");
     os_send_message(frame(), OSM_EXITMENULOOP, 0, 0);
 }
 
