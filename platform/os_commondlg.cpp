@@ -197,9 +197,10 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
         return Check::Fail;
     }
     result = text;
-    // The system's dialog leaves the process in the directory chosen from.
+    // The system's dialog leaves the process in the directory chosen from,
+    // unless asked to keep the current one.
     const std::string d = dir_of(full[0]);
-    if (!d.empty()) os_dir_set_current(d);
+    if (!d.empty() && !(rq.flags & OS_OFN_NOCHANGEDIR)) os_dir_set_current(d);
     return Check::Accept;
 }
 

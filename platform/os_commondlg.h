@@ -20,6 +20,7 @@ enum class OsCommonDialogKind { Open, Save, Colour, Folder, PageSetup };
 // File dialog flags (the values the library was written against).
 constexpr unsigned OS_OFN_OVERWRITEPROMPT = 0x2;
 constexpr unsigned OS_OFN_HIDEREADONLY = 0x4;
+constexpr unsigned OS_OFN_NOCHANGEDIR = 0x8;   // the current directory stays as it was
 constexpr unsigned OS_OFN_ALLOWMULTISELECT = 0x200;
 constexpr unsigned OS_OFN_PATHMUSTEXIST = 0x800;
 constexpr unsigned OS_OFN_FILEMUSTEXIST = 0x1000;
@@ -98,7 +99,7 @@ void os_common_dialog_grab_next(const std::string& utf8_png);
 // Open or save dialog. On OK the result is the full path of the file or,
 // with several files chosen, the directory followed by the names, each
 // ended by a NUL; the current directory becomes the directory the user
-// chose from. filter_index comes back as the filter chosen. false: error
+// chose from, unless OS_OFN_NOCHANGEDIR keeps it. filter_index comes back as the filter chosen. false: error
 // holds the extended error (0 a plain cancel).
 bool os_file_dialog(const OsCommonDialogRequest& request, std::string& result, int& filter_index,
                     std::uint32_t& error);

@@ -27,6 +27,7 @@ struct OsConfig {
     int sizing_border = 4;          // border of a sizable frame, each side
     int fixed_border = 3;           // border of a fixed frame with a caption
     int thin_border = 1;            // plain border
+    int client_edge = 2;            // sunken edge of a client area, each side
     int menu_height = 19;           // one row of menu bar
     int status_bar_height = 20;     // status bar with the default font
     int scroll_bar_size = 17;       // width of a vertical, height of a horizontal scroll bar

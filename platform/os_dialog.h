@@ -19,7 +19,6 @@
 
 // ---- messages -----------------------------------------------------------------
 enum : std::uint32_t {
-    OSM_ENABLE = 0x000A,
     OSM_NEXTDLGCTL = 0x0028,
     OSM_SETFONT = 0x0030,
     OSM_GETFONT = 0x0031,

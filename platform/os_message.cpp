@@ -315,9 +315,7 @@ void drag_begin(OsWindow h, std::int32_t hit, OsPoint screen) {
     d.hit = hit;
     d.start = screen;
     os_get_window_rect(h, d.rect);
-    d.limits.min_track = {0, 0};
-    d.limits.max_track = {32767, 32767};
-    os_send_message(h, OSM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&d.limits));
+    d.limits = min_max_info(h);
     st().drag = d;
     os_send_message(h, OSM_ENTERSIZEMOVE, 0, 0);
 }

@@ -175,7 +175,10 @@ void resize_surface(WinRec& r) {
     r.surface = img;
 }
 
-OsRect maximised_rect(const WinRec& r) {
+// The rectangle of a maximised window that asks for nothing else: its
+// parent's client area (the screen for a top-level window) with the frame
+// outside it.
+OsRect default_maximised_rect(const WinRec& r) {
     const Insets in = insets_of(r);
     if (r.child()) {
         OsPoint pc{0, 0};
@@ -184,6 +187,12 @@ OsRect maximised_rect(const WinRec& r) {
     }
     const OsConfig& c = os_config();
     return {-in.l, -in.l, c.screen_width + in.r, c.screen_height + in.b};
+}
+
+// The maximised rectangle the window asks for (OSM_GETMINMAXINFO).
+OsRect maximised_rect(OsWindow h) {
+    const OsMinMaxInfo m = min_max_info(h);
+    return {m.max_position.x, m.max_position.y, m.max_position.x + m.max_size.x, m.max_position.y + m.max_size.y};
 }
 
 OsRect minimised_rect(const WinRec& r) {
@@ -287,6 +296,21 @@ void delete_widget(QPointer<OsWidget>& w) {
 
 }  // namespace
 
+OsMinMaxInfo min_max_info(OsWindow h) {
+    OsMinMaxInfo m;
+    WinRec* r = rec(h);
+    if (!r) return m;
+    const OsRect full = default_maximised_rect(*r);
+    m.max_position = {full.left, full.top};
+    m.max_size = {full.width(), full.height()};
+    m.min_track = {0, 0};
+    m.max_track = {32767, 32767};
+    os_send_message(h, OSM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&m));
+    m.max_track.x = std::max(m.max_track.x, m.min_track.x);
+    m.max_track.y = std::max(m.max_track.y, m.min_track.y);
+    return m;
+}
+
 void client_refit(OsWindow h, OsPoint before) {
     if (WinRec* r = rec(h)) refit(h, before, r->state, true);
 }
@@ -298,9 +322,7 @@ void user_geometry(OsWindow h, const QRect& g) {
     const std::int32_t top = in.t - in.menu;
     OsRect nr{g.x() - in.l, g.y() - top, g.x() + g.width() + in.r, g.y() + g.height() + in.b};
     // The window keeps within its tracking sizes.
-    OsMinMaxInfo limits;
-    limits.max_track = {32767, 32767};
-    os_send_message(h, OSM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&limits));
+    const OsMinMaxInfo limits = min_max_info(h);
     if (!(r = rec(h))) return;
     nr.right = nr.left + std::clamp(nr.width(), limits.min_track.x, std::max(limits.min_track.x, limits.max_track.x));
     nr.bottom = nr.top + std::clamp(nr.height(), limits.min_track.y, std::max(limits.min_track.y, limits.max_track.y));
@@ -499,8 +521,9 @@ OsWindow os_create_window(std::uint32_t ex_style, std::string_view class_name, s
     rr.widget = new OsWidget(h, pw, f);
     rr.widget->setWindowTitle(os_qstring(rr.title));
     if (style & OS_WS_MAXIMIZE) {
+        // Nothing it could answer the size limits with exists yet.
         rr.state = 2;
-        rr.rect = maximised_rect(rr);
+        rr.rect = default_maximised_rect(rr);
     } else if (style & OS_WS_MINIMIZE) {
         rr.state = 1;
         rr.rect = minimised_rect(rr);
@@ -607,6 +630,9 @@ bool os_enable_window(OsWindow w, bool enable) {
     else
         r->style |= OS_WS_DISABLED;
     sync_widget(*r);
+    // The window hears of a change of its state (a grid makes or drops its
+    // cell editor then), not of a repeated one.
+    if (was_disabled == enable) os_send_message(w, OSM_ENABLE, enable ? 1 : 0, 0);
     return was_disabled;
 }
 
@@ -644,9 +670,13 @@ void os_set_style(OsWindow w, std::uint32_t style) {
     WinRec* r = rec(w);
     if (!r) return;
     // Visibility and the child bit change only through their own calls.
-    r->style = (style & ~(OS_WS_VISIBLE | OS_WS_CHILD)) | (r->style & (OS_WS_VISIBLE | OS_WS_CHILD));
+    const OsStyleStruct change{r->style,
+                               (style & ~(OS_WS_VISIBLE | OS_WS_CHILD)) | (r->style & (OS_WS_VISIBLE | OS_WS_CHILD))};
+    r->style = change.new_style;
     sync_widget(*r);
     if (r->widget) r->widget->update();
+    if (change.new_style != change.old_style)
+        os_send_message(w, OSM_STYLECHANGED, OS_GWL_STYLE, reinterpret_cast<std::intptr_t>(&change));
 }
 
 std::int32_t os_get_control_id(OsWindow w) {
@@ -995,6 +1025,8 @@ bool os_move_window(OsWindow w, std::int32_t x, std::int32_t y, std::int32_t wid
 
 OsPoint os_work_area_offset() { return {0, 0}; }
 
+OsPoint os_desktop_view_size() { return {os_config().screen_width, os_config().screen_height}; }
+
 OsRect os_work_area() {
     const OsPoint off = os_work_area_offset();
     return {off.x, off.y, os_config().screen_width, os_config().screen_height};
@@ -1065,7 +1097,9 @@ bool os_show_window(OsWindow w, std::int32_t cmd) {
     }
     if (nstate != r->state) {
         if (r->state == 0) r->normal = r->rect;
-        const OsRect nr = nstate == 0 ? r->normal : (nstate == 2 ? maximised_rect(*r) : minimised_rect(*r));
+        const OsRect nr = nstate == 0 ? r->normal : (nstate == 2 ? maximised_rect(w) : minimised_rect(*r));
+        r = rec(w);
+        if (!r) return was;
         apply_geometry(w, nr, nstate, true);
         r = rec(w);
         if (!r) return was;
@@ -1078,7 +1112,9 @@ bool os_show_window(OsWindow w, std::int32_t cmd) {
     }
     r = rec(w);
     if (r && r->widget && !r->child()) {
-        if (r->state == 2 && !os_app_headless())
+        // A window that limits its maximised size keeps the size it asked
+        // for; the window manager would fill the screen.
+        if (r->state == 2 && !os_app_headless() && r->rect == default_maximised_rect(*r))
             r->widget->showMaximized();
         else if (r->state == 1 && !os_app_headless())
             r->widget->showMinimized();
@@ -1229,6 +1265,8 @@ std::int32_t os_get_system_metrics(std::int32_t index) {
     case OS_SM_CXFRAME:
     case OS_SM_CYFRAME: return c.sizing_border;
     case OS_SM_CMOUSEBUTTONS: return c.mouse_buttons;
+    case OS_SM_CXEDGE:
+    case OS_SM_CYEDGE: return c.client_edge;
     case OS_SM_CYSMCAPTION: return c.small_caption_height;
     default: return 0;
     }

@@ -47,6 +47,7 @@ enum : std::uint32_t {
     OSM_ACTIVATE = 0x0006,
     OSM_SETFOCUS = 0x0007,
     OSM_KILLFOCUS = 0x0008,
+    OSM_ENABLE = 0x000A,         // wp: enabled now; sent when os_enable_window changes the state
     OSM_SETTEXT = 0x000C,        // lp: the NUL-terminated text
     OSM_GETTEXT = 0x000D,        // wp: room with the NUL, lp: the buffer; answers the length
     OSM_GETTEXTLENGTH = 0x000E,
@@ -62,12 +63,15 @@ enum : std::uint32_t {
     // mouse message (high word). A child passes it on to its parent; the
     // answer is one of OS_MA_*.
     OSM_MOUSEACTIVATE = 0x0021,
-    OSM_GETMINMAXINFO = 0x0024,  // lp: OsPoint, the minimum tracking size the window may set
+    OSM_GETMINMAXINFO = 0x0024,  // lp: OsMinMaxInfo with the defaults, which the window may change
     OSM_NOTIFY = 0x004E,
     OSM_NCHITTEST = 0x0084,
     // The user asks for a context menu (a right click released): wp the
     // window clicked, lp the screen point. A child passes it on to its parent.
     OSM_CONTEXTMENU = 0x007B,
+    // A window's style changed (os_set_style): wp OS_GWL_STYLE, lp the
+    // const OsStyleStruct with the old and the new style. Sent after the change.
+    OSM_STYLECHANGED = 0x007D,
     OSM_NCACTIVATE = 0x0086,
     OSM_NCLBUTTONDOWN = 0x00A1,
     OSM_NCLBUTTONUP = 0x00A2,
@@ -114,6 +118,12 @@ enum : std::uint32_t {
     OSM_SB_SETPARTS = OSM_USER + 4,
     OSM_SB_GETPARTS = OSM_USER + 6,
     OSM_SB_GETRECT = OSM_USER + 10,
+};
+
+// Which style OSM_STYLECHANGED reports, and the styles it carries.
+constexpr std::uintptr_t OS_GWL_STYLE = static_cast<std::uintptr_t>(-16);
+struct OsStyleStruct {
+    std::uint32_t old_style = 0, new_style = 0;
 };
 
 // Size limits a window is asked for (OSM_GETMINMAXINFO, lParam points to it).
@@ -295,6 +305,8 @@ enum : std::int32_t {
     OS_SM_CXFRAME = 32,
     OS_SM_CYFRAME = 33,
     OS_SM_CMOUSEBUTTONS = 43,
+    OS_SM_CXEDGE = 45,     // a sunken client edge
+    OS_SM_CYEDGE = 46,
     OS_SM_CYSMCAPTION = 51,
 };
 
@@ -444,6 +456,11 @@ bool os_get_window_placement(OsWindow w, OsPlacement& p);
 bool os_set_window_placement(OsWindow w, const OsPlacement& p);
 // Offset of the work area from the screen origin (the task bar's room); 0, 0 here.
 OsPoint os_work_area_offset();
+// The client size of the first child of the last top-level window in the
+// z-order. On a desktop that window is the desktop's own, below every
+// program's window, and its first child is the view that covers the screen;
+// the layer answers the screen's size.
+OsPoint os_desktop_view_size();
 // The work area: the part of the screen windows are given (the whole screen here).
 OsRect os_work_area();
 

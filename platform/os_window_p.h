@@ -179,6 +179,9 @@ void sync_widget(WinRec& r);
 // The client size of a window may have changed from BEFORE (scroll bars
 // shown or hidden): surface, widgets, repaint and OSM_SIZE follow.
 void client_refit(OsWindow h, OsPoint before);
+// The size limits a window asks for (OSM_GETMINMAXINFO) over the defaults:
+// maximised over its parent's client area (the screen), no tracking limits.
+OsMinMaxInfo min_max_info(OsWindow h);
 // Scroll bars (os_scroll.cpp): whether a bar shows, the room the shown ones
 // take beside the client area, the bar under a point of the widget
 // (OS_HTHSCROLL, OS_HTVSCROLL or 0), a click on a bar, and their drawing.

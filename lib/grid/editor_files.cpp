@@ -291,6 +291,8 @@ std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
             result = 1;
         }
     }
+    // The file could be opened: the format buttons show the text now there.
+    yyEditUpdateBIU(*r);
     r->iBookmark[r->iBuffer - 1] = -1;
     if (r->bReadOnly && held) release();
     r->bProtect = 1;
@@ -305,7 +307,11 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
         q.kind = OsCommonDialogKind::Save;
         q.filters = yyeditfilters(*r);
         q.filter_index = std::max(1, r->iFileType[r->iBuffer - 1]);
-        q.flags = OS_OFN_OVERWRITEPROMPT | OS_OFN_HIDEREADONLY | OS_OFN_PATHMUSTEXIST;
+        // The program's current directory stays: its relative names keep
+        // pointing where they did.
+        q.flags = OS_OFN_OVERWRITEPROMPT | OS_OFN_HIDEREADONLY | OS_OFN_NOCHANGEDIR | OS_OFN_PATHMUSTEXIST;
+        // An empty default extension: a bare name takes the chosen filter's.
+        q.add_extension = wtab.WinVer >= 4;
         q.name = r->szFileName;
         q.buffer_length = sizeof r->szFileName;
         std::string chosen;

@@ -267,6 +267,10 @@ void paint(OsHandle control, EditorWindowData& r) {
     const OsObject old_font = os_select_object(dc, zoom_font ? zoom_font : r.hFont);
     fill(dc, {0, 0, 1, cr.bottom}, back);
     fill(dc, {cr.right - 1, 0, cr.right, cr.bottom}, back);
+    // Everything else is drawn between those two columns.
+    const OsObject clip = os_create_rect_rgn(1, 0, std::max(1, cr.right - 1), cr.bottom);
+    os_select_clip_rgn(dc, clip);
+    os_delete_object(clip);
     os_set_bk_mode(dc, OS_OPAQUE);
     const OsCharRange sel = selection(control);
     const bool all = sel.cpMin == 0 && sel.cpMax == -1;
@@ -339,6 +343,7 @@ void paint(OsHandle control, EditorWindowData& r) {
         if (sel.cpMin != sel.cpMax && sel.cpMin <= start + len && sel.cpMax > start + len) selected_blank(r, dc, start + len);
     }
     if (y_end < cr.bottom) fill(dc, {1, y_end, cr.right - 1, cr.bottom}, back);
+    os_select_clip_rgn(dc, 0);
     os_select_object(dc, old_font);
     if (zoom_font) os_delete_object(zoom_font);
     os_release_dc(control, dc);

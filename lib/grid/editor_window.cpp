@@ -894,9 +894,11 @@ bool menu_prompt(OsHandle frame, EditorWindowData& r, std::uintptr_t wp, std::in
     const std::int32_t item = os_loword(wp);
     std::int32_t id = item;
     if (flags & OS_MF_POPUP) id = os_get_menu_item_id(static_cast<OsHandle>(lp), item);
+    // A prompt the program attached to the item comes first, on our items too.
+    const std::string* attached = menu_item_prompt(r.hMenu, id);
     const bool ours = (id >= 32100 && id <= 32180) || (id > 32180 && id <= 32200);
-    if (!ours) return false;
-    const std::string text = id > 32180 ? std::string() : prompt_of(r, id);
+    if (!attached && !ours) return false;
+    const std::string text = attached ? *attached : id > 32180 ? std::string() : prompt_of(r, id);
     send(r.hStatusBar, OSM_SB_SETTEXT, OS_SB_SIMPLEID | OS_SBT_NOBORDERS, ptr(text.c_str()));
     return true;
 }

@@ -309,6 +309,10 @@ struct GridSortKey {
     std::int32_t ikey = 0;
     float rkey = 0.0f;
     double dkey = 0.0;
+    // Number keys: 0 a value, 1 an undefined cell, 2 a NaN; compared before
+    // the value, so undefined cells come after every value (infinities
+    // too) and NaNs last, in either direction.
+    std::int32_t order = 0;
 };
 void yygridsortget(std::int32_t column, std::int32_t row, std::int32_t ignore_case, GridSortKey& key,
                    std::int32_t key_length);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
@@ -458,11 +460,12 @@ void yygridclearcell(std::int32_t& ref, std::int32_t column, std::int32_t row, s
     }
     GridColumn& c = g->column(column);
     const auto r = static_cast<std::size_t>(row);
+    // The selection goes first, also for a menu cell that then stays as it is.
+    yygridselectnone(grid);
     if (c.iType == GridMenu && mode != 2) {
         ref = -2;
         return;
     }
-    yygridselectnone(grid);
     if (is_current(*g, column, row)) {
         if (c.iType <= GridDouble) {
             os_set_window_text(g->hEditor, "");
@@ -551,6 +554,17 @@ void yygridcolourcell(std::int32_t& ref, std::int32_t column, std::int32_t row, 
     }
     GridColumn& c = g->column(column);
     if (c.pColours.empty()) {
+        // Storage that cannot be had leaves the column without cell colours.
+        std::vector<CellColour> made;
+        try {
+            made.resize(static_cast<std::size_t>(g->nRowsAllocated));
+        } catch (const std::bad_alloc&) {
+            ref = -3;
+            return;
+        } catch (const std::length_error&) {
+            ref = -3;
+            return;
+        }
         CellColour base;
         if (FieldRecord* f = yyfieldrecord(c.hControl)) {
             if (f->text_colour != -1)
@@ -559,7 +573,8 @@ void yygridcolourcell(std::int32_t& ref, std::int32_t column, std::int32_t row, 
                 set_cell_colour(base, 2, base.back, channel(f->background_colour, 0), channel(f->background_colour, 8),
                                 channel(f->background_colour, 16));
         }
-        c.pColours.assign(static_cast<std::size_t>(g->nRowsAllocated), base);
+        std::fill(made.begin(), made.end(), base);
+        c.pColours = std::move(made);
     }
     CellColour& e = c.pColours[static_cast<std::size_t>(row)];
     set_cell_colour(e, 1, e.text, tr, tg, tb);
@@ -724,9 +739,16 @@ void yygridgetinfo(std::int32_t& ref, std::int32_t code, std::int32_t& value) {
 
 void yygridgetinfostring(std::int32_t window, std::int32_t code, std::string& text, std::int32_t size) {
     if (code < 1 || code > 3) return;
-    // Only what a closed modal grid window left behind is kept here; an open
-    // grid window answers through its own record.
-    if (window == -1) text = cut(grid_state.last_texts[static_cast<std::size_t>(code - 1)], size);
+    // Window -1: what the last closed modal grid window left behind; an open
+    // grid window answers from its own record.
+    if (window == -1) {
+        text = cut(grid_state.last_texts[static_cast<std::size_t>(code - 1)], size);
+        return;
+    }
+    if (!valid_slot(window)) return;
+    const GridWindowData* r = yygridwindata(wtab.wWindow[ix(window)]);
+    if (!r) return;
+    text = cut(code == 1 ? r->szFindText : code == 2 ? r->szExtraText : r->szFileName, size);
 }
 
 void yygridcellfocus(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t caret) {

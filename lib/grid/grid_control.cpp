@@ -473,6 +473,16 @@ std::intptr_t yygridwndproc(OsHandle grid, std::uint32_t msg, std::uintptr_t wp,
         else yyGridDestroyCurrent(grid);
         if (g->hCellArea) os_invalidate_rect(g->hCellArea, nullptr, false);
         return 0;
+    case OSM_STYLECHANGED: {
+        const auto* change = reinterpret_cast<const OsStyleStruct*>(lp);
+        if (!g || wp != OS_GWL_STYLE || !change || !g->hEditor) break;
+        if (!((change->old_style ^ change->new_style) & GS_READONLY)) break;
+        // A disabled cell stays read-only when the grid becomes editable.
+        const GridColumn& c = g->column(g->iCurrentColumn);
+        const bool disabled = (c.pStates[static_cast<std::size_t>(g->iCurrentRow)] & CellDisabled) != 0;
+        yygridwindowstate(g->hEditor, c.iType, (change->new_style & GS_READONLY) || disabled ? 1 : 0, 0);
+        return 0;
+    }
     case GM_SETSIZE:
         if (!g) return 0;
         g->nRows = static_cast<std::int32_t>(wp);

@@ -9,6 +9,7 @@
 #include "lib/grid/grid_p.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/convert.h"
+#include "lib/window/fmtwrite.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
@@ -217,12 +218,15 @@ struct Loader {
                 IStringToInteger(text, v);
                 if (quinda.last_error == 0) WGridPutCellInteger(field, column + 1, row + 1, v);
             } else if (types[c] == TypeReal) {
+                // A NaN or an infinity comes back as the writer wrote it.
+                double special = 0.0;
                 float v = 0.0f;
-                IStringToReal(text, v);
+                if (yyfmtreadspecial(text, special)) v = static_cast<float>(special);
+                else IStringToReal(text, v);
                 if (quinda.last_error == 0) WGridPutCellReal(field, column + 1, row + 1, v, formats[c]);
             } else {
                 double v = 0.0;
-                istringtodouble(text, v);
+                if (!yyfmtreadspecial(text, v)) istringtodouble(text, v);
                 if (quinda.last_error == 0) WGridPutCellDouble(field, column + 1, row + 1, v, formats[c]);
             }
             if (quinda.last_error == 0) {

@@ -229,7 +229,7 @@ void yyGridPrintRowLabels(OsHandle grid, std::int32_t range_first, std::int32_t 
                           std::int32_t& x, std::int32_t pitch, std::int32_t text_height, std::int32_t ave_width,
                           OsHandle printer_dc, OsHandle screen_dc, std::int32_t set) {
     GridData* g = yygriddata(grid);
-    if (!g || !g->pRowLabels) return;
+    if (!g) return;
     const GridPrintOptions& o = grid_print_options(set);
     const std::uint32_t style = os_get_style(grid);
     const bool has_header = (style & GS_COLUMNHEADER) != 0;
@@ -238,7 +238,7 @@ void yyGridPrintRowLabels(OsHandle grid, std::int32_t range_first, std::int32_t 
     const std::int32_t top = o.nTop + (caption ? header : 0);
     const std::int32_t bottom = top + (page_last - page_first + 1) * pitch + (o.bRowLines ? 0 : text_height / 2);
     const std::int32_t old_x = x;
-    if (style & GS_ROWHEADERS) {
+    if ((style & GS_ROWHEADERS) && g->pRowLabels) {
         const std::int32_t rx = caps(printer_dc, OS_LOGPIXELSX), sx = caps(screen_dc, OS_LOGPIXELSX);
         std::int32_t width = static_cast<std::int32_t>(std::int64_t{g->nRowLabelWidth} * rx * o.nScale / (std::int64_t{sx} * 100));
         std::int32_t widest = 0;
@@ -255,10 +255,10 @@ void yyGridPrintRowLabels(OsHandle grid, std::int32_t range_first, std::int32_t 
         }
         x += width;
     }
-    if ((style & GS_ROWHEADERS) || o.bColumnLines) {
-        line(printer_dc, old_x, top, old_x, bottom);
-        line(printer_dc, x, o.nTop, x, bottom);
-    }
+    // The page's left end has its line in every case: without labels and
+    // without column lines the two lines are the one border.
+    line(printer_dc, old_x, top, old_x, bottom);
+    line(printer_dc, x, o.nTop, x, bottom);
 }
 
 namespace {

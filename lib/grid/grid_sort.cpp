@@ -32,13 +32,15 @@ bool is_current(const GridData& g, std::int32_t c, std::int32_t r) {
     return g.hEditor && c == g.iCurrentColumn && r == g.iCurrentRow;
 }
 
-// Whether number a comes before number b. A NaN is neither below nor above
-// anything, which would leave it wherever it stood and split the numbers
-// around it; it goes after every number instead, in either direction.
+// Whether number key a comes before number key b. The largest number as the
+// key of an undefined cell would tie with a value as large and fall behind an
+// infinity; a NaN is neither below nor above anything, which would leave it
+// wherever it stood and split the numbers around it. So values come first,
+// then undefined cells, then NaNs, whichever the direction.
 template <typename T>
-bool number_before(T a, T b, bool desc) {
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
+bool number_before(const GridSortKey& ka, const GridSortKey& kb, T a, T b, bool desc) {
+    if (ka.order != kb.order) return ka.order < kb.order;
+    if (ka.order != 0) return false;
     return desc ? a > b : a < b;
 }
 
@@ -56,8 +58,9 @@ bool before(const GridSortKey& a, const GridSortKey& b) {
         }
         break;
     }
-    case 6: return number_before(a.rkey, b.rkey, desc);
-    case 7: return number_before(a.dkey, b.dkey, desc);
+    case 5: return number_before(a, b, a.ikey, b.ikey, desc);
+    case 6: return number_before(a, b, a.rkey, b.rkey, desc);
+    case 7: return number_before(a, b, a.dkey, b.dkey, desc);
     default: cmp = a.ikey < b.ikey ? -1 : a.ikey > b.ikey ? 1 : 0; break;
     }
     return desc ? cmp > 0 : cmp < 0;
@@ -97,6 +100,7 @@ void yygridsortget(std::int32_t column, std::int32_t row, std::int32_t ignore_ca
     const auto rr = static_cast<std::size_t>(r);
     const bool desc = sb(SbDescending) != 0;
     const bool current = is_current(*g, c, r);
+    key.order = 0;
     switch (col.iType) {
     case GridText: {
         std::string t = current ? yyGridGetString(g->hEditor) : col.texts[rr];
@@ -128,6 +132,7 @@ void yygridsortget(std::int32_t column, std::int32_t row, std::int32_t ignore_ca
             defined = (col.pStates[rr] & CellDefined) != 0;
             v = col.iType == GridInteger ? col.ints[rr] : col.iType == GridReal ? static_cast<double>(col.reals[rr]) : col.doubles[rr];
         }
+        key.order = !defined ? 1 : std::isnan(v) ? 2 : 0;
         if (col.iType == GridInteger)
             key.ikey = defined ? static_cast<std::int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0))
                                : (desc ? -2147483647 : 2147483647);

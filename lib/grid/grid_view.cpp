@@ -106,7 +106,9 @@ void yyGridCreateCurrent(OsHandle grid) {
     cell_rect(*g, g->iCurrentColumn, g->iCurrentRow, r);
     OsRect cr;
     os_get_window_rect(c.hControl, cr);
-    const std::uint32_t style = (os_get_style(c.hControl) | OS_WS_VISIBLE | OS_WS_TABSTOP) & ~OS_WS_DISABLED;
+    const bool grid_readonly = (os_get_style(grid) & GS_READONLY) != 0;
+    std::uint32_t style = (os_get_style(c.hControl) | OS_WS_VISIBLE | OS_WS_TABSTOP) & ~OS_WS_DISABLED;
+    if (grid_readonly && c.iType <= GridDouble) style |= OS_ES_READONLY;
     g->hEditor = os_create_window(OS_WS_EX_NOPARENTNOTIFY, os_get_class_name(c.hControl), "", style, r.left, r.top,
                                   c.nWidth, c.iType == GridMenu ? cr.height() : g->nRowHeight, g->hCellArea, 0, -1);
     if (!g->hEditor) return;
@@ -128,7 +130,11 @@ void yyGridCreateCurrent(OsHandle grid) {
         os_send_message(g->hEditor, EM_LIMITTEXT, static_cast<std::uintptr_t>(c.iType == GridInteger ? 11 : c.nMaxLength), 0);
     if (c.iType == GridMenu) grid_copy_options(c.hControl, g->hEditor);
     grid_load_editor(*g);
-    if (c.pStates[static_cast<std::size_t>(g->iCurrentRow)] & CellDisabled) yygridwindowstate(g->hEditor, c.iType, 1, 0);
+    // The column control keeps the style the grid had when it was built; a
+    // grid made read-only since gives its editors (check boxes too) no way
+    // to change a cell.
+    if (grid_readonly || (c.pStates[static_cast<std::size_t>(g->iCurrentRow)] & CellDisabled))
+        yygridwindowstate(g->hEditor, c.iType, 1, 0);
     f->previous_proc = os_set_window_proc(g->hEditor, yygridcellwndproc);
 }
 

@@ -171,21 +171,12 @@ void min_max(OsHandle frame, GridWindowData& r, OsMinMaxInfo& mm) {
     if (!g || !g->pColumns) return;
     const Content c = content(*g);
     const OsPoint full = frame_size(frame, r, *g, c.w, c.h);
-    // The reference: the first child of the last top-level window.
-    std::int32_t limit_w = full.x, limit_h = full.y;
-    if (is_child(frame)) {
-        OsHandle top = frame;
-        while (os_get_parent(top)) top = os_get_parent(top);
-        const auto children = os_child_windows(top);
-        if (!children.empty()) {
-            OsRect cr;
-            os_get_client_rect(children.front(), cr);
-            OsRect edge{0, 0, 0, 0};
-            os_adjust_window_rect(edge, 0, false, OS_WS_EX_CLIENTEDGE);
-            limit_w = cr.width() + edge.width();
-            limit_h = cr.height() + edge.height();
-        }
-    }
+    // At most the reference window, the first child of the last top-level
+    // window in the z-order, with a client edge on both sides; inside a
+    // parent and on its own alike.
+    const OsPoint view = os_desktop_view_size();
+    const std::int32_t limit_w = view.x + 2 * os_get_system_metrics(OS_SM_CXEDGE);
+    const std::int32_t limit_h = view.y + 2 * os_get_system_metrics(OS_SM_CYEDGE);
     const std::int32_t mw = std::min({mm.max_size.x, full.x, limit_w});
     const std::int32_t mh = std::min({mm.max_size.y, full.y, limit_h});
     mm.max_size = {mw, mh};
@@ -278,11 +269,8 @@ bool menu_prompt(GridWindowData& r, std::uintptr_t wp, std::intptr_t lp) {
     std::int32_t id = static_cast<std::int32_t>(wp & 0xFFFF);
     if (flags == OS_MENU_CLOSED) return false;
     if (flags & OS_MF_POPUP) id = os_get_menu_item_id(static_cast<OsMenu>(lp), id);
-    std::intptr_t data = 0;
-    const char* text = nullptr;
-    if (r.hMenu && os_get_menu_item_data(r.hMenu, static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND, data) && data)
-        text = reinterpret_cast<const char*>(data);
-    if (!text) text = builtin_prompt(id);
+    const std::string* attached = menu_item_prompt(r.hMenu, id);
+    const char* text = attached ? attached->c_str() : builtin_prompt(id);
     if (!text) return false;
     os_send_message(r.hStatusBar, OSM_SB_SETTEXT, OS_SB_SIMPLEID | OS_SBT_NOBORDERS, reinterpret_cast<std::intptr_t>(text));
     return true;

@@ -342,3 +342,27 @@ int yyfmtwritereal(double value, std::string& text, std::string_view format) {
     }
     return put(text, field);
 }
+
+bool yyfmtreadspecial(std::string_view text, double& value) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const bool neg = text[0] == '-';
+    const std::string_view word = (neg || text[0] == '+') ? text.substr(1) : text;
+    const auto is = [word](std::string_view name) {
+        return word.size() == name.size() &&
+               std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+                   return (a >= 'a' && a <= 'z' ? a - 32 : a) == (b >= 'a' && b <= 'z' ? b - 32 : b);
+               });
+    };
+    // The writer gives a NaN no sign.
+    if (word.size() == text.size() && is("NaN")) {
+        value = std::nan("");
+        return true;
+    }
+    if (is("Infinity") || is("Inf")) {
+        value = neg ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    return false;
+}

@@ -19,3 +19,8 @@ constexpr int FormatWriteOverflow = 66;       // field longer than the text
 // the text is left unchanged and the status says why.
 int yyfmtwriteint(std::int64_t value, std::string& text, std::string_view format);
 int yyfmtwritereal(double value, std::string& text, std::string_view format);
+
+// The texts the writer gives values that are not finite ("NaN", "Infinity"
+// or "Inf" with its sign) read back, letter case ignored and blanks around
+// them allowed: true with the value for one of them, false for any other text.
+bool yyfmtreadspecial(std::string_view text, double& value);

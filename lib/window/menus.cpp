@@ -431,6 +431,10 @@ bool find_menu_item(std::int32_t& id, MenuItemPlace& place) {
 
 }  // namespace
 
+const std::string* menu_item_prompt(OsHandle menu, std::int32_t id) {
+    return menu && id > 0 ? item_prompt(menu, static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND) : nullptr;
+}
+
 void yymenuprompt(std::int32_t& id, std::string_view text) {
     MenuItemPlace place;
     if (!find_menu_item(id, place)) return;
@@ -771,7 +775,7 @@ void yymenuprompthandler(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, s
         if (flags != OS_MENU_CLOSED && (flags & OS_MF_POPUP)) command = os_get_menu_item_id(static_cast<OsHandle>(lp), item);
         if (has_owner) {
             const OsHandle main = wtab.hMenuRoot[ix(yyGetMainMenuWindow(owner))];
-            if (std::string* p = command > 0 ? item_prompt(main, static_cast<std::uint32_t>(command), OS_MF_BYCOMMAND) : nullptr) {
+            if (const std::string* p = menu_item_prompt(main, command)) {
                 text = *p;
                 found = true;
             }

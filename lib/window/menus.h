@@ -41,6 +41,9 @@ void yymnchck(std::int32_t& id, std::int32_t state);
 void yymngflg(std::int32_t id, std::int32_t kind, std::int32_t& result);
 void yymntext(std::int32_t& id, std::string_view text);
 void yymenuprompt(std::int32_t& id, std::string_view text);
+// The prompt a program attached to the item with this command id (its item
+// data) in a menu or its pop-ups; nullptr when it has none.
+const std::string* menu_item_prompt(OsHandle menu, std::int32_t id);
 void yymndel(std::int32_t& id);
 void yymnins(std::int32_t& id, std::int32_t place, std::int32_t newid, std::string_view text);
 std::int32_t yymngetpos(OsHandle menu, std::int32_t id, OsHandle& owner);

@@ -107,8 +107,11 @@ TEST_F(CellsTest, TheCurrentCellsEditorIsItsLiveValue) {
 TEST_F(CellsTest, ClearingCheckBoxesMenusAndCellStates) {
     std::int32_t s = Grid, option = 0;
     yygridputcelloption(s, 7, 4, 3);
+    // Mode 0 leaves a menu cell's option, but the selection goes first.
+    yygridselectrange(grid(), 3, 5, 6, 7);
     yygridclearcell(s, 7, 4, 0);
     EXPECT_EQ(s, -2);
+    EXPECT_EQ(data().iSelFirstRow, -1);
     s = Grid;
     yygridgetcellmenu(s, 7, 4, option);
     EXPECT_EQ(option, 3);

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +280,74 @@ TEST_F(CsvTest, NumbersThatFailStayUndefinedAndTheLastFailureIsReported) {
         WGridLoad(Files, file("in.csv"));
         EXPECT_EQ(infoerror(1), c.error ? c.error : 77);
         EXPECT_EQ(shown(2, 1), c.shown);
+    }
+}
+
+// NaN and the infinities are written as the number writer shows them and
+// read back as the same values; the texts of other programs in any letter
+// case too.
+TEST_F(CsvTest, NaNAndInfinitiesComeBack) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int col;        // 3 real "(F8.2)", 4 double "(G15.5E2)"
+        double value;
+        const char* written;
+    };
+    const Case cases[] = {{3, nan, "NaN"}, {3, inf, "Infinity"}, {3, -inf, "-Inf"},
+                          {4, nan, "NaN"}, {4, inf, "Infinity"}, {4, -inf, "-Infinity"}};
+    const auto value_of = [&](int col, int row) {
+        std::int32_t s = Files;
+        double v = 0.0;
+        yygridgetcellvalue(s, col - 1, row - 1, v);
+        return s == -3 ? 0.0 : v;
+    };
+    const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int row = static_cast<int>(i) + 1;
+        if (c.col == 3) WGridPutCellReal(Files, 3, row, static_cast<float>(c.value));
+        else WGridPutCellDouble(Files, 4, row, c.value);
+    }
+    ASSERT_EQ(err(), 0);
+    WGridSave(Files, file());
+    ASSERT_EQ(err(), 0);
+    std::istringstream lines(read_file(file()));
+    for (const Case& c : cases) {
+        std::string line;
+        std::getline(lines, line);
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        for (std::string t; std::getline(f, t, ',');) fields.push_back(t);
+        ASSERT_GE(fields.size(), 4u) << line;
+        std::string got = fields[static_cast<std::size_t>(c.col - 1)];
+        got.erase(got.find_last_not_of(' ') + 1);
+        EXPECT_EQ(got, c.written);
+    }
+    for (int r = 1; r <= 6; ++r) {
+        WGridPutCellReal(Files, 3, r, 7.0f);
+        WGridPutCellDouble(Files, 4, r, 7.0);
+    }
+    yyseterror(0);
+    WGridLoad(Files, file());
+    EXPECT_EQ(err(), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].written);
+        EXPECT_TRUE(same(value_of(cases[i].col, static_cast<int>(i) + 1), cases[i].value));
+    }
+    // Other programs' spellings; what is no number still fails.
+    struct Read {
+        const char* field;
+        double value;
+        int error;
+    };
+    const Read reads[] = {{"nan", nan, 0}, {" INF", inf, 0}, {"+infinity", inf, 0}, {"-NaN", 0.0, 12}, {"Infinite", 0.0, 12}};
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.field);
+        int e = 0;
+        load_bytes(std::string("t,1,") + r.field + "," + r.field + "\r\n", 6, &e);
+        EXPECT_EQ(e, r.error);
+        EXPECT_TRUE(same(value_of(3, 1), r.value));
+        EXPECT_TRUE(same(value_of(4, 1), r.value));
     }
 }
 

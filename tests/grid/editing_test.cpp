@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "lib/dialog/fieldrec.h"
+#include "lib/dialog/fields.h"
 #include "lib/window/convert.h"
 #include "lib/window/wininfo.h"
 #include "platform/os_cliptext.h"
 #include "platform/os_gdi.h"
 #include "platform/os_menu.h"
 #include "platform/os_metafile.h"
+#include "platform/testinput/os_user.h"
 #include "tests/grid/grid_fixture.h"
 
 namespace {
@@ -378,5 +380,84 @@ TEST_F(EditingTest, ACheckBoxClickOrASpinStepChangesTheCellAndTellsTheDialog) {
     EXPECT_EQ(g.iSelFirstRow, -1);
     os_set_window_proc(dlg(), g_dialog_proc);
 }
+
+}  // namespace
+
+namespace {
+
+// A person clicks into a cell of a grid the program made read-only or
+// disabled and types: the cell keeps its value. Enabled again, the same
+// actions edit it.
+struct FieldStateCase {
+    const char* name;
+    std::int32_t state;
+    bool editor;     // an in-place editor after the click
+    double kept;     // the cell's value after typing
+};
+
+class FieldStateTest : public EditingTest, public ::testing::WithParamInterface<FieldStateCase> {
+protected:
+    // A person's click on a cell: the program takes the press before the
+    // button comes up.
+    void person_click(std::int32_t col, std::int32_t row) {
+        const OsPoint p = centre(col, row);
+        os_user_press(data().hCellArea, p.x, p.y);
+        run();
+        os_user_release(data().hCellArea, p.x, p.y);
+        run();
+    }
+};
+
+TEST_P(FieldStateTest, ClicksAndKeysFollowTheFieldState) {
+    const FieldStateCase& c = GetParam();
+    ASSERT_EQ(load(8801), 0);
+    GridData& g = data();
+    WGridPutCellDouble(Grid, 5, 2, 12.5);
+    enter(0, 0);
+    WDialogFieldState(Grid, c.state);
+    ASSERT_EQ(err(), 0);
+    EXPECT_EQ(g.hEditor != 0, c.state != 0);
+    // The editor there already follows the state too.
+    if (g.hEditor) {
+        EXPECT_EQ((os_get_style(g.hEditor) & OS_ES_READONLY) != 0, c.state == 2);
+    }
+    person_click(4, 1);
+    EXPECT_EQ(g.hEditor != 0, c.editor);
+    if (c.editor) {
+        EXPECT_EQ(g.iCurrentColumn, 4);
+        EXPECT_EQ(g.iCurrentRow, 1);
+        EXPECT_EQ((os_get_style(g.hEditor) & OS_ES_READONLY) != 0, c.state == 2);
+    }
+    os_user_key('A', OS_IN_CONTROL);
+    os_user_type("7");
+    run();
+    os_user_key(OS_VK_DOWN);
+    run();
+    double v = 0.0;
+    WGridGetCellDouble(Grid, 5, 2, v);
+    EXPECT_EQ(v, c.kept);
+    // A click on a check box ticks it only in an editable grid.
+    person_click(5, 3);
+    std::int32_t ticked = -1;
+    WGridGetCellCheckBox(Grid, 6, 4, ticked);
+    EXPECT_EQ(ticked, c.state == 1 ? 1 : 0);
+    // Enabled again: an editor, and typing reaches the cell.
+    WDialogFieldState(Grid, 1);
+    ASSERT_NE(g.hEditor, 0);
+    person_click(4, 1);
+    EXPECT_FALSE(os_get_style(g.hEditor) & OS_ES_READONLY);
+    os_user_key('A', OS_IN_CONTROL);
+    os_user_type("7");
+    run();
+    enter(0, 0);
+    WGridGetCellDouble(Grid, 5, 2, v);
+    EXPECT_EQ(v, 7.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FieldStateTest,
+                         ::testing::Values(FieldStateCase{"ReadOnly", 2, true, 12.5},
+                                           FieldStateCase{"Disabled", 0, false, 12.5},
+                                           FieldStateCase{"Enabled", 1, true, 7.0}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

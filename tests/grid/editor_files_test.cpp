@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/grid/editor.h"
+#include "lib/window/wininfo.h"
 #include "platform/os_commondlg.h"
 #include "platform/os_dc.h"
 #include "platform/os_gdi.h"
@@ -195,6 +196,44 @@ TEST_F(EditorFilesTest, SaveWritesBesideAndReplacesKeepingModeAndLinksBackup) {
     });
     EXPECT_EQ(yyEditSaveFile(frame(), 1), 0);
     EXPECT_EQ(asked, 1);
+}
+
+// Save As into another folder leaves the program's current directory where
+// it was, and a bare name takes the extension of the filter chosen.
+TEST_F(EditorFilesTest, SaveAsKeepsTheCurrentDirectoryAndAddsTheFiltersExtension) {
+    struct Case {
+        const char* typed;
+        int filter;   // 1 "Text Files (*.TXT)", 2 "All Files (*.*)"
+        const char* written;
+    };
+    const Case cases[] = {{"notes", 1, "notes.TXT"}, {"plain", 2, "plain"}, {"report.log", 1, "report.log"}};
+    // The system's version as the library reads it at start-up.
+    std::int32_t w = 0, h = 0, colours = 0, palette = 0;
+    yygetdisplayinfo(w, h, colours, palette);
+    ASSERT_GE(wtab.WinVer, 4);
+    EditorWindowData& r = make(0);
+    const std::string elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    const std::filesystem::path before = std::filesystem::current_path();
+    ASSERT_NE(before, std::filesystem::path(elsewhere));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        os_common_dialog_set_responder([&](const OsCommonDialogRequest&) {
+            OsCommonDialogAnswer a;
+            a.ok = true;
+            a.files = {c.typed};
+            a.directory = elsewhere;
+            a.filter_index = c.filter;
+            return a;
+        });
+        type(r, "x");
+        ASSERT_EQ(yyEditSaveFile(frame(), 1), 1);
+        EXPECT_EQ(std::filesystem::current_path(), before);
+        const std::string want = elsewhere + "/" + c.written;
+        EXPECT_EQ(std::string(r.szFileName), want);
+        EXPECT_TRUE(std::filesystem::exists(want));
+        EXPECT_EQ(r.iFileType[0], c.filter);
+    }
 }
 
 TEST_F(EditorFilesTest, FailedSaveKeepsTheOldFile) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "lib/grid/editor.h"
 #include "lib/window/childwin.h"
 #include "lib/window/errors.h"
+#include "lib/window/menus.h"
 #include "platform/os_commondlg.h"
 #include "platform/os_dialog.h"
 #include "platform/os_fontdlg.h"
@@ -792,6 +794,125 @@ TEST_F(EditorWindowTest, ColouringWithTheLibraryHookLooksLikePlainText) {
     os_snapshot_free(plain);
     os_snapshot_free(coloured);
     os_snapshot_free(hooked);
+}
+
+// With colouring on, text longer than the control is cut before the
+// rightmost pixel column, which keeps the background as the leftmost does.
+TEST_F(EditorWindowTest, ColouringLeavesTheEdgeColumnsToTheBackground) {
+    child();
+    ASSERT_EQ(convert(EWF_NOTOOLBAR), 0);
+    EditorWindowData& r = ed();
+    const std::string wide(300, 'W');
+    std::int32_t st = 0;
+    yyeditputtext(st, (wide + "\r" + wide + "\r" + wide).c_str());
+    select(0, 0);
+    OsRect cr;
+    os_get_client_rect(r.hRichEdit, cr);
+    const auto ink = [&](std::int32_t snap, int x) {
+        int n = 0;
+        for (int y = 0; y < cr.bottom; ++y) {
+            const auto p = os_snapshot_pixel(snap, x, y);
+            if (p >= 0 && (static_cast<std::uint32_t>(p) & 0xFFFFFF) != (os_sys_colour(OS_COLOR_WINDOW) & 0xFFFFFF)) ++n;
+        }
+        return n;
+    };
+    struct Case {
+        const char* what;
+        EditParseCallback hook;
+    };
+    const Case cases[] = {
+        {"the library's hook", yyeditparsecallback},
+        {"a hook colouring the whole line",
+         [](std::int32_t, std::int32_t, std::int32_t, std::int32_t max, std::int32_t* s, std::int32_t* e, std::int32_t* c,
+            std::int32_t& n, const char* line) -> std::int32_t {
+             if (max < 1) return 0;
+             s[0] = 1, e[0] = static_cast<std::int32_t>(std::strlen(line)), c[0] = 0x0000FF;
+             n = 1;
+             return 0;
+         }},
+    };
+    yyeditsetcallback();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit_parse_callback = c.hook;
+        os_invalidate_rect(r.hRichEdit, nullptr, true);
+        const std::int32_t snap = os_snapshot_take(r.hRichEdit);
+        ASSERT_GT(snap, 0);
+        // The text runs to the edge ...
+        int near_edge = 0;
+        for (int x = cr.right - 6; x < cr.right - 1; ++x) near_edge += ink(snap, x);
+        EXPECT_GT(near_edge, 5);
+        // ... and stops short of the edge columns.
+        EXPECT_EQ(ink(snap, cr.right - 1), 0);
+        EXPECT_EQ(ink(snap, 0), 0);
+        os_snapshot_free(snap);
+    }
+}
+
+// Loading a file shows its formats on the Bold, Italic and Underline
+// buttons and the Bullet Style item.
+TEST_F(EditorWindowTest, LoadingAFileShowsItsFormatsOnTheButtons) {
+    child();
+    ASSERT_EQ(convert(EWF_RICHTEXT), 0);
+    EditorWindowData& r = ed();
+    ASSERT_NE(r.hEditToolbar, 0);
+    struct Case {
+        const char* name;
+        const char* rtf;
+        bool bold, italic, underline, bullet;
+    };
+    const Case cases[] = {
+        {"bold.rtf", "{\\rtf1\\ansi\\b bold words\\par}", true, false, false, false},
+        {"slanted.rtf", "{\\rtf1\\ansi\\i\\ul slanted words\\par}", false, true, true, false},
+        {"list.rtf", "{\\rtf1\\ansi{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-200\\li200 item\\par}", false, false, false, true},
+        {"plain.rtf", "{\\rtf1\\ansi plain words\\par}", false, false, false, false},
+    };
+    const auto checked = [&](std::int32_t id) {
+        return os_send_message(r.hEditToolbar, OSM_TB_ISBUTTONCHECKED, static_cast<std::uintptr_t>(id), 0) != 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(c.name, c.rtf);
+        const std::string full = (std::filesystem::current_path() / c.name).string();
+        os_common_dialog_set_responder([&](const OsCommonDialogRequest&) {
+            OsCommonDialogAnswer a;
+            a.ok = true;
+            a.files = {full};
+            a.filter_index = 1;
+            return a;
+        });
+        command(32102);
+        ASSERT_EQ(std::string(r.szFileName), full);
+        EXPECT_EQ(checked(32166), c.bold);
+        EXPECT_EQ(checked(32167), c.italic);
+        EXPECT_EQ(checked(32168), c.underline);
+        EXPECT_EQ(checked(32162), c.bullet);
+        ASSERT_NE(r.hFormatMenu, 0);
+        EXPECT_EQ((os_get_menu_state(r.hFormatMenu, 32162, OS_MF_BYCOMMAND) & OS_MF_CHECKED) != 0, c.bullet);
+    }
+}
+
+// A prompt the program attached to one of the editor's own items is shown
+// in place of the built-in one; the other items keep theirs.
+TEST_F(EditorWindowTest, PromptsAttachedToTheEditorsItemsAreShown) {
+    child();
+    ASSERT_EQ(convert(0), 0);
+    EditorWindowData& r = ed();
+    std::int32_t id = 32102;
+    yymenuprompt(id, "Opens a well log");
+    ASSERT_EQ(id, 0);
+    struct Case {
+        std::int32_t item;
+        const char* shown;
+    };
+    const Case cases[] = {{32102, "Opens a well log"}, {32103, "Saves the active document"}};
+    os_send_message(frame(), OSM_ENTERMENULOOP, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        os_send_message(frame(), OSM_MENUSELECT, static_cast<std::uintptr_t>(c.item), static_cast<std::intptr_t>(r.hFileMenu));
+        EXPECT_EQ(status_part(OS_SB_SIMPLEID), c.shown);
+    }
+    os_send_message(frame(), OSM_EXITMENULOOP, 0, 0);
 }
 
 TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {

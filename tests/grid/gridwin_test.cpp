@@ -9,6 +9,7 @@
 #include "lib/window/splitwin.h"
 #include "lib/dialog/fieldrec.h"
 #include "lib/window/bytefile.h"
+#include "lib/window/menus.h"
 #include "lib/window/messages.h"
 #include "platform/os_config.h"
 #include "platform/os_dialog.h"
@@ -777,6 +778,90 @@ TEST_F(GridWindowTest, SizeLimitsFollowTheGridAndTheFrameNeverGrows) {
     EXPECT_EQ(r.height(), fitted.height() - 4 * (gd().nRowHeight - 1));
 }
 
+// An open grid window answers its find text, second text and file name;
+// a window without a grid record and other codes leave the text alone.
+TEST_F(GridWindowTest, AnOpenWindowTellsItsTexts) {
+    open();
+    ASSERT_EQ(convert(), 0);
+    std::snprintf(rec().szFindText, sizeof rec().szFindText, "%s", "needle");
+    std::snprintf(rec().szExtraText, sizeof rec().szExtraText, "%s", "second");
+    std::snprintf(rec().szFileName, sizeof rec().szFileName, "%s", "/data/wells.csv");
+    struct Case {
+        std::int32_t window, code, size;
+        const char* want;
+    };
+    const Case cases[] = {{child, 1, 100, "needle"}, {child, 2, 100, "second"}, {child, 3, 100, "/data/wells.csv"},
+                          {child, 3, 6, "/data"},    {child, 4, 100, "kept"},   {0, 1, 100, "kept"},
+                          {51, 1, 100, "kept"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window) + " " + std::to_string(c.code));
+        std::string t = "kept";
+        yygridgetinfostring(c.window, c.code, t, c.size);
+        EXPECT_EQ(t, c.want);
+    }
+}
+
+// A person drags the window's border well past the grid and maximises the
+// window: both stop at the grid's size, or at the screen for a grid taller
+// than it; on its own and inside the root window alike.
+TEST_F(GridWindowTest, DraggingAndMaximisingStopAtTheGrid) {
+    struct Case {
+        const char* what;
+        std::int32_t dialog, flags;
+        std::int32_t width, height;   // window units of the root's client inside it
+        bool tall;
+    };
+    const Case cases[] = {
+        {"on its own", 8901, 7 | 0x20, 520, 320, false},
+        {"inside the root", 8901, 0x10 | 7 | 0x20, 9000, 9000, false},
+        {"taller than the screen", 8907, 7 | 0x20, 520, 320, true},
+    };
+    // The root is large enough to hold the small grid.
+    os_set_window_pos(wtab.wWindow[0], 0, 0, 0, 900, 700, OS_SWP_NOMOVE | OS_SWP_NOZORDER);
+    const std::int32_t screen_h = os_config().screen_height + 2 * os_config().client_edge;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(load(c.dialog), 0);
+        WindowOpenChild(child, c.flags, 30, 30, c.width, c.height, 0, {}, 0, c.what);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(convert(), 0);
+        OsRect fitted;
+        os_get_window_rect(frame(), fitted);
+        const std::int32_t most_h = c.tall ? screen_h : fitted.height();
+        // Smaller first, then the bottom border dragged 300 pixels down.
+        os_set_window_pos(frame(), 0, 0, 0, fitted.width() - 40, fitted.height() - 60, OS_SWP_NOMOVE | OS_SWP_NOZORDER);
+        OsRect r;
+        os_get_window_rect(frame(), r);
+        if (c.flags & 0x10) {
+            OsRect client;
+            os_get_client_rect(frame(), client);
+            const std::int32_t x = client.width() / 2, y = client.height() + 2;
+            os_input_mouse(frame(), OS_MOUSE_PRESS, 1, x, y);
+            os_input_mouse(frame(), OS_MOUSE_MOVE, 0, x, y + 150);
+            os_input_mouse(frame(), OS_MOUSE_MOVE, 0, x, y + 300);
+            os_input_mouse(frame(), OS_MOUSE_RELEASE, 1, x, y + 300);
+        } else {
+            os_input_resize(frame(), r.width(), r.height() + 300);
+        }
+        run();
+        os_get_window_rect(frame(), r);
+        EXPECT_EQ(r.width(), fitted.width() - 40);
+        EXPECT_EQ(r.height(), std::min(most_h, fitted.height() - 60 + 300));
+        // Maximised: the whole grid, or as tall as the screen allows.
+        os_set_window_pos(frame(), 0, 0, 0, fitted.width(), fitted.height(), OS_SWP_NOMOVE | OS_SWP_NOZORDER);
+        os_show_window(frame(), OS_SW_SHOWMAXIMIZED);
+        run();
+        EXPECT_TRUE(os_is_zoomed(frame()));
+        os_get_window_rect(frame(), r);
+        EXPECT_EQ(r.width(), fitted.width());
+        EXPECT_EQ(r.height(), most_h);
+        os_show_window(frame(), OS_SW_RESTORE);
+        run();
+        WindowCloseChild(child);
+        WDialogUnload();
+    }
+}
+
 TEST_F(GridWindowTest, SpinStepsSnapToTheBase) {
     open(8904);
     ASSERT_EQ(convert(), 0);
@@ -992,6 +1077,14 @@ TEST_F(GridWindowTest, TheUsersMenuItsKeysAndPromptsStayTheProgramsOwn) {
     const OsMenu tools = os_get_sub_menu(os_get_menu(frame()), 3);
     os_send_message(frame(), OSM_MENUSELECT, 8931, tools);
     EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Counts the wells");
+    // A prompt the program attaches to one of the window's own items is shown instead of its own.
+    std::int32_t id = GridWinSave;
+    yymenuprompt(id, "Saves the wells");
+    ASSERT_EQ(id, 0);
+    os_send_message(frame(), OSM_MENUSELECT, GridWinSave, rec().hFileMenu);
+    EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the wells");
+    os_send_message(frame(), OSM_MENUSELECT, GridWinSaveAs, rec().hFileMenu);
+    EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the grid with a new name");
     os_send_message(frame(), OSM_EXITMENULOOP, 0, 0);
 }
 

@@ -39,11 +39,10 @@ struct Picture {
     }
 };
 
-// Grabs the window into file (kept there) and reads it back; an empty
-// picture when either step fails.
-inline Picture grab_picture(OsWindow w, const std::string& file) {
+// Reads a PNG file with the library's own image reader; an empty picture
+// when it cannot.
+inline Picture read_picture(const std::string& file) {
     Picture p;
-    if (!os_grab_window_png(w, file)) return p;
     const std::string png = read_file(file);
     if (png.size() < 24) return p;
     auto be32 = [&](std::size_t at) {
@@ -60,4 +59,11 @@ inline Picture grab_picture(OsWindow w, const std::string& file) {
     const bool ok = quinda.last_error == 0;
     quinda.last_error = saved;
     return ok ? p : Picture{};
+}
+
+// Grabs the window into file (kept there) and reads it back; an empty
+// picture when either step fails.
+inline Picture grab_picture(OsWindow w, const std::string& file) {
+    if (!os_grab_window_png(w, file)) return Picture{};
+    return read_picture(file);
 }

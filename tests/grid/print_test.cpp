@@ -9,6 +9,7 @@
 #include "platform/os_commondlg.h"
 #include "platform/os_config.h"
 #include "tests/grid/grid_fixture.h"
+#include "tests/grid/picture.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ std::string tagged(const char* prefix, int n, const char* suffix = "") {
     return t;
 }
 
-bool have_poppler() { return shell("command -v pdftotext && command -v pdfinfo").find("pdfinfo") != std::string::npos; }
+bool have_poppler() {
+    return shell("command -v pdftotext && command -v pdfinfo && command -v pdftoppm").find("pdftoppm") != std::string::npos;
+}
 
 int pages(const std::string& pdf) {
     const std::string info = shell("pdfinfo '" + pdf + "'");
@@ -56,6 +59,13 @@ protected:
         os_common_dialog_set_responder({});
     }
     std::string pdf(const std::string& name) const { return dir.file(name + ".pdf"); }
+    // A printed page as poppler's pdftoppm renders it.
+    Picture page(const std::string& name, int n, int dpi) const {
+        const std::string stem = dir.file(name + "-page");
+        shell("pdftoppm -r " + std::to_string(dpi) + " -png -f " + std::to_string(n) + " -l " + std::to_string(n) +
+              " -singlefile '" + pdf(name) + "' '" + stem + "'");
+        return read_picture(stem + ".png");
+    }
     std::string text(const std::string& name) const { return shell("pdftotext -layout '" + pdf(name) + "' -"); }
     std::int32_t print(std::int32_t r1, std::int32_t r2, std::int32_t c1, std::int32_t c2, std::int32_t set,
                        const std::string& title) {
@@ -264,6 +274,56 @@ TEST_F(PrintTest, WithoutRepeatedHeadersLaterBandsTakeOneRowMore) {
     EXPECT_EQ(captions("repeat"), pages(pdf("repeat")));
     EXPECT_EQ(captions("once"), 1);
     EXPECT_EQ(rows_on_page_two("once"), rows_on_page_two("repeat") + 1);
+}
+
+// The table is framed on the left as on the right, with row labels or
+// without, with column lines or without: the leftmost and rightmost
+// columns of ink are lines from the top of the table to its bottom.
+TEST_F(PrintTest, TheTableIsFramedOnBothSides) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils not installed";
+    struct Case {
+        const char* name;
+        std::int32_t dialog, column_lines;
+    };
+    const Case cases[] = {{"plain-lines", 8801, 1}, {"plain-nolines", 8801, 0}, {"labels-nolines", 8802, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(c.dialog), 0);
+        std::int32_t s = Grid;
+        yygridputcellstring(s, 1, 1, 0.0, "K17", "", 20, 0);
+        yygridprintsetopt(1, c.column_lines, 1, 1, 1, 100, 1);
+        ASSERT_EQ(print(0, 3, 0, 2, 1, c.name), 1);
+        const Picture p = page(c.name, 1, 100);
+        ASSERT_GT(p.width, 0);
+        // Ink: anything clearly darker than the paper.
+        const auto ink = [&](int x, int y) {
+            const std::int32_t v = p.at(x, y);
+            return (v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF) < 3 * 160;
+        };
+        int x0 = p.width, x1 = -1, y0 = p.height, y1 = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (ink(x, y)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_LT(x0, x1);
+        ASSERT_GT(y1 - y0, 20);
+        // Each side: one unbroken line down to the bottom, from the top or
+        // (beside row labels) from below the captions.
+        for (const int x : {x0, x1}) {
+            const auto near = [&](int y) { return ink(x, y) || (x + 1 < p.width && ink(x + 1, y)) || (x > 0 && ink(x - 1, y)); };
+            int from = y0;
+            while (from <= y1 && !near(from)) ++from;
+            EXPECT_LT(from - y0, (y1 - y0) / 4) << "column " << x << " of " << x0 << ".." << x1;
+            int gaps = 0;
+            for (int y = from; y <= y1; ++y) gaps += !near(y);
+            EXPECT_EQ(gaps, 0) << "column " << x << " of " << x0 << ".." << x1;
+        }
+        WDialogUnload();
+    }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(SortTest, NaNKeysGoAfterEveryNumber) {
     WGridSetCell(Grid, 2, 20);   // the editor away from the rows sorted
     struct Case {
         const char* what;
-        int key_col;                     // 4 real (0 to 100), 5 double
+        int key_col;                     // 3 integer, 4 real (0 to 100), 5 double
         std::vector<std::string> keys;   // "" = undefined
         int flags;
         V order;                         // the keys afterwards
@@ -134,6 +134,17 @@ TEST_F(SortTest, NaNKeysGoAfterEveryNumber) {
         {"few rows, descending", 4, {"1", "nan", "2", "nan", "1"}, 1, {"2", "1", "1", "nan", "nan"}},
         {"NaN only", 5, {"nan", "nan", "nan", "nan", "nan", "nan", "nan"}, 1,
          {"nan", "nan", "nan", "nan", "nan", "nan", "nan"}},
+        // Infinities are values: the undefined cells come after them.
+        {"double ascending with infinities", 5, {"", "inf", "1", "-inf", "nan", "", "1e308", "0"}, 0,
+         {"-inf", "0", "1", "1e308", "inf", "", "", "nan"}},
+        {"double descending with infinities", 5, {"-inf", "", "2", "inf", "nan", "-1e308", "", "3"}, 1,
+         {"inf", "3", "2", "-1e308", "-inf", "", "", "nan"}},
+        {"double descending with infinities, few rows", 5, {"", "-inf", "nan", "5"}, 1, {"5", "-inf", "", "nan"}},
+        // The largest integer no longer ties with an undefined cell.
+        {"integer ascending, the largest before the undefined", 3, {"", "2147483647", "1", ""}, 0,
+         {"1", "2147483647", "", ""}},
+        {"integer descending, the smallest before the undefined", 3, {"-2147483647", "", "1"}, 1,
+         {"1", "-2147483647", ""}},
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Case& c : cases) {
@@ -145,8 +156,9 @@ TEST_F(SortTest, NaNKeysGoAfterEveryNumber) {
             const std::string& k = c.keys[static_cast<std::size_t>(r - 1)];
             put_text(2, r, k);
             if (k.empty()) continue;
-            const double v = k == "nan" ? nan : std::stod(k);
-            if (c.key_col == 4) WGridPutCellReal(Grid, 4, r, static_cast<float>(v));
+            const double v = k == "nan" ? nan : std::strtod(k.c_str(), nullptr);
+            if (c.key_col == 3) WGridPutCellInteger(Grid, 3, r, static_cast<std::int32_t>(v));
+            else if (c.key_col == 4) WGridPutCellReal(Grid, 4, r, static_cast<float>(v));
             else WGridPutCellDouble(Grid, 5, r, v);
         }
         ASSERT_EQ(err(), 0);
@@ -161,7 +173,7 @@ TEST_F(SortTest, NaNKeysGoAfterEveryNumber) {
             const std::string name = cell(2, r);
             if (name.empty()) EXPECT_EQ(s, -3) << "row " << r;
             else if (name == "nan") EXPECT_TRUE(std::isnan(v)) << "row " << r;
-            else EXPECT_EQ(v, std::stod(name)) << "row " << r;
+            else EXPECT_EQ(v, std::strtod(name.c_str(), nullptr)) << "row " << r;
         }
     }
 }
@@ -170,23 +182,28 @@ TEST_F(SortTest, RandomGridsAgainstAPlainReference) {
     ASSERT_EQ(load(8805), 0);
     WGridSetCell(Grid, 2, 1);
     std::mt19937 rng(12345);
-    // Undefined keys after the numbers, NaN after those, whichever the direction.
+    // Undefined keys after the numbers (infinities too), NaN after those,
+    // whichever the direction: a rank in ascending order.
+    using Rank = std::pair<int, double>;
     const auto rank = [](bool undefined, double v, int flags) {
-        const double last = undefined ? 1e300 : std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
-        return flags && (undefined || std::isnan(v)) ? -last : last;
+        if (undefined) return Rank{1, 0.0};
+        if (std::isnan(v)) return Rank{2, 0.0};
+        return Rank{0, flags ? -v : v};
     };
     for (int key_col : {4, 5}) {
         for (int n : {7, 8, 13, 50, 137, 500}) {
             for (int flags : {0, 1}) {
                 SCOPED_TRACE(key_col * 100000 + n * 10 + flags);
                 WGridRows(Grid, n);
-                std::vector<std::pair<double, int>> want;
+                std::vector<std::pair<Rank, int>> want;
                 for (int r = 1; r <= n; ++r) {
                     const auto draw = rng() % 10;
                     const bool undefined = draw == 0;
                     // Many equal keys; reals within their column's range.
                     double v = static_cast<double>(rng() % 40) - (key_col == 5 ? 20.0 : 0.0);
                     if (draw == 1) v = std::numeric_limits<double>::quiet_NaN();
+                    // The real column's range (0 to 100) holds no infinity.
+                    if (draw == 2 && key_col == 5) v = (rng() % 2 ? 1 : -1) * std::numeric_limits<double>::infinity();
                     WGridPutCellInteger(Grid, 3, r, r);
                     if (undefined) WGridClearCell(Grid, key_col, r);
                     else if (key_col == 4) WGridPutCellReal(Grid, 4, r, static_cast<float>(v));
@@ -196,7 +213,7 @@ TEST_F(SortTest, RandomGridsAgainstAPlainReference) {
                 ASSERT_EQ(err(), 0);
                 WGridSort(Grid, key_col, flags);
                 ASSERT_EQ(err(), 0);
-                std::vector<std::pair<double, int>> got;
+                std::vector<std::pair<Rank, int>> got;
                 for (int r = 1; r <= n; ++r) {
                     std::int32_t id = 0;
                     WGridGetCellInteger(Grid, 3, r, id);
@@ -207,8 +224,7 @@ TEST_F(SortTest, RandomGridsAgainstAPlainReference) {
                 }
                 // Keys in order, and each row's cells still together.
                 for (int k = 1; k < n; ++k) {
-                    const double a = got[static_cast<std::size_t>(k - 1)].first, b = got[static_cast<std::size_t>(k)].first;
-                    EXPECT_TRUE(flags ? a >= b : a <= b) << k;
+                    EXPECT_LE(got[static_cast<std::size_t>(k - 1)].first, got[static_cast<std::size_t>(k)].first) << k;
                 }
                 std::sort(want.begin(), want.end());
                 std::sort(got.begin(), got.end());

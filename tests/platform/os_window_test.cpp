@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/os_window.h"
@@ -10,8 +13,18 @@ namespace {
 
 std::vector<std::uint32_t> g_seen;
 
+// What the enable and style-change messages carried, in turn.
+std::vector<std::string> g_changes;
+
 std::intptr_t recording_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     g_seen.push_back(m);
+    if (m == OSM_ENABLE) g_changes.push_back("enable " + std::to_string(wp));
+    if (m == OSM_STYLECHANGED) {
+        const auto* s = reinterpret_cast<const OsStyleStruct*>(lp);
+        char text[64];
+        std::snprintf(text, sizeof text, "style %d %x %x", wp == OS_GWL_STYLE ? 1 : 0, s->old_style, s->new_style);
+        g_changes.push_back(text);
+    }
     return os_def_window_proc(w, m, wp, lp);
 }
 
@@ -20,6 +33,7 @@ protected:
     void SetUp() override {
         QuindaTest::SetUp();
         g_seen.clear();
+        g_changes.clear();
         if (!os_class_atom("TESTWIN")) {
             OsWndClass c;
             c.name = "TESTWIN";
@@ -55,6 +69,37 @@ TEST_F(OsWindowTest, CreationSendsCreateAndSizeAndDestroyReachesChildren) {
     EXPECT_FALSE(os_is_window(kid));
     EXPECT_FALSE(os_is_window(top));
     EXPECT_EQ(os_create_window(0, "NOSUCHCLASS", "", 0, 0, 0, 1, 1, 0, 0, 0), 0);
+}
+
+// A window hears when it is enabled or disabled and when its style changes,
+// each after the change and only for a real one.
+TEST_F(OsWindowTest, EnablingAndStyleChangesAreToldToTheWindow) {
+    const OsWindow w = os_create_window(0, "TESTWIN", "", OS_WS_POPUP | OS_WS_VISIBLE, 0, 0, 40, 40, 0, 0, 0);
+    ASSERT_NE(w, 0);
+    const std::uint32_t base = os_get_style(w);
+    struct Step {
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    char changed[64], back[64];
+    std::snprintf(changed, sizeof changed, "style 1 %x %x", base, base | 0x800u);
+    std::snprintf(back, sizeof back, "style 1 %x %x", base | 0x800u, base);
+    const std::vector<Step> steps{
+        {[&] { os_enable_window(w, true); }, {}},
+        {[&] { EXPECT_FALSE(os_enable_window(w, false)); }, {"enable 0"}},
+        {[&] { os_enable_window(w, false); }, {}},
+        {[&] { EXPECT_TRUE(os_enable_window(w, true)); }, {"enable 1"}},
+        {[&] { os_set_style(w, base | 0x800u); }, {changed}},
+        {[&] { os_set_style(w, base | 0x800u); }, {}},
+        {[&] { os_set_style(w, base); }, {back}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        g_changes.clear();
+        steps[i].act();
+        EXPECT_EQ(g_changes, steps[i].heard);
+    }
+    os_destroy_window(w);
 }
 
 TEST_F(OsWindowTest, CharacterFollowsItsKeyAndPaintAndTimersWaitForIdle) {
