@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/maplayers.h"
 #include "app/onemoment.h"
 #include "app/records.h"
 #include "lib/window/text.h"
@@ -34,7 +35,8 @@ bool read_header(TextIn& in, std::int32_t& n, std::int32_t& k, bool& done) {
     FreeRead h(in);
     h.i(n).i(k);
     const RecStatus st = h.end();
-    done = st == RecStatus::End && h.items() == 0;
+    // A read that failed ends the lines as the end of the file does.
+    done = st == RecStatus::End && h.items() == 0 && !in.failed();
     if (st == RecStatus::Ok || done) return true;
     app_read_error(in, st, "block header of two integers");
     return false;
@@ -66,7 +68,7 @@ std::string dxf_layer_name(std::string_view dxf) {
 
 bool bln2dxf(std::string_view bln, std::string_view dxf) {
     TextIn in;
-    if (!in.open(bln)) {
+    if (!in.open(bln, BlnFileLimits)) {
         app_io_error("cannot open", in);
         return false;
     }

@@ -263,10 +263,7 @@ int read_body(TextIn& in, FemModel& m) {
         }
         m.labels.push_back(txt_fixed(line.substr(0, std::min<std::size_t>(line.size(), TextLength)), TextLength));
     }
-    if (in.failed()) {
-        app_io_error("cannot read", in);
-        return ExitInputError;
-    }
+    if (app_read_failed(in)) return ExitInputError;
 
     if (const int node = build_triangles(m, draw_mesh_triangle)) {
         app_file_error(in.name(), 0, node_text(node) + "maximum elements 90000");
@@ -340,7 +337,7 @@ int read_fem_model(std::string_view filename, FemModel& m) {
     // Read in blocks: the text goes through a buffer the process keeps,
     // not into the file's size of freshly cleared pages.
     TextIn in;
-    if (!in.open_streamed(name, MaxModelFileBytes)) {
+    if (!in.open_streamed(name, ModelFileLimits)) {
         app_io_error("cannot read", in);
         return ExitInputError;
     }

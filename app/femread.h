@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/appdata.h"
+#include "app/records.h"
 #include "app/uninitialised.h"
 #include "platform/os_memory.h"
 
@@ -33,6 +34,9 @@ constexpr int ExitInputError = 2;     // any other read that fails: bad record, 
 // fields. Larger files, and names that are not regular files, are refused
 // with ExitInputError.
 constexpr std::size_t MaxModelFileBytes = std::size_t{256} << 20;
+// Its longest line: a record of 27 values takes a few hundred characters;
+// a file without line ends is not held whole.
+constexpr TextLimits ModelFileLimits{MaxModelFileBytes, std::size_t{1} << 20};
 
 // Results of leesfem besides the exit codes above.
 constexpr int FemLoaded = 0;

@@ -19,21 +19,29 @@ void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : to_stder
 
 void app_input_error(std::string_view message) { error_sink(message); }
 
-void app_file_error(const std::string& file, long line, std::string_view why) {
+namespace {
+std::string file_error_text(const std::string& file, long line, std::string_view why) {
     std::string m = "input error in file " + file;
     if (line > 0) m += ", line " + std::to_string(line);
     m += ": ";
     m += why;
-    app_input_error(m);
+    return m;
+}
+}  // namespace
+
+void app_file_error(const std::string& file, long line, std::string_view why) {
+    app_input_error(file_error_text(file, line, why));
 }
 
 namespace {
+std::string cr_only_text(const TextIn& in) {
+    return file_error_text(in.name(), 0, "its lines end in CR only; the program reads lines that end in LF or CR LF");
+}
 // A file whose lines end in CR alone: said instead of what its first "line"
 // lacked.
 bool cr_only(const TextIn& in) {
     if (!in.cr_line_ends()) return false;
-    app_input_error("input error in file " + in.name() +
-                    ": its lines end in CR only; the program reads lines that end in LF or CR LF");
+    app_input_error(cr_only_text(in));
     return true;
 }
 }  // namespace
@@ -43,16 +51,30 @@ void app_file_error(const TextIn& in, std::string_view why) {
 }
 
 namespace {
-void io_error(std::string_view action, const std::string& name, const std::string& reason) {
+std::string io_text(std::string_view action, const std::string& name, const std::string& reason) {
     std::string m(action);
     m += " file " + name;
     if (!reason.empty()) m += ": " + reason;
-    app_input_error(m);
+    return m;
 }
 }  // namespace
 
-void app_io_error(std::string_view action, const TextIn& in) { io_error(action, in.name(), in.error()); }
-void app_io_error(std::string_view action, const TextOut& out) { io_error(action, out.name(), out.error()); }
+void app_io_error(std::string_view action, const TextIn& in) { app_input_error(io_text(action, in.name(), in.error())); }
+void app_io_error(std::string_view action, const TextOut& out) {
+    app_input_error(io_text(action, out.name(), out.error()));
+}
+
+std::string app_read_failure(const TextIn& in) {
+    if (in.long_line() > 0)
+        return in.cr_line_ends() ? cr_only_text(in) : file_error_text(in.name(), in.long_line(), in.error());
+    return io_text("cannot read", in.name(), in.error());
+}
+
+bool app_read_failed(const TextIn& in) {
+    if (!in.failed()) return false;
+    app_input_error(app_read_failure(in));
+    return true;
+}
 
 std::string name_from_utf8(std::string_view utf8, std::string& name) {
     name.clear();
@@ -78,12 +100,9 @@ std::string name_from_utf8(std::string_view utf8, std::string& name) {
 std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
 
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
-    // A streamed file whose reading failed: that is what went wrong, as when
-    // opening a file read whole fails.
-    if (in.failed()) {
-        app_io_error("cannot read", in);
-        return;
-    }
+    // A file whose reading failed: that is what went wrong, as when opening
+    // it fails.
+    if (app_read_failed(in)) return;
     if (cr_only(in)) return;
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
     m += in.name();

@@ -141,7 +141,7 @@ void marker(int& m, float x, float y, float s, TextOut& out) {
 
 bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     TextIn in;
-    if (!in.open(flowfile)) {
+    if (!in.open(flowfile, FlowlineFileLimits)) {
         app_io_error("cannot open", in);
         return false;
     }
@@ -190,6 +190,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
             records[++nrec] = point_record(line);
         }
     }
+    if (app_read_failed(in)) return false;
     if (open) records[rec0] = header_record(npts, m);
     if (!any) {
         app_input_error("no flowline commands (ma, da, pm) in " + txt_c(flowfile));

@@ -7,6 +7,11 @@
 #include <string_view>
 
 #include "app/appdata.h"
+#include "app/records.h"
+
+// A flowline file: lines of 80 characters (a longer line is cut there), up
+// to a million of them.
+constexpr TextLimits FlowlineFileLimits{std::size_t{64} << 20, 4096};
 
 // The command's choices, kept between its runs.
 struct FlowlineState {

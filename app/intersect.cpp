@@ -153,12 +153,13 @@ struct Outputs {
 
 bool read_attributes(std::string_view attr, std::vector<Attr>& list) {
     TextIn in;
-    if (!in.open(attr)) {
+    if (!in.open(attr, AttributeFileLimits)) {
         app_io_error("cannot open", in);
         return false;
     }
     std::string_view heading;
     if (!in.next_line(heading)) {
+        if (app_read_failed(in)) return false;
         app_input_error("the heading line is missing from " + txt_c(attr));
         return false;
     }
@@ -170,7 +171,7 @@ bool read_attributes(std::string_view attr, std::vector<Attr>& list) {
         if (r.end() != RecStatus::Ok) break;
         list.push_back(a);
     }
-    return true;
+    return !app_read_failed(in);
 }
 
 bool open_output(TextOut& out, std::string_view name) {
@@ -194,7 +195,7 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
     };
 
     TextIn in;
-    if (!in.open(riverfile)) {
+    if (!in.open(riverfile, RiverFileLimits)) {
         app_io_error("cannot open", in);
         return fail();
     }
@@ -316,6 +317,7 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (int i : touched) weigh(i);
     }
+    if (app_read_failed(in)) return fail();
 
     if (!open_output(out.wl, wlevel) || !open_output(out.bl, blevel) || !open_output(out.rs, resist)) return fail();
     const char* fmt = format == 1 ? "(G15.6)" : "(3G15.6)";

@@ -9,6 +9,14 @@
 #include <vector>
 
 #include "app/appdata.h"
+#include "app/records.h"
+
+// A river line file: an identifier, a point or an "END" a line, a few
+// million points; its echo is drawn as a map layer.
+constexpr TextLimits RiverFileLimits{std::size_t{64} << 20, 4096};
+// An attribute file: a heading and one record of eight numbers a line,
+// hundreds of thousands of river lines.
+constexpr TextLimits AttributeFileLimits{std::size_t{16} << 20, 4096};
 
 // Per-node work of the intersection: river length and distance of the
 // current line, and the weighted sums of every line of the run.

@@ -6,6 +6,7 @@
 #include "app/appdata.h"
 #include "app/flowlines.h"
 #include "app/intersect.h"
+#include "app/maplayers.h"
 #include "app/mapview.h"
 #include "app/profile.h"
 
@@ -57,6 +58,7 @@ void reset_main_state() {
     profile_texts = ProfileTexts{};
     intersect_state = IntersectState{};
     flowline_state = FlowlineState{};
+    map_layer_state = MapLayerState{};
     clear_river_results();
 }
 

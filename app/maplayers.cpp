@@ -1,5 +1,6 @@
 #include "app/maplayers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "lib/graphics/lines.h"
 #include "lib/window/errors.h"
 #include "lib/window/text.h"
+#include "platform/os_error.h"
+#include "platform/os_file.h"
+
+MapLayerState map_layer_state;
 
 namespace {
 
@@ -34,9 +39,20 @@ constexpr int FieldWidth = 1114;     // + layer: widths 1115..1118
 constexpr int ShowMap = 1114;
 constexpr int Ok = 1;
 
+// A file the program can read: a regular file it may open. Nothing of it is
+// read (the dialog asks continually).
 bool file_exists(std::string_view name) {
-    TextIn in;
-    return in.open(name);
+    std::int32_t handle = -1;
+    std::int64_t size = 0;
+    if (os_file_open_regular(txt_c(name), handle, size) != OS_OK) return false;
+    os_file_close(handle);
+    return true;
+}
+
+// Whether a layer's file is there (what is there, in info): a missing file
+// draws nothing and is not reported.
+bool layer_file(const std::string& name, OsFileInfo& info) {
+    return !name.empty() && os_file_info(name, info) == OS_OK;
 }
 
 // Reads a count line; false at the end of the file or on a count that is
@@ -109,27 +125,48 @@ bool polygon_layer(TextIn& in) {
 
 std::string mapbln() {
     std::string damage;
+    std::vector<std::string> refusals;
     igrcolourmodel(24);
     for (int l = 1; l <= MapLayers; ++l) {
         if (map_bln.mapon(l) != 1) continue;
-        // Opening only reads: a missing file is not created.
-        TextIn in;
-        const bool open = in.open(map_bln.mapfile(l));
+        const std::string name = txt_c(map_bln.mapfile(l));
         IGrColourN(map_bln.mapcol(l));
         igrlinewidth(map_bln.mapwidth(l));
-        if (!open) continue;
-        const bool whole = map_bln.mapwidth(l) >= 1 ? polyline_layer(in) : polygon_layer(in);
-        if (!whole && damage.empty()) damage = damage_text(in);
+        // Opening only reads: a missing file is not created.
+        OsFileInfo info;
+        if (!layer_file(name, info)) continue;
+        MapLayerState::Refused& refused = map_layer_state.refused[static_cast<std::size_t>(l - 1)];
+        if (refused.name == name && refused.size == info.size && refused.written == info.write_time) continue;
+        TextIn in;
+        if (in.open(name, BlnFileLimits)) {
+            const bool whole = map_bln.mapwidth(l) >= 1 ? polyline_layer(in) : polygon_layer(in);
+            if (!in.failed()) {
+                refused = {};
+                if (!whole && damage.empty()) damage = damage_text(in);
+                continue;
+            }
+        }
+        refused = {name, info.size, info.write_time};
+        const std::string why = app_read_failure(in);
+        if (std::find(refusals.begin(), refusals.end(), why) == refusals.end()) refusals.push_back(why);
     }
     igrlinewidth(1);
+    // Said once the drawing is done, not between its layers.
+    for (const std::string& why : refusals) app_input_error(why);
     return damage;
 }
 
 void map(std::string_view name) {
+    OsFileInfo info;
+    if (!layer_file(txt_c(name), info)) return;
     TextIn in;
-    if (!in.open(name)) return;
+    if (!in.open(name, BlnFileLimits)) {
+        app_input_error(app_read_failure(in));
+        return;
+    }
     IGrColourN(mapcolour.linemapcol);
     polyline_layer(in);
+    app_read_failed(in);
 }
 
 void checkmap(std::string_view name, int field) {
@@ -196,6 +233,8 @@ void cmd_blnmap() {
             checkmap(m.mapfile(l), FieldCheck + l);
         }
         if (v == ShowMap || v == Ok) {
+            // Applying the choices tries every file again, refused or not.
+            map_layer_state = MapLayerState{};
             for (int l = 1; l <= MapLayers; ++l) {
                 int on = m.mapon(l), width = m.mapwidth(l);
                 WDialogGetCheckBox(FieldCheck + l, on);

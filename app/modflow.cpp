@@ -23,7 +23,6 @@ namespace {
 
 constexpr float NoCentreValue = -9999.0f;
 constexpr int ProgressDialog = 111;
-constexpr std::size_t MaxLineLength = 45000;  // longest line of a DELR or DELC file
 
 // Summed in double and rounded once per centre: summed in single precision,
 // 500 widths on a 10 km model put the last centres tenths of a metre off.
@@ -206,7 +205,7 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
     }
     const std::string name = txt_c(filename);
     TextIn in;
-    if (!in.open(name, MaxWidthFileBytes)) {
+    if (!in.open(name, WidthFileLimits)) {
         app_io_error("cannot read", in);
         ierr = ExitInputError;
         return;
@@ -215,11 +214,6 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
     int count = 0;
     std::string_view line;
     while (in.next_line(line)) {
-        if (line.size() > MaxLineLength) {
-            app_file_error(in, "longer than " + std::to_string(MaxLineLength) + " characters");
-            ierr = ExitInputError;
-            return;
-        }
         const int f = nveld(line);
         for (int k = 1; k <= f; ++k) {
             if (count + k > MaxModflow) {
@@ -243,6 +237,10 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
             w(count + k) = v;
         }
         count += f;
+    }
+    if (app_read_failed(in)) {
+        ierr = ExitInputError;
+        return;
     }
     if (count == 0) {
         app_input_error("file " + name + " holds no widths");

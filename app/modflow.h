@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/appdata.h"
+#include "app/records.h"
 
 using ModflowArray = Arr1<float, MaxModflow>;
 
@@ -14,6 +15,8 @@ constexpr int ExitMaxColumnsRows = 24;
 // The largest DELR or DELC file read: 500 widths take a few kilobytes, and a
 // file of any size would otherwise be read whole before its first width.
 constexpr std::size_t MaxWidthFileBytes = 1 << 20;
+// Its longest line: 500 widths on one line, with room to spare.
+constexpr TextLimits WidthFileLimits{MaxWidthFileBytes, 45000};
 
 // With readflag 1 reads the widths of the named file into d(1..n) and sets n;
 // with readflag 0 keeps d and n. Then computes the centres c(1..n) from the

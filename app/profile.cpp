@@ -31,6 +31,7 @@
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
+#include "platform/os_file.h"
 
 ProfileTexts profile_texts;
 
@@ -217,11 +218,19 @@ std::array<std::pair<int, std::string*>, 6> dialog_texts() {
 }  // namespace
 
 void read_profile_settings() {
+    const std::string name = profile_settings_name();
     TextIn in;
-    if (!in.open(profile_settings_name())) return;
+    if (!in.open(name, ProfileSettingsLimits)) {
+        // The file is optional: one that is not there says nothing.
+        if (os_path_kind(name) != OsPathKind::Absent) app_io_error("cannot read", in);
+        return;
+    }
     for (const auto& [field, s] : dialog_texts()) {
         std::string_view line;
-        if (!in.next_line(line)) return;
+        if (!in.next_line(line)) {
+            app_read_failed(in);
+            return;
+        }
         txt_set(*s, line.substr(0, std::min<std::size_t>(line.size(), TextLength)));
     }
 }

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "app/appdata.h"
+#include "app/records.h"
+
+// The profile settings file: six lines of 80 characters (a longer line is
+// cut there).
+constexpr TextLimits ProfileSettingsLimits{4096, 1024};
 
 // The dialog's texts kept between the profile commands: the end coordinates
 // and the point count as shown (80 characters each).

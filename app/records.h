@@ -61,6 +61,14 @@ bool read_f(std::string_view field, int d, float& v);
 // Status of a read.
 enum class RecStatus { Ok, End, Bad };
 
+// What a file of a layout may hold: its size in bytes, and the length of a
+// line in characters (without its line end). Each layout the program reads
+// has its own (docs/app-files.md); a file past either is refused.
+struct TextLimits {
+    std::size_t bytes = SIZE_MAX;
+    std::size_t line = SIZE_MAX;
+};
+
 // A text file read line by line, or an internal text. open() holds a small
 // file whole in memory; open_streamed(), and open() for a large file, read
 // it in blocks through a buffer that is reused from block to block and from
@@ -80,6 +88,11 @@ public:
     // regular file (a directory, a device, a FIFO) or holds more than
     // max_bytes.
     bool open(std::string_view name, std::size_t max_bytes = SIZE_MAX);
+    // The same for a file of a layout with limits: a line longer than
+    // limits.line is not read to its end. next_line stops there, failed()
+    // is true, long_line() is its number and error() says "longer than
+    // <limit> characters".
+    bool open(std::string_view name, TextLimits limits);
     // The same, the text read in blocks as the lines are asked for (as open
     // reads a file of StreamBytes or more). What a whole read would refuse
     // (a read failing, the file growing past max_bytes) is met where the
@@ -87,11 +100,16 @@ public:
     // says why, and the read errors reported through this input
     // (app_read_error) report that instead.
     bool open_streamed(std::string_view name, std::size_t max_bytes = SIZE_MAX);
+    bool open_streamed(std::string_view name, TextLimits limits);
     // Why the last open (or the reading of a streamed file) failed, in the
     // system's words where it gave them.
     const std::string& error() const { return error_; }
-    // True when reading a streamed file failed after it was opened.
+    // True when reading the file failed after it was opened (a streamed
+    // file's read, a line past the limit).
     bool failed() const { return open_ && !error_.empty(); }
+    // The number of the line past the limit that stopped the reading (0:
+    // none).
+    long long_line() const { return long_line_; }
     // Reads from the given text instead of a file.
     void open_text(std::string text, std::string name = "(text)");
     bool is_open() const { return open_; }
@@ -103,8 +121,12 @@ public:
     bool at_end() const;
     // Number of the line last read (1 = first line); 0 before the first.
     long line_number() const { return line_no_; }
-    // Whether the line last read holds a carriage return before its end: the
-    // file's lines end in CR alone, which reads as one long line.
+    // Whether the file's lines end in CR alone, which reads as one long
+    // line: the line last read is the file's first and only line, holds a
+    // carriage return before its end and does not end in CR LF. A CR within
+    // a line of a file whose lines end in LF or CR LF is that line's
+    // character, not its end. A first line past the limit that holds a CR
+    // within the limit's length is taken so too.
     bool cr_line_ends() const;
     const std::string& name() const { return name_; }
     // Bytes past the end of the text that may be read (whatever they hold),
@@ -120,10 +142,13 @@ private:
     struct Stream;
     // The handle of the named regular file of at most max_bytes, its size
     // in size, or -1 with error_ set.
-    std::int32_t open_file(std::string_view name, std::size_t max_bytes, std::int64_t& size);
+    std::int32_t open_file(std::string_view name, TextLimits limits, std::int64_t& size);
     // Reads the file open on handle in blocks; false, with error_ set, when
     // no buffer can be had.
     bool stream(std::int32_t handle, std::size_t max_bytes);
+    // Stops the reading at the line from start of the given length when
+    // that is past the limit.
+    bool too_long(std::size_t start, std::size_t length);
     // Reads more of a streamed file behind what is held, keeping the text
     // from the line last read on; false at the end of the file or when the
     // read failed.
@@ -136,6 +161,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t last_ = std::string::npos;
     long line_no_ = 0;
+    long long_line_ = 0;
+    bool long_line_cr_ = false;
+    std::size_t max_line_ = SIZE_MAX;
     bool open_ = false;
 };
 
@@ -408,6 +436,15 @@ void app_file_error(const std::string& file, long line, std::string_view why);
 // "cannot create", "cannot write").
 void app_io_error(std::string_view action, const TextIn& in);
 void app_io_error(std::string_view action, const TextOut& out);
+// Why a file could not be read, as it is reported: a line past its
+// layout's limit at its place ("input error in file <file>, line <n>:
+// longer than <limit> characters"), else "cannot read file <file>:
+// <reason>" (a file too large, not there, unreadable).
+std::string app_read_failure(const TextIn& in);
+// Reports that when reading the file failed after it was opened (true);
+// readers call it where the end of their file is expected, since a failed
+// read ends the lines as the end of the file does.
+bool app_read_failed(const TextIn& in);
 
 // ---- names ----
 // Names are the program's text (Windows-1252); the program's own text files

@@ -75,8 +75,9 @@ std::size_t TextIn::set_stream_block(std::size_t bytes) {
     return was;
 }
 
-std::int32_t TextIn::open_file(std::string_view name, std::size_t max_bytes, std::int64_t& size) {
+std::int32_t TextIn::open_file(std::string_view name, TextLimits limits, std::int64_t& size) {
     *this = TextIn();
+    max_line_ = limits.line;
     name_ = txt_c(name);
     if (name_.empty()) {
         error_ = "no file named";
@@ -88,17 +89,20 @@ std::int32_t TextIn::open_file(std::string_view name, std::size_t max_bytes, std
         error_ = os_error_reason(rc);
         return -1;
     }
-    if (static_cast<std::uintmax_t>(size) > max_bytes) {
-        error_ = larger_than(max_bytes);
+    if (static_cast<std::uintmax_t>(size) > limits.bytes) {
+        error_ = larger_than(limits.bytes);
         os_file_close(handle);
         return -1;
     }
     return handle;
 }
 
-bool TextIn::open(std::string_view name, std::size_t max_bytes) {
+bool TextIn::open(std::string_view name, std::size_t max_bytes) { return open(name, TextLimits{max_bytes}); }
+
+bool TextIn::open(std::string_view name, TextLimits limits) {
+    const std::size_t max_bytes = limits.bytes;
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, max_bytes, size);
+    const std::int32_t handle = open_file(name, limits, size);
     if (handle < 0) return false;
     // A large file goes through the kept buffer, not into as many fresh
     // pages as it has, which a fresh process pays for page by page.
@@ -142,9 +146,13 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
 }
 
 bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
+    return open_streamed(name, TextLimits{max_bytes});
+}
+
+bool TextIn::open_streamed(std::string_view name, TextLimits limits) {
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, max_bytes, size);
-    return handle >= 0 && stream(handle, max_bytes);
+    const std::int32_t handle = open_file(name, limits, size);
+    return handle >= 0 && stream(handle, limits.bytes);
 }
 
 bool TextIn::stream(std::int32_t handle, std::size_t max_bytes) {
@@ -214,11 +222,26 @@ void TextIn::open_text(std::string text, std::string name) {
     open_ = true;
 }
 
+bool TextIn::too_long(std::size_t start, std::size_t length) {
+    if (length <= max_line_) return false;
+    error_ = "longer than " + std::to_string(max_line_) + " characters";
+    long_line_ = line_no_ + 1;
+    // A first line this long with a CR within the limit's length (which
+    // lies within the line however it was read): the file's lines end in CR.
+    long_line_cr_ = long_line_ == 1 && buf_.substr(start, max_line_).find('\r') != std::string_view::npos;
+    return true;
+}
+
 bool TextIn::next_line(std::string_view& line) {
+    if (failed()) return false;
     std::size_t nl = buf_.find('\n', pos_);
     if (stream_) {
         while (nl == std::string::npos) {
             const std::size_t searched = buf_.size() - std::min(pos_, buf_.size());
+            // A line already past the limit (even without a CR at its end)
+            // is not read further: a file without line ends is never held
+            // whole.
+            if (searched > 0 && searched - 1 > max_line_) break;
             if (!refill()) break;
             nl = buf_.find('\n', pos_ + searched);
         }
@@ -227,8 +250,9 @@ bool TextIn::next_line(std::string_view& line) {
     if (pos_ >= buf_.size()) return false;
     std::size_t end = nl == std::string::npos ? buf_.size() : nl;
     const std::size_t start = pos_;
-    pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
     if (end > start && buf_[end - 1] == '\r') --end;
+    if (too_long(start, end - start)) return false;
+    pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
     line = buf_.substr(start, end - start);
     last_ = start;
     ++line_no_;
@@ -236,9 +260,13 @@ bool TextIn::next_line(std::string_view& line) {
 }
 
 bool TextIn::cr_line_ends() const {
-    if (last_ == std::string::npos || last_ >= buf_.size()) return false;
+    if (long_line_ > 0) return long_line_cr_;
+    if (line_no_ != 1 || last_ == std::string::npos || last_ >= buf_.size() || !at_end()) return false;
     std::string_view line = buf_.substr(last_);
-    line = line.substr(0, line.find('\n'));
+    const std::size_t nl = line.find('\n');
+    // Its one line end is CR LF: the lines of such a file end so.
+    if (nl != std::string_view::npos && nl > 0 && line[nl - 1] == '\r') return false;
+    line = line.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line.find('\r') != std::string_view::npos;
 }
@@ -267,10 +295,12 @@ void TextIn::rewind() {
     pos_ = 0;
     line_no_ = 0;
     last_ = std::string::npos;
-    if (!stream_) return;
-    // A streamed file read again (after a failed read, the read is tried
-    // again); one still held from its start goes on from what is held.
+    // A file read again: a failed read is tried again.
     error_.clear();
+    long_line_ = 0;
+    long_line_cr_ = false;
+    if (!stream_) return;
+    // A streamed file still held from its start goes on from what is held.
     if (stream_->from_start) return;
     Stream& s = *stream_;
     s.eof = false;

@@ -6,17 +6,25 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "app/bln2dxf.h"
 #include "app/femread.h"
+#include "app/flowlines.h"
 #include "app/griddef.h"
+#include "app/intersect.h"
 #include "app/mainstate.h"
 #include "app/gridfiles.h"
+#include "app/maplayers.h"
 #include "app/modflow.h"
+#include "app/profile.h"
 #include "app/settings.h"
+#include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"
+#include "tests/support/sha256.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
@@ -268,4 +276,118 @@ TEST_F(BadInputTest, GridIsNeverWrittenOverAFileOfTheRun) {
     }
     errors().clear();
     EXPECT_TRUE(savegrd(GridSurfer, "new.grd", 1)) << (errors().empty() ? "" : errors()[0]);
+}
+
+namespace {
+
+// The readers of the side files, each at a file past its layout's size and
+// at one with a line past its layout's line length (files of holes, which
+// take no disk and read quickly).
+class BadSideFileTest : public AppDrawTest {
+protected:
+    TempDir dir{true};
+    void SetUp() override {
+        AppDrawTest::SetUp();
+        set_home(dir);
+        IGrArea(0, 0, 1, 1);
+        IGrUnits(0, 0, 200, 100);
+    }
+};
+
+// The text, then holes up to size bytes.
+void holes(const std::string& name, const std::string& text, std::size_t size) {
+    write_file(name, text);
+    std::filesystem::resize_file(name, size);
+}
+
+// What lies in the folder: every name with its kind, and every file's
+// SHA-256; a file of many megabytes, which the readers only read, by its
+// size, inode and time of change, which any write or replacement changes.
+std::map<std::string, std::string> folder_sums() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
+        const std::string name = e.path().string();
+        struct stat s {};
+        if (::lstat(name.c_str(), &s) != 0) files[name] = "gone";
+        else if (S_ISREG(s.st_mode) && s.st_size > (8 << 20))
+            files[name] = "file of " + std::to_string(s.st_size) + " bytes, inode " + std::to_string(s.st_ino) +
+                          ", changed " + std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
+        else if (S_ISREG(s.st_mode)) files[name] = sha256_hex(read_file(name));
+        else files[name] = S_ISDIR(s.st_mode) ? "directory" : "other";
+    }
+    return files;
+}
+
+bool map_layer(const std::string& name) {
+    map_bln.mapon(1) = 1;
+    map_bln.mapwidth(1) = 1;
+    map_bln.mapfile(1) = txt_fixed(name, TextLength);
+    mapbln();
+    return !AppTest::errors().empty();
+}
+
+bool line_map(const std::string& name) {
+    map(txt_fixed(name, TextLength));
+    return !AppTest::errors().empty();
+}
+
+bool profile_settings() {
+    ProfileTexts& t = profile_texts;
+    t.ptx1 = txt_fixed("12.5", TextLength);
+    read_profile_settings();
+    return !AppTest::errors().empty();
+}
+
+}  // namespace
+
+TEST_F(BadSideFileTest, EveryReaderRefusesAFilePastItsLimitsAndChangesNoFile) {
+    // The files are told apart by their digests: two known ones, of one block and of two.
+    ASSERT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    ASSERT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    const std::string river = "1\n0 0\n10 10\nEND\nEND\n", attributes = "id wl1 wl2 bl1 bl2 w1 w2 c\n1 5 5 3 3 10 10 2\n";
+    struct Side {
+        const char* reader;
+        const char* name;            // the file past the limits
+        TextLimits limits;
+        std::string head;            // its lines before the line past the limit
+        long long_line;              // that line's number
+        std::function<bool()> read;  // the reader on it: true when it refused
+    };
+    const Side sides[] = {
+        {"map layer", "big.bln", BlnFileLimits, "2 1\n10 10\n", 3, [] { return map_layer("big.bln"); }},
+        {"line map", "big.bln", BlnFileLimits, "2 1\n10 10\n", 3, [] { return line_map("big.bln"); }},
+        {"BLN to DXF", "big.bln", BlnFileLimits, "2 1\n10 10\n", 3, [] { return !bln2dxf("big.bln", "out.dxf"); }},
+        {"flowlines", "big.flw", FlowlineFileLimits, "ma       100       200\n", 2,
+         [] { return !flow2bln("big.flw", "out.bln", 0); }},
+        {"river lines", "big.ung", RiverFileLimits, "1\n0 0\n", 3,
+         [] { return !snijden("big.ung", "wl.dat", "bl.dat", "rs.dat", "ok.att", 1); }},
+        {"attributes", "big.att", AttributeFileLimits, "id wl1 wl2 bl1 bl2 w1 w2 c\n", 2,
+         [] { return !snijden("ok.ung", "wl.dat", "bl.dat", "rs.dat", "big.att", 1); }},
+        {"profile settings", "zeltramo.pro", ProfileSettingsLimits, "100.0\n", 2, [] { return profile_settings(); }},
+    };
+    for (const Side& side : sides) {
+        for (const bool size : {false, true}) {
+            SCOPED_TRACE(std::string(side.reader) + (size ? ": size" : ": line length"));
+            errors().clear();
+            write_file("ok.ung", river);
+            write_file("ok.att", attributes);
+            const std::string name = dir.file(side.name);
+            // One byte too many; or a line of the limit's length and one more,
+            // without a line end, in a file within the size.
+            holes(side.name, side.head, size ? side.limits.bytes + 1 : side.head.size() + side.limits.line + 1);
+            const auto before = folder_sums();
+            EXPECT_TRUE(side.read());
+            ASSERT_EQ(errors().size(), 1u);
+            const std::string expected = size ? "larger than " + std::to_string(side.limits.bytes) + " bytes"
+                                              : "line " + std::to_string(side.long_line) + ": longer than " +
+                                                    std::to_string(side.limits.line) + " characters";
+            EXPECT_NE(errors()[0].find(side.name), std::string::npos) << errors()[0];
+            EXPECT_NE(errors()[0].find(expected), std::string::npos) << errors()[0];
+            EXPECT_EQ(folder_sums(), before);
+            std::filesystem::remove(side.name);
+        }
+    }
+    // The texts of a profile settings file refused by its size stay as they were.
+    EXPECT_EQ(txt_trim(profile_texts.ptx1), "12.5");
 }

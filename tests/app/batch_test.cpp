@@ -528,6 +528,20 @@ std::vector<BadBatch> bad_batches() {
                      write_file("huge.fem", read_file("demo.fem"));
                      std::filesystem::resize_file("huge.fem", (256 << 20) + 1);
                  }});
+    // Lines past the limit are not read to their end.
+    v.push_back({"model_with_a_line_of_2_mib", model_ini("bad.fem"), 2, "input error in file bad.fem, line 20",
+                 "longer than 1048576 characters", [] {
+                     write_file("bad.fem", first_lines("demo.fem", 19));
+                     std::filesystem::resize_file("bad.fem", 2 << 20);
+                 }});
+    v.push_back({"model_of_2_mib_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file cr.fem:",
+                 "its lines end in CR only", [] {
+                     std::string t = read_file("demo.fem");
+                     std::erase(t, '\n');
+                     std::string big;
+                     while (big.size() < (2 << 20)) big += t;
+                     write_file("cr.fem", big);
+                 }});
     v.push_back({"model_a_directory", model_ini("dir.fem"), 2, "cannot read file dir.fem", "not a regular file",
                  [] { std::filesystem::create_directory("dir.fem"); }});
 
@@ -629,6 +643,9 @@ std::vector<BadBatch> bad_batches() {
                      std::erase(t, '\n');
                      write_file("cr.fem", t);
                  }});
+    // A CR within a line of a file whose lines end in CR LF is that line's.
+    v.push_back({"model_with_a_cr_within_a_line", model_ini("bad.fem"), 2, "input error in file bad.fem, line 20",
+                 "node 1: code, x, y", model_line(20, " 1 154992.27\r463004 387.49426 1 1549.977 2 934.9808 3 1477.4945\r")});
     v.push_back({"empty_model_name", "\n" + Surfer + Rest, 2, "run.ini, line 1", "no model file is named"});
     v.push_back({"nul_in_the_grid_name", Model + Surfer + "0\n3\nsur" + std::string(1, '\0') + "fer.grd\n", 2,
                  "run.ini, line 7", "it holds a NUL character"});

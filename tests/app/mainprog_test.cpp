@@ -327,6 +327,25 @@ TEST_F(MainProgramTest, SettingsStartWithoutAQuantitySaysSoOnce) {
     for (int id : ModelSet) EXPECT_TRUE(enabled(id)) << id;
 }
 
+// A settings file whose map layer is a file of 2 GB (of holes): the start
+// refuses the layer from its size, without reading it, says so once, and
+// the redraws after it pass the file over without a word.
+TEST_F(MainProgramTest, SettingsStartWithAMapLayerPastItsLimitSaysSoOnce) {
+    copy_samples();
+    write_file("zeltramo.ini", "demo.fem\n0 0\n154991 462991 157010 464510\n50 50\n0\n3\nsurfer.grd\n"
+                               "         1         0         1huge.bln\n");
+    write_file("huge.bln", "2 1\n154991 462991\n157010 464510\n");
+    std::filesystem::resize_file("huge.bln", std::size_t{2} << 30);
+    answer = OS_IDYES;
+    start();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "cannot read file huge.bln: larger than 67108864 bytes");
+    EXPECT_EQ(dat4.nnode, 336);
+    EXPECT_TRUE(grid_calculated());
+    for (int k = 0; k < 3; ++k) redraw_view();
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 // A batch run whose settings file cannot be put in place after its grid was
 // (a rename failing with EIO) takes the grid back: the grid of the earlier
 // run and the settings file are as they were, and no file is left over.

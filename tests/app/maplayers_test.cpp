@@ -1,4 +1,5 @@
 // BLN map layers: the two readers and the BLN map command.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,43 @@ TEST_F(MapLayerTest, LineMapStopsQuietly) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.bln")));
 }
 
+// A layer file past its limits is said once, where it is first met, and
+// passed over by the redraws after it (not read, nothing said, nothing of it
+// drawn) until the file changes; the other layers draw at every redraw.
+TEST_F(MapLayerTest, RefusedLayerIsSaidOnceAndPassedOverUntilItChanges) {
+    // Its first block, then a line past the limit.
+    const std::string head = "2 1\n10 10\n50 50\n2 1\n";
+    layer(1, head, 1);
+    std::filesystem::resize_file(dir.file("layer1.bln"), BlnFileLimits.line + 100);
+    layer(2, "", 1);
+    std::filesystem::resize_file(dir.file("layer2.bln"), std::size_t{2} << 30);
+    layer(3, "2 1\n1 1\n5 5\n", 1);
+    EXPECT_EQ(mapbln(), "");
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_EQ(errors()[0], "input error in file " + dir.file("layer1.bln") + ", line 5: longer than 1048576 characters");
+    EXPECT_EQ(errors()[1], "cannot read file " + dir.file("layer2.bln") + ": larger than 67108864 bytes");
+    EXPECT_EQ(lines_in(wrgb(10, 0, 0)), 1u);
+    EXPECT_EQ(lines_in(wrgb(30, 0, 0)), 1u);
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        errors().clear();
+        driver.clear();
+        EXPECT_EQ(mapbln(), "");
+        EXPECT_TRUE(errors().empty()) << errors()[0];
+        EXPECT_EQ(lines_in(wrgb(10, 0, 0)), 0u);
+        EXPECT_EQ(lines_in(wrgb(30, 0, 0)), 1u);
+    }
+    // Mended, the files are read again.
+    layer(1, head + "1 1\n2 2\n", 1);
+    std::filesystem::resize_file(dir.file("layer2.bln"), 0);
+    write_file(dir.file("layer2.bln"), "2 1\n3 3\n4 4\n");
+    errors().clear();
+    driver.clear();
+    EXPECT_EQ(mapbln(), "");
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    EXPECT_EQ(lines_in(wrgb(10, 0, 0)), 2u);
+    EXPECT_EQ(lines_in(wrgb(20, 0, 0)), 1u);
+}
+
 // The BLN map command at its real dialog: at every poll that finds nothing
 // waiting, the states of the four check boxes are noted and the next action
 // of the user runs (nothing when there is none).
@@ -228,6 +266,23 @@ TEST_F(BlnCommandTest, DamagedFileIsNamedOnce) {
     EXPECT_NE(errors()[0].find("layer1.bln"), std::string::npos);
     // The redraw that follows drew the layer as far as it goes, without a second message.
     EXPECT_EQ(redraws, 1);
+}
+
+// A layer file too large to read: its box can be ticked (the file is
+// there; nothing of it is read for that), and each Show map and OK says why
+// it draws nothing, once; the redraws that follow say nothing more.
+TEST_F(BlnCommandTest, RefusedFileIsSaidAtEachShowMapOnly) {
+    layer(1, "", 1);
+    std::filesystem::resize_file(dir.file("layer1.bln"), std::size_t{2} << 30);
+    actions = {[](OsHandle d) { press(d, 1114); }, [](OsHandle) {}, [](OsHandle d) { press(d, 1); }};
+    cmd_blnmap();
+    ASSERT_EQ(errors().size(), 2u);
+    for (const std::string& e : errors()) EXPECT_EQ(e, "cannot read file " + dir.file("layer1.bln") + ": larger than 67108864 bytes");
+    EXPECT_EQ(polls[1][0], 1);
+    EXPECT_EQ(redraws, 2);
+    errors().clear();
+    redraw_view();
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(BlnCommandTest, WidthsAndNamesComeFromTheDialog) {

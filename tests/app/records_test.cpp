@@ -797,3 +797,105 @@ TEST(EditGExact, SameTextsAsTheSearchFromDDigitsUp) {
         }
     }
 }
+
+// A line past its layout's limit stops the reading where it is met, read
+// whole or in blocks of any size: the lines before it are read, it is
+// named by its number, and a record it stops says so with the limit.
+TEST_F(RecordsTest, ALinePastTheLimitStopsTheReadingThere) {
+    TempDir dir;
+    const std::string name = dir.file("t.txt");
+    const struct {
+        const char* text;
+        long lines;   // read before the reading stops
+        long long_line;   // 0: the file is read to its end
+    } cases[] = {
+        {"12345\r\n67890\n12345", 3, 0},
+        {"12345\r", 1, 0},
+        {"\n\n12345\r\n", 3, 0},
+        {"123456", 0, 1},
+        {"12345\r\r\n", 0, 1},
+        {"12345\n67890\n123456\r\nshort\n", 2, 3},
+        {"\n\n1234567890 and on without a line end", 2, 3},
+        {"abcde\r\nabcdef", 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_file(name, c.text);
+        for (const std::size_t block : {0u, 1u, 2u, 3u, 5u, 7u, 64u}) {
+            SCOPED_TRACE(block);
+            errors().clear();
+            const StreamBlock b(block == 0 ? std::size_t{1} << 20 : block);
+            TextIn in;
+            ASSERT_TRUE(block == 0 ? in.open(name, TextLimits{SIZE_MAX, 5}) : in.open_streamed(name, TextLimits{SIZE_MAX, 5}));
+            std::string_view l;
+            long lines = 0;
+            while (in.next_line(l)) {
+                EXPECT_LE(l.size(), 5u);
+                ++lines;
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_EQ(in.failed(), c.long_line > 0);
+            EXPECT_EQ(in.long_line(), c.long_line);
+            // Not read past it.
+            EXPECT_FALSE(in.next_line(l));
+            std::int32_t v = 0;
+            app_read_error(in, FreeRead(in).i(v).end(), "an integer");
+            if (c.long_line > 0) {
+                ASSERT_EQ(errors().size(), 1u);
+                EXPECT_EQ(errors()[0], "input error in file " + name + ", line " + std::to_string(c.long_line) +
+                                           ": longer than 5 characters");
+                // Read again from the start, it stops at the same line.
+                in.rewind();
+                long again = 0;
+                while (in.next_line(l)) ++again;
+                EXPECT_EQ(again, c.lines);
+                EXPECT_EQ(in.long_line(), c.long_line);
+            }
+        }
+    }
+}
+
+// "its lines end in CR only" is said of a file whose lines do, which reads
+// as one line; a CR within a line of a file whose lines end in LF or CR LF
+// (or in bytes that are no text) is a character of that line, and the error
+// is reported at it.
+TEST_F(RecordsTest, OnlyAFileOfCrLineEndsIsSaidToEndItsLinesInCr) {
+    TempDir dir(true);
+    const std::string cr_only = "input error in file t.dat: its lines end in CR only";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"1\r2\r3\rx\r", cr_only},
+        {"1\r2\r3\rx", cr_only},
+        {"1\r2\r3\rx\n", cr_only},
+        {"1\r\n2\r\nx\r3\r\n4\r\n", "input error in file t.dat, line 3: an integer expected"},
+        {"1\n2\nx\r3\n4\n", "input error in file t.dat, line 3: an integer expected"},
+        {"1\r\n2\r\n3\rx\r\n", "input error in file t.dat, line 3: an integer expected"},
+        {"x\r1\r\n", "input error in file t.dat, line 1: an integer expected"},
+        {"x\r1\r\n2\r\n", "input error in file t.dat, line 1: an integer expected"},
+        {std::string("\x01\x02\r\x00\xff\n\x7f\rabc\n", 13), "input error in file t.dat, line 1: an integer expected"},
+        {std::string("7\n\xfe\x00\r\r\x13\n", 8), "input error in file t.dat, line 2: an integer expected"},
+        // The first line past the limit of 8: read no further, CRs in it are its line ends.
+        {"1\r2\r3\r4\r5\r", cr_only},
+        {"123456789\r\n", "input error in file t.dat, line 1: longer than 8 characters"},
+        {"1\n2\r3\r4\r5\r6\r", "input error in file t.dat, line 2: longer than 8 characters"},
+        {"12345678\r9\r\n", "input error in file t.dat, line 1: longer than 8 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        errors().clear();
+        const std::string name = dir.file("t.dat");
+        write_file(name, c.text);
+        TextIn in;
+        ASSERT_TRUE(in.open("t.dat", TextLimits{SIZE_MAX, 8}));
+        RecStatus st = RecStatus::Ok;
+        while (st == RecStatus::Ok) {
+            std::int32_t v = 0;
+            st = FreeRead(in).i(v).end();
+        }
+        app_read_error(in, st, "an integer");
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors()[0].substr(0, c.message.size()), c.message) << errors()[0];
+    }
+}
