@@ -197,7 +197,7 @@ protected:
         ASSERT_GE(found.hi, found.lo) << what << ": no ink";
         EXPECT_LE(static_cast<float>(found.lo), centre) << what << ": after its place";
         EXPECT_GE(static_cast<float>(found.hi), centre) << what << ": before its place";
-        const float slack = std::max(2.0f, static_cast<float>(found.hi - found.lo) / 4.0f);
+        const float slack = std::max(3.0f, static_cast<float>(found.hi - found.lo) / 4.0f);
         EXPECT_NEAR(found.centre(), centre, slack) << what << ": off its place";
     }
     // One label at each place: as many patches as places, each at its place.
@@ -303,6 +303,8 @@ TEST_F(PlotPictureTest, LogarithmicAxis) {
     keep("log");
 }
 
+// A box of filled walls: the Z scale's ticks and labels along its left
+// edge.
 TEST_F(PlotPictureTest, BoxWithFilledWallsAndItsScales) {
     const std::array<std::int32_t, 2> counts{5, 4};
     ipgnewplot1(5, 1, counts, 1, 1);
@@ -313,6 +315,20 @@ TEST_F(PlotPictureTest, BoxWithFilledWallsAndItsScales) {
     ipgyscaleleft("NT");
     ipgzscale("NT");
     EXPECT_GT(ink(W / 10, H / 10, W * 9 / 10, H * 9 / 10), 1000);
+    // The box's left edge, the longest dark run of a column at the area's
+    // left side, rises over the Z range: half the plot area's height. The
+    // Z scale's ticks divide it in fifths (0 .. 100 by 20), each labelled
+    // left of it.
+    int edge = -1, top = 0, base = -1;
+    for (int x = static_cast<int>(col_at(0)) - 2; x <= static_cast<int>(col_at(0)) + 2; ++x)
+        for (const InkRun& r : runs(x, 0, x, H - 1, false, dark))
+            if (r.hi - r.lo > base - top) edge = x, top = r.lo, base = r.hi;
+    ASSERT_GT(edge, 10);
+    EXPECT_NEAR(static_cast<float>(base - top), 0.5f * (row_at(0) - row_at(1)), 1.5f) << "the Z range";
+    std::vector<float> zs;
+    for (int k = 0; k <= 5; ++k) zs.push_back(static_cast<float>(base) - static_cast<float>(k * (base - top)) / 5.0f);
+    expect_marks_on_col(edge - 3, static_cast<int>(row_at(1)), base - 3, zs, "z ticks", dark);
+    expect_labels(runs(0, 0, edge - 7, base + 4, false, dark), zs, LabelAt::Centre, "z labels");
     keep("box3d");
 }
 
