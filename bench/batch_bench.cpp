@@ -6,7 +6,8 @@
 // view (mesh, contours, grid points or cell network, nodal areas) into the
 // offscreen root window, and the settings file rewritten. The program's
 // start-up (library, root window, menu, tool bar) is done once, outside the
-// measurement. Target, one thread: at most 250 ms a run.
+// measurement. Targets, one thread: at most 220 ms a run onto the Surfer
+// grid, 250 ms onto the MODFLOW centres; peak memory at most 150 MB.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -1,6 +1,7 @@
 // 200,000 line segments and 10,000 filled polygons written as binary CGM,
 // once to a file by hardcopy driver 9 and once into a CGM memory metafile by
-// the recorder; each should take under half a second.
+// the recorder. Targets: under half a second each, and the file at most
+// twice the time of the memory metafile.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

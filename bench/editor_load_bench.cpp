@@ -1,5 +1,6 @@
 // Loading files into an editor: 20 MB of plain text and 2 MB of RTF, each
 // from disk through the editor's own open routine into the rich-edit control.
+// Target: under 1 s each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Loading the largest model the program holds: a 212 x 212 lattice (44,944
 // nodes, 89,042 triangles) with 17 aquifers, read, its triangles built and
 // copied into the data blocks. Reports the peak resident memory of the
-// process as the counter peak_MB. Target, one thread: at most 100 ms a load,
+// process as the counter peak_MB. Target, one thread: at most 50 ms a load,
 // peak memory at most 150 MB.
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,9 @@
 // lattice (44,944 nodes, 89,042 triangles) with 17 aquifers, all 52
 // quantities active (and one, for comparison), onto a 500 x 500 grid and
 // onto 500 x 500 MODFLOW cell centres. The model is built in memory, as the
-// model reader would leave it. Targets, one thread: at most 300 ms each with
-// 52 quantities, peak memory at most 150 MB.
+// model reader would leave it. Targets, one thread: onto the grid at most
+// 110 ms with 52 quantities and 40 ms with one, onto the MODFLOW centres at
+// most 150 ms with 52; peak memory at most 150 MB.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -107,8 +108,8 @@ void BM_NodalAreas(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NodalAreas)->Unit(benchmark::kMillisecond);
-// The argument is the number of active quantities: 52 is the figure to meet;
-// 1 shows the share of the covering pass.
+// The argument is the number of active quantities: 52, and 1, which shows
+// the share of the covering pass.
 BENCHMARK(BM_GridAllQuantities500)->Arg(52)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModflowAllQuantities500)->Arg(52)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridAutoSave52)->Unit(benchmark::kMillisecond);

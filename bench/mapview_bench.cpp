@@ -2,9 +2,10 @@
 // nodes, 89,042 triangles) with the head of the first aquifer interpolated
 // onto a 500 x 500 Surfer grid and drawn with filled contours (the filled
 // pass and the white-line pass) and the mesh, into an offscreen 1024 x 768
-// root window. Target, one thread: at most 100 ms a redraw. For comparison:
-// the default Arc-Info grid the FEM file command sets (100 points across the
-// smaller side), the mesh alone and the nodal areas alone.
+// root window. Targets, one thread: at most 100 ms a redraw, and the nodal
+// areas alone at most 4.5 times the mesh alone. For comparison: the default
+// Arc-Info grid the FEM file command sets (100 points across the smaller
+// side) and the contour passes with and without the screen.
 #include <benchmark/benchmark.h>
 
 

@@ -1,9 +1,10 @@
 // Profiles and the river-line intersection on the largest model (212 x 212
 // lattice, 44,944 nodes, 89,042 triangles), in an offscreen root window.
-// Targets, one thread, at most 0.5 s each: a 5000-point diagonal profile
-// with all 52 quantities active (results and pen-plot files written), and
-// a river line of 2,000 segments zig-zagging across the model (three
-// parameter files and the echo file written, the areas hit filled).
+// Targets, one thread: a 5000-point diagonal profile with all 52 quantities
+// active (results and pen-plot files written) in at most 300 ms, and a
+// river line of 2,000 segments zig-zagging across the model (three
+// parameter files and the echo file written, the areas hit filled) in at
+// most 500 ms.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -100,10 +100,12 @@ void yybitmapselect(std::int32_t slot, std::int32_t& status, std::int32_t& w, st
 // of entry (docs/wiring.md):
 // - test seams, set to the real routine: tests put the recording driver or
 //   fake surfaces in their place;
-// - the hardcopy driver registry, by number;
-// - entries of subsystems not built yet, empty until the issue building the
-//   subsystem calls it directly. An empty entry does nothing (or, for the
-//   drawable selections, fails as a surface that does not exist).
+// - the hardcopy driver registry, by number, filled at start-up
+//   (install_hardcopy_drivers);
+// - the memory metafiles' recorder and selection, filled at start-up with
+//   the drivers (install_memory_metafiles); tests use them as seams too.
+// An empty entry does nothing (or, for the drawable selections, fails as a
+// surface that does not exist).
 int yycurrentdialogid();  // lib/dialog
 void yyfieldselect(std::int32_t& field, std::int32_t& width, std::int32_t& height);  // lib/dialog
 

@@ -70,10 +70,10 @@ struct GradientVertexBlock {
 };
 extern GradientVertexBlock gradient_block;
 
-// Services of subsystems not built yet (memory metafiles) that the screen
-// device calls; the issue building a subsystem calls
-// it directly and deletes its entries (docs/wiring.md). While an entry is
-// empty, the device behaves as described beside it.
+// The memory metafiles' size, which the screen device reads for operation
+// 30; start-up enters it with the other memory-metafile links
+// (install_memory_metafiles, docs/wiring.md). While it is empty, the device
+// behaves as described beside it.
 struct ScreenLinks {
     // Memory metafiles: width in pixels and in points of metafile ident
     // (empty: operation 30 on a metafile takes the screen line width).

@@ -41,10 +41,9 @@ struct StartupState {
 };
 extern StartupState startup_state;
 
-// What start-up and the file-name queries call (docs/wiring.md): test seams
-// set to the window layer's own routines, and entries of subsystems not
-// built yet, which the issue building the subsystem replaces by direct
-// calls. An empty entry does nothing (a name query then gives a blank name).
+// What start-up asks of the display and the bell (docs/wiring.md): test
+// seams set to the window layer's own routines, which tests replace with
+// fixed answers.
 struct StartupLinks {
     // Test seams: the display's width, height, colour count and default
     // palette size; the bell on (1) or off (0).
@@ -54,5 +53,6 @@ struct StartupLinks {
 };
 extern StartupLinks startup_links;
 
-// Back to the state before winitialise, links emptied. For tests.
+// Back to the state before winitialise, the links set to the window
+// layer's own routines again. For tests.
 void reset_startup();

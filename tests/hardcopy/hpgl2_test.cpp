@@ -18,6 +18,7 @@
 #include "lib/hardcopy/hpgl2.h"
 #include "lib/raster/imagefiles.h"
 #include "tests/hardcopy/hpgl_support.h"
+#include "tests/hardcopy/scene_support.h"
 
 namespace {
 
@@ -249,7 +250,8 @@ TEST_F(Hpgl2, NamedFacesTakeTheNearestStandardFace) {
     const ReaderRun r = run_reader("hp2xx -m png -f faces.png faces.plt");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("parameter"), std::string::npos) << r.err;
-    expect_hp2xx_draws("faces.plt", "hpgl2-faces");
+    // Symbol text at 90, the named faces from 70 down every 13 units.
+    expect_hp2xx_draws_lines("faces.plt", "hpgl2-faces", {90, 70, 57, 44, 31, 18});
 }
 
 TEST_F(Hpgl2, EncodedPolylines) {
@@ -408,12 +410,14 @@ TEST_F(Hpgl2, TerminatorInALabelBecomesABlank) {
     EXPECT_EQ(count(l, "LBa PG;b\x04"), 1);
 }
 
+// The one test scene on two page printers, with a title: hp2xx draws every
+// part at its place (the landscape page turned as it comes out).
 TEST_F(Hpgl2, PicturesHp2xx) {
     for (int d : {1, 2}) {
+        SCOPED_TRACE("device type " + std::to_string(d));
         device(d);
-        const std::string name = "picture" + std::to_string(d) + ".plt";
-        run(name, [] { draw_hpgl_scene(); }, "Scene of the HP-GL/2 picture");
-        expect_hp2xx_draws(name, "hpgl2-" + std::to_string(d));
+        run("in.plt", [] { draw_scene(true); }, "Scene of the HP-GL/2 picture");
+        expect_hp2xx_draws_scene("hpgl2-" + std::to_string(d), true);
     }
 }
 

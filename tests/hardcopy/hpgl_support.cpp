@@ -7,16 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
-#include "lib/graphics/areas.h"
-#include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
-#include "lib/graphics/fill.h"
 #include "lib/graphics/gstate.h"
-#include "lib/graphics/lines.h"
-#include "lib/graphics/text.h"
 #include "lib/hardcopy/hardcopy.h"
+#include "tests/hardcopy/scene_support.h"
+#include "tests/hardcopy/winprint_support.h"
 
 Lines split_crlf(const std::string& bytes) {
     Lines lines;
@@ -41,43 +37,6 @@ void end_page() {
     drvargs.K = 32;
     drvargs.N = 1;
     yyhdrv(OpEndPage);
-}
-
-void draw_hpgl_scene() {
-    IGrUnits(0, 0, 100, 75);
-    const std::int32_t colours[4] = {wrgb(255, 0, 0), wrgb(0, 160, 0), wrgb(0, 0, 255), wrgb(0, 0, 0)};
-    for (int i = 0; i < 4; ++i) {
-        IGrColourN(colours[i]);
-        igrlinetype(i * 2);
-        const float y = 70.0f - 5.0f * static_cast<float>(i);
-        igrjoin(5, y, 45, y);
-    }
-    igrlinetype(0);
-    IGrColourN(wrgb(0, 0, 255));
-    igrfillpattern(4);
-    const float x[5] = {55, 95, 90, 70, 55}, y[5] = {45, 45, 70, 60, 70};
-    IGrPolygonComplex(x, y, 5);
-    igrfillpattern(1, 3, 2);
-    const float hx[4] = {5, 40, 40, 5}, hy[4] = {30, 30, 45, 45};
-    IGrPolygonComplex(hx, hy, 4);
-    igrfillpattern(0);
-    IGrColourN(wrgb(255, 0, 0));
-    igrcircle(25, 15, 10);
-    // An open arc of a quarter circle around (70, 25), radius 12.
-    gstate.fill_density = 3;
-    drvargs = DriverArguments{};
-    drvargs.X = {70.0f * gstate.sx, 12.0f * gstate.sx, 0.0f, 0.0f};
-    drvargs.Y = {25.0f * gstate.sy, 0.0f, 0.0f, 90.0f};
-    yyhdrv(OpArc);
-    gstate.fill_density = 2;
-    IGrColourN(wrgb(0, 0, 0));
-    WGrTextFont(101);
-    igrcharsize(1.5f, 1.5f);
-    gstate.text.justification = 0;
-    wgrtextstring(55, 30, "Zeltramo");
-    yychrot(30);
-    wgrtextstring(55, 5, "30 degrees");
-    yychrot(0);
 }
 
 namespace {
@@ -139,22 +98,87 @@ void expect_hp2xx_places_user_unit_cases(const std::string& file) {
             << c.x << " " << c.y;
 }
 
-void expect_hp2xx_draws(const std::string& file, const std::string& name) {
+void expect_hp2xx_draws_scene(const std::string& name, bool hpgl2) {
     if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
-    std::filesystem::remove("out.png");
-    const ReaderRun r = run_reader("hp2xx -q -m png -f out.png " + file);
+    if (!have_program("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    keep_picture("in.plt", name + "-");
+    const ReaderRun r = run_reader(Hp2xxScene);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    ASSERT_GT(png_size("out.png").first, 0);
-    if (const char* keep = std::getenv("HARDCOPY_PICTURE_DIR")) {
-        std::filesystem::copy_file(file, std::filesystem::path(keep) / (name + ".plt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file("out.png", std::filesystem::path(keep) / (name + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing);
+    if (!hpgl2) expect_hp2xx_extent_is_the_page("in.plt");
+    expect_scene_drawn({name, false, 1.0f, NoPoints, HpglPoints, true});
+}
+
+namespace {
+
+// Runs of pixel rows (columns) holding dark ink, runs less than four
+// pixels apart joined; each with the extent of its ink across it.
+struct InkBand {
+    int lo, hi;          // the rows (columns) of the run
+    int from = 1 << 30;  // the ink's extent along them
+    int to = -1;
+    float centre() const { return 0.5f * static_cast<float>(lo + hi); }
+};
+std::vector<InkBand> bands(const Ppm& p, bool rows) {
+    std::vector<InkBand> out;
+    const int n = rows ? p.h : p.w, m = rows ? p.w : p.h;
+    for (int a = 0; a < n; ++a) {
+        int first = -1, last = -1;
+        for (int b = 0; b < m; ++b) {
+            const std::uint32_t c = rows ? p.at(b, a) : p.at(a, b);
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 384) continue;
+            if (first < 0) first = b;
+            last = b;
+        }
+        if (first < 0) continue;
+        if (out.empty() || a - out.back().hi > 4) out.push_back({a, a});
+        InkBand& k = out.back();
+        k.hi = a;
+        k.from = std::min(k.from, first);
+        k.to = std::max(k.to, last);
     }
-    if (!have_python_modules("PIL")) GTEST_SKIP() << "python3-pil is not installed";
-    const ReaderRun count = run_reader(std::string(DebianPython) +
-                                       " -c \"from PIL import Image; im = Image.open('out.png').convert('L'); "
-                                       "print(sum(v < 128 for v in im.getdata()))\"");
-    ASSERT_EQ(count.status, 0) << count.err;
-    EXPECT_GT(std::atol(count.out.c_str()), 100) << "hp2xx drew next to nothing";
+    return out;
+}
+
+}  // namespace
+
+void expect_hp2xx_draws_lines(const std::string& file, const std::string& name, const std::vector<float>& heights) {
+    if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    if (!have_program("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    keep_picture(file, name + "-");
+    const ReaderRun r = run_reader("hp2xx -q -m png -d 150 -f out.png " + file +
+                                   " && convert out.png -background white -flatten lines.ppm");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    keep_picture("out.png", name + "-");
+    const Ppm p = Ppm::read("lines.ppm");
+    ASSERT_GT(p.w, 0);
+    // The lines lie across the rows, or across the columns of a turned page.
+    std::vector<InkBand> lines = bands(p, true);
+    if (lines.size() != heights.size()) lines = bands(p, false);
+    ASSERT_EQ(lines.size(), heights.size()) << "hp2xx drew " << bands(p, true).size() << " rows and "
+                                            << bands(p, false).size() << " columns of text";
+    // Spaced as drawn, in order or (turned) in reverse order: each gap as a
+    // share of the whole, within a tenth of the gap.
+    const float span = lines.back().centre() - lines.front().centre(), drawn = heights.front() - heights.back();
+    ASSERT_GT(span, 0.0f);
+    bool forward = true, backward = true;
+    std::string seen;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const float gap = (lines[i + 1].centre() - lines[i].centre()) / span;
+        const float ahead = (heights[i] - heights[i + 1]) / drawn;
+        const std::size_t j = lines.size() - 2 - i;
+        const float behind = (heights[j] - heights[j + 1]) / drawn;
+        forward = forward && std::fabs(gap - ahead) <= 0.1f * ahead;
+        backward = backward && std::fabs(gap - behind) <= 0.1f * behind;
+        seen += std::to_string(gap) + " ";
+    }
+    EXPECT_TRUE(forward || backward) << "the lines are not spaced as drawn: " << seen;
+    // Begun at one place: one end of every line within a few pixels.
+    int from_lo = 1 << 30, from_hi = -1, to_lo = 1 << 30, to_hi = -1;
+    for (const InkBand& l : lines) {
+        from_lo = std::min(from_lo, l.from), from_hi = std::max(from_hi, l.from);
+        to_lo = std::min(to_lo, l.to), to_hi = std::max(to_hi, l.to);
+    }
+    EXPECT_TRUE(from_hi - from_lo <= 4 || to_hi - to_lo <= 4)
+        << "the lines do not begin at one place: starts " << from_lo << ".." << from_hi << ", ends " << to_lo << ".."
+        << to_hi;
 }

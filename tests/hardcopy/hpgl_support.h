@@ -1,8 +1,6 @@
 #pragma once
 // Support of the HP-GL and HP-GL/2 driver tests: a drawable of 1000 x 750
-// device units, runs that give the written lines, one picture drawn with
-// pens, line types, fills, a circle, an arc and labels, and hp2xx reading
-// a file.
+// device units, runs that give the written lines, and hp2xx reading a file.
 #include <string>
 #include <vector>
 
@@ -44,9 +42,6 @@ private:
 
 // Ends the page as the front end does between pages.
 void end_page();
-// Lines in four colours and line types, a solid and a hatched polygon, a
-// circle, an arc and labels at 0 and 30 degrees.
-void draw_hpgl_scene();
 // A world point and the user units it must come out at.
 struct UserUnitCase {
     float x, y;
@@ -61,6 +56,14 @@ extern const UserUnitCase user_unit_cases[6];
 // hp2xx.
 void expect_hp2xx_places_user_unit_cases(const std::string& file);
 
-// hp2xx draws FILE into a PNG that is not blank; skips without hp2xx.
-// With HARDCOPY_PICTURE_DIR set the PNG is kept there as NAME.png.
-void expect_hp2xx_draws(const std::string& file, const std::string& name);
+// hp2xx draws "in.plt", the one test scene (scene_support.h) in pens,
+// with every part at its place, the points left out (hp2xx draws none);
+// for an HP-GL file the drawn extent is the page of its IP. Skips without
+// hp2xx or ImageMagick. With QUINDA_WRITE_PICTURES set, the pictures are
+// kept there, named after NAME.
+void expect_hp2xx_draws_scene(const std::string& name, bool hpgl2);
+// hp2xx draws FILE, texts on lines at the heights given (world units, in
+// the order drawn, the same size, started at one place), as apart lines in
+// that order and spacing, each begun at the same place; the page may come
+// out turned. Skips without hp2xx or ImageMagick.
+void expect_hp2xx_draws_lines(const std::string& file, const std::string& name, const std::vector<float>& heights);

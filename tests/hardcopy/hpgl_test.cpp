@@ -21,6 +21,7 @@
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/hardcopy/hpgl.h"
 #include "tests/hardcopy/hpgl_support.h"
+#include "tests/hardcopy/scene_support.h"
 
 namespace {
 
@@ -342,9 +343,16 @@ TEST_F(Hpgl, UserUnitsAreTruncatedExactProductsHp2xx) {
 
 // ---------------------------------------------------------------- hp2xx
 
+// The one test scene on a plotter of each of the four classes (models 1, 4,
+// 5 and 2), which differ in the figures they fill and draw themselves and
+// in their line types: hp2xx draws every part at its place.
 TEST_F(Hpgl, PictureHp2xx) {
-    run("picture.plt", [] { draw_hpgl_scene(); });
-    expect_hp2xx_draws("picture.plt", "hpgl");
+    for (int m : {1, 4, 5, 2}) {
+        SCOPED_TRACE("plotter model " + std::to_string(m));
+        model(m);
+        run("in.plt", [] { draw_scene(true); });
+        expect_hp2xx_draws_scene("hpgl-" + std::to_string(m), false);
+    }
 }
 
 }  // namespace

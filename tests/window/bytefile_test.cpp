@@ -102,6 +102,16 @@ TEST_F(ByteFileTest, SharingBetweenOpens) {
     ifileclose(rw);   // closing again is silent
     EXPECT_EQ(outcome(), (Outcome{1, 32, 2}));
     EXPECT_EQ(outcome(), (Outcome{0, 0, 2}));
+
+    // A writer refused for sharing leaves the file as it was: the open
+    // empties a file only once it is granted.
+    write_file("kept.bin", "kept");
+    IFileOpen("kept.bin", 2, rw);
+    ASSERT_GT(rw, 0);
+    IFileOpen("kept.bin", 1, w2);
+    EXPECT_EQ(w2, -1);
+    ifileclose(rw);
+    EXPECT_EQ(read_file("kept.bin"), "kept");
 }
 
 TEST_F(ByteFileTest, ReadWriteSeek) {
