@@ -312,6 +312,9 @@ std::map<std::string, std::string> snapshot() {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(".")) {
         const std::string name = e.path().filename().string();
+        // A FUSE folder keeps a file removed while still open under such a
+        // name until its last close: the mount's own, gone a moment later.
+        if (name.rfind(".fuse_hidden", 0) == 0) continue;
         const auto st = e.symlink_status();
         struct stat s {};
         if (std::filesystem::is_symlink(st)) files[name] = "link to " + std::filesystem::read_symlink(e.path()).string();
