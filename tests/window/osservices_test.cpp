@@ -15,6 +15,7 @@
 #include "platform/os_config.h"
 #include "platform/os_system.h"
 #include "tests/support/quinda_test.h"
+#include "tests/window/window_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -373,6 +374,54 @@ TEST_F(QuindaTest, CommandsRunThroughTheShell) {
     yycmnd("true", 0, 1, -1, status);
     EXPECT_EQ(status, 32);
     EXPECT_GE(waits, 1);
+}
+
+// While a command is waited for without limit (the print command, the mail
+// program) the windows are painted and the input given meanwhile is
+// dropped; a wait with a limit blocks, and both stay queued.
+TEST_F(WindowTest, CommandWaitPaintsAndDropsTheInputGivenMeanwhile) {
+    struct Case {
+        int wait;
+        const char* command;
+        bool painted_meanwhile;
+        bool key_after;
+    } cases[] = {
+        // Ends once the waiting side has seen the window painted (the
+        // count only bounds a wait that never looks).
+        {-1, "for i in $(seq 1 1000); do [ -e painted ] && exit 0; sleep 0.01; done", true, false},
+        {60, "true", false, true},
+    };
+    TempDir t(true);
+    open(200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        settle();
+        std::filesystem::remove("painted");
+        os_invalidate_rect(wtab.hClient[0], nullptr, true);
+        os_input_key(wtab.hClient[0], 'A', 0);
+        static bool painted = false;
+        painted = false;
+        os_set_wait_script([] {
+            OsRect r;
+            if (os_get_update_rect(wtab.hClient[0], r, false)) return;
+            painted = true;
+            write_file("painted", "");
+        });
+        int status = 0;
+        yycmnd(c.command, 0, 1, c.wait, status);
+        os_set_wait_script({});
+        EXPECT_EQ(status, 32);
+        EXPECT_EQ(painted, c.painted_meanwhile);
+        bool key = false, expose = false;
+        WindowMessage m;
+        for (std::int32_t type = peek(m); type != -1; type = peek(m)) {
+            key = key || type == MsgKey;
+            expose = expose || type == MsgExpose;
+        }
+        EXPECT_EQ(key, c.key_after);
+        // The paint reached the window: the program hears of it as an expose.
+        EXPECT_TRUE(expose);
+    }
 }
 
 TEST_F(QuindaTest, DateTimeUserAndErrorTexts) {
