@@ -13,6 +13,7 @@
 
 #include "lib/window/text.h"
 #include "platform/os_app.h"
+#include "platform/os_config.h"
 #include "tests/app/app_test.h"
 
 using RecordsTest = AppTest;
@@ -644,8 +645,22 @@ TEST_F(RecordsTest, SmallTimeAndDate) {
     EXPECT_EQ(h, 3);
     EXPECT_EQ(m, 4);
     EXPECT_EQ(s, 5);
-    EXPECT_GE(hh, 0);
-    EXPECT_LT(hh, 100);
+    EXPECT_EQ(hh, 0);
+    // The hundredths belong to the same reading of the clock as the
+    // seconds: just before, at and after a second's change.
+    const struct {
+        std::int64_t ms;
+        int second, hundredths;
+    } clock[] = {{1704164645999, 5, 99}, {1704164646000, 6, 0}, {1704164646009, 6, 0}, {1704164646010, 6, 1},
+                 {1704164646527, 6, 52}};
+    for (const auto& c : clock) {
+        OsConfig cfg = os_config_test_profile();
+        cfg.now_ms = [ms = c.ms] { return ms; };
+        os_config_set(cfg);
+        gettime(h, m, s, hh);
+        EXPECT_EQ(std::vector<int>({h, m, s, hh}), std::vector<int>({3, 4, c.second, c.hundredths})) << c.ms;
+    }
+    os_config_set(os_config_test_profile());
     int mo = 0, d = 0, y = 0;
     getdat(mo, d, y);
     EXPECT_EQ(mo, 1);

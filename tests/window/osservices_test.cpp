@@ -428,11 +428,24 @@ TEST_F(QuindaTest, DateTimeUserAndErrorTexts) {
     int y, mo, d, h, mi, s, ms;
     iosdate(y, mo, d);
     yytime(h, mi, s, ms);
-    const std::time_t t = os_config().now();
+    const std::time_t t = static_cast<std::time_t>(os_config().now_ms() / 1000);
     struct tm lt {};
     localtime_r(&t, &lt);
     EXPECT_EQ(std::vector<int>({y, mo, d, h, mi, s, ms}),
               std::vector<int>({lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, 0}));
+    // The seconds and the milliseconds are one reading of the clock, also
+    // as a second turns.
+    for (const std::int64_t at : {std::int64_t{1704164645999}, std::int64_t{1704164646000}, std::int64_t{1704164646520}}) {
+        OsConfig c = os_config_test_profile();
+        c.now_ms = [at] { return at; };
+        os_config_set(c);
+        yytime(h, mi, s, ms);
+        const std::time_t ts = static_cast<std::time_t>(at / 1000);
+        localtime_r(&ts, &lt);
+        EXPECT_EQ(std::vector<int>({h, mi, s, ms}),
+                  std::vector<int>({lt.tm_hour, lt.tm_min, lt.tm_sec, static_cast<int>(at % 1000)}))
+            << at;
+    }
 
     OsConfig cfg = os_config_test_profile();
     cfg.user_name = "hydrologist";
