@@ -80,6 +80,9 @@ public:
     // regular file (a directory, a device, a FIFO) or holds more than
     // max_bytes.
     bool open(std::string_view name, std::size_t max_bytes = SIZE_MAX);
+    // The same for a name taken whole, its blanks at the end included (the
+    // command line's argument).
+    bool open_whole(std::string_view name, std::size_t max_bytes = SIZE_MAX);
     // The same, the text read in blocks as the lines are asked for (as open
     // reads a file of StreamBytes or more). What a whole read would refuse
     // (a read failing, the file growing past max_bytes) is met where the
@@ -120,7 +123,9 @@ private:
     struct Stream;
     // The handle of the named regular file of at most max_bytes, its size
     // in size, or -1 with error_ set.
-    std::int32_t open_file(std::string_view name, std::size_t max_bytes, std::int64_t& size);
+    std::int32_t open_file(std::string name, std::size_t max_bytes, std::int64_t& size);
+    // open and open_whole, the name as it is to be opened.
+    bool read_file(std::string name, std::size_t max_bytes);
     // Reads the file open on handle in blocks; false, with error_ set, when
     // no buffer can be had.
     bool stream(std::int32_t handle, std::size_t max_bytes);

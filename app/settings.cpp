@@ -246,7 +246,7 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
     if (!r.expect("grid file name").line() || !r.name(p.gridname)) return false;
     // A grid written over a file of the run would destroy it.
     const bool modflow = p.gridtype == GridModflow;
-    if (const std::string clash = file_clash(p.gridname, {{"settings file", in.name()},
+    if (const std::string clash = file_clash(p.gridname, {{"settings file", in.name(), true},
                                                           {"model file", p.femname},
                                                           {"DELR file", modflow ? p.delrfile : std::string()},
                                                           {"DELC file", modflow ? p.delcfile : std::string()},
@@ -495,7 +495,8 @@ int read_settings(SettingsRead& r) {
 
 int read_settings_batch(std::string_view filename, SettingsRead& r) {
     TextIn in;
-    if (!in.open(filename, MaxSettingsFileBytes)) {
+    // Named on the command line: the name is the argument whole.
+    if (!in.open_whole(filename, MaxSettingsFileBytes)) {
         app_io_error("cannot read", in);
         return ExitInputError;
     }

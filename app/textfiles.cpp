@@ -75,9 +75,9 @@ std::size_t TextIn::set_stream_block(std::size_t bytes) {
     return was;
 }
 
-std::int32_t TextIn::open_file(std::string_view name, std::size_t max_bytes, std::int64_t& size) {
+std::int32_t TextIn::open_file(std::string name, std::size_t max_bytes, std::int64_t& size) {
     *this = TextIn();
-    name_ = txt_c(name);
+    name_ = std::move(name);
     if (name_.empty()) {
         error_ = "no file named";
         return -1;
@@ -96,9 +96,15 @@ std::int32_t TextIn::open_file(std::string_view name, std::size_t max_bytes, std
     return handle;
 }
 
-bool TextIn::open(std::string_view name, std::size_t max_bytes) {
+bool TextIn::open(std::string_view name, std::size_t max_bytes) { return read_file(txt_c(name), max_bytes); }
+
+bool TextIn::open_whole(std::string_view name, std::size_t max_bytes) {
+    return read_file(std::string(name), max_bytes);
+}
+
+bool TextIn::read_file(std::string name, std::size_t max_bytes) {
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, max_bytes, size);
+    const std::int32_t handle = open_file(std::move(name), max_bytes, size);
     if (handle < 0) return false;
     // A large file goes through the kept buffer, not into as many fresh
     // pages as it has, which a fresh process pays for page by page.
@@ -143,7 +149,7 @@ bool TextIn::open(std::string_view name, std::size_t max_bytes) {
 
 bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, max_bytes, size);
+    const std::int32_t handle = open_file(txt_c(name), max_bytes, size);
     return handle >= 0 && stream(handle, max_bytes);
 }
 

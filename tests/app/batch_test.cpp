@@ -580,6 +580,14 @@ std::vector<BadBatch> bad_batches() {
     v.push_back({"two_arguments", "", 2, "the command line holds 2 arguments (my settings.ini)",
                  "in quotes when its name holds blanks", [] { write_file("my", read_file("zeltramo.ini")); }, 0,
                  {"my", "settings.ini"}});
+    // An argument ending in a blank names that file, not the one without
+    // the blank (which would convert).
+    v.push_back({"argument_with_a_trailing_blank", "", 2, "run.ini , line 6", "no quantity to interpolate is named",
+                 [] {
+                     write_file("run.ini", Model + Surfer + Rest);
+                     write_file("run.ini ", Model + Surfer + "0\n-1\nsurfer.grd\n");
+                 },
+                 0, {"run.ini "}});
     // The settings file written at the end would replace the model it names.
     v.push_back({"settings_file_a_link_to_the_model", Model + Surfer + Rest, 2, "run.ini, line 1",
                  "zeltramo.ini is the model file demo.fem; the settings file is not written over it", [] {
