@@ -6,16 +6,17 @@
 
 // ---- errors ----
 
-namespace {
-void to_stderr(std::string_view message) {
+void app_error_to_stderr(std::string_view message) {
     // The program's text, in the system's characters.
     const std::string text = os_cp1252_to_utf8(message);
     std::fprintf(stderr, "zeltramo: %.*s\n", static_cast<int>(text.size()), text.data());
 }
-AppErrorSink error_sink = to_stderr;
+
+namespace {
+AppErrorSink error_sink = app_error_to_stderr;
 }  // namespace
 
-void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : to_stderr; }
+void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_error_to_stderr; }
 
 void app_input_error(std::string_view message) { error_sink(message); }
 

@@ -316,7 +316,7 @@ void cmd_flowlines() {
         map_bln.mapfile(4) = txt_fixed(st.flowmap, TextLength);
         flow2bln(st.flowfile, map_bln.mapfile(4), append);
     } else {
-        map_bln.mapfile(4) = txt_fixed(std::string(txt_trim(dat19.home)) + "zeltramo.bln", TextLength);
+        map_bln.mapfile(4) = name_field(home_name("zeltramo.bln"));
         if (flow2bln(st.flowfile, map_bln.mapfile(4), append)) bln2dxf(map_bln.mapfile(4), st.flowmap);
     }
     // The progress line goes once the work is done.

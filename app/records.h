@@ -398,6 +398,8 @@ std::string format_text(std::string_view format, long long v);
 // goes to standard error.
 using AppErrorSink = void (*)(std::string_view message);
 void app_set_error_sink(AppErrorSink sink);
+// The sink at start: the message on standard error.
+void app_error_to_stderr(std::string_view message);
 void app_input_error(std::string_view message);
 // "input error in <file>, line <n>" with what was expected.
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what);

@@ -617,11 +617,7 @@ TEST_F(RecordsTest, DialogNumbers) {
 // all, of any length.
 TEST_F(RecordsTest, CommandLineArguments) {
     const std::vector<std::string> own = os_app_args();
-    const auto start = [](std::vector<std::string> args) {
-        std::vector<char*> v;
-        for (std::string& a : args) v.push_back(a.data());
-        os_app_start(static_cast<int>(v.size()), v.data());
-    };
+    const auto start = set_command_line;
     const std::string long_name = std::string(300, 'd') + "/run.ini";
     start({"zeltramo", "my settings.ini", " lead", long_name, ""});
     EXPECT_EQ(argv(1), "my settings.ini");
