@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "lib/window/osservices.h"
 #include "platform/os_codepage.h"
 
 // ---- errors ----
@@ -20,8 +21,18 @@ void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_erro
 
 void app_input_error(std::string_view message) { error_sink(message); }
 
+std::string shown_name(std::string_view name) {
+    if (name.empty() || name.front() == '/') return std::string(name);
+    std::string dir;
+    int status = 0, too_small = 0;
+    yydirn(dir, status, too_small, 4096);
+    if (status != 0 || dir.empty()) return std::string(name);
+    if (dir.back() != '/') dir += '/';
+    return dir + std::string(name);
+}
+
 void app_file_error(const std::string& file, long line, std::string_view why) {
-    std::string m = "input error in file " + file;
+    std::string m = "input error in file " + shown_name(file);
     if (line > 0) m += ", line " + std::to_string(line);
     m += ": ";
     m += why;
@@ -33,7 +44,7 @@ namespace {
 // lacked.
 bool cr_only(const TextIn& in) {
     if (!in.cr_line_ends()) return false;
-    app_input_error("input error in file " + in.name() +
+    app_input_error("input error in file " + shown_name(in.name()) +
                     ": its lines end in CR only; the program reads lines that end in LF or CR LF");
     return true;
 }
@@ -46,7 +57,7 @@ void app_file_error(const TextIn& in, std::string_view why) {
 namespace {
 void io_error(std::string_view action, const std::string& name, const std::string& reason) {
     std::string m(action);
-    m += " file " + name;
+    m += " file " + shown_name(name);
     if (!reason.empty()) m += ": " + reason;
     app_input_error(m);
 }
@@ -87,7 +98,7 @@ void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
     }
     if (cr_only(in)) return;
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
-    m += in.name();
+    m += shown_name(in.name());
     if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());
     m += ": ";
     m += what;

@@ -192,7 +192,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     }
     if (open) records[rec0] = header_record(npts, m);
     if (!any) {
-        app_input_error("no flowline commands (ma, da, pm) in " + txt_c(flowfile));
+        app_input_error("no flowline commands (ma, da, pm) in " + shown_name(txt_c(flowfile)));
         return false;
     }
 
@@ -221,7 +221,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     {
         std::string written;
         if (!tmp.read(written)) {
-            app_input_error("cannot open file " + tmp.name());
+            app_input_error("cannot open file " + shown_name(tmp.name()));
             return false;
         }
         back.open_text(std::move(written), tmp.name());

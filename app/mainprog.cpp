@@ -91,7 +91,7 @@ bool batch_interpolation() {
 void settings_start() {
     SettingsRead r;
     const int st = read_settings(r);
-    if (st == 0 && r.model == FemMissing) app_input_error("model file " + txt_c(r.femname) + " not found");
+    if (st == 0 && r.model == FemMissing) app_input_error("model file " + shown_name(txt_c(r.femname)) + " not found");
     if (st != 0 || r.model == FemMissing) {
         redraw_view();
         return;
@@ -285,7 +285,7 @@ int batch_run() {
     MainState& m = mainstate;
     SettingsRead r;
     if (const int st = read_settings_batch(m.batchfile, r)) return st;
-    if (r.model == FemMissing) return batch_failure("model file " + txt_c(r.femname) + " not found");
+    if (r.model == FemMissing) return batch_failure("model file " + shown_name(txt_c(r.femname)) + " not found");
     m.femname = r.femname;
     m.gridname = r.gridname;
     if (!batch_interpolation()) return ExitInputError;

@@ -400,6 +400,10 @@ using AppErrorSink = void (*)(std::string_view message);
 void app_set_error_sink(AppErrorSink sink);
 // The sink at start: the message on standard error.
 void app_error_to_stderr(std::string_view message);
+// A file's name as the messages give it: a name without its folder (not from
+// the root) with the folder where it was looked for in front, since the
+// working directory follows the file dialogs.
+std::string shown_name(std::string_view name);
 void app_input_error(std::string_view message);
 // "input error in <file>, line <n>" with what was expected.
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what);

@@ -330,7 +330,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     if (!parse(in, *p, interactive)) return ExitInputError;
     // A batch run writes its grid under this name, of this quantity.
     if (!interactive && txt_blank(p->gridname)) {
-        app_input_error("no grid file named in " + in.name());
+        app_input_error("no grid file named in " + shown_name(in.name()));
         return ExitInputError;
     }
     if (!interactive && p->option < 0) {

@@ -304,6 +304,23 @@ bool os_user_file_dialog_up(std::string* accept_text, std::string* title) {
     return true;
 }
 
+bool os_user_file_dialog_listed(std::vector<std::string>* names, std::string* directory) {
+    QFileDialog* fd = file_dialog();
+    if (!fd || !fd->isVisible()) return false;
+    const QString shown = fd->directory().absolutePath();
+    if (!fd->property("os_listed").toStringList().contains(shown)) return false;
+    auto* view = fd->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view || !view->model()) return false;
+    if (names) {
+        names->clear();
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            names->push_back(os_from_qstring(m->index(r, 0, view->rootIndex()).data().toString()));
+    }
+    if (directory) *directory = os_from_qstring(shown);
+    return true;
+}
+
 bool os_user_answer_file_dialog(std::string_view name) {
     QFileDialog* fd = file_dialog();
     if (!fd || !fd->isVisible()) return false;

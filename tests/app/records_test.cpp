@@ -311,16 +311,27 @@ TEST_F(RecordsTest, UnwritablePlacesFail) {
     EXPECT_FALSE(in.open(dir.path().string()));
 }
 
+// The file a message names is where the program looked: a name without its
+// folder gets the working directory in front, which follows the file
+// dialogs and so is not where the user may think.
 TEST_F(RecordsTest, ReadErrorsNameFileAndLine) {
-    TextIn in;
-    in.open_text("1\nx\n", "m.fem");
-    std::int32_t a = 0;
-    FreeRead(in).i(a).end();
-    FreeRead r(in);
-    r.i(a);
-    app_read_error(in, r.end(), "an integer");
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "input error in file m.fem, line 2: an integer expected");
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        const char* name;
+        std::string shown;
+    } cases[] = {{"m.fem", here + "/m.fem"}, {"out/m.fem", here + "/out/m.fem"}, {"/data/m.fem", "/data/m.fem"}};
+    for (const auto& c : cases) {
+        errors().clear();
+        TextIn in;
+        in.open_text("1\nx\n", c.name);
+        std::int32_t a = 0;
+        FreeRead(in).i(a).end();
+        FreeRead r(in);
+        r.i(a);
+        app_read_error(in, r.end(), "an integer");
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors()[0], "input error in file " + c.shown + ", line 2: an integer expected");
+    }
 }
 
 // A large file is read in blocks: its lines are those of the same text read
