@@ -555,6 +555,22 @@ TEST_F(MainProgramTest, ReadOutShowsTheHighestActiveOptionUnderThePointer) {
     windowoutstatusbar(2, "value: ");
     value_readout(7, 2);
     EXPECT_EQ(status(2), "value:");
+
+    // A redraw (after Options, Calculation) reads the quantities in force
+    // again at the pointer's last place, which has not moved.
+    mainstate.px = 7;
+    mainstate.py = 2;
+    value_readout(7, 2);
+    const struct {
+        const char* active;   // the options switched on, by number
+        const char* shows;
+    } redraws[] = {{"3", "value:        14.00"}, {"0", "value:         9.00"}, {"", "value:"}, {"03", "value:        14.00"}};
+    for (const auto& r : redraws) {
+        for (int k = 0; k < NumGridOptions; ++k) dat5.opton(k) = ' ';
+        for (const char* c = r.active; *c; ++c) dat5.opton(*c - '0') = 'j';
+        redraw_view();
+        EXPECT_EQ(status(2), r.shows) << r.active;
+    }
 }
 
 TEST(ReadOutIndex, FindsTheTriangleThePlainScanFinds) {
@@ -1052,12 +1068,29 @@ TEST_F(FileCommandTest, FemFileLoadsTheModelWithADefaultArcInfoGrid) {
 TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
     write_model("m.fem", 5, 100, 5, 100);
     write_file("bad.fem", "not a model\n");
+    // Rejected at its counts line.
+    std::string counts = read_file("m.fem");
+    std::size_t at = 0;
+    for (int l = 1; l < 16; ++l) at = counts.find('\n', at) + 1;
+    counts.replace(at, counts.find('\n', at) - at, "x y z");
+    write_file("counts.fem", counts);
     choice = "m.fem";
     run_command(40001);
     ASSERT_EQ(mainstate.loaded, 1);
     dat8.nx = 40;
     dat18.gridtype = GridSurfer;
     WMenuSetState(40011, 2, 1);
+    // The map with its contours: drawn again as it was.
+    run_command(40006);
+    ASSERT_EQ(mainstate.showcontour, 1);
+    const OsPoint size = os_surface_size(client());
+    const auto picture = [&size] {
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < size.y; y += 2)
+            for (int x = 0; x < size.x; x += 2) px.push_back(AppWindowTest::pixel(x, y));
+        return px;
+    };
+    const std::vector<std::uint32_t> map = picture();
     const std::uint32_t mesh = mesh_generation;
     struct Case {
         const char* choice;   // "" cancels
@@ -1067,7 +1100,8 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
                  // A model that is not there is refused by the file dialog
                  // itself: it is never offered to be created.
                  {"gone.fem", "File not found.", "Read FEM file"},
-                 {"bad.fem", "", "Zeltramo"}};
+                 {"bad.fem", "", "Zeltramo"},
+                 {"counts.fem", "counts.fem, line 16", "Zeltramo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         choice = c.choice;
@@ -1080,6 +1114,8 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
         EXPECT_EQ(dat18.gridtype, GridSurfer);
         EXPECT_TRUE(checked(40011));
         EXPECT_TRUE(enabled(40005));
+        EXPECT_EQ(mainstate.showcontour, 1);
+        EXPECT_TRUE(picture() == map) << "the map is not drawn as it was";
         if (*c.choice == 0) {
             EXPECT_TRUE(boxes.empty());
         } else {
