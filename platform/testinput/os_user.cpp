@@ -272,11 +272,12 @@ bool os_user_toolbar(OsWindow toolbar, int index) {
     return true;
 }
 
-bool os_user_message_box_up(std::string* text, std::string* caption) {
+bool os_user_message_box_up(std::string* text, std::string* caption, OsPoint* size) {
     QMessageBox* box = message_box();
     if (!box || !box->isVisible()) return false;
     if (text) *text = os_from_qstring(box->text());
     if (caption) *caption = os_from_qstring(box->windowTitle());
+    if (size) *size = {box->width(), box->height()};
     return true;
 }
 

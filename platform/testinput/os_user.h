@@ -60,9 +60,9 @@ bool os_user_menu_pending();
 // is), "" otherwise.
 std::string os_user_menu_sight(OsWindow frame);
 
-// What a shown message box says, and a click on its button with this text;
-// false when no message box is up.
-bool os_user_message_box_up(std::string* text = nullptr, std::string* caption = nullptr);
+// What a shown message box says (and its size in pixels), and a click on
+// its button with this text; false when no message box is up.
+bool os_user_message_box_up(std::string* text = nullptr, std::string* caption = nullptr, OsPoint* size = nullptr);
 bool os_user_answer_message_box(std::string_view button);
 // The file dialog that is up: its accept button's text; false when none is up.
 bool os_user_file_dialog_up(std::string* accept_text = nullptr, std::string* title = nullptr);

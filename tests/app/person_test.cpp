@@ -16,6 +16,7 @@
 #include "app/records.h"
 #include "lib/window/text.h"
 #include "platform/os_menu.h"
+#include "platform/os_msgbox.h"
 #include <algorithm>
 #include <memory>
 #include "platform/os_window.h"
@@ -152,6 +153,32 @@ TEST_F(PersonTest, PageSetUpTakesEffectAndIsOfferedAgain) {
         toolkit_dialog("Page Setup", "OK"),
         check("the page is Letter landscape", [] { EXPECT_EQ(pdf_page_size("Zeltramo Print (2).pdf"), "792 x 612"); }),
         close_main(),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// Help without a model says so in a box whose caption is far longer than
+// its text: the box is wide enough for the window manager to show the
+// caption whole.
+TEST_F(PersonTest, AMessageBoxIsAsWideAsItsCaption) {
+    const std::string caption = "Missing ZELTRAMO.HLP";
+    run(Steps{
+        answer("Read default settings from ini file?", "No"),
+        menu({"Help", "Help"}),
+        {"the box as wide as its caption", false, [&] {
+             std::string text, shown;
+             OsPoint size;
+             if (!os_user_message_box_up(&text, &shown, &size)) return false;
+             EXPECT_EQ(text, "No help available");
+             EXPECT_EQ(shown, caption);
+             const int needs = os_message_box_caption_width(caption);
+             // 19 characters more than a one-letter caption need room.
+             EXPECT_GT(needs, os_message_box_caption_width("X") + 19 * 4);
+             EXPECT_GE(size.x, needs);
+             EXPECT_LE(size.x, os_work_area().width());
+             return os_user_answer_message_box("OK");
+         }},
+        menu({"End"}),
     });
     EXPECT_EQ(exits, std::vector<int>{0});
 }
