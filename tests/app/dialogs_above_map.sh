@@ -4,6 +4,11 @@
 # (xdotool), and what the server stacks is read back after a click in the
 # map while each command dialog is up. Usage: dialogs_above_map.sh PROGRAM
 # SAMPLES GRABS. Exits 77 (skipped) when a tool is missing.
+#
+# Every step waits for what it needs (a server, a window manager that has
+# taken over the screen, a window with its title, a menu, the click taken
+# by the window manager or the program), never for a fixed time; a wait
+# gives up only after Limit seconds, or at once when the program has ended.
 set -uo pipefail
 prog=$1 samples=$2 grabs=$3
 [ -x "$prog" ] || { echo "$prog is not built here"; exit 77; }
@@ -16,6 +21,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 work=$(mktemp -d)
 pids=()
+program=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
@@ -25,14 +31,42 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 30 s (a loaded machine) for a command to succeed.
+# Seconds a wait may take on a loaded machine before it counts as failed.
+Limit=120
+
+# Waits until the command succeeds: false after Limit seconds, or as soon as
+# the program has ended (it will not show anything more then).
 until_ok() {
-  local i
-  for i in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
+  local deadline=$((SECONDS + Limit))
+  while :; do
+    "$@" >/dev/null 2>&1 && return 0
+    if [ -n "$program" ] && ! kill -0 "$program" 2>/dev/null; then
+      echo "the program has ended"
+      return 1
+    fi
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
 }
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-all_shown() { xdotool search --onlyvisible --name "." 2>/dev/null | sort; }
+# The shown window whose title is exactly this; fails while there is none.
+# (xdotool fails too when a window goes while it looks: the wait looks again.)
+shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+# Every shown window of the program, named or not (menus have no title).
+all_windows() { xdotool search --onlyvisible --classname . 2>/dev/null | sort; }
+# A window of the program is shown that was not among these.
+new_window() { comm -13 <(echo "$1") <(all_windows) | grep -q .; }
+# The window manager has taken over the screen. (xprop succeeds also when
+# the root has no such property, so its answer is read.)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The click in the map was taken: the window manager made the map's window
+# the active one, or (without one) the program gave it the keyboard.
+map_took_click() {
+  if [ "$wm" = yes ]; then
+    xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi "$(printf '0x%x' "$main")\$"
+  else
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]
+  fi
+}
 
 # Whether window a lies above window b: the window manager's stacking list
 # (bottom first) when there is one, else the server's order of the root's
@@ -49,10 +83,12 @@ above() {
   ib=$(echo "$order" | grep -n -i "^$(printf '0x%x' "$b")\$" | cut -d: -f1)
   [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
 }
+gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 
 # One session: the program on a fresh server, the sample model loaded.
 session() {
   wm=$1
+  program=""
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
@@ -63,65 +99,71 @@ session() {
   if [ "$wm" = yes ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    until_ok xprop -root _NET_SUPPORTING_WM_CHECK || { fail "openbox did not start"; return; }
+    # The program starts under the window manager, not while it is taking
+    # over the windows already there.
+    until_ok wm_running || { fail "openbox did not start"; return; }
   fi
   rm -rf "$work/run" && mkdir "$work/run" && cp "$samples"/* "$work/run/"
   (cd "$work/run" && exec "$prog" >"$work/program.log" 2>&1) &
-  pids+=($!)
-  until_ok shown '^Input$' || { fail "[$wm] no settings question"; return; }
-  xdotool windowactivate --sync "$(shown '^Input$')" >/dev/null 2>&1
+  program=$!
+  pids+=($program)
+  until_ok shown Input || { fail "[$wm] no settings question"; return; }
+  xdotool windowactivate --sync "$(shown Input)" >/dev/null 2>&1 ||
+    xdotool windowfocus --sync "$(shown Input)" >/dev/null 2>&1
   xdotool key y
-  until_ok shown 'demo\.fem' || { fail "[$wm] the model was not loaded"; return; }
-  main=$(shown '^Zeltramo 2')
-  sleep 0.5
+  until_ok shown 'Zeltramo 2\.1  .*demo\.fem' || { fail "[$wm] the model was not loaded"; return; }
+  main=$(shown 'Zeltramo 2\.1  .*demo\.fem')
 
-  # name, menu item x, pop-up item y (0: none), how the dialog is ended
+  # name, the dialog's title, menu item x, pop-up item y (0: none), how the
+  # dialog is ended
   local cases=(
-    "About:723:52:Return"
-    "Options:251:0:Return"
-    "Surfer:202:30:Return"
-    "Profile:306:30:Escape"
-    "Intersect:446:0:Escape"
-    "Flowlines:515:0:Escape"
+    "About:About Zeltramo:723:52:Return"
+    "Options:Choose an option:251:0:Return"
+    "Surfer:Surfer grid:202:30:Return"
+    "Profile:Profile:306:30:Escape"
+    "Intersect:Intersect:446:0:Escape"
+    "Flowlines:input:515:0:Escape"
   )
-  local c name x y end before dlg
+  local c name title x y end before dlg
   for c in "${cases[@]}"; do
-    IFS=: read -r name x y end <<<"$c"
-    before=$(all_shown)
+    IFS=: read -r name title x y end <<<"$c"
+    before=$(all_windows)
     xdotool mousemove --window "$main" "$x" 10 click 1
-    if [ "$y" != 0 ]; then sleep 0.7; xdotool mousemove --window "$main" $((x + 8)) "$y" click 1; fi
-    dlg=""
-    for _ in $(seq 1 50); do
-      dlg=$(comm -13 <(echo "$before") <(all_shown) | head -1)
-      [ -n "$dlg" ] && break
-      sleep 0.1
-    done
-    [ -n "$dlg" ] || { fail "[$wm] $name: no dialog came up"; continue; }
+    if [ "$y" != 0 ]; then
+      until_ok new_window "$before" || { fail "[$wm] $name: no menu opened"; continue; }
+      xdotool mousemove --window "$main" $((x + 8)) "$y" click 1
+    fi
+    until_ok shown "$title" || { fail "[$wm] $name: no dialog came up"; continue; }
+    dlg=$(shown "$title")
     xprop -id "$dlg" WM_TRANSIENT_FOR | grep -q "window id" || fail "[$wm] $name: not transient for its owner"
-    # A click in the map, as a user does while a dialog is up.
+    # A click in the map, as a user does while a dialog is up; once it is
+    # taken, the dialog is above the map (or comes back above it).
     xdotool mousemove --window "$main" 200 400 click 1
-    sleep 0.8
+    until_ok map_took_click || fail "[$wm] $name: the click in the map was not taken"
+    until_ok above "$dlg" "$main" || fail "[$wm] $name: the dialog went behind the map"
     import -window root "$grabs/wm-$wm-$name.png" 2>/dev/null
-    above "$dlg" "$main" || fail "[$wm] $name: the dialog went behind the map"
     xdotool windowactivate --sync "$dlg" >/dev/null 2>&1 || xdotool windowfocus --sync "$dlg" >/dev/null 2>&1
     xdotool key "$end"
-    for _ in $(seq 1 50); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dlg" || break; sleep 0.1; done
-    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dlg" && fail "[$wm] $name: $end did not end the dialog"
+    until_ok gone "$dlg" || fail "[$wm] $name: $end did not end the dialog"
     # Whatever else the command put up is dismissed.
-    for w in $(comm -13 <(echo "$before") <(all_shown)); do
+    local w
+    for w in $(comm -13 <(echo "$before") <(all_windows)); do
       [ "$w" = "$main" ] && continue
-      xdotool windowactivate --sync "$w" >/dev/null 2>&1; xdotool key Escape; sleep 0.3
+      xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
+      xdotool key Escape
+      until_ok gone "$w"
     done
   done
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
   pids=()
+  program=""
 }
 
 session yes
 session no
 if [ "$failures" -ne 0 ]; then
-  echo "program log:"; cat "$work/program.log" 2>/dev/null | tail -20
+  echo "program log:"; tail -20 "$work/program.log" 2>/dev/null
   echo "$failures failed checks; grabs in $grabs"
   exit 1
 fi
