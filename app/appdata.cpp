@@ -1,5 +1,6 @@
 #include "app/appdata.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,17 @@ void setoptitles(int leak) {
 }
 
 std::uint32_t mesh_generation = 0;
+
+std::string home_name(std::string_view name) {
+    const int l = std::clamp(dat19.lhome, 0, static_cast<int>(dat19.home.size()));
+    return dat19.home.substr(0, static_cast<std::size_t>(l)) + std::string(name);
+}
+
+std::string name_field(std::string_view name) {
+    std::string s(name);
+    if (s.size() < static_cast<std::size_t>(TextLength)) s.resize(TextLength, ' ');
+    return s;
+}
 
 void app_data_startup_defaults() {
     dat7.blank = BlankValue;

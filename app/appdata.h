@@ -359,6 +359,15 @@ void app_data_startup_defaults();
 // program's start.
 void app_data_large_pages();
 
+// The working directory (`home`, its first `lhome` characters) followed by
+// the name.
+std::string home_name(std::string_view name);
+
+// A name as the program's name texts hold it: blank-padded to TextLength
+// characters, and never cut, so that a name made from a working directory
+// of any depth is the file it names.
+std::string name_field(std::string_view name);
+
 // Puts every block back to its state at program start (all zero, texts
 // blank) and then applies the start-up defaults. Used by tests.
 void reset_app_data();

@@ -228,7 +228,7 @@ void cmd_femfile() {
     m.lname = selfile(name, "fem", "Read FEM file", 0, FileUse::Read);
     if (m.lname > 0) {
         const int status = leesfem(name);
-        if (status == FemMissing) app_input_error("model file " + txt_c(name) + " not found");
+        if (status == FemMissing) app_input_error("model file " + shown_name(txt_c(name)) + " not found");
         if (status == FemLoaded) {
             m.femname = name;
             model_loaded();
@@ -294,7 +294,7 @@ void cmd_make_wmf() {
     igrhardcopyselect(1, PrinterDriver);
     draw_current_picture();
     if (failure.empty()) prompt_line("WMF written to " + file);
-    else app_input_error("cannot write file " + file + ": " + failure);
+    else app_input_error("cannot write file " + shown_name(file) + ": " + failure);
 }
 
 void cmd_print() {

@@ -2,26 +2,38 @@
 
 #include <cstdio>
 
+#include "lib/window/osservices.h"
 #include "platform/os_codepage.h"
 
 // ---- errors ----
 
-namespace {
-void to_stderr(std::string_view message) {
+void app_error_to_stderr(std::string_view message) {
     // The program's text, in the system's characters.
     const std::string text = os_cp1252_to_utf8(message);
     std::fprintf(stderr, "zeltramo: %.*s\n", static_cast<int>(text.size()), text.data());
 }
-AppErrorSink error_sink = to_stderr;
+
+namespace {
+AppErrorSink error_sink = app_error_to_stderr;
 }  // namespace
 
-void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : to_stderr; }
+void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_error_to_stderr; }
 
 void app_input_error(std::string_view message) { error_sink(message); }
 
+std::string shown_name(std::string_view name) {
+    if (name.empty() || name.front() == '/') return std::string(name);
+    std::string dir;
+    int status = 0, too_small = 0;
+    yydirn(dir, status, too_small, 4096);
+    if (status != 0 || dir.empty()) return std::string(name);
+    if (dir.back() != '/') dir += '/';
+    return dir + std::string(name);
+}
+
 namespace {
 std::string file_error_text(const std::string& file, long line, std::string_view why) {
-    std::string m = "input error in file " + file;
+    std::string m = "input error in file " + shown_name(file);
     if (line > 0) m += ", line " + std::to_string(line);
     m += ": ";
     m += why;
@@ -53,7 +65,7 @@ void app_file_error(const TextIn& in, std::string_view why) {
 namespace {
 std::string io_text(std::string_view action, const std::string& name, const std::string& reason) {
     std::string m(action);
-    m += " file " + name;
+    m += " file " + shown_name(name);
     if (!reason.empty()) m += ": " + reason;
     return m;
 }
@@ -105,7 +117,7 @@ void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
     if (app_read_failed(in)) return;
     if (cr_only(in)) return;
     std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
-    m += in.name();
+    m += shown_name(in.name());
     if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());
     m += ": ";
     m += what;

@@ -193,7 +193,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     if (app_read_failed(in)) return false;
     if (open) records[rec0] = header_record(npts, m);
     if (!any) {
-        app_input_error("no flowline commands (ma, da, pm) in " + txt_c(flowfile));
+        app_input_error("no flowline commands (ma, da, pm) in " + shown_name(txt_c(flowfile)));
         return false;
     }
 
@@ -222,7 +222,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     {
         std::string written;
         if (!tmp.read(written)) {
-            app_input_error("cannot open file " + tmp.name());
+            app_input_error("cannot open file " + shown_name(tmp.name()));
             return false;
         }
         back.open_text(std::move(written), tmp.name());
@@ -317,7 +317,7 @@ void cmd_flowlines() {
         map_bln.mapfile(4) = txt_fixed(st.flowmap, TextLength);
         flow2bln(st.flowfile, map_bln.mapfile(4), append);
     } else {
-        map_bln.mapfile(4) = txt_fixed(std::string(txt_trim(dat19.home)) + "zeltramo.bln", TextLength);
+        map_bln.mapfile(4) = name_field(home_name("zeltramo.bln"));
         if (flow2bln(st.flowfile, map_bln.mapfile(4), append)) bln2dxf(map_bln.mapfile(4), st.flowmap);
     }
     // The progress line goes once the work is done.

@@ -35,7 +35,7 @@ void put_row(TextOut& out, const float* v, int n) {
 
 std::string file_clash(std::string_view written, std::initializer_list<RunFile> files) {
     for (const RunFile& f : files) {
-        const std::string name = txt_c(f.name);
+        const std::string name = f.whole ? std::string(f.name) : txt_c(f.name);
         if (!name.empty() && os_same_file(txt_c(written), name))
             return txt_c(written) + " is the " + f.what + " " + name;
     }

@@ -25,6 +25,7 @@ bool grid_output(int gridtype, std::string_view filename, int roworder, TextOut&
 struct RunFile {
     const char* what;        // "model file", "settings file", ...
     std::string_view name;   // blank: none
+    bool whole = false;      // the name's blanks at the end belong to it
 };
 // Empty, or "<written> is the <what> <name>" for the first of the files that
 // a file written under that name would replace (one file by device and

@@ -318,11 +318,6 @@ void option_status(int k) {
     windowoutstatusbar(3, t);
 }
 
-std::string home_name(const std::string& name) {
-    const int l = std::clamp(dat19.lhome, 0, static_cast<int>(dat19.home.size()));
-    return dat19.home.substr(0, static_cast<std::size_t>(l)) + name;
-}
-
 void Coverage::group(int nelem, const float* xs, const float* ys, int ncols, int stride, float c, float s) {
     start.assign(static_cast<std::size_t>(nelem) + 1, 0);
     for (const std::int32_t e : owner)

@@ -23,8 +23,6 @@ float grid_x(int i);
 float grid_y(int j);
 // "option: " and the title of GridOption k in status part 3.
 void option_status(int k);
-// The working directory followed by the name.
-std::string home_name(const std::string& name);
 // gridval at the covered points (grouped for gridval) for GridOption k, with
 // or without the leakance conversion.
 void fill_from_coverage(const Coverage& cov, int k, bool leakance);

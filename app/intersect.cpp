@@ -202,7 +202,7 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
     std::vector<Attr> attrs;
     if (!read_attributes(attr, attrs)) return fail();
     Outputs out;
-    if (!open_output(out.echo, std::string(txt_trim(dat19.home)) + "zeltramo.wat")) return fail();
+    if (!open_output(out.echo, home_name("zeltramo.wat"))) return fail();
 
     std::vector<int> cand, touched;
     std::vector<float> poly;
@@ -470,7 +470,7 @@ void cmd_intersect() {
     nodal_area(0, 0, total);
     // The echo of the river lines lies beside the program's other files,
     // wherever the file dialogs have been browsing.
-    map_bln.mapfile(4) = txt_fixed(std::string(txt_trim(dat19.home)) + "zeltramo.wat", TextLength);
+    map_bln.mapfile(4) = name_field(home_name("zeltramo.wat"));
     m.showriver = m.shownodal = m.showmaps = 1;
     snijden(st.riverfile, st.wlevelfile, st.blevelfile, st.resistfile, st.attrfile, st.crossfmt);
     prompt_line("");

@@ -7,6 +7,7 @@
 #include "platform/os_app.h"
 #include "platform/os_codepage.h"
 #include "platform/os_config.h"
+#include "platform/os_system.h"
 
 // ---- fields of a line ----
 
@@ -115,27 +116,30 @@ void small(std::string& text, int l) {
 void small(std::string& text) { small(text, static_cast<int>(text.size())); }
 
 namespace {
-std::tm local_now() {
-    const OsConfig& cfg = os_config();
-    const std::time_t now = cfg.now ? cfg.now() : std::time(nullptr);
+// The clock read once: the time of day and the milliseconds of that reading.
+std::tm local_now(int& millisecond) {
+    const std::int64_t ms = os_wall_ms();
+    const auto now = static_cast<std::time_t>(ms / 1000);
+    millisecond = static_cast<int>(ms % 1000);
     std::tm tm {};
-    if (cfg.deterministic) gmtime_r(&now, &tm);
+    if (os_config().deterministic) gmtime_r(&now, &tm);
     else localtime_r(&now, &tm);
     return tm;
 }
 }  // namespace
 
 void gettime(int& hour, int& minute, int& second, int& hundredths) {
-    const std::tm tm = local_now();
+    int millisecond = 0;
+    const std::tm tm = local_now(millisecond);
     hour = tm.tm_hour;
     minute = tm.tm_min;
     second = tm.tm_sec;
-    const OsConfig& cfg = os_config();
-    hundredths = cfg.tick_ms ? static_cast<int>((cfg.tick_ms() / 10) % 100) : 0;
+    hundredths = millisecond / 10;
 }
 
 void getdat(int& month, int& day, int& year) {
-    const std::tm tm = local_now();
+    int millisecond = 0;
+    const std::tm tm = local_now(millisecond);
     month = tm.tm_mon + 1;
     day = tm.tm_mday;
     year = (tm.tm_year + 1900) % 100;

@@ -43,6 +43,7 @@
 #include "platform/os_codepage.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
+#include "platform/os_msgbox.h"
 
 namespace {
 
@@ -58,12 +59,18 @@ constexpr int MenuBlnMap = 117;
 // pop-ups and Options, Calculation, Intersect and Flowlines.
 constexpr std::array<int, 9> ModelSet{40014, 40005, 40006, 40033, 40038, 40002, 40003, 40007, 40040};
 
-// `home` holds 80 characters, and the longest name appended to it has 12.
-constexpr int HomeRoom = TextLength - 12;
-
 // Interactively an input error is shown in a message box; the command that
 // met it is abandoned by its own code.
 void error_box(std::string_view message) { WMessageBox(0, 3, 1, message, "Zeltramo"); }
+
+// A refusal before the program runs (the working directory, the command
+// line): on standard error, and in a message box where there is a screen
+// for one, since nobody reads the standard error of a program started from
+// a desktop launcher.
+void startup_refusal(std::string_view message) {
+    app_error_to_stderr(message);
+    os_message_box(std::string(message), "Zeltramo", OS_MB_OK | OS_MB_ICONSTOP | OS_MB_TASKMODAL);
+}
 
 // The batch run's stop.
 int batch_failure(std::string_view message) {
@@ -84,7 +91,7 @@ bool batch_interpolation() {
 void settings_start() {
     SettingsRead r;
     const int st = read_settings(r);
-    if (st == 0 && r.model == FemMissing) app_input_error("model file " + txt_c(r.femname) + " not found");
+    if (st == 0 && r.model == FemMissing) app_input_error("model file " + shown_name(txt_c(r.femname)) + " not found");
     if (st != 0 || r.model == FemMissing) {
         redraw_view();
         return;
@@ -192,15 +199,9 @@ bool find_home() {
         return false;
     }
     if (dir.back() != DirectorySeparator) dir += DirectorySeparator;
-    // A longer directory would be cut, and the program's files would be
-    // written somewhere else.
-    if (static_cast<int>(dir.size()) > HomeRoom) {
-        app_input_error("the working directory " + dir + " is longer than " + std::to_string(HomeRoom) +
-                        " characters; start the program in a directory with a shorter path");
-        return false;
-    }
-    dat19.home = txt_fixed(dir, TextLength);
+    // Whole, however deep the directory: the program's files are named from it.
     dat19.lhome = static_cast<std::int32_t>(dir.size());
+    dat19.home = name_field(dir);
     return true;
 }
 
@@ -212,7 +213,7 @@ int main_startup() {
     m.nprofpts = 100;
     m.shownodal = 0;
     if (!find_home()) return ExitInputError;
-    m.profname = txt_fixed(home_name("profile.res"), TextLength);
+    m.profname = name_field(home_name("profile.res"));
     dat8.nx = 100;
     dat8.ny = 100;
     winitialise(" ");
@@ -293,7 +294,7 @@ int batch_run() {
     MainState& m = mainstate;
     SettingsRead r;
     if (const int st = read_settings_batch(m.batchfile, r)) return st;
-    if (r.model == FemMissing) return batch_failure("model file " + txt_c(r.femname) + " not found");
+    if (r.model == FemMissing) return batch_failure("model file " + shown_name(txt_c(r.femname)) + " not found");
     m.femname = r.femname;
     m.gridname = r.gridname;
     if (!batch_interpolation()) return ExitInputError;
@@ -413,8 +414,12 @@ void cmd_isolines() {
 }
 
 void zeltramo_main() {
+    app_set_error_sink(startup_refusal);
     if (const int st = main_startup()) return exit_program(" ", st);
     if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
+    // A batch run says what stops it on standard error only: it runs
+    // without anybody to answer a box.
+    app_set_error_sink(nullptr);
     if (!mainstate.batchfile.empty()) {
         const int st = batch_run();
         mainstate.ended = true;

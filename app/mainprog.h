@@ -26,9 +26,9 @@ int main_startup();
 // an empty or blank one, or a name the program's text cannot hold.
 int command_line_file(std::string& name);
 
-// The working directory with a trailing separator into `home`, its length
-// into `lhome`. False (message written) when names appended to it would not
-// fit the 80 characters that hold it.
+// The working directory with a trailing separator into `home` (whole, however
+// long), its length into `lhome`. False (message written) when it cannot be
+// found or holds characters the program's file names cannot.
 bool find_home();
 
 // The batch conversion of the settings file named in `batchfile`. Returns the

@@ -9,6 +9,7 @@
 #include "app/maplayers.h"
 #include "app/mapview.h"
 #include "app/profile.h"
+#include "app/readout.h"
 
 MainState mainstate;
 
@@ -98,4 +99,5 @@ void redraw_view() {
     const MainState& m = mainstate;
     plot(m.plotmode, m.showmesh, m.showmaps, m.showcontour, m.showgridpts, m.mfgrid, m.loaded, m.shownodal,
          m.showriver);
+    refresh_readout();
 }

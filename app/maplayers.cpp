@@ -71,7 +71,7 @@ bool read_point(TextIn& in, float& x, float& y) {
 
 // The text that names a damaged layer file: where the point could not be read.
 std::string damage_text(const TextIn& in) {
-    return "map file " + in.name() + ", line " + std::to_string(in.line_number()) +
+    return "map file " + shown_name(in.name()) + ", line " + std::to_string(in.line_number()) +
            ": a point cannot be read; the layer ends there";
 }
 

@@ -41,7 +41,7 @@ void centres(int n, const ModflowArray& d, float origin, ModflowArray& c) {
 bool finite_centres(int n, const ModflowArray& d, float origin, ModflowArray& c, const std::string& name, int& ierr) {
     centres(n, d, origin, c);
     if (n < 1 || std::isfinite(c(n) + d(n) / 2)) return true;
-    app_input_error("input error in file " + name + ": the widths add up beyond the range of numbers");
+    app_input_error("input error in file " + shown_name(name) + ": the widths add up beyond the range of numbers");
     ierr = ExitInputError;
     return false;
 }
@@ -243,7 +243,7 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
         return;
     }
     if (count == 0) {
-        app_input_error("file " + name + " holds no widths");
+        app_input_error("file " + shown_name(name) + " holds no widths");
         ierr = ExitInputError;
         return;
     }

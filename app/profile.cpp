@@ -41,8 +41,6 @@ constexpr int DialogProfile = 107, DialogProgress = 111;
 constexpr int ChildFlags = 23;
 constexpr float Gap = 1.0E10f;
 
-std::string home() { return std::string(txt_trim(dat19.home)); }
-
 // Pen-plot lines: (A2,2F12.2) and (A2,I5).
 void pen(TextOut& plt, std::string_view cmd, float x, float y) {
     plt.put([&](std::string& s) {
@@ -95,15 +93,15 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     p.pmin = 1.0E10f;
     p.pmax = -1.0E10f;
     p.plen = line_length(p.px1, p.py1, p.px2, p.py2);
-    if (txt_blank(name)) txt_set(name, home() + "profile.res");
+    if (txt_blank(name)) name = name_field(home_name("profile.res"));
     TextOut res, plt;
     if (!res.create(name)) {
-        app_input_error("cannot create file " + txt_c(name));
+        app_input_error("cannot create file " + shown_name(txt_c(name)));
         return false;
     }
-    const std::string plt_name = home() + "profile.plt";
+    const std::string plt_name = home_name("profile.plt");
     if (!plt.create(plt_name)) {
-        app_input_error("cannot create file " + plt_name);
+        app_input_error("cannot create file " + shown_name(plt_name));
         return false;
     }
     FreeWrite(res).i(n).end();
@@ -187,7 +185,7 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     leakage.iopt = NumGridOptions;
     for (TextOut* o : {&res, &plt})
         if (!o->commit()) {
-            app_input_error("cannot write file " + o->name());
+            app_input_error("cannot write file " + shown_name(o->name()));
             return false;
         }
     return true;
@@ -231,7 +229,10 @@ void read_profile_settings() {
             app_read_failed(in);
             return;
         }
-        txt_set(*s, line.substr(0, std::min<std::size_t>(line.size(), TextLength)));
+        // The results file's name is taken whole: one made from a deep
+        // working directory is longer than the other texts.
+        if (s == &mainstate.profname) *s = name_field(line);
+        else txt_set(*s, line.substr(0, std::min<std::size_t>(line.size(), TextLength)));
     }
 }
 
@@ -383,17 +384,17 @@ void plprof(int& slot, int& open, float x0, float ylo, float xhi, float yhi, int
     IGrUnits(v.vxmin, v.vymin, v.vxmax, v.vymax);
 }
 
-std::string profile_settings_name() { return home() + "zeltramo.pro"; }
+std::string profile_settings_name() { return home_name("zeltramo.pro"); }
 
 void write_profile_settings() {
     TextOut out;
     const std::string name = profile_settings_name();
     if (!out.create(name)) {
-        app_input_error("cannot create file " + name);
+        app_input_error("cannot create file " + shown_name(name));
         return;
     }
-    for (const auto& [field, s] : dialog_texts()) out.line(txt_fixed(*s, TextLength));
-    if (!out.commit()) app_input_error("cannot write file " + name);
+    for (const auto& [field, s] : dialog_texts()) out.line(name_field(*s));
+    if (!out.commit()) app_input_error("cannot write file " + shown_name(name));
 }
 
 void cmd_profile_numerical() {

@@ -179,3 +179,12 @@ void value_readout(float px, float py) {
     // Every option writes the same part in turn; only the last text stays.
     if (any) windowoutstatusbar(2, "value: " + mainstate.readout);
 }
+
+void refresh_readout() {
+    MainState& m = mainstate;
+    for (int k = 0; k < NumGridOptions; ++k)
+        if (dat5.opton(k) == 'j') return value_readout(m.px, m.py);
+    // The value shown belongs to no quantity now.
+    m.readout.assign(12, ' ');
+    windowoutstatusbar(2, "value: ");
+}

@@ -26,3 +26,7 @@ std::span<const std::int32_t> readout_candidates(float x, float y);
 // the mesh the text found last before is written again; with no active
 // option the part is not written. `iopt` is 52 afterwards.
 void value_readout(float px, float py);
+// The read-out again after a redraw, at the pointer's last place: the
+// quantities or their meaning may have changed since the pointer last
+// moved (Options, Calculation). With no active option part 2 is emptied.
+void refresh_readout();

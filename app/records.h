@@ -93,6 +93,9 @@ public:
     // is true, long_line() is its number and error() says "longer than
     // <limit> characters".
     bool open(std::string_view name, TextLimits limits);
+    // The same for a name taken whole, its blanks at the end included (the
+    // command line's argument).
+    bool open_whole(std::string_view name, std::size_t max_bytes = SIZE_MAX);
     // The same, the text read in blocks as the lines are asked for (as open
     // reads a file of StreamBytes or more). What a whole read would refuse
     // (a read failing, the file growing past max_bytes) is met where the
@@ -142,7 +145,9 @@ private:
     struct Stream;
     // The handle of the named regular file of at most max_bytes, its size
     // in size, or -1 with error_ set.
-    std::int32_t open_file(std::string_view name, TextLimits limits, std::int64_t& size);
+    std::int32_t open_file(std::string name, TextLimits limits, std::int64_t& size);
+    // open and open_whole, the name as it is to be opened.
+    bool read_file(std::string name, TextLimits limits);
     // Reads the file open on handle in blocks; false, with error_ set, when
     // no buffer can be had.
     bool stream(std::int32_t handle, std::size_t max_bytes);
@@ -421,6 +426,12 @@ std::string format_text(std::string_view format, long long v);
 // goes to standard error.
 using AppErrorSink = void (*)(std::string_view message);
 void app_set_error_sink(AppErrorSink sink);
+// The sink at start: the message on standard error.
+void app_error_to_stderr(std::string_view message);
+// A file's name as the messages give it: a name without its folder (not from
+// the root) with the folder where it was looked for in front, since the
+// working directory follows the file dialogs.
+std::string shown_name(std::string_view name);
 void app_input_error(std::string_view message);
 // "input error in <file>, line <n>" with what was expected.
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what);

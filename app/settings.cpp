@@ -126,19 +126,19 @@ public:
         return false;
     }
     // A name of the file's text into out (80 characters): false (reported)
-    // when it is longer or holds what the program's names cannot.
-    bool text_name(std::string_view utf8, std::string& out) {
+    // when it is longer (unless taken whole) or holds what the program's
+    // names cannot.
+    bool text_name(std::string_view utf8, std::string& out, bool whole = false) {
         std::string n;
         if (const std::string why = name_from_utf8(utf8, n); !why.empty()) {
             fail(why);
             return false;
         }
-        if (n.size() > static_cast<std::size_t>(TextLength)) {
+        if (!whole && n.size() > static_cast<std::size_t>(TextLength)) {
             fail("name longer than 80 characters");
             return false;
         }
-        out.assign(TextLength, ' ');
-        txt_set(out, n);
+        out = name_field(n);
         return true;
     }
     void fail(const std::string& why) { app_file_error(in_, what_ + ": " + why); }
@@ -246,7 +246,7 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
     if (!r.expect("grid file name").line() || !r.name(p.gridname)) return false;
     // A grid written over a file of the run would destroy it.
     const bool modflow = p.gridtype == GridModflow;
-    if (const std::string clash = file_clash(p.gridname, {{"settings file", in.name()},
+    if (const std::string clash = file_clash(p.gridname, {{"settings file", in.name(), true},
                                                           {"model file", p.femname},
                                                           {"DELR file", modflow ? p.delrfile : std::string()},
                                                           {"DELC file", modflow ? p.delcfile : std::string()},
@@ -258,12 +258,16 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
     if (!maps) return true;
     // The map lines may be missing at the end; the layers not read keep theirs.
     for (int i = 0; i < MapLayers; ++i) {
-        // Room for a name of 80 characters in UTF-8.
-        std::string name(4 * TextLength, ' ');
+        // Room for the name whole: layer 4 is a file the program names in
+        // its working directory, which may be of any depth.
+        std::string_view line;
+        if (!in.next_line(line)) break;
+        in.back();
+        std::string name(std::max<std::size_t>(line.size(), 4 * TextLength), ' ');
         FormRead f(in, "(3I10,A)");
         f.i(p.mapon[i]).i(p.mapcol[i]).i(p.mapwidth[i]).a(name);
         if (f.end() != RecStatus::Ok) break;
-        if (!r.expect("map file name").text_name(txt_trim(name), p.mapfile[i])) return false;
+        if (!r.expect("map file name").text_name(txt_trim(name), p.mapfile[i], true)) return false;
         p.maps = i + 1;
     }
     return true;
@@ -326,7 +330,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     if (!parse(in, *p, interactive)) return ExitInputError;
     // A batch run writes its grid under this name, of this quantity.
     if (!interactive && txt_blank(p->gridname)) {
-        app_input_error("no grid file named in " + in.name());
+        app_input_error("no grid file named in " + shown_name(in.name()));
         return ExitInputError;
     }
     if (!interactive && p->option < 0) {
@@ -414,10 +418,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
 
 }  // namespace
 
-std::string settings_file_name() {
-    const auto l = static_cast<std::size_t>(std::clamp(dat19.lhome, 0, static_cast<int>(dat19.home.size())));
-    return dat19.home.substr(0, l) + "zeltramo.ini";
-}
+std::string settings_file_name() { return home_name("zeltramo.ini"); }
 
 bool settings_output(TextOut& out, std::string_view femname, std::string_view gridname) {
     // Through a link the settings file may be a file the run reads, or the
@@ -495,7 +496,8 @@ int read_settings(SettingsRead& r) {
 
 int read_settings_batch(std::string_view filename, SettingsRead& r) {
     TextIn in;
-    if (!in.open(filename, MaxSettingsFileBytes)) {
+    // Named on the command line: the name is the argument whole.
+    if (!in.open_whole(filename, MaxSettingsFileBytes)) {
         app_io_error("cannot read", in);
         return ExitInputError;
     }

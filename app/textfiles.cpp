@@ -75,10 +75,10 @@ std::size_t TextIn::set_stream_block(std::size_t bytes) {
     return was;
 }
 
-std::int32_t TextIn::open_file(std::string_view name, TextLimits limits, std::int64_t& size) {
+std::int32_t TextIn::open_file(std::string name, TextLimits limits, std::int64_t& size) {
     *this = TextIn();
     max_line_ = limits.line;
-    name_ = txt_c(name);
+    name_ = std::move(name);
     if (name_.empty()) {
         error_ = "no file named";
         return -1;
@@ -97,12 +97,18 @@ std::int32_t TextIn::open_file(std::string_view name, TextLimits limits, std::in
     return handle;
 }
 
-bool TextIn::open(std::string_view name, std::size_t max_bytes) { return open(name, TextLimits{max_bytes}); }
+bool TextIn::open(std::string_view name, std::size_t max_bytes) { return read_file(txt_c(name), TextLimits{max_bytes}); }
 
-bool TextIn::open(std::string_view name, TextLimits limits) {
+bool TextIn::open(std::string_view name, TextLimits limits) { return read_file(txt_c(name), limits); }
+
+bool TextIn::open_whole(std::string_view name, std::size_t max_bytes) {
+    return read_file(std::string(name), TextLimits{max_bytes});
+}
+
+bool TextIn::read_file(std::string name, TextLimits limits) {
     const std::size_t max_bytes = limits.bytes;
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, limits, size);
+    const std::int32_t handle = open_file(std::move(name), limits, size);
     if (handle < 0) return false;
     // A large file goes through the kept buffer, not into as many fresh
     // pages as it has, which a fresh process pays for page by page.
@@ -151,7 +157,7 @@ bool TextIn::open_streamed(std::string_view name, std::size_t max_bytes) {
 
 bool TextIn::open_streamed(std::string_view name, TextLimits limits) {
     std::int64_t size = 0;
-    const std::int32_t handle = open_file(name, limits, size);
+    const std::int32_t handle = open_file(txt_c(name), limits, size);
     return handle >= 0 && stream(handle, limits.bytes);
 }
 

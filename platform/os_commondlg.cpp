@@ -1,5 +1,6 @@
 #include "platform/os_commondlg.h"
 
+#include <QAbstractFileIconProvider>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -45,6 +48,46 @@ QColor qcolour_of(std::uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
+
+// What a file or folder dialog lists is typed by its name alone. The
+// toolkit's own provider reads the first bytes of a file whose name does not
+// tell its type, and a read of a file such as /proc/kmsg never returns: the
+// dialog would never come up.
+class TypesByName : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir()) return icon(info.isRoot() ? Drive : Folder);
+        const QIcon themed = QIcon::fromTheme(by_name(info).iconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QAbstractFileIconProvider::type(info);
+        const QMimeType t = by_name(info);
+        return t.comment().isEmpty() ? t.name() : t.comment();
+    }
+
+private:
+    QMimeType by_name(const QFileInfo& info) const {
+        return types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase types_;
+};
+
+// Our file and folder dialogs: the toolkit's widgets, files typed by their
+// names, and the directories listed so far kept in the property
+// "os_listed" (the tests of what a person does wait for a listing before
+// they look at it).
+void prepare_file_dialog(QFileDialog& dlg, TypesByName& types) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setIconProvider(&types);
+    if (auto* model = dlg.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dlg, [&dlg](const QString& path) {
+            QStringList listed = dlg.property("os_listed").toStringList();
+            listed << path;
+            dlg.setProperty("os_listed", listed);
+        });
+}
 
 // A real dialog can be shown: a display, or a grab asked for.
 bool can_show() {
@@ -212,8 +255,9 @@ QString qt_filter(const OsFileFilter& f) {
 
 // The answer of the real file dialog.
 OsCommonDialogAnswer real_file_dialog(const OsCommonDialogRequest& rq, OsCommonDialogAnswer* last) {
+    TypesByName types;
     QFileDialog dlg(osw::toolkit_dialog_owner());
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    prepare_file_dialog(dlg, types);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);   // asked by our own check
     dlg.setWindowTitle(os_qstring(rq.title));
     const bool save = rq.kind == OsCommonDialogKind::Save;
@@ -495,8 +539,9 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
     for (int round = 1; round <= MaxRounds; ++round) {
         std::string typed;
         if (real) {
+            TypesByName types;
             QFileDialog dlg(osw::toolkit_dialog_owner());
-            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            prepare_file_dialog(dlg, types);
             dlg.setOption(QFileDialog::ShowDirsOnly, true);
             // A folder the user may create is typed as any name; the check of
             // the typed path is ours.

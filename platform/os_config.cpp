@@ -19,7 +19,10 @@ OsConfig machine_default() {
         return static_cast<std::int64_t>(
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
-    c.now = [] { return std::time(nullptr); };
+    c.now_ms = [] {
+        using namespace std::chrono;
+        return static_cast<std::int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    };
     c.measurement_system = QLocale::system().measurementSystem() == QLocale::MetricSystem ? 2 : 1;
     // The logged-on user, the machine's name and the registry store file of
     // this user's configuration.
@@ -50,7 +53,7 @@ OsConfig os_config_test_profile() {
     c.deterministic = true;
     auto tick = std::make_shared<std::int64_t>(0);
     c.tick_ms = [tick] { return *tick += 10; };
-    c.now = [] { return static_cast<std::time_t>(1704164645); };  // 2024-01-02 03:04:05 UTC
+    c.now_ms = [] { return std::int64_t{1704164645000}; };  // 2024-01-02 03:04:05 UTC
     return c;
 }
 

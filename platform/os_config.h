@@ -46,9 +46,11 @@ struct OsConfig {
     std::string computer_name = "localhost";
     // File of the registry store (os_registry.h); empty: kept in memory.
     std::string settings_store;
-    // Clock: milliseconds since an arbitrary start, and the wall clock.
+    // Clock: milliseconds since an arbitrary start, and the wall clock in
+    // milliseconds since 1970 UTC (its seconds and their fraction are one
+    // reading, so they never disagree at a second's change).
     std::function<std::int64_t()> tick_ms;
-    std::function<std::time_t()> now;
+    std::function<std::int64_t()> now_ms;
     bool deterministic = false;     // true for the test profile
 };
 

@@ -1,15 +1,22 @@
 #include "platform/os_msgbox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/os_app.h"
 #include "platform/os_codepage.h"
+#include "platform/os_config.h"
+#include "platform/os_window.h"
 #include "platform/os_window_p.h"
 
 namespace {
@@ -73,6 +80,16 @@ int os_message_box_default_position(unsigned style) {
 
 void os_message_box_set_responder(OsMessageBoxResponder responder) { g_responder = std::move(responder); }
 
+int os_message_box_caption_width(const std::string& caption) {
+    if (!os_app_gui()) return 0;
+    // Window managers draw titles bold; beside the title lie the window's
+    // icon and its three buttons, each about a caption's height wide, and a
+    // little room.
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(box_text(caption)) + 5 * os_config().caption_height;
+}
+
 int os_message_box(const std::string& text, const std::string& caption, unsigned style) {
     if (g_responder) {
         const int answer = g_responder(OsMessageBoxRequest{text, caption, style});
@@ -91,6 +108,14 @@ int os_message_box(const std::string& text, const std::string& caption, unsigned
     std::vector<std::pair<QPushButton*, int>> made;
     for (const auto& b : specs) made.emplace_back(box.addButton(b.button), b.answer);
     box.setDefaultButton(made[static_cast<std::size_t>(os_message_box_default_position(style) - 1)].first);
+    // As wide as its caption needs, within the screen: the toolkit sizes a
+    // box by its text and allows the title a regular face and 50 pixels of
+    // furniture, so the window manager cut a longer caption ("Missi…O.HLP").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int room = std::min(os_message_box_caption_width(caption), os_work_area().width());
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     // Escape answers Cancel where the set has it, else the single OK.
     for (const auto& [button, answer] : made)
         if (answer == OS_IDCANCEL || (specs.size() == 1 && answer == OS_IDOK)) box.setEscapeButton(button);

@@ -56,6 +56,11 @@ using OsMessageBoxResponder = std::function<int(const OsMessageBoxRequest&)>;
 // answer is 0.
 int os_message_box(const std::string& text, const std::string& caption, unsigned style);
 
+// The width, in pixels, that a window's title bar needs to show the caption
+// whole (its text in the bold title face, and the window manager's icon and
+// buttons): a box is made at least as wide, within the screen.
+int os_message_box_caption_width(const std::string& caption);
+
 // Install a responder (an empty function removes it).
 void os_message_box_set_responder(OsMessageBoxResponder responder);
 

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -235,14 +234,17 @@ OsLocalTime os_local_time_of(std::time_t t) {
 }
 
 OsLocalTime os_local_time() {
-    const OsConfig& cfg = os_config();
-    OsLocalTime r = os_local_time_of(cfg.now ? cfg.now() : std::time(nullptr));
-    if (!cfg.deterministic) {
-        using namespace std::chrono;
-        r.millisecond = static_cast<int>(
-            duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() % 1000);
-    }
+    const std::int64_t ms = os_wall_ms();
+    OsLocalTime r = os_local_time_of(static_cast<std::time_t>(ms / 1000));
+    r.millisecond = static_cast<int>(ms % 1000);
     return r;
+}
+
+std::int64_t os_wall_ms() {
+    const OsConfig& cfg = os_config();
+    const std::int64_t ms = cfg.now_ms ? cfg.now_ms() : static_cast<std::int64_t>(std::time(nullptr)) * 1000;
+    // Times before 1970 are not the program's.
+    return ms < 0 ? 0 : ms;
 }
 
 int os_associated_program(std::string_view file, std::string& program) {

@@ -50,7 +50,11 @@ int os_executable_path(std::string& path);
 struct OsLocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
+// The local time now, its seconds and milliseconds from one reading of the
+// clock.
 OsLocalTime os_local_time();
+// The wall clock (os_config's), in milliseconds since 1970 UTC.
+std::int64_t os_wall_ms();
 // A time of the system (seconds since 1970 UTC) in local time.
 OsLocalTime os_local_time_of(std::time_t t);
 

@@ -510,7 +510,9 @@ OsWindow os_create_window(std::uint32_t ex_style, std::string_view class_name, s
     if (!is_child) {
         if (ex_style & OS_WS_EX_TOOLWINDOW) f = Qt::Tool;
         if (ex_style & OS_WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
-        if (!(style & OS_WS_CAPTION) && (style & OS_WS_POPUP)) f |= Qt::FramelessWindowHint;
+        // A title bar takes both bits of the caption; a popup with a border
+        // alone has none.
+        if ((style & OS_WS_CAPTION) != OS_WS_CAPTION && (style & OS_WS_POPUP)) f |= Qt::FramelessWindowHint;
     }
     QWidget* pw = nullptr;
     if (is_child) {

@@ -139,9 +139,7 @@ void yyemailsend([[maybe_unused]] std::int32_t options, std::int32_t& status, st
         return;
     }
     int code = 0;
-    int rc = OS_OK;
-    while ((rc = os_process_wait(process, 100, code)) == OS_ERROR_WAIT_TIMEOUT)
-        if (command_wait_hook) command_wait_hook();
+    const int rc = wait_with_windows_painted(process, code);
     os_process_close(process);
     if (!cwd.empty()) os_dir_set_current(cwd);
     if (rc != OS_OK || code != 0) {

@@ -54,7 +54,7 @@ void reset_os_services() {
     if (os_services.search > 0) os_find_close(os_services.search);
     os_services = OsServicesState{};
     process_exit_hook = process_exit_default;
-    command_wait_hook = nullptr;
+    command_wait_hook = command_wait_default;
 }
 
 // ---------------------------------------------------------------- OS layer

@@ -16,6 +16,7 @@
 #include "platform/os_process.h"
 #include "platform/os_registry.h"
 #include "platform/os_system.h"
+#include "platform/os_window.h"
 
 namespace {
 
@@ -34,7 +35,25 @@ constexpr std::string_view RootDrivePath = "/";
 void process_exit_default(int code) { os_process_exit(code); }
 
 ProcessExitFn process_exit_hook = process_exit_default;
-void (*command_wait_hook)() = nullptr;
+
+void command_wait_default() {
+    // A window whose painting never validates it would be offered again
+    // without end: one round takes what is queued now.
+    constexpr int MaxPerRound = 1000;
+    OsMsg m;
+    for (int i = 0; i < MaxPerRound && os_peek_message(m, 0, 0, 0, OS_PM_REMOVE); ++i)
+        if (m.message == OSM_PAINT) os_dispatch_message(m);
+}
+
+void (*command_wait_hook)() = command_wait_default;
+
+int wait_with_windows_painted(std::int32_t process, int& exit_code) {
+    for (;;) {
+        if (command_wait_hook) command_wait_hook();
+        const int rc = os_process_wait(process, 100, exit_code);
+        if (rc != OS_ERROR_WAIT_TIMEOUT) return rc;
+    }
+}
 
 // ---------------------------------------------------------------- OS layer
 
@@ -89,13 +108,8 @@ void yycmnd(std::string_view command, int /*hidden: no console windows here*/, i
         const int rc = os_process_wait(process, ms, exit_code);
         status = rc == OS_OK ? CommandEnded : rc == OS_ERROR_WAIT_TIMEOUT ? CommandTimedOut : rc;
     } else {
-        for (;;) {
-            if (command_wait_hook) command_wait_hook();
-            const int rc = os_process_wait(process, 100, exit_code);
-            if (rc == OS_ERROR_WAIT_TIMEOUT) continue;
-            status = rc == OS_OK ? CommandEnded : rc;
-            break;
-        }
+        const int rc = wait_with_windows_painted(process, exit_code);
+        status = rc == OS_OK ? CommandEnded : rc;
     }
     os_process_close(process);
 }

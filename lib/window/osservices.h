@@ -128,9 +128,17 @@ using ProcessExitFn = void (*)(int code);
 extern ProcessExitFn process_exit_hook;
 [[noreturn]] void process_exit_default(int code);
 
-// While yycmnd waits without limit, called between waits of up to 100 ms:
-// the window work dispatches the paint messages and discards input there.
+// While yycmnd (or the mail program) is waited for without limit, called
+// between waits of up to 100 ms: command_wait_default takes every queued
+// message, dispatches the paint messages and drops the rest, so that the
+// windows keep their pictures and keys, clicks and commands given meanwhile
+// do not run once the wait is over. Tests may put a recorder in its place.
+void command_wait_default();
 extern void (*command_wait_hook)();
+// Waits for a started process to end, calling command_wait_hook between
+// waits of 100 ms: OS_OK and its exit code, or the system's code when the
+// wait failed.
+int wait_with_windows_painted(std::int32_t process, int& exit_code);
 
 // ---------------------------------------------------------------- processes: public
 

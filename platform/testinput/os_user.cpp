@@ -280,11 +280,12 @@ bool os_user_toolbar(OsWindow toolbar, int index) {
     return true;
 }
 
-bool os_user_message_box_up(std::string* text, std::string* caption) {
+bool os_user_message_box_up(std::string* text, std::string* caption, OsPoint* size) {
     QMessageBox* box = message_box();
     if (!box || !box->isVisible()) return false;
     if (text) *text = os_from_qstring(box->text());
     if (caption) *caption = os_from_qstring(box->windowTitle());
+    if (size) *size = {box->width(), box->height()};
     return true;
 }
 
@@ -309,6 +310,23 @@ bool os_user_file_dialog_up(std::string* accept_text, std::string* title) {
                 if (bb->buttonRole(b) == QDialogButtonBox::AcceptRole) *accept_text = plain(b->text());
     }
     if (title) *title = os_from_qstring(fd->windowTitle());
+    return true;
+}
+
+bool os_user_file_dialog_listed(std::vector<std::string>* names, std::string* directory) {
+    QFileDialog* fd = file_dialog();
+    if (!fd || !fd->isVisible()) return false;
+    const QString shown = fd->directory().absolutePath();
+    if (!fd->property("os_listed").toStringList().contains(shown)) return false;
+    auto* view = fd->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view || !view->model()) return false;
+    if (names) {
+        names->clear();
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            names->push_back(os_from_qstring(m->index(r, 0, view->rootIndex()).data().toString()));
+    }
+    if (directory) *directory = os_from_qstring(shown);
     return true;
 }
 

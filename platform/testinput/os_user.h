@@ -62,12 +62,17 @@ std::string os_user_menu_sight(OsWindow frame);
 // Where the pop-up menu that is up lies on the screen; false when none is up.
 bool os_user_menu_popup_rect(OsRect& r);
 
-// What a shown message box says, and a click on its button with this text;
-// false when no message box is up.
-bool os_user_message_box_up(std::string* text = nullptr, std::string* caption = nullptr);
+// What a shown message box says (and its size in pixels), and a click on
+// its button with this text; false when no message box is up.
+bool os_user_message_box_up(std::string* text = nullptr, std::string* caption = nullptr, OsPoint* size = nullptr);
 bool os_user_answer_message_box(std::string_view button);
 // The file dialog that is up: its accept button's text; false when none is up.
 bool os_user_file_dialog_up(std::string* accept_text = nullptr, std::string* title = nullptr);
+// The file dialog that is up has listed the directory it shows: true once
+// it has read that directory whole, with the names its view lists (as a
+// person sees them) and that directory; false while it is still reading it
+// or when no file dialog is up.
+bool os_user_file_dialog_listed(std::vector<std::string>* names = nullptr, std::string* directory = nullptr);
 // Types the name into the up file dialog's name field and presses Enter.
 bool os_user_answer_file_dialog(std::string_view name);
 // Presses Escape in the up toolkit dialog (file dialog or message box).

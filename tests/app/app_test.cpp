@@ -11,6 +11,7 @@
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
+#include "platform/os_app.h"
 #include "platform/os_menu.h"
 #include "platform/os_window.h"
 #include "tests/support/graphics_test.h"
@@ -31,6 +32,12 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() { app_set_error_sink(nullptr); }
+
+void set_command_line(std::vector<std::string> args) {
+    std::vector<char*> v;
+    for (std::string& a : args) v.push_back(a.data());
+    os_app_start(static_cast<int>(v.size()), v.data());
+}
 
 void set_home(const TempDir& dir) {
     dat19.home = txt_fixed(dir.path().string() + "/", TextLength);

@@ -56,6 +56,9 @@ protected:
     void open(const std::vector<int>& menu_items = {});
 };
 
+// The process's command line as the program reads it (os_app_start).
+void set_command_line(std::vector<std::string> args);
+
 // Makes the directory the program's home (where the settings file lives).
 void set_home(const TempDir& dir);
 

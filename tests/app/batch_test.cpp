@@ -382,6 +382,9 @@ int run_limited(const std::vector<std::string>& args, std::string& err, long lim
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// Where a message names the run's directory: a file named without its
+// folder is named with it (the program may have been looking elsewhere).
+const std::string Here = "{here}/";
 const std::string Model = "demo.fem\n";
 const std::string Surfer = "0 0\n154991 462991 157010 464510\n50 50\n";
 const std::string Rest = "0\n3\nsurfer.grd\n";
@@ -454,14 +457,14 @@ std::vector<BadBatch> bad_batches() {
                  "the grid has no extent"});
     v.push_back({"model_name_of_81_characters", std::string(81, 'm') + "\n" + Surfer + Rest, 2, "run.ini, line 1",
                  "name longer than 80 characters"});
-    v.push_back({"settings_file_of_100_kib", "", 2, "cannot read file run.ini", "larger than 65536 bytes",
+    v.push_back({"settings_file_of_100_kib", "", 2, "cannot read file " + Here + "run.ini", "larger than 65536 bytes",
                  [] {
                      write_file("run.ini", Model + Surfer + Rest);
                      std::filesystem::resize_file("run.ini", 100 << 10);
                  }});
-    v.push_back({"settings_file_a_directory", "", 2, "cannot read file dir.ini", "Is a directory",
+    v.push_back({"settings_file_a_directory", "", 2, "cannot read file " + Here + "dir.ini", "Is a directory",
                  [] { std::filesystem::create_directory("dir.ini"); }, 0, {"dir.ini"}});
-    v.push_back({"settings_file_missing", "", 2, "cannot read file none.ini", "No such file or directory", {}, 0,
+    v.push_back({"settings_file_missing", "", 2, "cannot read file " + Here + "none.ini", "No such file or directory", {}, 0,
                  {"none.ini"}});
 
     // Grid names that are files of the run.
@@ -498,8 +501,8 @@ std::vector<BadBatch> bad_batches() {
                 {1000, "node 328: code, x, y"}, {1027, "well 1"}, {1029, "well 3"}};
     for (const auto& c : cuts)
         v.push_back({"model_ending_after_line_" + std::to_string(c.lines), model_ini("cut.fem"), 2,
-                     "unexpected end of file cut.fem, line " + std::to_string(c.lines), c.what, model_cut(c.lines)});
-    v.push_back({"model_ending_within_the_counts", model_ini("cut.fem"), 2, "unexpected end of file cut.fem, line 16",
+                     "unexpected end of file " + Here + "cut.fem, line " + std::to_string(c.lines), c.what, model_cut(c.lines)});
+    v.push_back({"model_ending_within_the_counts", model_ini("cut.fem"), 2, "unexpected end of file " + Here + "cut.fem, line 16",
                  "the counts", [] { write_file("cut.fem", first_lines("demo.fem", 15) + "336 600"); }});
     v.push_back({"ring_entry_beyond_the_nodes", model_ini("bad.fem"), 2, "bad.fem, line 22",
                  "node 1: neighbour 9999 (entry 3) outside 1..336", model_line(22, " 4 1 2 9999 22")});
@@ -525,19 +528,19 @@ std::vector<BadBatch> bad_batches() {
                      for (int k = 0; k < 999; ++k) t += "label\n";
                      write_file("bad.fem", t);
                  }});
-    v.push_back({"model_larger_than_a_model_can_be", model_ini("huge.fem"), 2, "cannot read file huge.fem",
+    v.push_back({"model_larger_than_a_model_can_be", model_ini("huge.fem"), 2, "cannot read file " + Here + "huge.fem",
                  "larger than a model file can be",
                  [] {
                      write_file("huge.fem", read_file("demo.fem"));
                      std::filesystem::resize_file("huge.fem", (256 << 20) + 1);
                  }});
     // Lines past the limit are not read to their end.
-    v.push_back({"model_with_a_line_of_2_mib", model_ini("bad.fem"), 2, "input error in file bad.fem, line 20",
+    v.push_back({"model_with_a_line_of_2_mib", model_ini("bad.fem"), 2, "input error in file " + Here + "bad.fem, line 20",
                  "longer than 1048576 characters", [] {
                      write_file("bad.fem", first_lines("demo.fem", 19));
                      std::filesystem::resize_file("bad.fem", 2 << 20);
                  }});
-    v.push_back({"model_of_2_mib_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file cr.fem:",
+    v.push_back({"model_of_2_mib_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file " + Here + "cr.fem:",
                  "its lines end in CR only", [] {
                      std::string t = read_file("demo.fem");
                      std::erase(t, '\n');
@@ -545,7 +548,7 @@ std::vector<BadBatch> bad_batches() {
                      while (big.size() < (2 << 20)) big += t;
                      write_file("cr.fem", big);
                  }});
-    v.push_back({"model_a_directory", model_ini("dir.fem"), 2, "cannot read file dir.fem", "not a regular file",
+    v.push_back({"model_a_directory", model_ini("dir.fem"), 2, "cannot read file " + Here + "dir.fem", "not a regular file",
                  [] { std::filesystem::create_directory("dir.fem"); }});
 
     // DELR files.
@@ -565,13 +568,13 @@ std::vector<BadBatch> bad_batches() {
                  [] { write_file("empty.delr", "\n\n"); }});
     v.push_back({"delr_line_of_45001_characters", delr_ini("long.delr"), 2, "long.delr, line 1",
                  "longer than 45000 characters", [] { write_file("long.delr", std::string(45001, ' ') + "5\n"); }});
-    v.push_back({"delr_file_of_2_mib", delr_ini("big.delr"), 2, "cannot read file big.delr",
+    v.push_back({"delr_file_of_2_mib", delr_ini("big.delr"), 2, "cannot read file " + Here + "big.delr",
                  "larger than 1048576 bytes",
                  [] {
                      write_file("big.delr", "10 10\n");
                      std::filesystem::resize_file("big.delr", 2 << 20);
                  }});
-    v.push_back({"delr_missing", delr_ini("gone.delr"), 2, "cannot read file gone.delr", "No such file or directory"});
+    v.push_back({"delr_missing", delr_ini("gone.delr"), 2, "cannot read file " + Here + "gone.delr", "No such file or directory"});
 
     // Files that cannot be written: the grid and the settings stay as they were.
     v.push_back({"settings_file_a_directory_after_the_grid", Model + Surfer + Rest, 2, "/zeltramo.ini",
@@ -584,25 +587,33 @@ std::vector<BadBatch> bad_batches() {
                  Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\n" + std::string(60, 'g') + ".grd\n", 2,
                  "cannot write file", "zeltramo.ini: File too large",
                  [] { write_file(std::string(60, 'g') + ".grd", "old grid\n"); }, 260});
-    v.push_back({"grid_in_a_missing_directory", Model + Surfer + "0\n3\nno/such.grd\n", 2, "cannot create file no/such.grd",
+    v.push_back({"grid_in_a_missing_directory", Model + Surfer + "0\n3\nno/such.grd\n", 2, "cannot create file " + Here + "no/such.grd",
                  "No such file or directory"});
-    v.push_back({"grid_a_directory", Model + Surfer + "0\n3\ngrids\n", 2, "cannot create file grids", "Is a directory",
+    v.push_back({"grid_a_directory", Model + Surfer + "0\n3\ngrids\n", 2, "cannot create file " + Here + "grids", "Is a directory",
                  [] { std::filesystem::create_directory("grids"); }});
 
     // Files nobody named. A name with a blank is one argument: not the file
     // named by its first word, which would convert.
-    v.push_back({"argument_with_a_blank", "", 2, "cannot read file my settings.ini", "No such file or directory",
+    v.push_back({"argument_with_a_blank", "", 2, "cannot read file " + Here + "my settings.ini", "No such file or directory",
                  [] { write_file("my", read_file("zeltramo.ini")); }, 0, {"my settings.ini"}});
     // Not its first 80 characters, which name a settings file too.
     const std::string first80 = std::string(76, 'r') + ".ini";
     const std::string long_arg = first80 + ".d/" + std::string(216, 's') + ".ini";
-    v.push_back({"argument_of_303_characters", "", 2, "cannot read file " + long_arg, "No such file or directory",
+    v.push_back({"argument_of_303_characters", "", 2, "cannot read file " + Here + long_arg, "No such file or directory",
                  [first80] { write_file(first80, read_file("zeltramo.ini")); }, 0, {long_arg}});
     v.push_back({"empty_argument", "", 2, "the command line names no settings file", "its argument is empty", {}, 0,
                  {""}});
     v.push_back({"two_arguments", "", 2, "the command line holds 2 arguments (my settings.ini)",
                  "in quotes when its name holds blanks", [] { write_file("my", read_file("zeltramo.ini")); }, 0,
                  {"my", "settings.ini"}});
+    // An argument ending in a blank names that file, not the one without
+    // the blank (which would convert).
+    v.push_back({"argument_with_a_trailing_blank", "", 2, "run.ini , line 6", "no quantity to interpolate is named",
+                 [] {
+                     write_file("run.ini", Model + Surfer + Rest);
+                     write_file("run.ini ", Model + Surfer + "0\n-1\nsurfer.grd\n");
+                 },
+                 0, {"run.ini "}});
     // The settings file written at the end would replace the model it names.
     v.push_back({"settings_file_a_link_to_the_model", Model + Surfer + Rest, 2, "run.ini, line 1",
                  "zeltramo.ini is the model file demo.fem; the settings file is not written over it", [] {
@@ -625,7 +636,7 @@ std::vector<BadBatch> bad_batches() {
     // sticky bit) where the run's user may not take its name away: the run
     // fails before it makes anything, so it leaves no file it could not
     // remove. Run by the user nobody, whose settings file it is.
-    v.push_back({"grid_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2, "cannot create file surfer.grd",
+    v.push_back({"grid_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2, "cannot create file " + Here + "surfer.grd",
                  "Operation not permitted",
                  [] {
                      ::chmod(".", 01777);
@@ -640,14 +651,14 @@ std::vector<BadBatch> bad_batches() {
     v.push_back({"no_quantity", Model + Surfer + "0\n-1\nsurfer.grd\n", 2, "run.ini, line 6",
                  "no quantity to interpolate is named"});
     // Messages that say what is wrong.
-    v.push_back({"model_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file cr.fem:",
+    v.push_back({"model_with_cr_line_ends", model_ini("cr.fem"), 2, "input error in file " + Here + "cr.fem:",
                  "its lines end in CR only", [] {
                      std::string t = read_file("demo.fem");
                      std::erase(t, '\n');
                      write_file("cr.fem", t);
                  }});
     // A CR within a line of a file whose lines end in CR LF is that line's.
-    v.push_back({"model_with_a_cr_within_a_line", model_ini("bad.fem"), 2, "input error in file bad.fem, line 20",
+    v.push_back({"model_with_a_cr_within_a_line", model_ini("bad.fem"), 2, "input error in file " + Here + "bad.fem, line 20",
                  "node 1: code, x, y", model_line(20, " 1 154992.27\r463004 387.49426 1 1549.977 2 934.9808 3 1477.4945\r")});
     v.push_back({"empty_model_name", "\n" + Surfer + Rest, 2, "run.ini, line 1", "no model file is named"});
     v.push_back({"nul_in_the_grid_name", Model + Surfer + "0\n3\nsur" + std::string(1, '\0') + "fer.grd\n", 2,
@@ -670,7 +681,10 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     const int code = run_limited(c.args, err, c.file_limit, c.in_child);
     if (code == CannotMake) GTEST_SKIP() << "the case cannot be made here";
     EXPECT_EQ(code, c.code) << err;
-    EXPECT_NE(err.find(c.where), std::string::npos) << err;
+    std::string where = c.where;
+    if (const std::size_t at = where.find(Here); at != std::string::npos)
+        where.replace(at, Here.size(), std::filesystem::current_path().string() + "/");
+    EXPECT_NE(err.find(where), std::string::npos) << err;
     EXPECT_NE(err.find(c.what), std::string::npos) << err;
     // Byte for byte, and no file more (no temporary file left behind).
     EXPECT_EQ(snapshot(), before);
@@ -733,7 +747,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
                 EXPECT_EQ(WTERMSIG(status), SIGKILL);
             }
             EXPECT_EQ(run("none.ini", err), 2);
-            EXPECT_NE(err.find("cannot read file none.ini"), std::string::npos) << err;
+            EXPECT_NE(err.find("none.ini: No such file"), std::string::npos) << err;
             const auto after = snapshot();
             const bool renew = after.at("surfer.grd") == renewed.at("surfer.grd");
             EXPECT_EQ(after, renew ? renewed : before);

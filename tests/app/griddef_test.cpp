@@ -279,6 +279,23 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat16.delc(1), 20.0f);
     EXPECT_EQ(dat16.ycen(2), 25.0f);
 
+    // Without a DELR name and with an angle that is no number: the columns
+    // kept and the angle kept build the grid (the angle's text has no say
+    // in whether the widths were read).
+    dat17.delrfile = std::string(80, ' ');
+    dat12.rotang = 0.5f;
+    dat18.gridtype = GridSurfer;
+    mainstate.mfgrid = 0;
+    answer({{1, {{1051, "east"}}}});
+    cmd_modflow();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(dat18.gridtype, GridModflow);
+    EXPECT_EQ(mainstate.mfgrid, 1);
+    EXPECT_EQ(dat12.rotang, 0.5f);
+    EXPECT_EQ(dat16.ncol, 3);
+    EXPECT_EQ(dat8.gx1, 250.0f);
+    dat17.delrfile = txt_fixed(dir_.file("delr"), 80);
+
     // Bottom-up order.
     dat17.delcfile = txt_fixed(dir_.file("delc"), 80);
     answer({{2, {}, 1056}});

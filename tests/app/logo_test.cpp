@@ -5,6 +5,7 @@
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
+#include "lib/graphics/text.h"
 #include "tests/app/app_test.h"
 #include "tests/support/graphics_test.h"
 
@@ -37,6 +38,26 @@ TEST_F(LogoTest, RibbonsAndWordInTheLowerLeftCornerInSquareUnits) {
         EXPECT_NEAR(*std::min_element(c.py.begin(), c.py.end()), y1, 1e-3) << i;
         EXPECT_NEAR(*std::max_element(c.py.begin(), c.py.end()), y2, 1e-3) << i;
         EXPECT_EQ(c.state.ColourModel, 1) << i;   // palette colours
+    }
+}
+
+// The word's face is the logo's own, whatever was chosen before (after a
+// printed page the fixed one is), and stays chosen after it: what writes
+// text next chooses its own.
+TEST_F(LogoTest, TheWordTakesItsOwnFaceAndLeavesItChosen) {
+    for (const int before : {101, 103, 1}) {
+        SCOPED_TRACE(before);
+        WGrTextFont(before, 1);
+        driver.clear();
+        logo();
+        const auto words = driver.find(ScreenSide, OpText);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.front()->state.stroke_mode, 0);
+        EXPECT_EQ(words.front()->state.HardwareFontFamily, 2);
+        EXPECT_EQ(words.front()->state.TextStyle, 0);
+        EXPECT_EQ(gstate.text.stroke_mode, 0);
+        EXPECT_EQ(gstate.text.HardwareFontFamily, 2);
+        EXPECT_EQ(gstate.text.TextStyle, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/mainprog.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +42,7 @@
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
 #include "platform/os_app.h"
+#include "platform/os_codepage.h"
 #include "platform/os_commondlg.h"
 #include "platform/os_dialog.h"
 #include "platform/os_file.h"
@@ -59,6 +61,23 @@ namespace {
 std::vector<int> exit_codes;
 void record_exit(std::string_view, int code) { exit_codes.push_back(code); }
 
+// What the routine writes on standard error.
+std::string stderr_of(void (*routine)()) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved < 0 || fd < 0) return "(standard error not taken)";
+    ::dup2(fd, 2);
+    ::close(fd);
+    routine();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text = read_file("stderr.txt");
+    std::filesystem::remove("stderr.txt");
+    return text;
+}
+
 class MainProgramTest : public AppTest {
 protected:
     TempDir dir{true};
@@ -68,6 +87,10 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         exit_codes.clear();
+        take_exits_and_boxes();
+    }
+    // Ends of the program and message boxes recorded, not acted on.
+    void take_exits_and_boxes() {
         exit_program_hook = record_exit;
         os_message_box_set_responder([this](const OsMessageBoxRequest& r) {
             boxes.push_back(r);
@@ -339,7 +362,8 @@ TEST_F(MainProgramTest, SettingsStartWithAMapLayerPastItsLimitSaysSoOnce) {
     answer = OS_IDYES;
     start();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "cannot read file huge.bln: larger than 67108864 bytes");
+    EXPECT_EQ(boxes[1].text,
+              "cannot read file " + std::filesystem::current_path().string() + "/huge.bln: larger than 67108864 bytes");
     EXPECT_EQ(dat4.nnode, 336);
     EXPECT_TRUE(grid_calculated());
     for (int k = 0; k < 3; ++k) redraw_view();
@@ -551,6 +575,22 @@ TEST_F(MainProgramTest, ReadOutShowsTheHighestActiveOptionUnderThePointer) {
     windowoutstatusbar(2, "value: ");
     value_readout(7, 2);
     EXPECT_EQ(status(2), "value:");
+
+    // A redraw (after Options, Calculation) reads the quantities in force
+    // again at the pointer's last place, which has not moved.
+    mainstate.px = 7;
+    mainstate.py = 2;
+    value_readout(7, 2);
+    const struct {
+        const char* active;   // the options switched on, by number
+        const char* shows;
+    } redraws[] = {{"3", "value:        14.00"}, {"0", "value:         9.00"}, {"", "value:"}, {"03", "value:        14.00"}};
+    for (const auto& r : redraws) {
+        for (int k = 0; k < NumGridOptions; ++k) dat5.opton(k) = ' ';
+        for (const char* c = r.active; *c; ++c) dat5.opton(*c - '0') = 'j';
+        redraw_view();
+        EXPECT_EQ(status(2), r.shows) << r.active;
+    }
 }
 
 TEST(ReadOutIndex, FindsTheTriangleThePlainScanFinds) {
@@ -611,23 +651,61 @@ TEST(MainProgramTables, OptionCaptionsAndFields) {
     }
 }
 
-TEST_F(MainProgramTest, WorkingDirectoryTooLongToNameFilesStops) {
-    // 68 characters with the separator still fit; one more does not.
-    std::string d = dir.path().string() + "/";
-    const std::size_t room = 68;
-    ASSERT_LT(d.size(), room - 1);
-    std::string fits = d + std::string(room - d.size() - 1, 'a');
-    std::filesystem::create_directory(fits);
-    std::filesystem::current_path(fits);
-    EXPECT_TRUE(find_home());
-    EXPECT_EQ(dat19.lhome, 68);
-    const std::string longer = fits + "/b";
-    std::filesystem::create_directory(longer);
-    std::filesystem::current_path(longer);
-    EXPECT_FALSE(find_home());
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find("longer than 68"), std::string::npos) << errors()[0];
-    EXPECT_EQ(main_startup(), 2);
+// The working directory is taken whole, however deep: the program's files
+// are named from it. What stops the start (a directory the program's names
+// cannot hold, a command line it cannot take) is said on standard error and
+// in a message box, as a program started from a desktop launcher has nobody
+// reading its standard error.
+TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting) {
+    const std::vector<std::string> own = os_app_args();
+    const auto args = set_command_line;
+    struct Case {
+        std::string dir;                 // under the test's directory
+        std::vector<std::string> argv;   // the command line
+        int code;                        // what the start ends with, -1 runs on
+        const char* says;                // the message, "" none
+    } cases[] = {
+        // 68 characters and more: far past what names of 80 characters left.
+        {std::string(120, 'a') + "/" + std::string(100, 'b'), {"zeltramo"}, -1, ""},
+        {"\xe4\xb8\xad", {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
+        {"deep", {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        reset_main_state();
+        reset_app_data();
+        QuindaTest::SetUp();
+        take_exits_and_boxes();
+        exit_codes.clear();
+        boxes.clear();
+        errors().clear();
+        const std::filesystem::path where = dir.path() / c.dir;
+        std::filesystem::create_directories(where);
+        std::filesystem::current_path(where);
+        args(c.argv);
+        if (c.code < 0) {
+            // The start itself, without the loop: home and the files named from it.
+            ASSERT_EQ(main_startup(), 0);
+            const std::string home = std::filesystem::current_path().string() + "/";
+            ASSERT_GT(home.size(), 200u);
+            EXPECT_EQ(txt_trim(dat19.home), home);
+            EXPECT_EQ(dat19.lhome, static_cast<int>(home.size()));
+            EXPECT_EQ(txt_trim(mainstate.profname), home + "profile.res");
+            EXPECT_EQ(settings_file_name(), home + "zeltramo.ini");
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            const std::string err = stderr_of(zeltramo_main);
+            EXPECT_EQ(exit_codes, std::vector<int>{c.code});
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(c.says), std::string::npos) << boxes[0].text;
+            EXPECT_EQ(boxes[0].caption, "Zeltramo");
+            EXPECT_EQ(boxes[0].style & OS_MB_ICONMASK, static_cast<unsigned>(OS_MB_ICONSTOP));
+            // And on standard error, where a script that runs it reads it.
+            EXPECT_EQ(err, "zeltramo: " + os_cp1252_to_utf8(boxes[0].text) + "\n");
+        }
+    }
+    args(own);
+    app_set_error_sink(nullptr);
     std::filesystem::current_path(dir.path());
 }
 
@@ -1010,12 +1088,29 @@ TEST_F(FileCommandTest, FemFileLoadsTheModelWithADefaultArcInfoGrid) {
 TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
     write_model("m.fem", 5, 100, 5, 100);
     write_file("bad.fem", "not a model\n");
+    // Rejected at its counts line.
+    std::string counts = read_file("m.fem");
+    std::size_t at = 0;
+    for (int l = 1; l < 16; ++l) at = counts.find('\n', at) + 1;
+    counts.replace(at, counts.find('\n', at) - at, "x y z");
+    write_file("counts.fem", counts);
     choice = "m.fem";
     run_command(40001);
     ASSERT_EQ(mainstate.loaded, 1);
     dat8.nx = 40;
     dat18.gridtype = GridSurfer;
     WMenuSetState(40011, 2, 1);
+    // The map with its contours: drawn again as it was.
+    run_command(40006);
+    ASSERT_EQ(mainstate.showcontour, 1);
+    const OsPoint size = os_surface_size(client());
+    const auto picture = [&size] {
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < size.y; y += 2)
+            for (int x = 0; x < size.x; x += 2) px.push_back(AppWindowTest::pixel(x, y));
+        return px;
+    };
+    const std::vector<std::uint32_t> map = picture();
     const std::uint32_t mesh = mesh_generation;
     struct Case {
         const char* choice;   // "" cancels
@@ -1025,7 +1120,8 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
                  // A model that is not there is refused by the file dialog
                  // itself: it is never offered to be created.
                  {"gone.fem", "File not found.", "Read FEM file"},
-                 {"bad.fem", "", "Zeltramo"}};
+                 {"bad.fem", "", "Zeltramo"},
+                 {"counts.fem", "counts.fem, line 16", "Zeltramo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         choice = c.choice;
@@ -1038,6 +1134,8 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
         EXPECT_EQ(dat18.gridtype, GridSurfer);
         EXPECT_TRUE(checked(40011));
         EXPECT_TRUE(enabled(40005));
+        EXPECT_EQ(mainstate.showcontour, 1);
+        EXPECT_TRUE(picture() == map) << "the map is not drawn as it was";
         if (*c.choice == 0) {
             EXPECT_TRUE(boxes.empty());
         } else {

@@ -29,9 +29,9 @@ differing() {
   n=$(compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}')
   case "$n" in '' | *[!0-9]*) echo size ;; *) echo "$n" ;; esac
 }
-# The picture no longer changes: two grabs in turn alike, within 30 s.
+# The picture no longer changes: two grabs in turn alike, within Limit seconds.
 settled() {
-  local end=$((SECONDS + 30))
+  local end=$((SECONDS + Limit))
   grab "$work/a.png" || return 1
   while [ "$SECONDS" -lt "$end" ]; do
     grab "$work/b.png" || return 1
@@ -41,9 +41,9 @@ settled() {
   done
   return 1
 }
-# Waits up to 30 s for the window to show the first picture again.
+# Waits up to Limit seconds for the window to show the first picture again.
 first_picture_again() {
-  local what=$1 n="" end=$((SECONDS + 30))
+  local what=$1 n="" end=$((SECONDS + Limit))
   while [ "$SECONDS" -lt "$end" ]; do
     grab "$work/now.png" && n=$(differing "$work/first.png" "$work/now.png")
     [ "$n" = 0 ] && return 0

@@ -1,6 +1,10 @@
 // The program as a modeller drives it: real keys, clicks, menus, tool-bar
 // buttons, dialogs and close boxes into the real windows, the program's own
 // loop taking them. The screen grabs are kept under build/person-grabs.
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -12,6 +16,7 @@
 #include "app/records.h"
 #include "lib/window/text.h"
 #include "platform/os_menu.h"
+#include "platform/os_msgbox.h"
 #include <algorithm>
 #include <memory>
 #include "platform/os_window.h"
@@ -148,6 +153,143 @@ TEST_F(PersonTest, PageSetUpTakesEffectAndIsOfferedAgain) {
         toolkit_dialog("Page Setup", "OK"),
         check("the page is Letter landscape", [] { EXPECT_EQ(pdf_page_size("Zeltramo Print (2).pdf"), "792 x 612"); }),
         close_main(),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// Help without a model says so in a box whose caption is far longer than
+// its text: the box is wide enough for the window manager to show the
+// caption whole.
+TEST_F(PersonTest, AMessageBoxIsAsWideAsItsCaption) {
+    const std::string caption = "Missing ZELTRAMO.HLP";
+    run(Steps{
+        answer("Read default settings from ini file?", "No"),
+        menu({"Help", "Help"}),
+        {"the box as wide as its caption", false, [&] {
+             std::string text, shown;
+             OsPoint size;
+             if (!os_user_message_box_up(&text, &shown, &size)) return false;
+             EXPECT_EQ(text, "No help available");
+             EXPECT_EQ(shown, caption);
+             const int needs = os_message_box_caption_width(caption);
+             // 19 characters more than a one-letter caption need room.
+             EXPECT_GT(needs, os_message_box_caption_width("X") + 19 * 4);
+             EXPECT_GE(size.x, needs);
+             EXPECT_LE(size.x, os_work_area().width());
+             return os_user_answer_message_box("OK");
+         }},
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+namespace {
+
+// Opens and reads of the files in a directory, as the system reports them
+// (inotify): the names opened or read, directories left out.
+class FileReads {
+public:
+    explicit FileReads(const std::string& dir) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileReads() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileReads(const FileReads&) = delete;
+    FileReads& operator=(const FileReads&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    std::vector<std::string> seen() {
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && !(e->mask & IN_ISDIR)) names_.emplace_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        return names_;
+    }
+
+private:
+    int fd_ = -1;
+    std::vector<std::string> names_;
+};
+
+// Waits for the file dialog that is up to list `dir`; its names go to names.
+OsUserStep listed(std::string dir, std::shared_ptr<std::vector<std::string>> names) {
+    return {"the file dialog lists " + dir, false, [dir, names] {
+                std::string shown;
+                if (!os_user_file_dialog_listed(names.get(), &shown)) return false;
+                EXPECT_EQ(shown, dir);
+                return true;
+            }};
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+}  // namespace
+
+// The working directory follows the file dialogs (a WMF written into a
+// folder leaves the program there); the next file dialog lists that folder
+// by the names of its files, never reading them: a file whose read never
+// ends (/proc/kmsg) or a FIFO nobody writes cannot keep it from coming up.
+TEST_F(PersonTest, AFileDialogListsAFolderWithoutReadingItsFiles) {
+    // A folder like /proc: files whose names do not tell their type, a FIFO,
+    // and a folder of its own.
+    std::filesystem::create_directories("system/logs");
+    write_file("system/kmsg", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< >>\nendobj\n");
+    write_file("system/version", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0'));
+    ASSERT_EQ(::mkfifo("system/pipe", 0600), 0);
+    const std::string system = (std::filesystem::current_path() / "system").string();
+    auto reads = std::make_shared<std::unique_ptr<FileReads>>();
+    auto names = std::make_shared<std::vector<std::string>>();
+    auto none_read = std::make_shared<bool>(false);
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Make WMF"}),
+        file(system + "/map.wmf"),
+        check("the picture went there; opens and reads of its files are watched from now on", [&] {
+            EXPECT_TRUE(std::filesystem::exists(system + "/map.wmf"));
+            *reads = std::make_unique<FileReads>(system);
+            ASSERT_TRUE((*reads)->watching());
+        }),
+        menu({"FEM file"}),
+        listed(system, names),
+        {"nothing in it was opened or read, also once it is drawn", false, [&] {
+             os_user_grab_screen(grab_dir() + "/PersonTest.AFileDialogListsAFolderWithoutReadingItsFiles.png");
+             EXPECT_TRUE(contains(*names, "logs"));
+             const std::vector<std::string> seen = (*reads)->seen();
+             EXPECT_TRUE(seen.empty()) << seen.front();
+             *none_read = seen.empty();
+             return os_user_cancel_dialog();
+         }},
+        // And the folder itself, where the system lets a file be opened
+        // that a read never returns from (as the superuser): only once
+        // nothing was read above, or the dialog would hang the test.
+        {"Make WMF into /proc", true, [&] {
+             if (*none_read) return os_user_menu(frame(), {"Make WMF"});
+             return true;
+         }},
+        {"a file there", false, [&] { return !*none_read || (os_user_file_dialog_up() && os_user_answer_file_dialog("/proc/map.wmf")); }},
+        {"it cannot be written there", false, [&] {
+             std::string text;
+             if (!*none_read) return true;
+             if (!os_user_message_box_up(&text)) return false;
+             EXPECT_NE(text.find("cannot write file /proc/map.wmf"), std::string::npos) << text;
+             return os_user_answer_message_box("OK");
+         }},
+        {"FEM file in /proc", true, [&] { return !*none_read || os_user_menu(frame(), {"FEM file"}); }},
+        {"the file dialog lists /proc", false, [&] {
+             if (!*none_read) return true;
+             std::string shown;
+             if (!os_user_file_dialog_listed(names.get(), &shown)) return false;
+             EXPECT_EQ(shown, "/proc");
+             EXPECT_TRUE(contains(*names, "self"));
+             return os_user_cancel_dialog();
+         }},
+        menu({"End"}),
     });
     EXPECT_EQ(exits, std::vector<int>{0});
 }

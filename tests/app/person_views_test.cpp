@@ -314,7 +314,9 @@ TEST_F(PersonViewsTest, TheModflowDialogKeepsWhatWasTypedAfterAFileThatCannotBeR
                 type_field(104, 1049, "155000"),
                 type_field(104, 1051, "30"),
                 press(104, 1),
-                answer("cannot read file nope.delr", "OK"),
+                // Where it was looked for: the working directory follows
+                // the file dialogs.
+                answer("cannot read file " + std::filesystem::current_path().string() + "/nope.delr", "OK"),
                 check("the dialog is up with what was typed, the grid as it was", [shows] {
                     ASSERT_TRUE(dialog_up(104));
                     EXPECT_EQ(shows(1047), "nope.delr");

@@ -300,6 +300,24 @@ TEST_F(ProfileCommandTest, NumericalWithTheSettingsFile) {
     cmd_profile_numerical();
     EXPECT_EQ(txt_trim(profile_texts.ptx2), "99");
     EXPECT_EQ(txt_trim(profile_texts.pty1), "0.5");
+
+    // In a working directory of any depth the results file named from it is
+    // written there, and kept and read back whole.
+    const std::string deep = (std::filesystem::current_path() / std::string(150, 'd')).string() + "/";
+    std::filesystem::create_directory(deep);
+    dat19.home = name_field(deep);
+    dat19.lhome = static_cast<int>(deep.size());
+    mainstate.profname = name_field("");
+    ScopedDialogScript there({{1}});
+    cmd_profile_numerical();
+    EXPECT_EQ(txt_trim(mainstate.profname), deep + "profile.res");
+    EXPECT_TRUE(std::filesystem::exists(deep + "profile.res"));
+    const auto pro = crlf_lines(read_file(deep + "zeltramo.pro"));
+    ASSERT_EQ(pro.size(), 6u);
+    EXPECT_EQ(txt_trim(pro[5]), deep + "profile.res");
+    mainstate.profname = name_field("");
+    read_profile_settings();
+    EXPECT_EQ(txt_trim(mainstate.profname), deep + "profile.res");
 }
 
 // End points that make no line (fields left empty, the same point twice, a

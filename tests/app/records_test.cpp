@@ -13,6 +13,7 @@
 
 #include "lib/window/text.h"
 #include "platform/os_app.h"
+#include "platform/os_config.h"
 #include "tests/app/app_test.h"
 
 using RecordsTest = AppTest;
@@ -310,16 +311,27 @@ TEST_F(RecordsTest, UnwritablePlacesFail) {
     EXPECT_FALSE(in.open(dir.path().string()));
 }
 
+// The file a message names is where the program looked: a name without its
+// folder gets the working directory in front, which follows the file
+// dialogs and so is not where the user may think.
 TEST_F(RecordsTest, ReadErrorsNameFileAndLine) {
-    TextIn in;
-    in.open_text("1\nx\n", "m.fem");
-    std::int32_t a = 0;
-    FreeRead(in).i(a).end();
-    FreeRead r(in);
-    r.i(a);
-    app_read_error(in, r.end(), "an integer");
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "input error in file m.fem, line 2: an integer expected");
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        const char* name;
+        std::string shown;
+    } cases[] = {{"m.fem", here + "/m.fem"}, {"out/m.fem", here + "/out/m.fem"}, {"/data/m.fem", "/data/m.fem"}};
+    for (const auto& c : cases) {
+        errors().clear();
+        TextIn in;
+        in.open_text("1\nx\n", c.name);
+        std::int32_t a = 0;
+        FreeRead(in).i(a).end();
+        FreeRead r(in);
+        r.i(a);
+        app_read_error(in, r.end(), "an integer");
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors()[0], "input error in file " + c.shown + ", line 2: an integer expected");
+    }
 }
 
 // A large file is read in blocks: its lines are those of the same text read
@@ -616,11 +628,7 @@ TEST_F(RecordsTest, DialogNumbers) {
 // all, of any length.
 TEST_F(RecordsTest, CommandLineArguments) {
     const std::vector<std::string> own = os_app_args();
-    const auto start = [](std::vector<std::string> args) {
-        std::vector<char*> v;
-        for (std::string& a : args) v.push_back(a.data());
-        os_app_start(static_cast<int>(v.size()), v.data());
-    };
+    const auto start = set_command_line;
     const std::string long_name = std::string(300, 'd') + "/run.ini";
     start({"zeltramo", "my settings.ini", " lead", long_name, ""});
     EXPECT_EQ(argv(1), "my settings.ini");
@@ -644,8 +652,22 @@ TEST_F(RecordsTest, SmallTimeAndDate) {
     EXPECT_EQ(h, 3);
     EXPECT_EQ(m, 4);
     EXPECT_EQ(s, 5);
-    EXPECT_GE(hh, 0);
-    EXPECT_LT(hh, 100);
+    EXPECT_EQ(hh, 0);
+    // The hundredths belong to the same reading of the clock as the
+    // seconds: just before, at and after a second's change.
+    const struct {
+        std::int64_t ms;
+        int second, hundredths;
+    } clock[] = {{1704164645999, 5, 99}, {1704164646000, 6, 0}, {1704164646009, 6, 0}, {1704164646010, 6, 1},
+                 {1704164646527, 6, 52}};
+    for (const auto& c : clock) {
+        OsConfig cfg = os_config_test_profile();
+        cfg.now_ms = [ms = c.ms] { return ms; };
+        os_config_set(cfg);
+        gettime(h, m, s, hh);
+        EXPECT_EQ(std::vector<int>({h, m, s, hh}), std::vector<int>({3, 4, c.second, c.hundredths})) << c.ms;
+    }
+    os_config_set(os_config_test_profile());
     int mo = 0, d = 0, y = 0;
     getdat(mo, d, y);
     EXPECT_EQ(mo, 1);
@@ -896,6 +918,9 @@ TEST_F(RecordsTest, OnlyAFileOfCrLineEndsIsSaidToEndItsLinesInCr) {
         }
         app_read_error(in, st, "an integer");
         ASSERT_EQ(errors().size(), 1u);
-        EXPECT_EQ(errors()[0].substr(0, c.message.size()), c.message) << errors()[0];
+        // A name without a folder is said with the folder it was looked for in.
+        std::string message = c.message;
+        message.replace(message.find("t.dat"), 5, std::filesystem::current_path().string() + "/t.dat");
+        EXPECT_EQ(errors()[0].substr(0, message.size()), message) << errors()[0];
     }
 }

@@ -363,8 +363,6 @@ TEST_F(SettingsTest, BadFilesChangeNothing) {
         {"mod\xe8l.fem\n0 0\n", "line 1: model file name: it is not UTF-8 text"},
         {"model.fem\n0 0\n0 0 10 10\n11 11\n0\n3\ns.grd\n         1         1         1a\xe2\x82\xb9.bln\n",
          "line 8: map file name: it holds U+20B9"},
-        {"model.fem\n0 0\n0 0 10 10\n11 11\n0\n3\ns.grd\n         1         1         1" + std::string(81, 'm') + "\n",
-         "line 8: map file name: name longer than 80 characters"},
     };
     write_file("bad.fem", "one title line only\n");
     for (const Case& c : cases) {
@@ -400,12 +398,17 @@ TEST_F(SettingsTest, NamesAreReadAndWrittenAsTheSystemSpellsThem) {
     dat8.nx = dat8.ny = 11;
     dat5.opton(3) = 'j';
     map_bln.mapfile(1) = txt_fixed(map, TextLength);
+    // Layer 4 as Intersect names it, in a working directory of any depth:
+    // whole, past the 80 characters of the names typed or chosen.
+    const std::string deep = std::string(150, 'd') + "/zeltramo.wat";
+    map_bln.mapfile(4) = name_field(deep);
     ASSERT_TRUE(write_settings(txt_fixed(model, TextLength), txt_fixed(grid, TextLength)));
     const auto lines = crlf_lines(ini());
-    ASSERT_GE(lines.size(), 8u);
+    ASSERT_GE(lines.size(), 11u);
     EXPECT_EQ(lines[0], "m\xc3\xb6" "del.fem");
     EXPECT_EQ(lines[6], "gr\xc3\xaf" "d\xe2\x82\xac.grd");
     EXPECT_EQ(lines[7], "         0         0         0w\xc3\xa4ter.bln");
+    EXPECT_EQ(lines[10], "         0         0         0" + deep);
 
     put_ini("\xef\xbb\xbf" + ini());
     reset_app_data();
@@ -415,6 +418,7 @@ TEST_F(SettingsTest, NamesAreReadAndWrittenAsTheSystemSpellsThem) {
     EXPECT_EQ(txt_trim(r.femname), model);
     EXPECT_EQ(txt_trim(r.gridname), grid);
     EXPECT_EQ(txt_trim(map_bln.mapfile(1)), map);
+    EXPECT_EQ(txt_trim(map_bln.mapfile(4)), deep);
 }
 
 TEST_F(SettingsTest, BatchReadStopsAtTheGridName) {

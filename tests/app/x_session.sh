@@ -32,16 +32,42 @@ stop_started() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
   pids=()
+  program=""
 }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 30 s (a loaded machine) for a command to succeed.
+# Seconds a wait may take on a loaded machine before it counts as failed.
+Limit=120
+# The program's process once started; a wait ends early when it has ended.
+program=""
+
+# Waits until the command succeeds: false after Limit seconds, or as soon as
+# the program has ended (it will not show anything more then).
 until_ok() {
-  local i
-  for i in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
+  local deadline=$((SECONDS + Limit))
+  while :; do
+    "$@" >/dev/null 2>&1 && return 0
+    if [ -n "$program" ] && ! kill -0 "$program" 2>/dev/null; then
+      echo "the program has ended"
+      return 1
+    fi
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
 }
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# The shown window whose title is exactly this (a pattern); fails while
+# there is none. (xdotool fails too when a window goes while it looks: the
+# wait looks again.)
+shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+# Every shown window of the program, named or not (menus have no title).
+all_windows() { xdotool search --onlyvisible --classname . 2>/dev/null | sort; }
+# A window of the program is shown that was not among these.
+new_window() { comm -13 <(echo "$1") <(all_windows) | grep -q .; }
+# The window is no longer shown.
+gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+# The window manager has taken over the screen. (xprop succeeds also when
+# the root has no such property, so its answer is read.)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # A fresh X server (Xvfb picks a free display), with openbox when the
 # argument is "yes". False, with the reason in $why, when one does not start.
@@ -56,7 +82,9 @@ start_server() {
   if [ "$1" = yes ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    until_ok xprop -root _NET_SUPPORTING_WM_CHECK || { why="openbox did not start"; return 1; }
+    # The program starts under the window manager, not while it is taking
+    # over the windows already there.
+    until_ok wm_running || { why="openbox did not start"; return 1; }
   fi
 }
 
@@ -66,12 +94,14 @@ start_server() {
 start_program() {
   rm -rf "$work/run" && mkdir "$work/run" && cp "$samples"/* "$work/run/"
   (cd "$work/run" && exec "$prog" >"$work/program.log" 2>&1) &
-  pids+=($!)
-  until_ok shown '^Input$' || { why="no settings question"; return 1; }
-  xdotool windowactivate --sync "$(shown '^Input$')" >/dev/null 2>&1
+  program=$!
+  pids+=($program)
+  until_ok shown Input || { why="no settings question"; return 1; }
+  xdotool windowactivate --sync "$(shown Input)" >/dev/null 2>&1 ||
+    xdotool windowfocus --sync "$(shown Input)" >/dev/null 2>&1
   xdotool key y
-  until_ok shown 'demo\.fem' || { why="the model was not loaded"; return 1; }
-  main=$(shown 'demo\.fem')
+  until_ok shown 'Zeltramo 2\.1  .*demo\.fem' || { why="the model was not loaded"; return 1; }
+  main=$(shown 'Zeltramo 2\.1  .*demo\.fem')
 }
 
 # The end of the test: its failures, the program's last words.

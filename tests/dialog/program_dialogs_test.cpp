@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/apphooks.h"
+#include "platform/os_config.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(ProgramDialogTest, GridAndProgressDialogsLoadWithTheirFields) {
         {101, {1001, 1004, 1006, 1007, 1009, 1012, 1027, 1013, 1014, 1029, 1, 2, 1117}, "Surfer grid"},
         {103, {1034, 1036, 1039, 1035, 1037, 1041, 1013, 1014, 1029, 1, 2, 1117}, "Arc-Info grid"},
         {104, {1047, 1053, 1048, 1054, 1049, 1050, 1051, 1055, 1056, 1013, 1}, "Modflow network"},
-        {111, {1001}, "Calculating"},
+        {111, {1001}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -71,6 +72,11 @@ TEST_F(ProgramDialogTest, GridAndProgressDialogsLoadWithTheirFields) {
     os_get_client_rect(dlg(), r);
     EXPECT_EQ(r.width(), 202 * 6 / 4);
     EXPECT_EQ(r.height(), (10 * 13 + 4) / 8);
+    // The progress strip has no title bar: its frame is its thin border.
+    EXPECT_NE(os_get_style(dlg()) & OS_WS_CAPTION, static_cast<std::uint32_t>(OS_WS_CAPTION));
+    OsRect w;
+    os_get_window_rect(dlg(), w);
+    EXPECT_EQ(w.height(), r.height() + 2 * os_config().thin_border);
 }
 
 TEST_F(ProgramDialogTest, SurferDialogFilledInAsTheUserSeesIt) {

@@ -190,17 +190,22 @@ TEST_F(SetupRoutines, PageShownInItsUnitAndStoredBackInPoints) {
     struct Case {
         int units;
         std::vector<std::string> shown;  // unit title, width, height, x, y
+        std::int32_t x = 36, y = 18;     // the position in points
     };
     const std::vector<Case> cases = {
         {0, {"Size/Position (points)", "612.00", "792.00", "36.00", "18.00"}},
         {1, {"Size/Position (inches)", "8.50", "11.00", "0.50", "0.25"}},
         {2, {"Size/Position (cm)", "21.59", "27.94", "1.27", "0.64"}},
         {3, {"Size/Position (mm)", "215.90", "279.40", "12.70", "6.35"}},
+        // A negative offset (the PostScript page's) comes back as it was:
+        // -0.28 inches are -20.16 points, the nearest whole point -20.
+        {1, {"Size/Position (inches)", "8.50", "11.00", "0.58", "-0.28"}, 42, -20},
+        {3, {"Size/Position (mm)", "215.90", "279.40", "14.82", "-7.06"}, 42, -20},
     };
     igrhardcopyselect(1, DriverPostScript);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
-        page(612, 792, 36, 18, 0);
+        page(612, 792, c.x, c.y, 0);
         std::vector<std::string> seen;
         script({[&](OsHandle d) {
             seen = {shown(d, 1206), shown(d, 1001), shown(d, 1002), shown(d, 1003), shown(d, 1004)};
@@ -216,7 +221,7 @@ TEST_F(SetupRoutines, PageShownInItsUnitAndStoredBackInPoints) {
         EXPECT_EQ(dialog_state.last_result, 1);
         EXPECT_EQ((std::vector<std::int32_t>{gstate.hc.options.get(1), gstate.hc.options.get(2), gstate.hc.options.get(3),
                                              gstate.hc.options.get(4), gstate.hc.options.get(5)}),
-                  (std::vector<std::int32_t>{612, 792, 36, 18, 0}));
+                  (std::vector<std::int32_t>{612, 792, c.x, c.y, 0}));
     }
     // A width typed in inches; the name typed is the name kept.
     script({[](OsHandle d) {

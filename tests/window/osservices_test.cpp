@@ -15,6 +15,7 @@
 #include "platform/os_config.h"
 #include "platform/os_system.h"
 #include "tests/support/quinda_test.h"
+#include "tests/window/window_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -375,15 +376,76 @@ TEST_F(QuindaTest, CommandsRunThroughTheShell) {
     EXPECT_GE(waits, 1);
 }
 
+// While a command is waited for without limit (the print command, the mail
+// program) the windows are painted and the input given meanwhile is
+// dropped; a wait with a limit blocks, and both stay queued.
+TEST_F(WindowTest, CommandWaitPaintsAndDropsTheInputGivenMeanwhile) {
+    struct Case {
+        int wait;
+        const char* command;
+        bool painted_meanwhile;
+        bool key_after;
+    } cases[] = {
+        // Ends once the waiting side has seen the window painted (the
+        // count only bounds a wait that never looks).
+        {-1, "for i in $(seq 1 1000); do [ -e painted ] && exit 0; sleep 0.01; done", true, false},
+        {60, "true", false, true},
+    };
+    TempDir t(true);
+    open(200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        settle();
+        std::filesystem::remove("painted");
+        os_invalidate_rect(wtab.hClient[0], nullptr, true);
+        os_input_key(wtab.hClient[0], 'A', 0);
+        static bool painted = false;
+        painted = false;
+        os_set_wait_script([] {
+            OsRect r;
+            if (os_get_update_rect(wtab.hClient[0], r, false)) return;
+            painted = true;
+            write_file("painted", "");
+        });
+        int status = 0;
+        yycmnd(c.command, 0, 1, c.wait, status);
+        os_set_wait_script({});
+        EXPECT_EQ(status, 32);
+        EXPECT_EQ(painted, c.painted_meanwhile);
+        bool key = false, expose = false;
+        WindowMessage m;
+        for (std::int32_t type = peek(m); type != -1; type = peek(m)) {
+            key = key || type == MsgKey;
+            expose = expose || type == MsgExpose;
+        }
+        EXPECT_EQ(key, c.key_after);
+        // The paint reached the window: the program hears of it as an expose.
+        EXPECT_TRUE(expose);
+    }
+}
+
 TEST_F(QuindaTest, DateTimeUserAndErrorTexts) {
     int y, mo, d, h, mi, s, ms;
     iosdate(y, mo, d);
     yytime(h, mi, s, ms);
-    const std::time_t t = os_config().now();
+    const std::time_t t = static_cast<std::time_t>(os_config().now_ms() / 1000);
     struct tm lt {};
     localtime_r(&t, &lt);
     EXPECT_EQ(std::vector<int>({y, mo, d, h, mi, s, ms}),
               std::vector<int>({lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, 0}));
+    // The seconds and the milliseconds are one reading of the clock, also
+    // as a second turns.
+    for (const std::int64_t at : {std::int64_t{1704164645999}, std::int64_t{1704164646000}, std::int64_t{1704164646520}}) {
+        OsConfig c = os_config_test_profile();
+        c.now_ms = [at] { return at; };
+        os_config_set(c);
+        yytime(h, mi, s, ms);
+        const std::time_t ts = static_cast<std::time_t>(at / 1000);
+        localtime_r(&ts, &lt);
+        EXPECT_EQ(std::vector<int>({h, mi, s, ms}),
+                  std::vector<int>({lt.tm_hour, lt.tm_min, lt.tm_sec, static_cast<int>(at % 1000)}))
+            << at;
+    }
 
     OsConfig cfg = os_config_test_profile();
     cfg.user_name = "hydrologist";
