@@ -20,7 +20,8 @@ bool put_right(std::string& out, const char* text, std::size_t n, int w) {
 
 // The fixed form of Fw.d from the significant digits of the value: sign,
 // the digits before the point (a 0 when there are none), the point and the
-// rest; without the leading 0 when the text is too wide with it.
+// rest; without the leading 0 when the text is too wide with it, unless it
+// is the only digit.
 bool put_fixed(std::string& out, bool neg, const char* digits, int before, int after, int w) {
     char text[64];
     std::size_t n = 0;
@@ -31,7 +32,7 @@ bool put_fixed(std::string& out, bool neg, const char* digits, int before, int a
     std::memmove(text + n + before + 1, text + n + before, static_cast<std::size_t>(after));
     text[n + static_cast<std::size_t>(before)] = '.';
     n += static_cast<std::size_t>(before + after + 1);
-    if (n > static_cast<std::size_t>(w) && zero_lead) {
+    if (n > static_cast<std::size_t>(w) && zero_lead && after > 0) {
         // Drop the 0 before the point.
         const std::size_t at = neg ? 1 : 0;
         std::memmove(text + at, text + at + 1, n - at - 1);
@@ -54,8 +55,8 @@ namespace {
 // |v| to d decimals as "digits.digits" at text, for a v that a float holds
 // and d <= 9: |v| times 10^d is then exact in double precision (24 bits of
 // the float and at most 21 of 5^d), and rounding it to a whole number, half
-// way to the even one, gives the digits the fixed form rounds to. The end of
-// the text, or nullptr for other values.
+// way up (away from zero), gives the digits the fixed form rounds to. The
+// end of the text, or nullptr for other values.
 char* fixed_of_float(double v, int d, char* text) {
     static constexpr double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (d > 9 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
@@ -63,7 +64,7 @@ char* fixed_of_float(double v, int d, char* text) {
     if (!(y < 0x1p53)) return nullptr;
     const double whole = std::floor(y), rest = y - whole;
     auto m = static_cast<std::uint64_t>(whole);
-    if (rest > 0.5 || (rest == 0.5 && (m & 1) != 0)) ++m;
+    if (rest >= 0.5) ++m;
     // The digits, with zeros before them up to one before the point.
     char digits[32];
     int n = 0;
@@ -99,7 +100,7 @@ constexpr std::uint64_t Pow10[] = {1ULL,
                                    1000000000000000000ULL,
                                    10000000000000000000ULL};
 
-// |v| rounded to d significant digits (half way to the even one), for a
+// |v| rounded to d significant digits (half way away from zero), for a
 // nonzero v that a float holds and d <= 9: the digits as an integer q of d
 // digits and the decimal exponent x of the rounded value, what the scientific
 // form gives. |v| = m 2^e exactly with m below 2^24, so |v| 10^(d-1-x) is a
@@ -154,7 +155,7 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
             --x;
             continue;
         }
-        if (r > den - r || (r == den - r && (q & 1) != 0)) ++q;
+        if (r >= den - r) ++q;
         if (q == Pow10[d]) {
             // Rounded up into the next decade.
             q = Pow10[d - 1];
@@ -163,6 +164,26 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
         return true;
     }
     return false;
+}
+
+// Whether a 10^k (a > 0 and finite) lies exactly half way between two whole
+// numbers, the one case where rounding to nearest leaves a choice. With
+// a = m 2^e, m odd, a 10^k = m 5^k 2^(e+k) is an odd multiple of one half
+// when e + k = -1 and, for k < 0, 5^-k divides m (never beyond 5^22, as m
+// is below 2^53).
+bool half_way(double a, int k) {
+    int e = 0;
+    auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &e), 53));
+    if (m == 0) return false;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros - 53;
+    if (e + k != -1) return false;
+    if (k >= 0) return true;
+    if (k < -22) return false;
+    std::uint64_t five = 1;
+    for (int i = 0; i < -k; ++i) five *= 5;
+    return m % five == 0;
 }
 
 }  // namespace
@@ -177,9 +198,11 @@ void append_f(std::string& out, double v, int w, int d) {
     char* const digits = text + 1;   // room for the sign before them
     char* end = fixed_of_float(v, d, digits);
     if (!end) {
+        // std::to_chars settles a value half way between two texts towards
+        // the even digit: those are the writer's.
         const auto r = std::to_chars(digits, text + sizeof text - 1, std::fabs(v), std::chars_format::fixed, d);
-        if (r.ec != std::errc()) {
-            out += edit_f(v, w, d);   // far too wide: asterisks
+        if (r.ec != std::errc() || half_way(std::fabs(v), d)) {
+            out += edit_f(v, w, d);   // far too wide (asterisks), or half way
             return;
         }
         end = r.ptr;
@@ -192,8 +215,8 @@ void append_f(std::string& out, double v, int w, int d) {
     char* begin = digits;
     if (neg) *--begin = '-';
     auto n = static_cast<std::size_t>(end - begin);
-    if (n > static_cast<std::size_t>(w) && digits[0] == '0' && digits[1] == '.') {
-        // Without the 0 before the point.
+    if (n > static_cast<std::size_t>(w) && d > 0 && digits[0] == '0' && digits[1] == '.') {
+        // Without the 0 before the point, unless it is the only digit.
         begin = digits + 1;
         if (neg) *--begin = '-';
         --n;
@@ -235,6 +258,13 @@ void append_g(std::string& out, double v, int w, int d) {
         for (const char* p = sci; p < e; ++p)
             if (*p != '.') digits[nd++] = *p;
         std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, x);
+        // Half way between two texts: the writer's (std::to_chars goes to
+        // the even digit). Where the rounding carried into the next decade
+        // it went up, as the writer's does, whatever x says.
+        if (half_way(std::fabs(v), d - 1 - x)) {
+            out += edit_g(v, w, d);
+            return;
+        }
     }
     const bool neg = v < 0;
     if (x >= -1 && x <= d - 1) {

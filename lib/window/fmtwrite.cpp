@@ -1,6 +1,7 @@
 #include "lib/window/fmtwrite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,64 +10,44 @@
 
 namespace {
 
-struct Descriptor {
-    char kind = 0;      // 'I', 'F', 'E' or 'G'
-    int w = 0;
-    int d = -1;         // digits after the point (I: minimum digits m)
-    int e = -1;         // exponent digits; -1 absent
-    int scale = 0;      // kP
-};
+// The next character that counts at i (blanks skipped, letters upper case);
+// 0 at the end of the text.
+char peek(std::string_view s, std::size_t& i) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i >= s.size()) return 0;
+    const char c = s[i];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
-constexpr int MaxFieldNumber = 100000;
+bool at_end(std::string_view s, std::size_t& i) {
+    peek(s, i);
+    return i >= s.size();
+}
 
-bool read_number(const std::string& s, std::size_t& i, int& out) {
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool read_number(std::string_view s, std::size_t& i, int& out) {
+    if (!is_digit(peek(s, i))) return false;
     long v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    while (is_digit(peek(s, i))) {
         v = v * 10 + (s[i] - '0');
-        if (v > MaxFieldNumber) return false;
+        if (v > MaxDescriptorNumber) return false;
         ++i;
     }
     out = static_cast<int>(v);
     return true;
 }
 
-// Blanks inside a format do not count and letters count in either case.
-bool parse(std::string_view format, Descriptor& desc) {
-    std::string s;
-    for (char c : format) {
-        if (c == ' ') continue;
-        s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    }
-    if (s.size() < 3 || s.front() != '(' || s.back() != ')') return false;
-    s = s.substr(1, s.size() - 2);
+// The library's format: one number descriptor in parentheses, its digits d
+// present for F, E and G, its width given for E and G.
+bool parse(std::string_view format, EditDescriptor& desc) {
     std::size_t i = 0;
-
-    // Optional scale factor: [sign] digits P [,]
-    {
-        std::size_t j = i;
-        int sign = 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) sign = s[j++] == '-' ? -1 : 1;
-        int k = 0;
-        if (read_number(s, j, k) && j < s.size() && s[j] == 'P') {
-            desc.scale = sign * k;
-            i = j + 1;
-            if (i < s.size() && s[i] == ',') ++i;
-        }
-    }
-    if (i >= s.size()) return false;
-    desc.kind = s[i++];
-    if (desc.kind != 'I' && desc.kind != 'F' && desc.kind != 'E' && desc.kind != 'G') return false;
-    if (!read_number(s, i, desc.w)) return false;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        if (!read_number(s, i, desc.d)) return false;
-    }
-    if (i < s.size() && s[i] == 'E' && (desc.kind == 'E' || desc.kind == 'G')) {
-        ++i;
-        if (!read_number(s, i, desc.e) || desc.e == 0) return false;
-    }
-    if (i != s.size()) return false;
+    if (peek(format, i) != '(') return false;
+    ++i;
+    if (!read_edit_descriptor(format, i, desc)) return false;
+    if (peek(format, i) != ')') return false;
+    ++i;
+    if (!at_end(format, i)) return false;
     if (desc.kind != 'I' && desc.d < 0) return false;
     if ((desc.kind == 'E' || desc.kind == 'G') && desc.w == 0) return false;
     return true;
@@ -91,15 +72,24 @@ struct Sci {
 };
 
 Sci scientific(double a, int p) {
-    std::vector<char> buf(static_cast<std::size_t>(p) + 40);
-    std::snprintf(buf.data(), buf.size(), "%.*e", p, a);
+    // The digits of printf's "%.*e", correctly rounded from the binary
+    // value, without printf's cost.
+    char small[96];
+    std::vector<char> large;
+    char* b = small;
+    std::size_t size = sizeof small;
+    if (static_cast<std::size_t>(p) + 40 > size) {
+        large.resize(static_cast<std::size_t>(p) + 40);
+        b = large.data();
+        size = large.size();
+    }
+    const auto r = std::to_chars(b, b + size, a, std::chars_format::scientific, p);
     Sci s;
-    const char* b = buf.data();
     s.digits.push_back(b[0]);
     const char* q = b + 1;
     if (*q == '.') ++q;
-    while (*q >= '0' && *q <= '9') s.digits.push_back(*q++);
-    if (*q == 'e') s.x = std::atoi(q + 1);
+    while (q < r.ptr && *q >= '0' && *q <= '9') s.digits.push_back(*q++);
+    if (q < r.ptr && *q == 'e') std::from_chars(q + (q[1] == '+' ? 2 : 1), r.ptr, s.x);
     return s;
 }
 
@@ -308,37 +298,89 @@ int put(std::string& text, const std::string& field) {
 
 }  // namespace
 
+bool read_edit_descriptor(std::string_view text, std::size_t& pos, EditDescriptor& desc) {
+    EditDescriptor r;
+    std::size_t i = pos;
+    // Optional scale factor: [sign] digits P [,]
+    {
+        std::size_t j = i;
+        int sign = 1;
+        const char c = peek(text, j);
+        if (c == '+' || c == '-') {
+            sign = c == '-' ? -1 : 1;
+            ++j;
+        }
+        int k = 0;
+        if (read_number(text, j, k) && peek(text, j) == 'P') {
+            r.scale = sign * k;
+            i = j + 1;
+            if (peek(text, i) == ',') ++i;
+        }
+    }
+    r.kind = peek(text, i);
+    if (r.kind != 'I' && r.kind != 'F' && r.kind != 'E' && r.kind != 'G') return false;
+    ++i;
+    if (!read_number(text, i, r.w)) return false;
+    if (peek(text, i) == '.') {
+        ++i;
+        if (!read_number(text, i, r.d)) return false;
+    }
+    if ((r.kind == 'E' || r.kind == 'G') && peek(text, i) == 'E') {
+        ++i;
+        if (!read_number(text, i, r.e) || r.e == 0) return false;
+    }
+    pos = i;
+    desc = r;
+    return true;
+}
+
+bool edit_integer_field(std::int64_t value, const EditDescriptor& desc, std::string& field) {
+    if (desc.kind != 'I' && desc.kind != 'G') return false;
+    const int m = desc.kind == 'I' ? desc.d : -1;
+    if (desc.w > 0 && m > desc.w) return false;
+    field = edit_integer(value, desc.w, m);
+    return true;
+}
+
+bool edit_real_field(double value, const EditDescriptor& desc, std::string& field) {
+    switch (desc.kind) {
+        case 'F':
+            if (desc.d < 0) return false;
+            field = edit_fixed(value, desc.w, desc.d, desc.scale);
+            return true;
+        case 'E':
+            if (desc.d < 0 || !scale_allowed(desc.scale, desc.d)) return false;
+            field = edit_exponent(value, desc.w, desc.d, desc.e, desc.scale);
+            return true;
+        case 'G': {
+            if (desc.d <= 0) return false;
+            bool ok = true;
+            std::string f = edit_general(value, desc.w, desc.d, desc.e, desc.scale, ok);
+            if (!ok) return false;
+            field = std::move(f);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 int yyfmtwriteint(std::int64_t value, std::string& text, std::string_view format) {
-    Descriptor desc;
+    EditDescriptor desc;
     if (!parse(format, desc)) return FormatWriteSyntax;
     if (desc.kind != 'I' && desc.kind != 'G') return FormatWriteTypeMismatch;
-    const int m = desc.kind == 'I' ? desc.d : -1;
-    if (desc.w > 0 && m > desc.w) return FormatWriteSyntax;
+    std::string field;
+    if (!edit_integer_field(value, desc, field)) return FormatWriteSyntax;
     if (desc.w > static_cast<int>(text.size())) return FormatWriteOverflow;
-    return put(text, edit_integer(value, desc.w, m));
+    return put(text, field);
 }
 
 int yyfmtwritereal(double value, std::string& text, std::string_view format) {
-    Descriptor desc;
+    EditDescriptor desc;
     if (!parse(format, desc)) return FormatWriteSyntax;
     if (desc.kind == 'I') return FormatWriteTypeMismatch;
     if (desc.w > static_cast<int>(text.size())) return FormatWriteOverflow;
     std::string field;
-    switch (desc.kind) {
-        case 'F':
-            field = edit_fixed(value, desc.w, desc.d, desc.scale);
-            break;
-        case 'E':
-            if (!scale_allowed(desc.scale, desc.d)) return FormatWriteSyntax;
-            field = edit_exponent(value, desc.w, desc.d, desc.e, desc.scale);
-            break;
-        default: {
-            if (desc.d == 0) return FormatWriteSyntax;
-            bool ok = true;
-            field = edit_general(value, desc.w, desc.d, desc.e, desc.scale, ok);
-            if (!ok) return FormatWriteSyntax;
-            break;
-        }
-    }
+    if (!edit_real_field(value, desc, field)) return FormatWriteSyntax;
     return put(text, field);
 }
