@@ -11,6 +11,7 @@
 #include <limits>
 #include <unistd.h>
 
+#include "lib/window/convert.h"
 #include "lib/window/text.h"
 #include "platform/os_app.h"
 #include "tests/app/app_test.h"
@@ -60,6 +61,48 @@ TEST_F(RecordsTest, EditDescriptorTable) {
         {"(F8.2)", -std::numeric_limits<double>::infinity(), "    -Inf"},
     };
     for (const EditCase& c : cases) EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format << " " << c.value;
+}
+
+// Values exactly half way between two texts round away from zero, from the
+// library's number-to-text routine and from the program's records alike:
+// F, E, G, scale factors and negative values (printf's rounding would take
+// the even digit in all but the last case).
+TEST_F(RecordsTest, ExactHalvesRoundAwayFromZeroInBothWriters) {
+    const EditCase cases[] = {
+        {"(F6.2)", 0.125, "  0.13"},         {"(F6.2)", -0.125, " -0.13"},
+        {"(F4.0)", 2.5, "  3."},             {"(F4.0)", -2.5, " -3."},
+        {"(F3.0)", 0.5, " 1."},              {"(F12.2)", 1234.125, "     1234.13"},
+        {"(E10.1)", 0.25, "   0.3E+00"},     {"(E12.4)", -1234.5, " -0.1235E+04"},
+        {"(G12.4)", 1234.5, "   1235.    "}, {"(G15.6)", 12345.25, "    12345.3    "},
+        {"(G15.6)", -0.01953125, "  -0.195313E-01"}, {"(G15.6)", 0.2578125, "   0.257813    "},
+        {"(1PE10.1)", 0.125, "   1.3E-01"},  {"(1PF6.1)", -0.125, "  -1.3"},
+        {"(F5.2)", 0.375, " 0.38"},
+    };
+    for (const EditCase& c : cases) {
+        std::string text(std::string_view(c.expected).size(), '#');
+        IDoubleToString(c.value, text, c.format);
+        EXPECT_EQ(text, c.expected) << c.format << " " << c.value << " (library)";
+        EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format << " " << c.value << " (records)";
+    }
+}
+
+// A scale factor before F, E or G, as the library's formats take it: F and
+// E write the value times 10^k, and reading divides a field without an
+// exponent by 10^k again.
+TEST_F(RecordsTest, ScaleFactorInFormats) {
+    const EditCase written[] = {
+        {"(2PF8.2)", 0.0625, "    6.25"}, {"(-1PE12.4)", 1234.5, "  0.0123E+05"}, {"(1PE12.4)", 1234.5, "  1.2345E+03"},
+        {"(1PG12.4)", 0.05, "  5.0000E-02"}, {"(1PG12.4)", 5.0, "   5.000    "}, {"(2(1P,E10.2))", 1.0, "  1.00E+00"},
+    };
+    for (const EditCase& c : written) EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format;
+    TextIn in;
+    in.open_text("    6.25   6.25E0  1.2E+03\n");
+    double a = 0, b = 0, e = 0;
+    EXPECT_EQ(FormRead(in, "(2PF8.2,2PF9.2,1PE9.2)").r(a).r(b).r(e).end(), RecStatus::Ok);
+    EXPECT_DOUBLE_EQ(a, 0.0625);
+    EXPECT_DOUBLE_EQ(b, 6.25);
+    EXPECT_DOUBLE_EQ(e, 1200.0);
+    for (const char* f : {"(1P)", "(1PA5)", "(1PX)", "(1P1P)", "(2P,)"}) EXPECT_FALSE(parse_format(f).valid) << f;
 }
 
 TEST_F(RecordsTest, IntegerDescriptors) {
