@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/records.h"
+#include "lib/window/fmtwrite.h"
 
 namespace {
 
@@ -166,26 +167,6 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
     return false;
 }
 
-// Whether a 10^k (a > 0 and finite) lies exactly half way between two whole
-// numbers, the one case where rounding to nearest leaves a choice. With
-// a = m 2^e, m odd, a 10^k = m 5^k 2^(e+k) is an odd multiple of one half
-// when e + k = -1 and, for k < 0, 5^-k divides m (never beyond 5^22, as m
-// is below 2^53).
-bool half_way(double a, int k) {
-    int e = 0;
-    auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &e), 53));
-    if (m == 0) return false;
-    const int zeros = std::countr_zero(m);
-    m >>= zeros;
-    e += zeros - 53;
-    if (e + k != -1) return false;
-    if (k >= 0) return true;
-    if (k < -22) return false;
-    std::uint64_t five = 1;
-    for (int i = 0; i < -k; ++i) five *= 5;
-    return m % five == 0;
-}
-
 }  // namespace
 
 void append_f(std::string& out, double v, int w, int d) {
@@ -198,10 +179,10 @@ void append_f(std::string& out, double v, int w, int d) {
     char* const digits = text + 1;   // room for the sign before them
     char* end = fixed_of_float(v, d, digits);
     if (!end) {
-        // std::to_chars settles a value half way between two texts towards
-        // the even digit: those are the writer's.
+        // std::to_chars takes the even digit half way between two texts:
+        // where that falls short of the writer's, the writer writes it.
         const auto r = std::to_chars(digits, text + sizeof text - 1, std::fabs(v), std::chars_format::fixed, d);
-        if (r.ec != std::errc() || half_way(std::fabs(v), d)) {
+        if (r.ec != std::errc() || even_digit_falls_short(std::fabs(v), d)) {
             out += edit_f(v, w, d);   // far too wide (asterisks), or half way
             return;
         }
@@ -258,10 +239,11 @@ void append_g(std::string& out, double v, int w, int d) {
         for (const char* p = sci; p < e; ++p)
             if (*p != '.') digits[nd++] = *p;
         std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, x);
-        // Half way between two texts: the writer's (std::to_chars goes to
-        // the even digit). Where the rounding carried into the next decade
-        // it went up, as the writer's does, whatever x says.
-        if (half_way(std::fabs(v), d - 1 - x)) {
+        // Half way between two texts, where std::to_chars's even digit falls
+        // short of the writer's, the writer writes it. Where the rounding
+        // carried into the next decade it went up, as the writer's does,
+        // and the test says no whatever x is.
+        if (even_digit_falls_short(std::fabs(v), d - 1 - x)) {
             out += edit_g(v, w, d);
             return;
         }
