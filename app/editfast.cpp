@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/records.h"
+#include "lib/window/fmtwrite.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ bool put_right(std::string& out, const char* text, std::size_t n, int w) {
 
 // The fixed form of Fw.d from the significant digits of the value: sign,
 // the digits before the point (a 0 when there are none), the point and the
-// rest; without the leading 0 when the text is too wide with it.
+// rest; without the leading 0 when the text is too wide with it, unless it
+// is the only digit.
 bool put_fixed(std::string& out, bool neg, const char* digits, int before, int after, int w) {
     char text[64];
     std::size_t n = 0;
@@ -31,7 +33,7 @@ bool put_fixed(std::string& out, bool neg, const char* digits, int before, int a
     std::memmove(text + n + before + 1, text + n + before, static_cast<std::size_t>(after));
     text[n + static_cast<std::size_t>(before)] = '.';
     n += static_cast<std::size_t>(before + after + 1);
-    if (n > static_cast<std::size_t>(w) && zero_lead) {
+    if (n > static_cast<std::size_t>(w) && zero_lead && after > 0) {
         // Drop the 0 before the point.
         const std::size_t at = neg ? 1 : 0;
         std::memmove(text + at, text + at + 1, n - at - 1);
@@ -54,8 +56,8 @@ namespace {
 // |v| to d decimals as "digits.digits" at text, for a v that a float holds
 // and d <= 9: |v| times 10^d is then exact in double precision (24 bits of
 // the float and at most 21 of 5^d), and rounding it to a whole number, half
-// way to the even one, gives the digits the fixed form rounds to. The end of
-// the text, or nullptr for other values.
+// way up (away from zero), gives the digits the fixed form rounds to. The
+// end of the text, or nullptr for other values.
 char* fixed_of_float(double v, int d, char* text) {
     static constexpr double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (d > 9 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
@@ -63,7 +65,7 @@ char* fixed_of_float(double v, int d, char* text) {
     if (!(y < 0x1p53)) return nullptr;
     const double whole = std::floor(y), rest = y - whole;
     auto m = static_cast<std::uint64_t>(whole);
-    if (rest > 0.5 || (rest == 0.5 && (m & 1) != 0)) ++m;
+    if (rest >= 0.5) ++m;
     // The digits, with zeros before them up to one before the point.
     char digits[32];
     int n = 0;
@@ -99,7 +101,7 @@ constexpr std::uint64_t Pow10[] = {1ULL,
                                    1000000000000000000ULL,
                                    10000000000000000000ULL};
 
-// |v| rounded to d significant digits (half way to the even one), for a
+// |v| rounded to d significant digits (half way away from zero), for a
 // nonzero v that a float holds and d <= 9: the digits as an integer q of d
 // digits and the decimal exponent x of the rounded value, what the scientific
 // form gives. |v| = m 2^e exactly with m below 2^24, so |v| 10^(d-1-x) is a
@@ -154,7 +156,7 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
             --x;
             continue;
         }
-        if (r > den - r || (r == den - r && (q & 1) != 0)) ++q;
+        if (r >= den - r) ++q;
         if (q == Pow10[d]) {
             // Rounded up into the next decade.
             q = Pow10[d - 1];
@@ -177,9 +179,11 @@ void append_f(std::string& out, double v, int w, int d) {
     char* const digits = text + 1;   // room for the sign before them
     char* end = fixed_of_float(v, d, digits);
     if (!end) {
+        // std::to_chars takes the even digit half way between two texts:
+        // where that falls short of the writer's, the writer writes it.
         const auto r = std::to_chars(digits, text + sizeof text - 1, std::fabs(v), std::chars_format::fixed, d);
-        if (r.ec != std::errc()) {
-            out += edit_f(v, w, d);   // far too wide: asterisks
+        if (r.ec != std::errc() || even_digit_falls_short(std::fabs(v), d)) {
+            out += edit_f(v, w, d);   // far too wide (asterisks), or half way
             return;
         }
         end = r.ptr;
@@ -192,8 +196,8 @@ void append_f(std::string& out, double v, int w, int d) {
     char* begin = digits;
     if (neg) *--begin = '-';
     auto n = static_cast<std::size_t>(end - begin);
-    if (n > static_cast<std::size_t>(w) && digits[0] == '0' && digits[1] == '.') {
-        // Without the 0 before the point.
+    if (n > static_cast<std::size_t>(w) && d > 0 && digits[0] == '0' && digits[1] == '.') {
+        // Without the 0 before the point, unless it is the only digit.
         begin = digits + 1;
         if (neg) *--begin = '-';
         --n;
@@ -235,6 +239,14 @@ void append_g(std::string& out, double v, int w, int d) {
         for (const char* p = sci; p < e; ++p)
             if (*p != '.') digits[nd++] = *p;
         std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, x);
+        // Half way between two texts, where std::to_chars's even digit falls
+        // short of the writer's, the writer writes it. Where the rounding
+        // carried into the next decade it went up, as the writer's does,
+        // and the test says no whatever x is.
+        if (even_digit_falls_short(std::fabs(v), d - 1 - x)) {
+            out += edit_g(v, w, d);
+            return;
+        }
     }
     const bool neg = v < 0;
     if (x >= -1 && x <= d - 1) {

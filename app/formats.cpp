@@ -14,7 +14,7 @@ namespace {
 // kMaxFormatDepth and passes wider than kMaxFormatColumns make a format
 // invalid. The program's own formats stay far
 // below them; a format from a file cannot exhaust memory or the stack.
-constexpr long long kMaxFormatNumber = 100000;
+constexpr long long kMaxFormatNumber = MaxDescriptorNumber;
 constexpr std::size_t kMaxFormatItems = 100000;
 constexpr int kMaxFormatDepth = 32;
 // The columns of one pass through a format (field widths and blanks): a line
@@ -79,6 +79,7 @@ struct FormatParser {
         }
     }
     void item(int depth) {
+        const std::size_t start = p;
         int rep = 1;
         const bool counted = number(rep);
         skip();
@@ -94,62 +95,52 @@ struct FormatParser {
                 ok = false;
                 return;
             }
-            const std::size_t start = out.size();
+            const std::size_t begin = out.size();
             if (depth == 0) {
-                last_group = start;
+                last_group = begin;
                 has_top_group = true;
             }
             list(depth + 1);
-            if (ok) repeat(start, rep);
+            if (ok) repeat(begin, rep);
             return;
         }
-        ++p;
         EditDesc d;
-        d.kind = c;
-        switch (c) {
-            case '/':
-                break;
-            case 'X':
-                if (!counted) rep = 1;
-                d.w = rep;
+        if (c == 'I' || c == 'F' || c == 'E' || c == 'G' || c == 'P' || c == '+' || c == '-') {
+            // A number descriptor, read as the library reads one; a number
+            // before P was its scale factor, not a repeat count.
+            if (c == 'P' || c == '+' || c == '-') {
+                p = start;
                 rep = 1;
-                break;
-            case 'A': {
-                int w = 0;
-                if (number(w)) {
-                    if (w < 1) ok = false;
-                    d.w = w;
-                }
-                break;
             }
-            case 'I': {
-                if (!number(d.w) || d.w < 1) ok = false;
-                skip();
-                if (p < s.size() && s[p] == '.') {
-                    ++p;
-                    if (!number(d.m)) ok = false;
-                }
-                break;
-            }
-            case 'F':
-            case 'E':
-            case 'G': {
-                if (!number(d.w) || d.w < 1) ok = false;
-                skip();
-                if (p < s.size() && s[p] == '.') {
-                    ++p;
-                    if (!number(d.d)) ok = false;
-                }
-                skip();
-                if (c != 'F' && p < s.size() && (s[p] == 'E' || s[p] == 'e')) {
-                    ++p;
-                    if (!number(d.e) || d.e < 1) ok = false;
-                }
-                break;
-            }
-            default:
+            if (!read_edit_descriptor(s, p, d) || d.w < 1) {
                 ok = false;
                 return;
+            }
+            // Fw is Fw.0; E and G without digits have none to show.
+            if (d.kind != 'I' && d.d < 0) d.d = 0;
+        } else {
+            ++p;
+            d.kind = c;
+            switch (c) {
+                case '/':
+                    break;
+                case 'X':
+                    if (!counted) rep = 1;
+                    d.w = rep;
+                    rep = 1;
+                    break;
+                case 'A': {
+                    int w = 0;
+                    if (number(w)) {
+                        if (w < 1) ok = false;
+                        d.w = w;
+                    }
+                    break;
+                }
+                default:
+                    ok = false;
+                    return;
+            }
         }
         if (!ok || out.size() >= kMaxFormatItems) {
             ok = false;
@@ -223,20 +214,18 @@ void FormWrite::put(const std::string& field) { line_ += field; }
 
 FormWrite& FormWrite::i(long long v) {
     if (const EditDesc* d = next_data()) {
-        if (d->kind == 'I' || d->kind == 'G') put(edit_i(v, d->w, d->m));
-        else put(stars(d->w > 0 ? d->w : 1));
+        std::string field;
+        if (!edit_integer_field(v, *d, field)) field = stars(d->w > 0 ? d->w : 1);
+        put(field);
     }
     return *this;
 }
 
 FormWrite& FormWrite::r(double v) {
     if (const EditDesc* d = next_data()) {
-        switch (d->kind) {
-            case 'F': put(edit_f(v, d->w, d->d)); break;
-            case 'E': put(edit_e(v, d->w, d->d, d->e)); break;
-            case 'G': put(edit_g(v, d->w, d->d, d->e)); break;
-            default: put(stars(d->w > 0 ? d->w : 1)); break;
-        }
+        std::string field;
+        if (!edit_real_field(v, *d, field)) field = stars(d->w > 0 ? d->w : 1);
+        put(field);
     }
     return *this;
 }
@@ -347,7 +336,7 @@ template <class T>
 FormRead& FormRead::real(T& v) {
     if (const EditDesc* d = next_data()) {
         T got = 0;
-        if ((d->kind == 'F' || d->kind == 'E' || d->kind == 'G') && read_f(take(d->w), d->d, got)) v = got;
+        if ((d->kind == 'F' || d->kind == 'E' || d->kind == 'G') && read_f(take(d->w), d->d, got, d->scale)) v = got;
         else status_ = RecStatus::Bad;
     }
     return *this;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <charconv>
@@ -15,46 +14,13 @@
 
 namespace {
 
-std::string right(std::string s, int w) {
-    if (static_cast<int>(s.size()) > w) return stars(w);
-    s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
-    return s;
-}
-
-// NaN and infinities, in the words readers of these files know.
-std::string special(double v, int w) {
-    std::string s;
-    if (std::isnan(v)) {
-        s = "NaN";
-    } else {
-        s = w >= (v < 0 ? 9 : 8) ? "Infinity" : "Inf";
-        if (v < 0) s = std::string(1, '-') + s;
-    }
-    return right(s, w);
-}
-
-// printf's "%.*f" or "%.*e" text of v; to_chars gives the same characters
-// without printf's cost, which the large output files feel.
-std::string printf_text(const char* fmt, int prec, double v) {
-    const std::chars_format f = fmt[3] == 'e' ? std::chars_format::scientific : std::chars_format::fixed;
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, f, prec);
-    if (r.ec == std::errc()) return std::string(buf, r.ptr);
-    const int n = std::snprintf(nullptr, 0, fmt, prec, v);
-    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) std::snprintf(s.data(), s.size() + 1, fmt, prec, v);
-    return s;
-}
-
-// The decimal exponent X of |v| rounded to p significant digits (v = a.bc.. 10^X),
-// and those p digits.
-void rounded_digits(double v, int p, std::string& digits, int& x) {
-    const std::string s = printf_text("%.*e", p - 1, std::fabs(v));
-    const std::size_t epos = s.find('e');
-    digits.clear();
-    for (std::size_t i = 0; i < epos; ++i)
-        if (s[i] != '.') digits += s[i];
-    x = std::atoi(s.c_str() + epos + 1);
+// The field of a real under a descriptor built here; asterisks when it
+// cannot be applied.
+std::string real_field(double v, char kind, int w, int d, int e) {
+    if (w <= 0) return std::string();
+    std::string field;
+    if (!edit_real_field(v, EditDescriptor{kind, w, d, e > 0 ? e : -1, 0}, field)) return stars(w);
+    return field;
 }
 
 }  // namespace
@@ -63,86 +29,16 @@ void rounded_digits(double v, int p, std::string& digits, int& x) {
 
 std::string edit_i(long long v, int w, int m) {
     if (w <= 0) return std::string();
-    const unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
-                                         : static_cast<unsigned long long>(v);
-    std::string digits = std::to_string(mag);
-    if (m == 0 && v == 0) digits.clear();
-    if (m > 0 && static_cast<int>(digits.size()) < m)
-        digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-    if (v < 0) digits = std::string(1, '-') + digits;
-    return right(digits, w);
+    std::string field;
+    if (!edit_integer_field(v, EditDescriptor{'I', w, m, -1, 0}, field)) return stars(w);
+    return field;
 }
 
-std::string edit_f(double v, int w, int d) {
-    if (w <= 0) return std::string();
-    if (d < 0) return stars(w);
-    if (!std::isfinite(v)) return special(v, w);
-    const std::string s = printf_text("%.*f", d, std::fabs(v));
-    const std::size_t dot = s.find('.');
-    const std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
-    const std::string fp = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    // A value that rounds to zero is written without a sign.
-    const bool neg = std::signbit(v) && s.find_first_of("123456789") != std::string::npos;
-    const std::string sign = neg ? "-" : "";
-    std::string out = sign + ip + "." + fp;
-    if (static_cast<int>(out.size()) > w && ip == "0") out = sign + "." + fp;
-    return right(out, w);
-}
+std::string edit_f(double v, int w, int d) { return real_field(v, 'F', w, d, 0); }
 
-std::string edit_e(double v, int w, int d, int e) {
-    if (w <= 0) return std::string();
-    if (d <= 0) return stars(w);
-    if (!std::isfinite(v)) return special(v, w);
-    std::string digits;
-    int x = 0;
-    if (v == 0) {
-        digits.assign(static_cast<std::size_t>(d), '0');
-    } else {
-        rounded_digits(v, d, digits, x);
-        x += 1;   // 0.ddd form
-    }
-    const int ax = std::abs(x);
-    const char esign = x < 0 ? '-' : '+';
-    std::string ex;
-    if (e > 0) {
-        std::string xd = std::to_string(ax);
-        if (static_cast<int>(xd.size()) > e) return stars(w);
-        xd.insert(0, static_cast<std::size_t>(e) - xd.size(), '0');
-        ex = std::string("E") + esign + xd;
-    } else if (ax <= 99) {
-        ex = std::string("E") + esign + (ax < 10 ? "0" : "") + std::to_string(ax);
-    } else if (ax <= 999) {
-        ex = std::string(1, esign) + std::to_string(ax);
-    } else {
-        return stars(w);
-    }
-    const std::string sign = (v < 0) ? "-" : "";
-    std::string out = sign + "0." + digits + ex;
-    if (static_cast<int>(out.size()) > w) out = sign + "." + digits + ex;
-    return right(out, w);
-}
+std::string edit_e(double v, int w, int d, int e) { return real_field(v, 'E', w, d, e); }
 
-std::string edit_g(double v, int w, int d, int e) {
-    if (w <= 0) return std::string();
-    if (d <= 0) return stars(w);
-    if (!std::isfinite(v)) return special(v, w);
-    const int n = e > 0 ? e + 2 : 4;
-    const std::string pad(static_cast<std::size_t>(n), ' ');
-    if (w - n <= 0) return edit_e(v, w, d, e);
-    if (v == 0) {
-        const std::string f = edit_f(0.0, w - n, d - 1);
-        return f[0] == '*' ? stars(w) : f + pad;
-    }
-    std::string digits;
-    int x = 0;
-    rounded_digits(v, d, digits, x);
-    if (x >= -1 && x <= d - 1) {
-        const int k = x + 1;   // digits before the decimal point
-        const std::string f = edit_f(v, w - n, d - k);
-        return f[0] == '*' ? stars(w) : f + pad;
-    }
-    return edit_e(v, w, d, e);
-}
+std::string edit_g(double v, int w, int d, int e) { return real_field(v, 'G', w, d, e); }
 
 namespace {
 
@@ -248,8 +144,9 @@ bool read_i(std::string_view field, std::int32_t& v) {
 namespace {
 
 // The field as digits with a decimal exponent ("12345e-2"), or nothing when it
-// is not a number. Blanks are ignored; no point means d implied decimals.
-std::optional<std::string> normal_real(std::string_view field, int d) {
+// is not a number. Blanks are ignored; no point means d implied decimals; no
+// exponent means the scale factor's, -scale.
+std::optional<std::string> normal_real(std::string_view field, int d, int scale) {
     std::string s;
     for (char c : field)
         if (c != ' ') s += c;
@@ -272,8 +169,9 @@ std::optional<std::string> normal_real(std::string_view field, int d) {
         }
     }
     if (mant.empty()) return std::nullopt;
-    long long ex = 0;
+    long long ex = -scale;
     if (p < s.size()) {
+        ex = 0;
         const char c = s[p];
         if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') ++p;
         else if (c != '+' && c != '-') return std::nullopt;
@@ -394,9 +292,9 @@ bool plain_real(std::string_view field, int d, T& v) {
 }
 
 template <class T>
-bool any_real(std::string_view field, int d, T& v) {
-    if (plain_real(field, d, v)) return true;
-    const auto n = normal_real(field, d);
+bool any_real(std::string_view field, int d, int scale, T& v) {
+    if (scale == 0 && plain_real(field, d, v)) return true;
+    const auto n = normal_real(field, d, scale);
     if (!n) return false;
     T r;
     if constexpr (std::is_same_v<T, float>) r = std::strtof(n->c_str(), nullptr);
@@ -408,6 +306,6 @@ bool any_real(std::string_view field, int d, T& v) {
 
 }  // namespace
 
-bool read_f(std::string_view field, int d, double& v) { return any_real(field, d, v); }
+bool read_f(std::string_view field, int d, double& v, int scale) { return any_real(field, d, scale, v); }
 
-bool read_f(std::string_view field, int d, float& v) { return any_real(field, d, v); }
+bool read_f(std::string_view field, int d, float& v, int scale) { return any_real(field, d, scale, v); }

@@ -9,6 +9,10 @@
 //   Ew.d[Ee]   0.ddddE+xx
 //   Gw.d[Ee]   fixed form with d significant digits and four (e+2) trailing
 //              blanks when 0.1 <= |v| < 10^d after rounding, else the E form
+//   kPFw.d, kPEw.d, kPGw.d   a scale factor k, as in the library's formats:
+//              F writes v 10^k; E moves k digits before the point and
+//              lowers the exponent by k (G in its E form likewise); on input
+//              a field without an exponent is divided by 10^k
 //   A, Aw      text
 //   nX         n blanks on output, n columns skipped on input
 //   /          ends the line
@@ -17,6 +21,8 @@
 // format, the line ends and the format starts again from its last top-level
 // group (or from its beginning), so "(10G15.6)" writes at most ten values a
 // line. A value that does not fit its field is written as w asterisks.
+// The numbers are written by the library's writer (lib/window/fmtwrite.h):
+// digits round to nearest, halves away from zero, from the exact binary value.
 //
 // Lines end in CR LF on output; on input a line ends at LF, a CR before it is
 // dropped. Free-format input takes values separated by blanks, tabs, commas
@@ -31,10 +37,14 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/window/fmtwrite.h"
 #include "platform/os_memory.h"
 
 // ---- single edit descriptors ----
 
+// The field of one descriptor (the library's writer); w <= 0 gives an empty
+// text, and a descriptor that cannot be applied (no digits d) asterisks.
+// e 0: the default exponent form.
 std::string edit_i(long long v, int w, int m = -1);
 std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 0);
@@ -53,8 +63,9 @@ std::string edit_a(std::string_view t, int w);
 // A real without a decimal point has its last d digits as decimals; an
 // exponent ("E", "D" or a sign followed by digits) is accepted.
 bool read_i(std::string_view field, std::int32_t& v);
-bool read_f(std::string_view field, int d, double& v);
-bool read_f(std::string_view field, int d, float& v);
+// A scale factor k divides a field without an exponent by 10^k.
+bool read_f(std::string_view field, int d, double& v, int scale = 0);
+bool read_f(std::string_view field, int d, float& v, int scale = 0);
 
 // ---- files ----
 
@@ -244,13 +255,10 @@ bool commit_outputs(std::initializer_list<TextOut*> outs);
 
 // ---- formats ----
 
-struct EditDesc {
-    char kind = 0;   // 'I', 'F', 'E', 'G', 'A', 'X', '/'
-    int w = 0;       // width (A without width: 0; X: the count)
-    int d = 0;       // decimals or significant digits
-    int e = 0;       // exponent digits (0: the default)
-    int m = -1;      // minimum digits of I (-1: none)
-};
+// One item of a format: a number descriptor as the library reads it (I, F,
+// E, G; an I's least digit count in d, no digits of F, E or G 0), a text
+// (A; w 0 without a width), blanks (X; w the count) or a line end (/).
+using EditDesc = EditDescriptor;
 
 // A format flattened into its sequence of descriptors, with the position the
 // format starts again from when the items outlast it.

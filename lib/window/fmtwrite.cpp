@@ -1,6 +1,8 @@
 #include "lib/window/fmtwrite.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,64 +11,44 @@
 
 namespace {
 
-struct Descriptor {
-    char kind = 0;      // 'I', 'F', 'E' or 'G'
-    int w = 0;
-    int d = -1;         // digits after the point (I: minimum digits m)
-    int e = -1;         // exponent digits; -1 absent
-    int scale = 0;      // kP
-};
+// The next character that counts at i (blanks skipped, letters upper case);
+// 0 at the end of the text.
+char peek(std::string_view s, std::size_t& i) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i >= s.size()) return 0;
+    const char c = s[i];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
-constexpr int MaxFieldNumber = 100000;
+bool at_end(std::string_view s, std::size_t& i) {
+    peek(s, i);
+    return i >= s.size();
+}
 
-bool read_number(const std::string& s, std::size_t& i, int& out) {
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool read_number(std::string_view s, std::size_t& i, int& out) {
+    if (!is_digit(peek(s, i))) return false;
     long v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    while (is_digit(peek(s, i))) {
         v = v * 10 + (s[i] - '0');
-        if (v > MaxFieldNumber) return false;
+        if (v > MaxDescriptorNumber) return false;
         ++i;
     }
     out = static_cast<int>(v);
     return true;
 }
 
-// Blanks inside a format do not count and letters count in either case.
-bool parse(std::string_view format, Descriptor& desc) {
-    std::string s;
-    for (char c : format) {
-        if (c == ' ') continue;
-        s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    }
-    if (s.size() < 3 || s.front() != '(' || s.back() != ')') return false;
-    s = s.substr(1, s.size() - 2);
+// The library's format: one number descriptor in parentheses, its digits d
+// present for F, E and G, its width given for E and G.
+bool parse(std::string_view format, EditDescriptor& desc) {
     std::size_t i = 0;
-
-    // Optional scale factor: [sign] digits P [,]
-    {
-        std::size_t j = i;
-        int sign = 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) sign = s[j++] == '-' ? -1 : 1;
-        int k = 0;
-        if (read_number(s, j, k) && j < s.size() && s[j] == 'P') {
-            desc.scale = sign * k;
-            i = j + 1;
-            if (i < s.size() && s[i] == ',') ++i;
-        }
-    }
-    if (i >= s.size()) return false;
-    desc.kind = s[i++];
-    if (desc.kind != 'I' && desc.kind != 'F' && desc.kind != 'E' && desc.kind != 'G') return false;
-    if (!read_number(s, i, desc.w)) return false;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        if (!read_number(s, i, desc.d)) return false;
-    }
-    if (i < s.size() && s[i] == 'E' && (desc.kind == 'E' || desc.kind == 'G')) {
-        ++i;
-        if (!read_number(s, i, desc.e) || desc.e == 0) return false;
-    }
-    if (i != s.size()) return false;
+    if (peek(format, i) != '(') return false;
+    ++i;
+    if (!read_edit_descriptor(format, i, desc)) return false;
+    if (peek(format, i) != ')') return false;
+    ++i;
+    if (!at_end(format, i)) return false;
     if (desc.kind != 'I' && desc.d < 0) return false;
     if ((desc.kind == 'E' || desc.kind == 'G') && desc.w == 0) return false;
     return true;
@@ -84,94 +66,91 @@ struct Decimal {
     bool zero() const { return digits.find_first_not_of('0') == std::string::npos; }
 };
 
-// Scientific digits of a > 0: d0.d1d2... x 10^x with p digits after the point.
-struct Sci {
-    std::string digits;
-    int x = 0;
+// Text of a in the form and precision of std::to_chars, in a buffer of its
+// size (a double has at most 309 digits before the point).
+class Printed {
+public:
+    Printed(double a, std::chars_format form, int precision) {
+        const std::size_t size = static_cast<std::size_t>(precision) + 330;
+        char* b = small_;
+        if (size > sizeof small_) {
+            large_.resize(size);
+            b = large_.data();
+        }
+        text_ = std::string_view(b, static_cast<std::size_t>(std::to_chars(b, b + size, a, form, precision).ptr - b));
+    }
+    std::string_view text() const { return text_; }
+
+private:
+    char small_[400];
+    std::vector<char> large_;
+    std::string_view text_;
 };
 
-Sci scientific(double a, int p) {
-    std::vector<char> buf(static_cast<std::size_t>(p) + 40);
-    std::snprintf(buf.data(), buf.size(), "%.*e", p, a);
-    Sci s;
-    const char* b = buf.data();
-    s.digits.push_back(b[0]);
-    const char* q = b + 1;
-    if (*q == '.') ++q;
-    while (*q >= '0' && *q <= '9') s.digits.push_back(*q++);
-    if (*q == 'e') s.x = std::atoi(q + 1);
-    return s;
-}
-
-// Keeps n >= 0 significant digits of s, rounding halves away from zero.
-Decimal round_digits(const Sci& s, int n) {
-    Decimal r;
-    r.exp10 = s.x + 1;
-    if (n < 0) return Decimal{};
-    const bool up = s.digits[static_cast<std::size_t>(n)] >= '5';
-    r.digits = s.digits.substr(0, static_cast<std::size_t>(n));
-    if (up) {
-        int i = n - 1;
-        while (i >= 0 && r.digits[static_cast<std::size_t>(i)] == '9') r.digits[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0) {
-            ++r.digits[static_cast<std::size_t>(i)];
-        } else {
-            r.digits.insert(r.digits.begin(), '1');
-            r.digits.pop_back();
-            if (n == 0) r.digits.assign(1, '1');
-            ++r.exp10;
-        }
+// The digits one up in their last place; all nines become a one followed by
+// zeros, one place higher.
+void one_up(Decimal& r) {
+    std::size_t i = r.digits.size();
+    while (i > 0 && r.digits[i - 1] == '9') r.digits[--i] = '0';
+    if (i > 0) {
+        ++r.digits[i - 1];
+    } else {
+        r.digits.insert(r.digits.begin(), '1');
+        ++r.exp10;
     }
-    return r;
-}
-
-// Digits printed at a precision past the rounding digit are themselves
-// rounded; only "5" followed by nothing but zeros can hide a value just
-// below the half, so that case is printed again exactly.
-bool looks_like_half(const Sci& s, int n) {
-    if (n < 0 || static_cast<std::size_t>(n) >= s.digits.size() || s.digits[static_cast<std::size_t>(n)] != '5') return false;
-    return s.digits.find_first_not_of('0', static_cast<std::size_t>(n) + 1) == std::string::npos;
-}
-
-constexpr int ExactPrecision = 800;   // every double's expansion is shorter
-
-// The precision at which a > 0, of decimal exponent x, prints exactly: as
-// m x 2^e with m odd it has at most x - e digits after its leading one
-// (x when it is a whole number). Most values need far fewer than 800.
-int exact_precision(double a, int x, int at_least) {
-    int k = 0;
-    const double f = std::frexp(a, &k);
-    auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    int e = k - 53;
-    if (m == 0) return std::max(ExactPrecision, at_least);
-    while (!(m & 1)) {
-        m >>= 1;
-        ++e;
-    }
-    return std::max(at_least, std::min(ExactPrecision, x - std::min(e, 0)));
 }
 
 // a > 0 rounded to n >= 1 significant digits.
 Decimal round_significant(double a, int n) {
-    Sci s = scientific(a, n + 24);
-    if (looks_like_half(s, n)) s = scientific(a, exact_precision(a, s.x, n + 24));
-    return round_digits(s, n);
+    const Printed p(a, std::chars_format::scientific, n - 1);
+    const std::string_view t = p.text();
+    const std::size_t e = t.find('e');
+    Decimal r;
+    for (std::size_t i = 0; i < e; ++i)
+        if (t[i] != '.') r.digits += t[i];
+    int x = 0;
+    std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), x);
+    r.exp10 = x + 1;
+    // Where the rounding carried into the next decade, x is one too high; it
+    // went up then, and the test below says no.
+    if (even_digit_falls_short(a, n - 1 - x)) {
+        one_up(r);
+        if (static_cast<int>(r.digits.size()) > n) r.digits.pop_back();
+    }
+    return r;
 }
 
-// a > 0 rounded to `places` digits after the point.
+// a > 0 rounded to `places` digits after the point (places < 0: to whole
+// tens, hundreds, ...); no zeros before its first digit, and no digits at all
+// where it rounds to zero.
 Decimal round_places(double a, int places) {
-    Sci s = scientific(a, 40);
-    int n = s.x + 1 + places;
-    if (n + 24 > 40) {
-        s = scientific(a, std::max(n + 24, 0));
-        n = s.x + 1 + places;
+    Decimal r;
+    if (places >= 0) {
+        const Printed p(a, std::chars_format::fixed, places);
+        const std::string_view t = p.text();
+        const std::size_t point = std::min(t.find('.'), t.size());
+        r.digits.assign(t.substr(0, point));
+        if (point < t.size()) r.digits.append(t.substr(point + 1));
+        r.exp10 = static_cast<int>(point);
+        if (even_digit_falls_short(a, places)) one_up(r);
+    } else {
+        // The digits of the whole part (floor is exact for every double)
+        // cut after 10^-places: a first digit cut off of 5 or more goes up.
+        const Printed p(std::floor(a), std::chars_format::fixed, 0);
+        r.digits.assign(p.text());
+        r.exp10 = static_cast<int>(r.digits.size());
+        // Below the first place kept, the value rounds to zero.
+        const int keep = r.exp10 + places;
+        const bool up = keep >= 0 && r.digits[static_cast<std::size_t>(keep)] >= '5';
+        r.digits.resize(static_cast<std::size_t>(std::max(keep, 0)));
+        if (up) one_up(r);
     }
-    if (n < 0) return Decimal{};
-    if (looks_like_half(s, n)) {
-        s = scientific(a, exact_precision(a, s.x, n + 24));
-        n = s.x + 1 + places;
-    }
-    return round_digits(s, n);
+    const std::size_t lead = std::min(r.digits.find_first_not_of('0'), r.digits.size());
+    r.digits.erase(0, lead);
+    r.exp10 -= static_cast<int>(lead);
+    // A value that rounds to zero stands below its last place.
+    if (r.digits.empty()) r.exp10 = -places;
+    return r;
 }
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
@@ -203,13 +182,13 @@ std::string edit_special(double v, int w) {
     return right(s, w);
 }
 
-std::string edit_fixed(double v, int w, int d, int scale) {
-    if (!std::isfinite(v)) return edit_special(v, w);
-    const double a = std::fabs(v);
-    Decimal r = a == 0 ? Decimal{} : round_places(a, d + scale);
-    r.exp10 += scale;
+// The fixed form of v, r its digits rounded to d places.
+std::string fixed_text(double v, const Decimal& r, int w, int d) {
+    // Digits before the point from the first that is not a zero: a zero
+    // under a scale factor has none.
     std::string ip;
-    for (int q = r.exp10 - 1; q >= 0; --q) ip += r.at(q);
+    for (int q = r.exp10 - 1; q >= 0; --q)
+        if (!ip.empty() || r.at(q) != '0') ip += r.at(q);
     std::string fp;
     for (int q = -1; q >= -d; --q) fp += r.at(q);
     const bool neg = v < 0 && !r.zero();
@@ -223,16 +202,23 @@ std::string edit_fixed(double v, int w, int d, int scale) {
     return right(body, w);
 }
 
-std::string edit_exponent(double v, int w, int d, int e, int k) {
+std::string edit_fixed(double v, int w, int d, int scale) {
     if (!std::isfinite(v)) return edit_special(v, w);
-    const int n = k > 0 ? d + 1 : d + k;   // significant digits
     const double a = std::fabs(v);
-    Decimal r;
-    if (a == 0) {
-        r.digits.assign(static_cast<std::size_t>(n), '0');
+    Decimal r = a == 0 ? Decimal{} : round_places(a, d + scale);
+    r.exp10 += scale;
+    return fixed_text(v, r, w, d);
+}
+
+// The significant digits of the exponent form under a scale factor k.
+int exponent_digits(int d, int k) { return k > 0 ? d + 1 : d + k; }
+
+// The exponent form of a finite v, r its digits rounded to
+// exponent_digits(d, k) significant ones.
+std::string exponent_text(double v, Decimal r, int w, int d, int e, int k) {
+    if (v == 0) {
+        r.digits.assign(static_cast<std::size_t>(exponent_digits(d, k)), '0');
         r.exp10 = k;   // printed exponent 0
-    } else {
-        r = round_significant(a, n);
     }
     const int ex = r.exp10 - k;
     std::string mant;
@@ -272,6 +258,12 @@ std::string edit_exponent(double v, int w, int d, int e, int k) {
     return right(sg + mant + expo, w);
 }
 
+std::string edit_exponent(double v, int w, int d, int e, int k) {
+    if (!std::isfinite(v)) return edit_special(v, w);
+    const double a = std::fabs(v);
+    return exponent_text(v, a == 0 ? Decimal{} : round_significant(a, exponent_digits(d, k)), w, d, e, k);
+}
+
 bool scale_allowed(int k, int d) { return k <= 0 ? -d < k : k < d + 2; }
 
 std::string edit_general(double v, int w, int d, int e, int k, bool& ok) {
@@ -279,16 +271,16 @@ std::string edit_general(double v, int w, int d, int e, int k, bool& ok) {
     if (!std::isfinite(v)) return edit_special(v, w);
     const int blanks = e < 0 ? 4 : e + 2;
     const double a = std::fabs(v);
-    int s = 0;
-    if (a == 0) {
-        s = 1;   // written as F(w-n).(d-1)
-    } else {
-        s = round_significant(a, d).exp10;
-    }
+    // Rounded to d significant digits, 0.r x 10^s; zero is written as
+    // F(w-n).(d-1).
+    const Decimal r = a == 0 ? Decimal{} : round_significant(a, d);
+    const int s = a == 0 ? 1 : r.exp10;
     if (s >= 0 && s <= d) {
         const int fw = w - blanks;
         if (fw <= 0) return stars(w);
-        const std::string f = edit_fixed(v, fw, d - s, 0);
+        // d - s places round as d significant digits did, also where that
+        // carried into the next decade.
+        const std::string f = fixed_text(v, r, fw, d - s);
         if (f.find('*') != std::string::npos) return stars(w);
         return f + std::string(static_cast<std::size_t>(blanks), ' ');
     }
@@ -296,6 +288,7 @@ std::string edit_general(double v, int w, int d, int e, int k, bool& ok) {
         ok = false;
         return {};
     }
+    if (exponent_digits(d, k) == d) return exponent_text(v, r, w, d, e, k);
     return edit_exponent(v, w, d, e, k);
 }
 
@@ -308,38 +301,111 @@ int put(std::string& text, const std::string& field) {
 
 }  // namespace
 
+bool even_digit_falls_short(double a, int k) {
+    // With a = m 2^e, m odd, a 10^k = m 5^k 2^(e+k) is an odd multiple M of
+    // one half when e + k = -1 and, for k < 0, 5^-k divides m (never beyond
+    // 5^22, as m is below 2^53). The whole number below is (M - 1) / 2, even
+    // when M is 1 modulo 4, and so is m, 5 being 1 modulo 4.
+    int e = 0;
+    auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &e), 53));
+    if (m == 0) return false;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros - 53;
+    if (e + k != -1) return false;
+    if (k < 0) {
+        if (k < -22) return false;
+        std::uint64_t five = 1;
+        for (int i = 0; i < -k; ++i) five *= 5;
+        if (m % five != 0) return false;
+    }
+    return (m & 3) == 1;
+}
+
+bool read_edit_descriptor(std::string_view text, std::size_t& pos, EditDescriptor& desc) {
+    EditDescriptor r;
+    std::size_t i = pos;
+    // Optional scale factor: [sign] digits P [,]
+    {
+        std::size_t j = i;
+        int sign = 1;
+        const char c = peek(text, j);
+        if (c == '+' || c == '-') {
+            sign = c == '-' ? -1 : 1;
+            ++j;
+        }
+        int k = 0;
+        if (read_number(text, j, k) && peek(text, j) == 'P') {
+            r.scale = sign * k;
+            i = j + 1;
+            if (peek(text, i) == ',') ++i;
+        }
+    }
+    r.kind = peek(text, i);
+    if (r.kind != 'I' && r.kind != 'F' && r.kind != 'E' && r.kind != 'G') return false;
+    ++i;
+    if (!read_number(text, i, r.w)) return false;
+    if (peek(text, i) == '.') {
+        ++i;
+        if (!read_number(text, i, r.d)) return false;
+    }
+    if ((r.kind == 'E' || r.kind == 'G') && peek(text, i) == 'E') {
+        ++i;
+        if (!read_number(text, i, r.e) || r.e == 0) return false;
+    }
+    pos = i;
+    desc = r;
+    return true;
+}
+
+bool edit_integer_field(std::int64_t value, const EditDescriptor& desc, std::string& field) {
+    if (desc.kind != 'I' && desc.kind != 'G') return false;
+    const int m = desc.kind == 'I' ? desc.d : -1;
+    if (desc.w > 0 && m > desc.w) return false;
+    field = edit_integer(value, desc.w, m);
+    return true;
+}
+
+bool edit_real_field(double value, const EditDescriptor& desc, std::string& field) {
+    switch (desc.kind) {
+        case 'F':
+            if (desc.d < 0) return false;
+            field = edit_fixed(value, desc.w, desc.d, desc.scale);
+            return true;
+        case 'E':
+            if (desc.d < 0 || !scale_allowed(desc.scale, desc.d)) return false;
+            field = edit_exponent(value, desc.w, desc.d, desc.e, desc.scale);
+            return true;
+        case 'G': {
+            if (desc.d <= 0) return false;
+            bool ok = true;
+            std::string f = edit_general(value, desc.w, desc.d, desc.e, desc.scale, ok);
+            if (!ok) return false;
+            field = std::move(f);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 int yyfmtwriteint(std::int64_t value, std::string& text, std::string_view format) {
-    Descriptor desc;
+    EditDescriptor desc;
     if (!parse(format, desc)) return FormatWriteSyntax;
     if (desc.kind != 'I' && desc.kind != 'G') return FormatWriteTypeMismatch;
-    const int m = desc.kind == 'I' ? desc.d : -1;
-    if (desc.w > 0 && m > desc.w) return FormatWriteSyntax;
+    std::string field;
+    if (!edit_integer_field(value, desc, field)) return FormatWriteSyntax;
     if (desc.w > static_cast<int>(text.size())) return FormatWriteOverflow;
-    return put(text, edit_integer(value, desc.w, m));
+    return put(text, field);
 }
 
 int yyfmtwritereal(double value, std::string& text, std::string_view format) {
-    Descriptor desc;
+    EditDescriptor desc;
     if (!parse(format, desc)) return FormatWriteSyntax;
     if (desc.kind == 'I') return FormatWriteTypeMismatch;
     if (desc.w > static_cast<int>(text.size())) return FormatWriteOverflow;
     std::string field;
-    switch (desc.kind) {
-        case 'F':
-            field = edit_fixed(value, desc.w, desc.d, desc.scale);
-            break;
-        case 'E':
-            if (!scale_allowed(desc.scale, desc.d)) return FormatWriteSyntax;
-            field = edit_exponent(value, desc.w, desc.d, desc.e, desc.scale);
-            break;
-        default: {
-            if (desc.d == 0) return FormatWriteSyntax;
-            bool ok = true;
-            field = edit_general(value, desc.w, desc.d, desc.e, desc.scale, ok);
-            if (!ok) return FormatWriteSyntax;
-            break;
-        }
-    }
+    if (!edit_real_field(value, desc, field)) return FormatWriteSyntax;
     return put(text, field);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "app/appdata.h"
 #include "app/gridfiles.h"
 #include "app/records.h"
+#include "lib/window/fmtwrite.h"
 #include "tests/app/app_test.h"
 
 namespace {
@@ -140,6 +142,53 @@ TEST(EditFast, IntegerFormEqualsTheEditDescriptorWriter) {
             ASSERT_EQ(fast, edit_i(v, w)) << "I" << w << " of " << v;
         }
     }
+}
+
+namespace {
+
+// The library's writer itself, for the fast paths to be held against.
+std::string engine(double v, char kind, int w, int d) {
+    std::string field;
+    EXPECT_TRUE(edit_real_field(v, EditDescriptor{kind, w, d, -1, 0}, field)) << kind << w << "." << d;
+    return field;
+}
+
+}  // namespace
+
+// Every value of a range on a fine binary step, where exact halves of the
+// grid and profile fields lie thick (1234.125 in F12.2, 12.03125 in G15.6),
+// and values half way that a float does not hold, which the fast paths leave
+// to std::to_chars and must then hand on (123456.5e5 in G15.6, 123456789.125
+// in F12.2): the same text from the fast path and from the library's writer.
+TEST(EditFast, ExactHalvesEqualTheLibraryWriter) {
+    std::vector<double> values;
+    for (int k = -(1 << 17); k <= (1 << 17); ++k) values.push_back(k / 64.0);
+    for (int k = 0; k < 4000; ++k) {
+        const double n = 1e8 + 7919.0 * k;
+        values.push_back(n + 0.125);
+        values.push_back(-(n + 0.375));
+        values.push_back(n * 10 + 0.5);
+        // Seven digits ending in 5, times a power of ten.
+        values.push_back((1000005 + 10 * (k % 900000)) * std::pow(10.0, k % 12 + 1));
+    }
+    const struct {
+        char kind;
+        int w, d;
+    } fields[] = {{'G', 15, 6}, {'G', 15, 4}, {'F', 12, 2}, {'F', 12, 3}, {'F', 14, 0}};
+    int differ_from_even = 0;
+    for (const auto& f : fields)
+        for (const double v : values) {
+            std::string fast;
+            if (f.kind == 'G') append_g(fast, v, f.w, f.d);
+            else append_f(fast, v, f.w, f.d);
+            const std::string want = engine(v, f.kind, f.w, f.d);
+            ASSERT_EQ(fast, want) << f.kind << f.w << "." << f.d << " of " << v;
+            // How often the even digit would have given another text.
+            char even[64];
+            const auto r = std::to_chars(even, even + sizeof even, std::fabs(v), std::chars_format::fixed, 2);
+            differ_from_even += f.kind == 'F' && f.d == 2 && want.find(std::string(even, r.ptr)) == std::string::npos;
+        }
+    EXPECT_GT(differ_from_even, 10000);
 }
 
 // Whole files: every layout written by savegrd against the same layout

@@ -11,6 +11,7 @@
 #include <limits>
 #include <unistd.h>
 
+#include "lib/window/convert.h"
 #include "lib/window/text.h"
 #include "platform/os_app.h"
 #include "platform/os_config.h"
@@ -61,6 +62,48 @@ TEST_F(RecordsTest, EditDescriptorTable) {
         {"(F8.2)", -std::numeric_limits<double>::infinity(), "    -Inf"},
     };
     for (const EditCase& c : cases) EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format << " " << c.value;
+}
+
+// Values exactly half way between two texts round away from zero, from the
+// library's number-to-text routine and from the program's records alike:
+// F, E, G, scale factors and negative values (printf's rounding would take
+// the even digit in all but the last case).
+TEST_F(RecordsTest, ExactHalvesRoundAwayFromZeroInBothWriters) {
+    const EditCase cases[] = {
+        {"(F6.2)", 0.125, "  0.13"},         {"(F6.2)", -0.125, " -0.13"},
+        {"(F4.0)", 2.5, "  3."},             {"(F4.0)", -2.5, " -3."},
+        {"(F3.0)", 0.5, " 1."},              {"(F12.2)", 1234.125, "     1234.13"},
+        {"(E10.1)", 0.25, "   0.3E+00"},     {"(E12.4)", -1234.5, " -0.1235E+04"},
+        {"(G12.4)", 1234.5, "   1235.    "}, {"(G15.6)", 12345.25, "    12345.3    "},
+        {"(G15.6)", -0.01953125, "  -0.195313E-01"}, {"(G15.6)", 0.2578125, "   0.257813    "},
+        {"(1PE10.1)", 0.125, "   1.3E-01"},  {"(1PF6.1)", -0.125, "  -1.3"},
+        {"(F5.2)", 0.375, " 0.38"},
+    };
+    for (const EditCase& c : cases) {
+        std::string text(std::string_view(c.expected).size(), '#');
+        IDoubleToString(c.value, text, c.format);
+        EXPECT_EQ(text, c.expected) << c.format << " " << c.value << " (library)";
+        EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format << " " << c.value << " (records)";
+    }
+}
+
+// A scale factor before F, E or G, as the library's formats take it: F and
+// E write the value times 10^k, and reading divides a field without an
+// exponent by 10^k again.
+TEST_F(RecordsTest, ScaleFactorInFormats) {
+    const EditCase written[] = {
+        {"(2PF8.2)", 0.0625, "    6.25"}, {"(-1PE12.4)", 1234.5, "  0.0123E+05"}, {"(1PE12.4)", 1234.5, "  1.2345E+03"},
+        {"(1PG12.4)", 0.05, "  5.0000E-02"}, {"(1PG12.4)", 5.0, "   5.000    "}, {"(2(1P,E10.2))", 1.0, "  1.00E+00"},
+    };
+    for (const EditCase& c : written) EXPECT_EQ(format_text(c.format, c.value), c.expected) << c.format;
+    TextIn in;
+    in.open_text("    6.25   6.25E0  1.2E+03\n");
+    double a = 0, b = 0, e = 0;
+    EXPECT_EQ(FormRead(in, "(2PF8.2,2PF9.2,1PE9.2)").r(a).r(b).r(e).end(), RecStatus::Ok);
+    EXPECT_DOUBLE_EQ(a, 0.0625);
+    EXPECT_DOUBLE_EQ(b, 6.25);
+    EXPECT_DOUBLE_EQ(e, 1200.0);
+    for (const char* f : {"(1P)", "(1PA5)", "(1PX)", "(1P1P)", "(2P,)"}) EXPECT_FALSE(parse_format(f).valid) << f;
 }
 
 TEST_F(RecordsTest, IntegerDescriptors) {
@@ -676,27 +719,65 @@ TEST_F(RecordsTest, SmallTimeAndDate) {
 }
 
 // Fixed and exponent texts are what printf writes, for values that round
-// exactly half way, huge and tiny ones and random ones.
+// exactly half way, huge and tiny ones and random ones; except that a value
+// exactly half way goes away from zero, where printf takes the even digit:
+// there the text is the exact digits cut after the last kept, one up.
 TEST(EditDescriptors, TextsAgreeWithPrintf) {
-    std::vector<double> values{0.125, 2.5, 0.5, 1.005, 1e300, 1.7014118346046923e38, 3.4e-30, 12.35, 99999.995};
+    std::vector<double> values{0.125, 2.5, 0.5, 1.005, 1e300, 1.7014118346046923e38, 3.4e-30, 12.35, 99999.995,
+                               0.375, 1234.5, 0.0625, 9.5, 0.95};
     std::uint64_t s = 99;
     for (int k = 0; k < 2000; ++k) {
         s = s * 6364136223846793005ULL + 1442695040888963407ULL;
         const double m = static_cast<double>(s >> 11) / 9007199254740992.0;
         values.push_back(m * std::pow(10.0, static_cast<int>(s % 24) - 8));
     }
-    for (double v : values)
+    const auto print = [](const char* format, int d, double v) {
+        std::string t(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, d, v)), ' ');
+        std::snprintf(t.data(), t.size() + 1, format, d, v);
+        return t;
+    };
+    // The digit at `at` of an exact expansion is a 5 with only zeros after it.
+    const auto half = [](const std::string& exact, std::size_t at) {
+        return at < exact.size() && exact[at] == '5' &&
+               exact.find_first_not_of('0', at + 1) >= exact.find_first_not_of("0123456789.", at + 1);
+    };
+    // The digits one up in their last place, carried past the point.
+    const auto one_up = [](std::string t) {
+        for (std::size_t i = t.size(); i-- > 0;) {
+            if (t[i] == '.') continue;
+            if (t[i] != '9') {
+                ++t[i];
+                return t;
+            }
+            t[i] = '0';
+        }
+        return "1" + t;
+    };
+    int halves = 0;
+    for (double v : values) {
+        const std::string fixed_exact = print("%.*f", 1100, v), sci_exact = print("%.*e", 1100, v);
         for (int d = 1; d <= 9; ++d) {
-            char f[512], e[512];
-            std::snprintf(f, sizeof f, "%330.*f", d, v);
-            ASSERT_EQ(edit_f(v, 330, d), f) << v << " " << d;
-            std::snprintf(e, sizeof e, "%.*e", d - 1, v);
+            const std::size_t point = fixed_exact.find('.');
+            std::string f = print("%.*f", d, v);
+            if (half(fixed_exact, point + 1 + static_cast<std::size_t>(d))) {
+                f = one_up(fixed_exact.substr(0, point + 1 + static_cast<std::size_t>(d)));
+                ++halves;
+            }
+            ASSERT_EQ(edit_f(v, 330, d), std::string(330 - f.size(), ' ') + f) << v << " " << d;
+            std::string e = print("%.*e", d - 1, v);
+            std::string digits(e, 0, e.find('e'));
+            if (half(sci_exact, static_cast<std::size_t>(d) + 1)) {
+                digits = one_up(sci_exact.substr(0, static_cast<std::size_t>(d) + 1));
+                ++halves;
+            }
             // 0.ddd form: the same digits.
-            std::string digits(e, std::strchr(e, 'e'));
             digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+            digits.resize(static_cast<std::size_t>(d));
             const std::string got = edit_e(v, 40, d);
             ASSERT_NE(got.find("0." + digits), std::string::npos) << got << " " << e;
         }
+    }
+    EXPECT_GE(halves, 20);
 }
 
 // Numbers of the program's own files: the digits that read back, within the
