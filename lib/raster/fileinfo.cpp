@@ -622,6 +622,17 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
         out = dy != 0.0f && std::isfinite(c[2] - c[0]) ? (c[2] - c[0]) / dy : 1.0f;
         if (!std::isfinite(out)) out = 1.0f;
     };
+    // A long form's length word: 15 bits of length, the top bit set when
+    // another partition follows.
+    std::int64_t length = 0;
+    bool more = false;
+    auto long_length = [&] {
+        std::uint32_t w = 0;
+        if (!word(w)) return false;
+        length = w & 0x7FFF;
+        more = (w & 0x8000) != 0;
+        return true;
+    };
     bool failed = false;
     for (;;) {
         std::uint32_t header = 0;
@@ -630,16 +641,11 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
             break;
         }
         const std::uint32_t cls = header >> 12, id = (header >> 5) & 127;
-        std::int64_t length = header & 31;
-        bool more = false;
-        if (length == 31) {
-            std::uint32_t w = 0;
-            if (!word(w)) {
-                failed = true;
-                break;
-            }
-            length = w & 0x7FFF;
-            more = (w & 0x8000) != 0;
+        length = header & 31;
+        more = false;
+        if (length == 31 && !long_length()) {
+            failed = true;
+            break;
         }
         if (cls == 0 && id == 2) break;
         if (cls == 0 && id == 5) ++count;
@@ -661,13 +667,10 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
                 break;
             }
             if (!more) break;
-            std::uint32_t w = 0;
-            if (!word(w)) {
+            if (!long_length()) {
                 failed = true;
                 break;
             }
-            length = w & 0x7FFF;
-            more = (w & 0x8000) != 0;
         }
         if (failed) break;
         if (!wanted) continue;
