@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/byteorder.h"
 #include "platform/os_dc_p.h"
 #include "platform/os_error.h"
 #include "platform/os_printer.h"
@@ -17,12 +18,6 @@
 using namespace osg;
 
 namespace {
-
-std::uint32_t le16(std::span<const std::uint8_t> b, std::int64_t at) {
-    if (at < 0 || at + 2 > static_cast<std::int64_t>(b.size())) return 0;
-    return b[static_cast<std::size_t>(at)] | std::uint32_t{b[static_cast<std::size_t>(at + 1)]} << 8;
-}
-std::uint32_t le32(std::span<const std::uint8_t> b, std::int64_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 // Pictures larger than this are not decoded.
 constexpr std::int64_t MaxPixels = std::int64_t{1} << 28;
@@ -128,10 +123,6 @@ bool decode(std::span<const std::uint8_t> dib, std::int64_t bits_at, Decoded& ou
     return true;
 }
 
-void put_le(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 }  // namespace
 
 namespace {
@@ -144,11 +135,11 @@ bool stretch_on_sink(Dc& d, std::int32_t x, std::int32_t y, std::int32_t w, std:
     if (w <= 0 || h <= 0) return true;
     const std::int64_t row = (24 * pic.w + 31) / 32 * 4;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(40 + row * pic.h), 0);
-    put_le(out, 0, 40, 4);
-    put_le(out, 4, static_cast<std::uint32_t>(pic.w), 4);
-    put_le(out, 8, static_cast<std::uint32_t>(pic.h), 4);
-    put_le(out, 12, 1, 2);
-    put_le(out, 14, 24, 2);
+    put_le32(out.data(), 40);
+    put_le32(out.data() + 4, static_cast<std::uint32_t>(pic.w));
+    put_le32(out.data() + 8, static_cast<std::uint32_t>(pic.h));
+    put_le16(out.data() + 12, 1);
+    put_le16(out.data() + 14, 24);
     for (std::int64_t r = 0; r < pic.h; ++r) {
         std::uint8_t* o = out.data() + 40 + (pic.h - 1 - r) * row;
         for (std::int64_t c = 0; c < pic.w; ++c) {
@@ -206,12 +197,12 @@ bool os_get_dib_bits(OsObject bitmap, std::vector<std::uint8_t>& dib) {
     const QImage& img = o->bitmap;
     const std::int64_t w = img.width(), h = img.height(), stride = 4 * ((w * 24 + 31) / 32);
     dib.assign(static_cast<std::size_t>(40 + stride * h), 0);
-    put_le(dib, 0, 40, 4);
-    put_le(dib, 4, static_cast<std::uint32_t>(w), 4);
-    put_le(dib, 8, static_cast<std::uint32_t>(h), 4);
-    put_le(dib, 12, 1, 2);
-    put_le(dib, 14, 24, 2);
-    put_le(dib, 20, static_cast<std::uint32_t>(stride * h), 4);
+    put_le32(dib.data(), 40);
+    put_le32(dib.data() + 4, static_cast<std::uint32_t>(w));
+    put_le32(dib.data() + 8, static_cast<std::uint32_t>(h));
+    put_le16(dib.data() + 12, 1);
+    put_le16(dib.data() + 14, 24);
+    put_le32(dib.data() + 20, static_cast<std::uint32_t>(stride * h));
     for (std::int64_t r = 0; r < h; ++r) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(static_cast<int>(h - 1 - r)));
         std::uint8_t* out = dib.data() + 40 + r * stride;

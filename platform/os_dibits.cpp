@@ -3,21 +3,13 @@
 // source rectangle onto any device context (printers and metafiles too).
 #include <unordered_map>
 
+#include "platform/byteorder.h"
 #include "platform/os_config.h"
 #include "platform/os_dc_p.h"
 
 using namespace osg;
 
 namespace {
-
-std::uint32_t rd32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-void wr32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 std::int64_t row_bytes(std::int64_t bits, std::int64_t width) { return (bits * width + 31) / 32 * 4; }
 
@@ -71,41 +63,41 @@ std::uint32_t nearest(const std::vector<std::uint32_t>& t, std::uint32_t rgb,
 
 std::size_t os_dib_colour_table_size(const std::uint8_t* header, std::size_t size) {
     if (!header || size < 12) return 0;
-    const std::uint32_t hs = rd32(header);
+    const std::uint32_t hs = le32(header);
     auto by_bits = [](std::uint32_t bits) -> std::size_t {
         return bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
     };
-    if (hs == 12) return by_bits(rd16(header + 10)) * 3;
+    if (hs == 12) return by_bits(le16(header + 10)) * 3;
     if (size < 40) return 0;
-    const std::uint32_t used = rd32(header + 32);
-    return (used != 0 ? used : by_bits(rd16(header + 14))) * 4;
+    const std::uint32_t used = le32(header + 32);
+    return (used != 0 ? used : by_bits(le16(header + 14))) * 4;
 }
 
 QImage osg::plain_bitmap_file_image(const std::uint8_t* file, std::size_t size) {
     constexpr std::size_t FileHeader = 14, InfoHeader = 40;
     if (!file || size < FileHeader + InfoHeader || file[0] != 'B' || file[1] != 'M') return {};
     const std::uint8_t* const info = file + FileHeader;
-    if (rd32(file + 10) != FileHeader + InfoHeader || rd32(info) != InfoHeader || rd16(info + 12) != 1 ||
-        rd16(info + 14) != 24 || rd32(info + 16) != 0 || rd32(info + 32) != 0)
+    if (le32(file + 10) != FileHeader + InfoHeader || le32(info) != InfoHeader || le16(info + 12) != 1 ||
+        le16(info + 14) != 24 || le32(info + 16) != 0 || le32(info + 32) != 0)
         return {};
     return dib_image(info, size - FileHeader);
 }
 
 QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
-    if (!dib || size < 40 || rd32(dib) < 40 || rd32(dib) > size) return {};
-    const std::int64_t w = static_cast<std::int32_t>(rd32(dib + 4));
-    const std::int64_t h0 = static_cast<std::int32_t>(rd32(dib + 8));
-    const std::uint16_t bits = rd16(dib + 14);
-    if (w <= 0 || h0 == 0 || w > 32767 || std::llabs(h0) > 32767 || rd32(dib + 16) != 0) return {};
+    if (!dib || size < 40 || le32(dib) < 40 || le32(dib) > size) return {};
+    const std::int64_t w = static_cast<std::int32_t>(le32(dib + 4));
+    const std::int64_t h0 = static_cast<std::int32_t>(le32(dib + 8));
+    const std::uint16_t bits = le16(dib + 14);
+    if (w <= 0 || h0 == 0 || w > 32767 || std::llabs(h0) > 32767 || le32(dib + 16) != 0) return {};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
     const std::int64_t h = std::llabs(h0);
     const std::size_t table = os_dib_colour_table_size(dib, size);
     const std::int64_t rb = row_bytes(bits, w);
-    const std::int64_t start = rd32(dib) + static_cast<std::int64_t>(table);
+    const std::int64_t start = le32(dib) + static_cast<std::int64_t>(table);
     if (start + rb * h > static_cast<std::int64_t>(size)) return {};
     QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
     if (img.isNull()) return {};
-    const std::uint8_t* pal = dib + rd32(dib);
+    const std::uint8_t* pal = dib + le32(dib);
     const std::size_t entries = table / 4;
     auto entry = [&](std::size_t i) {
         if (i >= entries) return qRgb(0, 0, 0);
@@ -143,16 +135,16 @@ std::int32_t os_get_dibits(OsDC dc, OsObject bitmap, std::int32_t start, std::in
                            std::uint8_t* info, std::size_t info_size) {
     Dc* d = dc_of(dc);
     Object* b = object_of(bitmap, KindBitmap);
-    if (!d || !b || !info || info_size < 40 || rd32(info) < 40) return 0;
-    const int bits = rd16(info + 14);
+    if (!d || !b || !info || info_size < 40 || le32(info) < 40) return 0;
+    const int bits = le16(info + 14);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return 0;
     const QImage& img = b->bitmap;
     const std::int64_t w = img.width(), h = img.height();
-    if (static_cast<std::int32_t>(rd32(info + 4)) != w || static_cast<std::int32_t>(rd32(info + 8)) != h) return 0;
+    if (static_cast<std::int32_t>(le32(info + 4)) != w || static_cast<std::int32_t>(le32(info + 8)) != h) return 0;
     const std::vector<std::uint32_t> table = bits == 24 ? std::vector<std::uint32_t>{} : table_for(*d, bits);
     if (40 + table.size() * 4 > info_size) return 0;
     const std::int64_t rb = row_bytes(bits, w);
-    wr32(info + 20, static_cast<std::uint32_t>(rb * h));
+    put_le32(info + 20, static_cast<std::uint32_t>(rb * h));
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::uint8_t* e = info + 40 + 4 * i;
         e[0] = static_cast<std::uint8_t>(table[i] >> 16);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/byteorder.h"
 #include "platform/os_codepage.h"
 #include "platform/os_config.h"
 #include "platform/os_dc_p.h"
@@ -40,13 +41,8 @@ struct Bytes {
     }
 };
 
-std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t rd32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(rd16(p)); }
-std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(rd32(p)); }
+std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(le16(p)); }
+std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(le32(p)); }
 
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
@@ -604,13 +600,13 @@ OsMetafile close_recording(OsDC dc, bool enhanced) {
 
 bool valid_wmf(const std::vector<std::uint8_t>& b) {
     if (b.size() < 18) return false;
-    const std::uint16_t type = rd16(b.data()), header = rd16(b.data() + 2), version = rd16(b.data() + 4);
+    const std::uint16_t type = le16(b.data()), header = le16(b.data() + 2), version = le16(b.data() + 4);
     return (type == 1 || type == 2) && header == 9 && (version == 0x0300 || version == 0x0100);
 }
 
 bool valid_emf(const std::vector<std::uint8_t>& b) {
-    return b.size() >= 88 && rd32(b.data()) == 1 && rd32(b.data() + 40) == kEmfSignature && rd32(b.data() + 4) >= 88 &&
-           rd32(b.data() + 4) <= b.size();
+    return b.size() >= 88 && le32(b.data()) == 1 && le32(b.data() + 40) == kEmfSignature && le32(b.data() + 4) >= 88 &&
+           le32(b.data() + 4) <= b.size();
 }
 
 }  // namespace
@@ -769,15 +765,15 @@ bool os_play_metafile(OsDC dc, OsMetafile mf) {
         used.push_back(true);
         return static_cast<std::uint32_t>(used.size() - 1);
     };
-    std::size_t pos = 2 * static_cast<std::size_t>(rd16(b.data() + 2));
+    std::size_t pos = 2 * static_cast<std::size_t>(le16(b.data() + 2));
     while (pos + 6 <= b.size()) {
-        const std::uint64_t words = rd32(&b[pos]);
-        const std::uint16_t fn = rd16(&b[pos + 4]);
+        const std::uint64_t words = le32(&b[pos]);
+        const std::uint16_t fn = le16(&b[pos + 4]);
         if (words < 3 || pos + 2 * words > b.size()) break;
         const std::uint8_t* p = &b[pos + 6];
         const std::size_t np = static_cast<std::size_t>(words - 3);  // parameter words
         auto w = [&](std::size_t i) -> std::int32_t { return i < np ? s16(p + 2 * i) : 0; };
-        auto uw = [&](std::size_t i) -> std::uint32_t { return i < np ? rd16(p + 2 * i) : 0; };
+        auto uw = [&](std::size_t i) -> std::uint32_t { return i < np ? le16(p + 2 * i) : 0; };
         auto colour = [&](std::size_t i) { return uw(i) | (uw(i + 1) << 16); };
         pos += 2 * static_cast<std::size_t>(words);
         switch (fn) {
@@ -884,9 +880,9 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
     // Pen widths and font sizes stay within what a pen or a face can be.
     auto L = [&](std::int32_t v) { return std::clamp(fit(v * std::fabs(kx)), -32767, 32767); };
     PlayObjects objs(dc);
-    std::size_t pos = rd32(h + 4);
+    std::size_t pos = le32(h + 4);
     while (pos + 8 <= b.size()) {
-        const std::uint32_t type = rd32(&b[pos]), size = rd32(&b[pos + 4]);
+        const std::uint32_t type = le32(&b[pos]), size = le32(&b[pos + 4]);
         if (size < 8 || size % 4 || pos + size > b.size()) break;
         const std::uint8_t* p = &b[pos + 8];
         const std::size_t n = (size - 8) / 4;
@@ -934,7 +930,7 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
                 lf.italic = q[0] != 0, lf.underline = q[1] != 0, lf.strike_out = q[2] != 0, lf.charset = q[3];
                 lf.out_precision = q[4], lf.clip_precision = q[5], lf.quality = q[6], lf.pitch_and_family = q[7];
                 for (int i = 0; i < 32; ++i) {
-                    const std::uint16_t c = rd16(q + 8 + 2 * i);
+                    const std::uint16_t c = le16(q + 8 + 2 * i);
                     if (c == 0) break;
                     const int x = os_unicode_to_cp1252(c);
                     lf.face += static_cast<char>(x < 0 ? '?' : x);
@@ -977,7 +973,7 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
                 const Font& f = selected_font(*dc_of(dc));
                 std::string s;
                 for (std::int32_t i = 0; i < chars; ++i) {
-                    const std::uint16_t c = rd16(&b[start + static_cast<std::size_t>(off) + 2 * static_cast<std::size_t>(i)]);
+                    const std::uint16_t c = le16(&b[start + static_cast<std::size_t>(off) + 2 * static_cast<std::size_t>(i)]);
                     const int x = f.symbol && c < 256 ? c : os_unicode_to_cp1252(c);
                     s += static_cast<char>(x < 0 ? '?' : x);
                 }

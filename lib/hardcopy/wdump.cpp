@@ -6,6 +6,7 @@
 
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/window/quinda_state.h"
+#include "platform/byteorder.h"
 #include "platform/os_gdi.h"
 #include "platform/os_printer.h"
 
@@ -14,13 +15,6 @@ namespace {
 OsDC g_dump_dc = 0;                      // gDumpDC
 std::array<std::int32_t, 2> g_extent{};  // gDumpExtent
 
-void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -77,9 +71,9 @@ void yywindumpblit(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     const std::int32_t depth = desc.planes * desc.bits_pixel;
     const std::int32_t bits = depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
     std::vector<std::uint8_t> block(40 + 1024, 0);
-    put32(&block[0], 40);
-    put32(&block[4], static_cast<std::uint32_t>(w));
-    put32(&block[8], static_cast<std::uint32_t>(h));
+    put_le32(&block[0], 40);
+    put_le32(&block[4], static_cast<std::uint32_t>(w));
+    put_le32(&block[8], static_cast<std::uint32_t>(h));
     block[12] = 1;
     block[14] = static_cast<std::uint8_t>(bits);
     if (palette) {
@@ -95,7 +89,7 @@ void yywindumpblit(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     // The header completed (image size, colour table) before the rows.
     if (os_get_dibits(mem, bitmap, 0, h, nullptr, block.data(), block.size()) == 0) return done(1);
     const std::size_t table = static_cast<std::size_t>(yywprpalsize(block.data(), block.size()));
-    std::uint32_t image = get32(&block[20]);
+    std::uint32_t image = le32(&block[20]);
     if (image == 0) image = static_cast<std::uint32_t>(row * h);
     block.resize(40 + table + image);
     std::vector<std::uint8_t> info(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(40 + std::max<std::size_t>(table, 1024)));

@@ -10,6 +10,7 @@
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
+#include "platform/byteorder.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 #include "platform/os_gdi.h"
@@ -17,11 +18,6 @@
 #include "platform/os_printer.h"
 
 namespace {
-
-void put16(std::uint8_t* p, std::int32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 bool placeable(std::int32_t mode) { return mode != 0 && mode != 2; }
 
@@ -59,10 +55,10 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
             wtab.gwmfDC = os_create_metafile(file);
         } else {
             std::array<std::uint8_t, 22> h{0xD7, 0xCD, 0xC6, 0x9A};
-            put16(&h[10], right);
-            put16(&h[12], bottom);
-            put16(&h[14], inch);
-            put16(&h[20], checksum);
+            put_le16(&h[10], static_cast<std::uint32_t>(right));
+            put_le16(&h[12], static_cast<std::uint32_t>(bottom));
+            put_le16(&h[14], static_cast<std::uint32_t>(inch));
+            put_le16(&h[20], static_cast<std::uint32_t>(checksum));
             l.header = h;
             // The file is written whole, header and records, when the
             // recording closes, and only then replaces a file of that name.

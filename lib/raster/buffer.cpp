@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
@@ -56,15 +54,7 @@ bool allocate(std::int64_t total) {
 }  // namespace
 
 bool raster_default_allocate(std::vector<std::int32_t>& buffer, std::int64_t words) {
-    if (words <= 0 || words > MaxWords) return false;
-    try {
-        buffer.assign(static_cast<std::size_t>(words), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return true;
+    return words > 0 && words <= MaxWords && allocate_zeroed(buffer, words);
 }
 
 bool raster_allocated() { return !IRBUFF.empty(); }

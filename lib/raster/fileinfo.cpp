@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "lib/raster/filereader.h"
+#include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/convert.h"
@@ -15,6 +16,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/strings.h"
 #include "lib/window/text.h"
+#include "platform/byteorder.h"
 #include "platform/os_error.h"
 #include "platform/os_file.h"
 
@@ -22,8 +24,9 @@ namespace {
 
 using Head = std::array<std::uint8_t, 128>;
 
-std::int64_t le16(const Head& h, std::size_t at) { return h[at] | std::int64_t{h[at + 1]} << 8; }
-std::int64_t le32(const Head& h, std::size_t at) { return le16(h, at) | le16(h, at + 2) << 16; }
+// Little-endian fields of the head, signed so that differences of them hold.
+std::int64_t head16(const Head& h, std::size_t at) { return le16(h.data() + at); }
+std::int64_t head32(const Head& h, std::size_t at) { return le32(h.data() + at); }
 std::int64_t be32(const Head& h, std::size_t at) {
     return std::int64_t{h[at]} << 24 | std::int64_t{h[at + 1]} << 16 | std::int64_t{h[at + 2]} << 8 | h[at + 3];
 }
@@ -72,13 +75,13 @@ bool is_svg(const Head& h) {
     return (occurs(h, "<?xml ") || occurs(h, "<?XML ")) && (occurs(h, "<!doctype svg") || occurs(h, "<!DOCTYPE svg"));
 }
 bool is_pcx(const Head& h) { return h[0] == 10 && h[2] == 1; }
-bool is_bmp(const Head& h) { return at(h, 0, "BM") && le32(h, 6) == 0 && le32(h, 14) != 12; }
+bool is_bmp(const Head& h) { return at(h, 0, "BM") && head32(h, 6) == 0 && head32(h, 14) != 12; }
 // A plain metafile's header: type 1 (in memory) or 2 (on disk), nine
 // words, version 3.
 bool is_metafile(const Head& h) {
     static constexpr std::uint8_t plain[5] = {0, 9, 0, 0, 3};
-    return ((h[0] == 1 || h[0] == 2) && std::memcmp(h.data() + 1, plain, 5) == 0) || le32(h, 0) == 0x9AC6CDD7 ||
-           le32(h, 40) == 0x464D4520;
+    return ((h[0] == 1 || h[0] == 2) && std::memcmp(h.data() + 1, plain, 5) == 0) || head32(h, 0) == 0x9AC6CDD7 ||
+           head32(h, 40) == 0x464D4520;
 }
 bool is_cgm(const Head& h) { return h[0] == 0 && h[1] >= 16 && h[2] < 32; }
 bool is_lotus(const Head& h) { return h[0] == 1 && h[4] == 1 && h[6] == 8 && h[8] == 68 && h[13] == 12; }
@@ -95,8 +98,8 @@ const ImageFormat formats[] = {
     {FilePostScript, is_postscript, nullptr, nullptr},
     {FileDxf, is_dxf, nullptr, nullptr},
     {FileSvg, is_svg, nullptr, nullptr},
-    {FilePcx, is_pcx, read_pcx_file, yypcx1},
-    {FileBmp, is_bmp, read_bmp_file, yybmp1},
+    {FilePcx, is_pcx, pcx_read, pcx_write},
+    {FileBmp, is_bmp, bmp_read, bmp_write},
     {FileMetafile, is_metafile, nullptr, nullptr},
     {FileCgm, is_cgm, nullptr, nullptr},
     {FileLotusPic, is_lotus, nullptr, nullptr},
@@ -105,7 +108,7 @@ const ImageFormat formats[] = {
     {FilePcl, is_pcl, nullptr, nullptr},
     {FileEpsonAt, is_epson_at, nullptr, nullptr},
     {FileEpsonU, is_epson_u, nullptr, nullptr},
-    {FilePng, is_png, read_png_file, yypng1},
+    {FilePng, is_png, png_read, png_write},
 };
 
 // ---------------------------------------------------------------- text kinds
@@ -319,44 +322,44 @@ void svg_items(std::string_view name, std::array<std::int32_t, 6>& info) {
 void head_items(const Head& h, std::int32_t code, std::array<std::int32_t, 6>& info) {
     switch (code) {
         case FileBmp: {
-            const std::int64_t c = le16(h, 28);
-            info[1] = item(le32(h, 18));
-            info[2] = item(le32(h, 22));
+            const std::int64_t c = head16(h, 28);
+            info[1] = item(head32(h, 18));
+            info[2] = item(head32(h, 22));
             info[3] = c > 32 ? 0 : power_of_two(c == 32 ? 24 : c);
-            const std::int64_t comp = le32(h, 30);
+            const std::int64_t comp = head32(h, 30);
             info[4] = comp == 0 || comp == 3 ? 0 : 1;
             info[5] = item(c);
             break;
         }
         case FilePcx: {
             const std::int64_t p = std::int64_t{h[3]} * h[65];
-            info[1] = item(le16(h, 8) - le16(h, 4) + 1);
-            info[2] = item(le16(h, 10) - le16(h, 6) + 1);
+            info[1] = item(head16(h, 8) - head16(h, 4) + 1);
+            info[2] = item(head16(h, 10) - head16(h, 6) + 1);
             info[3] = p >= 32 ? 0 : power_of_two(p);
             info[4] = h[1];
             info[5] = item(p);
             break;
         }
         case FileMetafile:
-            if (le32(h, 0) == 0x9AC6CDD7) {
-                const std::int64_t units = le16(h, 14);
+            if (head32(h, 0) == 0x9AC6CDD7) {
+                const std::int64_t units = head16(h, 14);
                 // A zero unit count gives no size rather than a division.
                 if (units != 0) {
-                    info[1] = item((le16(h, 10) - le16(h, 6) + 1) * 72 / units);
-                    info[2] = item((le16(h, 12) - le16(h, 8) + 1) * 72 / units);
+                    info[1] = item((head16(h, 10) - head16(h, 6) + 1) * 72 / units);
+                    info[2] = item((head16(h, 12) - head16(h, 8) + 1) * 72 / units);
                 }
                 info[3] = 1;
-            } else if (le32(h, 40) == 0x464D4520) {
-                info[1] = item((le32(h, 32) - le32(h, 24) + 1) * 72 / 2540);
-                info[2] = item((le32(h, 36) - le32(h, 28) + 1) * 72 / 2540);
+            } else if (head32(h, 40) == 0x464D4520) {
+                info[1] = item((head32(h, 32) - head32(h, 24) + 1) * 72 / 2540);
+                info[2] = item((head32(h, 36) - head32(h, 28) + 1) * 72 / 2540);
                 info[3] = 2;
             } else {
                 info[3] = 0;
             }
             break;
         case FileDraw:
-            info[1] = item(le32(h, 32) / 640);
-            info[2] = item(le32(h, 36) / 640);
+            info[1] = item(head32(h, 32) / 640);
+            info[2] = item(head32(h, 36) / 640);
             break;
         case FilePcl: {
             info[3] = occurs(h, "s3u1A") || occurs(h, "s-3u1A") ? 8 : 2;
@@ -399,6 +402,12 @@ std::array<std::uint8_t, CgmBufferSize> cgm_buffer{};
 }  // namespace
 
 std::span<const ImageFormat> image_formats() { return formats; }
+
+const ImageFormat* image_codec(std::int32_t code) {
+    for (const ImageFormat& f : formats)
+        if (f.code == code && f.read && f.write) return &f;
+    return nullptr;
+}
 
 void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32_t n) {
     if (info.empty()) return;
@@ -477,7 +486,8 @@ std::int32_t open_companion(std::string_view name, std::string_view routine) {
 void yycntpic(std::string_view name, std::int32_t& count) {
     const std::int32_t handle = open_companion(name, "YYCNTPIC");
     if (handle == -1) return;
-    ImageFileReader f(handle);
+    ByteFileAccess file(handle);
+    ImageFileReader f(file);
     auto read_error = [&] {
         quinda.io_status = 0;
         quinda.status_kind = StatusKindOs;
@@ -587,7 +597,8 @@ float yyrepcgmreal(std::int32_t position) {
 void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
     const std::int32_t handle = open_companion(name, "YYINFOCGM");
     if (handle == -1) return;
-    ImageFileReader f(handle);
+    ByteFileAccess file(handle);
+    ImageFileReader f(file);
     // Precisions of this file alone: the CGM writer's own stay untouched.
     std::int32_t count = 0, integer_precision = 16, vdc_precision = 16, vdc_real = 0;
     bool have_max = false, have_extent = false;
@@ -611,6 +622,17 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
         out = dy != 0.0f && std::isfinite(c[2] - c[0]) ? (c[2] - c[0]) / dy : 1.0f;
         if (!std::isfinite(out)) out = 1.0f;
     };
+    // A long form's length word: 15 bits of length, the top bit set when
+    // another partition follows.
+    std::int64_t length = 0;
+    bool more = false;
+    auto long_length = [&] {
+        std::uint32_t w = 0;
+        if (!word(w)) return false;
+        length = w & 0x7FFF;
+        more = (w & 0x8000) != 0;
+        return true;
+    };
     bool failed = false;
     for (;;) {
         std::uint32_t header = 0;
@@ -619,16 +641,11 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
             break;
         }
         const std::uint32_t cls = header >> 12, id = (header >> 5) & 127;
-        std::int64_t length = header & 31;
-        bool more = false;
-        if (length == 31) {
-            std::uint32_t w = 0;
-            if (!word(w)) {
-                failed = true;
-                break;
-            }
-            length = w & 0x7FFF;
-            more = (w & 0x8000) != 0;
+        length = header & 31;
+        more = false;
+        if (length == 31 && !long_length()) {
+            failed = true;
+            break;
         }
         if (cls == 0 && id == 2) break;
         if (cls == 0 && id == 5) ++count;
@@ -650,13 +667,10 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect) {
                 break;
             }
             if (!more) break;
-            std::uint32_t w = 0;
-            if (!word(w)) {
+            if (!long_length()) {
                 failed = true;
                 break;
             }
-            length = w & 0x7FFF;
-            more = (w & 0x8000) != 0;
         }
         if (failed) break;
         if (!wanted) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "lib/window/bytefile.h"
 
@@ -10,7 +11,28 @@ namespace {
 constexpr std::size_t BlockSize = 65536;
 }
 
-ImageFileReader::ImageFileReader(std::int32_t handle, std::int64_t position) : handle_(handle), buf_(BlockSize) {
+std::int64_t ByteFileAccess::read(std::uint8_t* out, std::int64_t n) {
+    const std::int32_t count = static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, INT32_MAX));
+    std::int32_t got = 0;
+    IFileReadChar(handle_, std::span<std::uint8_t>(out, static_cast<std::size_t>(count)), count, got);
+    return std::max(got, 0);
+}
+
+bool ByteFileAccess::seek(std::int64_t position) {
+    // Byte files address positions with 32-bit words.
+    if (position < 0 || position > INT32_MAX) return false;
+    std::int32_t p = static_cast<std::int32_t>(position);
+    IFileSeek(handle_, p, 0);
+    return p >= 0;
+}
+
+std::int64_t ByteFileAccess::size() {
+    std::int32_t end = 0;
+    IFileSeek(handle_, end, 2);
+    return end;
+}
+
+ImageFileReader::ImageFileReader(FileAccess& file, std::int64_t position) : file_(file), buf_(BlockSize) {
     // Out of the buffer's range, so that the file itself is positioned.
     base_ = -1;
     if (!seek(position)) base_ = std::max<std::int64_t>(position, 0);
@@ -20,8 +42,7 @@ bool ImageFileReader::fill() {
     if (done_) return false;
     base_ += static_cast<std::int64_t>(end_);
     pos_ = end_ = 0;
-    std::int32_t got = 0;
-    IFileReadChar(handle_, buf_, static_cast<std::int32_t>(buf_.size()), got);
+    const std::int64_t got = file_.read(buf_.data(), static_cast<std::int64_t>(buf_.size()));
     if (got <= 0) {
         done_ = true;
         return false;
@@ -59,14 +80,7 @@ bool ImageFileReader::seek(std::int64_t position) {
         pos_ = static_cast<std::size_t>(position - base_);
         return true;
     }
-    // Byte files address positions with 32-bit words.
-    if (position > INT32_MAX) {
-        done_ = true;
-        return false;
-    }
-    std::int32_t p = static_cast<std::int32_t>(position);
-    IFileSeek(handle_, p, 0);
-    if (p < 0) {
+    if (!file_.seek(position)) {
         done_ = true;
         return false;
     }
@@ -76,11 +90,19 @@ bool ImageFileReader::seek(std::int64_t position) {
     return true;
 }
 
+std::int64_t ImageFileReader::size() {
+    const std::int64_t at = position();
+    const std::int64_t n = file_.size();
+    // Finding the size moved the file: what the buffer holds is read again.
+    base_ = -1;
+    pos_ = end_ = 0;
+    if (!seek(at)) base_ = at;
+    return n;
+}
+
 std::int64_t image_file_size(std::int32_t handle) {
-    std::int32_t end = 0;
-    IFileSeek(handle, end, 2);
+    ByteFileAccess file(handle);
+    const std::int64_t end = file.size();
     if (end < 0) return -1;
-    std::int32_t start = 0;
-    IFileSeek(handle, start, 0);
-    return start < 0 ? -1 : end;
+    return file.seek(0) ? end : -1;
 }

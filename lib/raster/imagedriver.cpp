@@ -59,9 +59,12 @@ void begin() {
 // The writer of the page by image format; PCX for any value without one.
 void write_page() {
     const std::int32_t format = gstate.hc.options.get(26);
-    const FileTypeCode code = format == 1 || format == 2 ? FileBmp : format == 3 ? FilePng : FilePcx;
-    for (const ImageFormat& f : image_formats())
-        if (f.code == code && f.write) return f.write();
+    if (format == 1 || format == 2)
+        yybmp1();
+    else if (format == 3)
+        yypng1();
+    else
+        yypcx1();
 }
 
 void end_page() {

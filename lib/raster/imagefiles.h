@@ -107,21 +107,8 @@ void yyinfocgm(std::string_view name, std::int32_t& pictures, float& aspect);
 std::int32_t yyrepcgmint(std::int32_t position, std::int32_t precision);
 float yyrepcgmreal(std::int32_t position);
 
-// One entry of the table of image formats identification walks: the
-// format's head test and, for the raster formats, its reader into packed
-// colours and its writer of the raster page.
-struct ImageFormat {
-    FileTypeCode code;
-    bool (*identify)(const std::array<std::uint8_t, 128>& head);
-    // Reads an open file of this format (width, height from identification).
-    void (*read)(std::int32_t handle, std::int64_t width, std::int64_t height, std::span<std::int32_t> irgb);
-    void (*write)();
-};
-std::span<const ImageFormat> image_formats();
-// The readers of the table.
-void read_bmp_file(std::int32_t handle, std::int64_t width, std::int64_t height, std::span<std::int32_t> irgb);
-void read_pcx_file(std::int32_t handle, std::int64_t width, std::int64_t height, std::span<std::int32_t> irgb);
-void read_png_file(std::int32_t handle, std::int64_t width, std::int64_t height, std::span<std::int32_t> irgb);
+// The table of image formats identification walks, and the BMP, PCX and
+// PNG codecs in it: lib/raster/imagecodec.h.
 
 // ---------------------------------------------------------------- device contexts
 

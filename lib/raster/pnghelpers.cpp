@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
@@ -34,14 +35,13 @@ std::uint8_t paeth(int a, int b, int c) {
     return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
-// The zlib code of a failure, or 0, with the routine's report.
+// The length made, or 0 with the routine's report of the failure.
 void zlib_result(std::int32_t rc, std::int32_t& destlen, std::int64_t made, std::string_view routine) {
     if (rc == Z_OK) {
         destlen = static_cast<std::int32_t>(made);
         return;
     }
-    quinda.os_status = rc;
-    yyerror(1044, routine);
+    zlib_failure(rc, routine);
     destlen = 0;
 }
 
@@ -67,6 +67,11 @@ std::span<std::uint8_t> span_of(std::string& s) { return {reinterpret_cast<std::
 std::span<const std::uint8_t> span_of(std::string_view s) { return {bytes(s), s.size()}; }
 
 }  // namespace
+
+void zlib_failure(std::int32_t rc, std::string_view routine) {
+    quinda.os_status = rc;
+    yyerror(1044, routine);
+}
 
 std::uint32_t yypngcrc2(const std::uint8_t* data, std::int64_t len) {
     if (len <= 0 || !data) return 0;

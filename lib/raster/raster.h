@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 // StorageMode: how a pixel lives in IRBUFF.
@@ -61,6 +63,20 @@ extern std::vector<std::int32_t> IRBUFF;
 using RasterAllocator = std::function<bool(std::vector<std::int32_t>& buffer, std::int64_t words)>;
 extern RasterAllocator raster_allocator;
 bool raster_default_allocate(std::vector<std::int32_t>& buffer, std::int64_t words);
+
+// V as N zeros; false when they cannot be had (also for N below 0).
+template <typename T>
+bool allocate_zeroed(std::vector<T>& v, std::int64_t n) {
+    if (n < 0) return false;
+    try {
+        v.assign(static_cast<std::size_t>(n), T{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
 
 // Sizing and allocation at the raster printer driver's begin, for the
 // printer model selected (planes, colour kind, dots per pass, resolution

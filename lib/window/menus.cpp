@@ -14,6 +14,7 @@
 #include "lib/window/window_hooks.h"
 #include "lib/window/wintext.h"
 #include "lib/window/wininfo.h"
+#include "platform/byteorder.h"
 #include "platform/os_menu.h"
 #include "platform/os_window.h"
 
@@ -29,8 +30,7 @@ constexpr std::size_t FloatTextMax = 100;
 std::vector<std::uint16_t> words_of(std::string_view bytes) {
     std::vector<std::uint16_t> w;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        w.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        w.push_back(static_cast<std::uint16_t>(le16(reinterpret_cast<const std::uint8_t*>(bytes.data() + i))));
     return w;
 }
 
@@ -154,7 +154,7 @@ bool yypromptlookup(std::int32_t resource, std::int32_t command, std::string& te
     if (resource == 0 || !os_resource_data(MenuPromptType, resource, b)) return false;
     std::size_t i = 0;
     while (i + 1 < b.size()) {
-        const std::int32_t id = static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8);
+        const auto id = static_cast<std::int32_t>(le16(reinterpret_cast<const std::uint8_t*>(b.data() + i)));
         if (id == 0) return false;
         i += 2;
         const std::size_t end = b.find('\0', i);

@@ -12,12 +12,6 @@ namespace {
 
 using Info = std::array<std::int32_t, 6>;
 
-std::string le(std::uint32_t v, int n) {
-    std::string s;
-    put_le(s, 0, v, n);
-    return s;
-}
-
 // CGM element header, short form.
 std::string cgm(int cls, int id, const std::string& params) {
     const int h = cls << 12 | id << 5 | static_cast<int>(params.size());

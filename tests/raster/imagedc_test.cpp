@@ -24,12 +24,6 @@ constexpr int PW = 12, PH = 8;
 // The picture of the files: a colour of its own for every pixel.
 std::int32_t colour(int x, int y) { return (20 * x) | (30 * y) << 8 | 100 << 16; }
 
-std::string le(std::uint32_t v, int n) {
-    std::string s;
-    put_le(s, 0, v, n);
-    return s;
-}
-
 std::string bmp24() {
     const int stride = (3 * PW + 3) / 4 * 4;
     std::string rows;
@@ -60,16 +54,6 @@ std::string pcx24() {
         for (int p = 0; p < 3; ++p)
             for (int x = 0; x < PW; ++x) h += bytes_of({0xC1, (colour(x, y) >> (8 * p)) & 0xFF});
     return h;
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-    std::string len;
-    for (int i = 3; i >= 0; --i) len += static_cast<char>(data.size() >> (8 * i));
-    const std::string body = type + data;
-    const std::uint32_t crc = yypngcrc2(reinterpret_cast<const std::uint8_t*>(body.data()), static_cast<std::int64_t>(body.size()));
-    std::string c;
-    for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
-    return len + body + c;
 }
 
 std::string png24(int interlace = 0, std::size_t idat_extra = 0) {
@@ -263,6 +247,97 @@ TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
     EXPECT_EQ(r.oserr, OS_ERROR_INVALID_HANDLE);
     EXPECT_FALSE(std::filesystem::exists(dir.file("n.png")));
     if (!full) GTEST_SKIP() << "no /dev/full here: the full disk is not tried";
+}
+
+// Files the drawing and the reading into packed colours once took in
+// different ways. Each file is read into packed colours and drawn at its
+// own size: what is drawn is what is read, and nothing beside it.
+TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
+    constexpr std::int32_t Keep = 0x5A5A5A;
+    constexpr std::int32_t c0 = 0x112233, c1 = 0x445566;
+    const auto bgr = [](std::int32_t v) { return bytes_of({(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF}); };
+    // 3 x 2 pictures, top row first.
+    const std::vector<std::int32_t> rgb = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203};
+    const std::vector<std::int32_t> two = {c1, c0, c1, c0, c0, c1};
+    std::string rows24;
+    for (int y = 1; y >= 0; --y) rows24 += bgr(rgb[3 * y]) + bgr(rgb[3 * y + 1]) + bgr(rgb[3 * y + 2]) + std::string(3, '\0');
+    const std::string table2 = bgr(c0) + '\0' + bgr(c1) + '\0';
+    const std::string rows8 = bytes_of({0, 0, 1, 0, 1, 0, 1, 0});
+    const auto with = [](std::string f, std::size_t at, std::uint32_t v) {
+        put_le(f, at, v, 4);
+        return f;
+    };
+    // PCX: 256 colours, entry i red i, green 255 - i, blue 7 i.
+    std::string trailer = bytes_of({12});
+    for (int i = 0; i < 256; ++i) trailer += bytes_of({i, 255 - i, (7 * i) & 0xFF});
+    const auto pal = [](int i) { return i | (255 - i) << 8 | ((7 * i) & 0xFF) << 16; };
+    const std::vector<std::int32_t> indexed = {pal(1), pal(2), pal(3), pal(3), pal(2), pal(1)};
+
+    struct Case {
+        const char* what;
+        std::int32_t source;
+        std::string bytes;
+        int igr_error;
+        std::int32_t err, oserr;           // yyloadimage's
+        std::vector<std::int32_t> pixels;  // read, and drawn when err is 0; empty: untouched
+    };
+    const std::vector<Case> cases = {
+        // Reading took the header's bytes as pixels.
+        {"bmp of data offset 0: the rows after the table", 1, with(bmp(3, 2, 24, 0, "", rows24), 10, 0), 0, 0, -1, rgb},
+        // Drawing read 256 entries and found the file short (2).
+        {"bmp table shorter than its depth's", 1, bmp(3, 2, 8, 0, table2, rows8), 0, 0, -1, two},
+        // Drawing refused more than 256 colours used (27).
+        {"bmp of 300 colours used", 1,
+         with(bmp(3, 2, 8, 0, table2 + std::string(4 * 298, '\0'), rows8), 46, 300), 0, 0, -1, two},
+        {"24-bit bmp of 2^24 colours used", 1, with(bmp(3, 2, 24, 0, "", rows24), 46, 1 << 24), 0, 0, -1, rgb},
+        // Drawing took as many pixel bytes as the image-size field said.
+        {"bmp image size beyond the file", 1, with(bmp(3, 2, 24, 0, "", rows24), 34, 100000), 0, 0, -1, rgb},
+        {"bmp image size short of the rows", 1, with(bmp(3, 2, 24, 0, "", rows24), 34, 12), 0, 0, -1, rgb},
+        // Reading took the fields of a 40-byte header.
+        {"bmp information header of 16 bytes", 1, with(bmp(3, 2, 24, 0, "", rows24), 14, 16), 27, 27, OS_OK, {}},
+        // Drawing failed in the bitmap call (1066).
+        {"bmp of 2 bits", 1, bmp(3, 2, 2, 0, table2 + table2, rows8), 0, 27, OS_OK, {}},
+        // Drawing took compression 2 at 8 bits as plain rows.
+        {"8-bit bmp of compression 2", 1, bmp(3, 2, 8, 2, table2, bytes_of({2, 0, 1, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1})), 0, 0, -1,
+         two},
+        // Drawing drew data without their end when the image size lay in the file.
+        {"run-length bmp without its end", 1, with(with(bmp(3, 2, 8, 1, table2, bytes_of({3, 0, 0, 0})), 34, 4), 46, 2), 0, 2,
+         OS_ERROR_HANDLE_EOF, {Keep, Keep, Keep, c0, c0, c0}},
+        // Drawing refused bytes per line 0 (27) and took lines of the
+        // header's length when it was short of the width.
+        {"pcx of 0 bytes per line", 2, pcx(3, 2, 8, 1, 0, bytes_of({1, 2, 3, 3, 2, 1}) + trailer), 0, 0, -1, indexed},
+        {"pcx of fewer bytes per line than pixels", 2, pcx(3, 2, 8, 1, 2, bytes_of({1, 2, 3, 3, 2, 1}) + trailer), 0, 0, -1,
+         indexed},
+        // Drawing dropped what a run had left at the end of a line.
+        {"pcx run across the end of a line", 2, pcx(3, 2, 8, 1, 4, bytes_of({0xC8, 5}) + trailer), 0, 0, -1,
+         std::vector<std::int32_t>(6, pal(5))},
+        // Drawing drew the line's padding byte as a fourth column.
+        {"8-bit pcx of odd width", 2, pcx(3, 2, 8, 1, 4, bytes_of({1, 2, 3, 99, 3, 2, 1, 99}) + trailer), 0, 0, -1, indexed},
+        // Drawing gave no reason (0) for a file too short for its palette.
+        {"8-bit pcx shorter than its palette", 2, pcx(3, 2, 8, 1, 4, bytes_of({1, 2, 3, 99})), 0, 2, OS_ERROR_HANDLE_EOF, {}},
+        // Drawing drew a black picture.
+        {"png data that inflate to nothing", 15, png(3, 2, 8, 2, chunk("IDAT", deflate(""))), 0, 2, OS_ERROR_HANDLE_EOF, {}},
+        // Drawing was not bounded (2 when the file fell short).
+        {"bmp beyond 64 Mi pixels", 1, bmp(10000, 10000, 24, 0, "", rows24), 1023, 27, OS_OK, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string f = file("v.img", c.bytes);
+        int igr_error = -1;
+        const std::vector<std::int32_t> read = our_pixels(f, 3, 2, &igr_error, Keep);
+        EXPECT_EQ(igr_error, c.igr_error);
+        EXPECT_EQ(read, c.pixels.empty() ? std::vector<std::int32_t>(6, Keep) : c.pixels);
+        wipe();
+        const Result r = load(c.source, f, 20, 10, 0, 0, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.oserr, c.oserr);
+        for (int y = 9; y <= 12; ++y)
+            for (int x = 19; x <= 23; ++x) {
+                const bool inside = c.err == 0 && x >= 20 && x < 23 && y >= 10 && y < 12;
+                EXPECT_EQ(at(x, y), inside ? c.pixels[static_cast<std::size_t>((y - 10) * 3 + x - 20)] : 0xFFFFFF)
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST_F(ImageOnWindow, RefusedFiles) {

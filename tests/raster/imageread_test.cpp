@@ -1,8 +1,6 @@
 // Reading image files into packed colours: small files built here for the
 // edge cases, files ImageMagick writes compared pixel by pixel with what
 // ImageMagick reads from them, and damaged files of every kind.
-#include <zlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,60 +9,6 @@
 #include "tests/support/quinda_test.h"
 
 namespace {
-
-std::string le(std::uint32_t v, int n) {
-    std::string s;
-    put_le(s, 0, v, n);
-    return s;
-}
-
-std::string be(std::uint32_t v) {
-    return bytes_of({static_cast<int>(v >> 24 & 0xFF), static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
-                     static_cast<int>(v & 0xFF)});
-}
-
-// A BMP with a 40-byte header; TABLE and ROWS as given, the offset after
-// the table.
-std::string bmp(std::int32_t w, std::int32_t h, int bits, int compression, const std::string& table,
-                const std::string& rows) {
-    const std::uint32_t offset = static_cast<std::uint32_t>(54 + table.size());
-    return "BM" + le(static_cast<std::uint32_t>(offset + rows.size()), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
-           le(static_cast<std::uint32_t>(w), 4) + le(static_cast<std::uint32_t>(h), 4) + le(1, 2) +
-           le(static_cast<std::uint32_t>(bits), 2) + le(static_cast<std::uint32_t>(compression), 4) + le(0, 4) +
-           std::string(16, '\0') + table + rows;
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    return be(static_cast<std::uint32_t>(data.size())) + body +
-           be(yypngcrc2(reinterpret_cast<const std::uint8_t*>(body.data()), static_cast<std::int64_t>(body.size())));
-}
-
-std::string deflate(const std::string& raw) {
-    std::string out(compressBound(raw.size()), '\0');
-    uLongf n = out.size();
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
-    out.resize(n);
-    return out;
-}
-
-std::string png(std::uint32_t w, std::uint32_t h, int depth, int type, const std::string& middle, int interlace = 0) {
-    return bytes_of({137, 80, 78, 71, 13, 10, 26, 10}) +
-           chunk("IHDR", be(w) + be(h) + bytes_of({depth, type, 0, 0, interlace})) + middle + chunk("IEND", "");
-}
-
-std::string pcx(int w, int h, int bits, int planes, int per_line, const std::string& data) {
-    std::string head(128, '\0');
-    head[0] = 10;
-    head[1] = 5;
-    head[2] = 1;
-    head[3] = static_cast<char>(bits);
-    put_le(head, 8, static_cast<std::uint32_t>(w - 1), 2);
-    put_le(head, 10, static_cast<std::uint32_t>(h - 1), 2);
-    head[65] = static_cast<char>(planes);
-    put_le(head, 66, static_cast<std::uint32_t>(per_line), 2);
-    return head + data;
-}
 
 class ImageRead : public QuindaTest {
 protected:

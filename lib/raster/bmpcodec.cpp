@@ -1,0 +1,266 @@
+// The BMP codec. The reader takes the 14-byte file header, an information
+// header of 40 bytes or more, the colour table and rows of 1, 4, 8, 16, 24
+// and 32 bits, run-length 4- and 8-bit data, bottom-up and top-down; every
+// header value is checked against the file and the sink before it is used,
+// sizes in 64 bits. The writer is the one of the raster page: headers, the
+// colour table, and rows plain or run-length coded.
+#include <algorithm>
+#include <climits>
+
+#include "lib/raster/imagecodec.h"
+#include "platform/byteorder.h"
+
+namespace {
+
+// Where run-length data and rows land: file row I (0 the first in the
+// file) is picture row I of a top-down file and the mirrored one else.
+struct Rows {
+    PictureSink& sink;
+    std::int64_t height;
+    bool top_down;
+    std::int64_t picture_row(std::int64_t i) const { return top_down ? i : height - 1 - i; }
+};
+
+// Run-length 4- or 8-bit data from the reader's position. Pixels past the
+// last column are dropped, but the column moves on by the whole count; the
+// end of the bitmap, or a move past the last row, ends the data.
+ImageEnd read_rle(ImageFileReader& f, const Rows& rows, int depth) {
+    PictureSink& sink = rows.sink;
+    std::int64_t r = 0, c = 0;
+    auto put = [&](std::uint32_t index) {
+        sink.set(rows.picture_row(r), c, sink.palette[index & 0xFF]);
+        ++c;
+    };
+    for (;;) {
+        std::uint8_t pair[2];
+        if (!f.read(pair, 2)) return ImageEnd::Short;
+        const std::uint32_t count = pair[0], value = pair[1];
+        if (count > 0) {
+            for (std::uint32_t i = 0; i < count; ++i) put(depth == 4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) {
+            c = 0;
+            if (++r >= rows.height) return ImageEnd::Done;
+        } else if (value == 1) {
+            return ImageEnd::Done;
+        } else if (value == 2) {
+            std::uint8_t d[2];
+            if (!f.read(d, 2)) return ImageEnd::Short;
+            c += d[0];
+            r += d[1];
+            if (r >= rows.height) return ImageEnd::Done;
+        } else {
+            // An absolute run, padded to an even number of bytes.
+            std::uint32_t bytes = depth == 4 ? (value + 1) / 2 : value;
+            if (bytes % 2 != 0) ++bytes;
+            std::uint8_t run[256];
+            if (!f.read(run, bytes)) return ImageEnd::Short;
+            for (std::uint32_t i = 0; i < value; ++i)
+                put(depth == 4 ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 0x0F) : run[i]);
+        }
+    }
+}
+
+ImageEnd read_rows(ImageFileReader& f, const Rows& rows, std::int64_t width, int depth, std::uint32_t compression) {
+    PictureSink& sink = rows.sink;
+    const std::int64_t stride = 4 * ((width * depth + 31) / 32);
+    std::vector<std::uint8_t> row;
+    if (!allocate_zeroed(row, stride)) return ImageEnd::NoMemory;
+    for (std::int64_t i = 0; i < rows.height; ++i) {
+        if (!f.read(row.data(), stride)) return ImageEnd::Short;
+        const std::int64_t r = rows.picture_row(i);
+        const std::uint8_t* b = row.data();
+        for (std::int64_t x = 0; x < width; ++x) {
+            std::int32_t v = 0;
+            switch (depth) {
+                case 1: v = sink.palette[(b[x / 8] >> (7 - x % 8)) & 1]; break;
+                case 4: v = sink.palette[x % 2 == 0 ? b[x / 2] >> 4 : b[x / 2] & 0x0F]; break;
+                case 8: v = sink.palette[b[x]]; break;
+                case 16: {
+                    // Bit fields (compression 3) are 5-6-5, anything else
+                    // 5-5-5; the masks themselves are not read.
+                    const std::uint32_t lo = b[2 * x], hi = b[2 * x + 1];
+                    if (compression == 3)
+                        v = packed_rgb((hi / 8) * 8, ((hi % 8) * 8 + lo / 32) * 4, (lo % 32) * 8);
+                    else
+                        v = packed_rgb((hi / 4) * 8, ((hi % 4) * 8 + lo / 32) * 8, (lo % 32) * 8);
+                    break;
+                }
+                case 24: v = packed_rgb(b[3 * x + 2], b[3 * x + 1], b[3 * x]); break;
+                default: v = packed_rgb(b[4 * x + 2], b[4 * x + 1], b[4 * x]); break;
+            }
+            sink.set(r, x, v);
+        }
+    }
+    return ImageEnd::Done;
+}
+
+// ---------------------------------------------------------------- writing
+
+// Bytes of row R before padding, into ROW (sized by the caller, zeros past
+// what a row gives).
+void page_row(const PageView& p, std::int64_t r, std::vector<std::uint8_t>& row, std::int64_t n) {
+    const std::int64_t start = r * p.words_per_row;
+    std::fill(row.begin(), row.end(), 0);
+    switch (p.depth) {
+        case 1:
+            for (std::int64_t k = 0; k < n; ++k) row[static_cast<std::size_t>(k)] = reversed(p.line_byte(start, k));
+            break;
+        case 4:
+            for (std::int64_t k = 0; k < n; ++k)
+                row[static_cast<std::size_t>(k)] =
+                    static_cast<std::uint8_t>(p.colour_index(r, 2 * k) << 4 | p.colour_index(r, 2 * k + 1));
+            break;
+        case 8:
+            for (std::int64_t k = 0; k < n; ++k) row[static_cast<std::size_t>(k)] = p.line_byte(start, k);
+            break;
+        default:
+            for (std::int64_t x = 0; x < p.width; ++x) {
+                const std::uint32_t w = p.word(start + x);
+                row[static_cast<std::size_t>(3 * x)] = static_cast<std::uint8_t>(w >> 16);
+                row[static_cast<std::size_t>(3 * x + 1)] = static_cast<std::uint8_t>(w >> 8);
+                row[static_cast<std::size_t>(3 * x + 2)] = static_cast<std::uint8_t>(w);
+            }
+            break;
+    }
+}
+
+// Run-length code of the N row bytes (grouped by four; the bytes past N of
+// the last group are the zeros of ROW) into OUT, ended by 0, 0.
+void encode_row(const std::vector<std::uint8_t>& row, std::int64_t n, int depth, std::vector<std::uint8_t>& out) {
+    const int g = depth == 4 ? 8 : 4;
+    const int limit = depth == 4 ? 247 : 251;
+    out.clear();
+    std::size_t last_run = SIZE_MAX;  // where the row's last packet starts, when it is a run
+    for (std::int64_t k = 0; k < n; k += 4) {
+        const std::uint8_t* q = row.data() + k;
+        if (q[0] == q[1] && q[1] == q[2] && q[2] == q[3]) {
+            if (last_run != SIZE_MAX && out[last_run + 1] == q[0] && out[last_run] < limit) {
+                out[last_run] = static_cast<std::uint8_t>(out[last_run] + g);
+            } else {
+                last_run = out.size();
+                out.push_back(static_cast<std::uint8_t>(g));
+                out.push_back(q[0]);
+            }
+        } else {
+            last_run = SIZE_MAX;
+            out.insert(out.end(), {0, static_cast<std::uint8_t>(g), q[0], q[1], q[2], q[3]});
+        }
+    }
+    out.push_back(0);
+    out.push_back(0);
+}
+
+std::uint32_t field(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, UINT32_MAX)); }
+
+}  // namespace
+
+ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
+    std::uint8_t head[14];
+    if (!f.seek(0) || !f.read(head, 14)) return {ImageEnd::Short};
+    if (head[0] != 'B' || head[1] != 'M') return {ImageEnd::Unsupported};
+    std::uint8_t info[40];
+    if (!f.read(info, 40)) return {ImageEnd::HeaderShort};
+    // Core headers (12 bytes) and any other shorter than 40 bytes keep
+    // their fields elsewhere.
+    const std::int64_t header = le32(info);
+    if (header < 40) return {ImageEnd::Unsupported};
+    const std::int64_t width = static_cast<std::int32_t>(le32(info + 4));
+    const std::int64_t raw_height = static_cast<std::int32_t>(le32(info + 8));
+    const int depth = static_cast<int>(le16(info + 14));
+    const std::uint32_t compression = le32(info + 16);
+    const std::int64_t used = le32(info + 32);
+    if (width <= 0 || raw_height == 0) return {ImageEnd::Unsupported};
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
+    const std::int64_t height = raw_height < 0 ? -raw_height : raw_height;
+    if (const ImageEnd e = sink.size(width, height); e != ImageEnd::Done) return {e};
+
+    // The colour table follows the information header, whatever its size:
+    // the colours-used entries, else one per index. The pixels are at the
+    // file's data offset, or right after the table when that is 0.
+    const std::int64_t table = 14 + header;
+    const std::int64_t offset = le32(head + 10);
+    const std::int64_t entries = used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0;
+    if (depth <= 8) {
+        // No more than lie before the pixels, nor than an index reaches.
+        std::int64_t n = std::min<std::int64_t>(entries, 256);
+        if (offset != 0) n = std::min(n, std::max<std::int64_t>((offset - table) / 4, 0));
+        std::uint8_t pal[1024];
+        if (!f.seek(table) || !f.read(pal, 4 * n)) return {ImageEnd::Short};
+        for (std::int64_t i = 0; i < n; ++i)
+            sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
+    }
+    if (!f.seek(offset != 0 ? offset : table + 4 * entries)) return {ImageEnd::Short};
+    if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
+    const Rows rows{sink, height, raw_height < 0};
+    // Any compression but none and bit fields is run-length data at 4 and 8 bits.
+    if ((depth == 4 || depth == 8) && compression != 0 && compression != 3) return {read_rle(f, rows, depth)};
+    return {read_rows(f, rows, width, depth, compression)};
+}
+
+void bmp_file_header(std::uint8_t* out, std::int64_t file_size, std::int64_t data_offset) {
+    std::fill(out, out + 14, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put_le32(out + 2, field(file_size));
+    put_le32(out + 10, field(data_offset));
+}
+
+ImageResult bmp_write(const PageView& p, ImageOutput& out, const ImageWriteOptions& options) {
+    const std::int64_t w = std::max<std::int64_t>(p.width, 0), h = std::max<std::int64_t>(p.height, 0);
+    const int depth = p.depth;
+    const bool encoded = options.run_length && (depth == 4 || depth == 8);
+    const std::int64_t table = depth <= 8 ? 4LL << depth : 0;
+    const std::int64_t stride = 4 * ((w * depth + 31) / 32);
+    const std::int64_t n = depth == 1 ? (w + 7) / 8 : depth == 4 ? 4 * ((w + 7) / 8) : depth == 8 ? w : 3 * w;
+
+    // Whole 32-bit fields: sizes of 16 MiB and more and dimensions above
+    // 65535 are kept.
+    std::uint8_t head[54];
+    bmp_file_header(head, 54 + table + h * stride, 54 + table);
+    std::fill(head + 14, head + 54, 0);
+    put_le32(head + 14, 40);
+    put_le32(head + 18, field(w));
+    put_le32(head + 22, field(h));
+    put_le16(head + 26, 1);
+    put_le16(head + 28, static_cast<std::uint32_t>(depth));
+    put_le32(head + 30, encoded ? static_cast<std::uint32_t>(8 / depth) : 0u);
+    if (options.bmp_image_size && !encoded) put_le32(head + 34, field(h * stride));
+    out.write(head, 54);
+    if (!out.ok()) return {ImageEnd::WriteFailed};
+
+    if (table > 0) {
+        // Entries of blue, green, red and a zero byte.
+        const int count = 1 << depth;
+        std::uint8_t rgb[768], colours[1024];
+        page_palette(depth, count, rgb);
+        for (int i = 0; i < count; ++i) {
+            colours[4 * i] = rgb[3 * i + 2];
+            colours[4 * i + 1] = rgb[3 * i + 1];
+            colours[4 * i + 2] = rgb[3 * i];
+            colours[4 * i + 3] = 0;
+        }
+        out.write(colours, static_cast<std::size_t>(table));
+        if (!out.ok()) return {ImageEnd::WriteFailed};
+    }
+
+    // A row of its own size: encoded rows reach a whole group of four bytes.
+    std::vector<std::uint8_t> row, packed;
+    if (!allocate_zeroed(row, std::max(stride, ((n + 3) / 4) * 4))) return {ImageEnd::NoMemory};
+    for (std::int64_t r = 0; r < h; ++r) {
+        page_row(p, r, row, n);
+        if (encoded) {
+            encode_row(row, n, depth, packed);
+            out.write(packed.data(), packed.size());
+        } else {
+            out.write(row.data(), static_cast<std::size_t>(stride));
+        }
+        if (!out.ok()) return {ImageEnd::WriteFailed};
+    }
+    if (encoded) {
+        static constexpr std::uint8_t end_of_bitmap[2] = {0, 1};
+        out.write(end_of_bitmap, 2);
+    }
+    return {out.ok() ? ImageEnd::Done : ImageEnd::WriteFailed};
+}
