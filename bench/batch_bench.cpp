@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/mainprog.h"
-#include "app/mainstate.h"
-#include "app/settings.h"
+#include "app/state/appdata.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
+#include "app/files/settings.h"
 #include "lib/window/text.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 #include "tools/femgen/femgen.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/femread.h"
-#include "app/griddef.h"
+#include "app/state/appdata.h"
+#include "app/files/femread.h"
+#include "app/commands/griddef.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/rootwin.h"
 #include "tools/femgen/femgen.h"

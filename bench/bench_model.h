@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 
 namespace bench_model {
 

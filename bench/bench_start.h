@@ -4,10 +4,10 @@
 // start-up defaults.
 #include <cstdlib>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "lib/window/startup.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 
 inline void bench_start_offscreen(int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/os_codepage.h"
+#include "platform/system/os_codepage.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "bench/bench_start.h"
 #include "lib/grid/editor.h"
-#include "platform/os_dialog.h"
-#include "platform/os_richedit.h"
-#include "platform/os_rtf.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/controls/os_rtf.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/femread.h"
+#include "app/files/femread.h"
 #include "lib/graphics/colours.h"
 #include "bench/bench_femfile.h"
 

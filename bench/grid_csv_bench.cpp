@@ -15,7 +15,7 @@
 #include "lib/grid/grid_files.h"
 #include "lib/window/errors.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

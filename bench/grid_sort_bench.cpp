@@ -11,8 +11,8 @@
 #include "lib/grid/grid.h"
 #include "lib/window/errors.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/gridfiles.h"
+#include "app/state/appdata.h"
+#include "app/files/gridfiles.h"
 
 namespace {
 

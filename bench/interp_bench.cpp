@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "bench/bench_model.h"
-#include "app/griddef.h"
-#include "app/interp.h"
-#include "app/modflow.h"
-#include "app/nodal.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp.h"
+#include "app/numerics/modflow.h"
+#include "app/numerics/nodal.h"
 #include "lib/window/text.h"
 
 namespace {

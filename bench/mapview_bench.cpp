@@ -13,19 +13,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "bench/bench_map.h"
 #include "bench/bench_start.h"
-#include "app/griddef.h"
-#include "app/interp.h"
-#include "app/mapview.h"
-#include "app/contour.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp.h"
+#include "app/commands/mapview.h"
+#include "app/numerics/contour.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/rootwin.h"
 #include "lib/window/startup.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 
 namespace {
 

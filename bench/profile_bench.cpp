@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "bench/bench_start.h"
-#include "app/intersect.h"
-#include "app/nodal.h"
-#include "app/profile.h"
-#include "app/records.h"
+#include "app/numerics/intersect.h"
+#include "app/numerics/nodal.h"
+#include "app/numerics/profile.h"
+#include "app/records/records.h"
 #include "bench/bench_model.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/rootwin.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 
 namespace {
 

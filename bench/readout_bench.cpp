@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/readout.h"
+#include "app/state/appdata.h"
+#include "app/numerics/readout.h"
 #include "bench/bench_model.h"
 #include "tests/reference/reference.h"
 

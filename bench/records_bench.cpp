@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/records.h"
+#include "app/records/records.h"
 #include "bench/bench_femfile.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/interp.h"
-#include "app/mapview.h"
+#include "app/state/appdata.h"
+#include "app/numerics/interp.h"
+#include "app/commands/mapview.h"
 #include "bench/bench_map.h"
 #include "bench/bench_scene.h"
 #include "bench/bench_start.h"
@@ -35,7 +35,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 
 namespace {
 

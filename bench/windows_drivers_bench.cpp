@@ -14,8 +14,8 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/hardcopy/hardcopy.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 
 namespace {
 

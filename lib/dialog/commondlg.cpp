@@ -13,11 +13,11 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_config.h"
-#include "platform/os_file.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_resource.h"
-#include "platform/os_window.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_file.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/system/os_resource.h"
+#include "platform/application/os_window.h"
 
 CommonDialogState commondlg;
 

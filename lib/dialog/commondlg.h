@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os_commondlg.h"
+#include "platform/controls/os_commondlg.h"
 
 // FileDialogFlags: the flags argument of WSelectFile.
 enum FileDialogFlags : std::int32_t {

@@ -12,8 +12,8 @@
 #include "lib/dialog/fields.h"
 #include "lib/grid/grid.h"
 #include "lib/window/convert.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 
 namespace {
 

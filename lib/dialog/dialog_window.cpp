@@ -4,8 +4,8 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
-#include "platform/os_dc.h"
-#include "platform/os_dialog.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_dialog.h"
 
 std::int32_t yydialogprobe(std::int32_t id, OsHandle owner, std::int32_t& width, std::int32_t& height,
                            bool& resizable) {

@@ -9,9 +9,9 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/window_hooks.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dc.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 
 OsHandle yymodalsource();  // modal.cpp
 

@@ -5,9 +5,9 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/graphics/gdi.h"
-#include "platform/os_dc.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 
 FieldRecord* yyfieldrecord(OsHandle control) {
     if (!control || !os_is_window(control) || os_window_class_atom(control) == os_class_atom("#32770")) return nullptr;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/window/quinda_state.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 
 struct FieldRecord {
     double value = 0.0;

@@ -14,7 +14,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
-#include "platform/os_dc.h"
+#include "platform/drawing/os_dc.h"
 
 // ---- field types and states -----------------------------------------------------------
 enum FieldType : std::int32_t {

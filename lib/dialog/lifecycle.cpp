@@ -10,7 +10,7 @@
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 DialogTable dlgtab;
 DialogState dialog_state;

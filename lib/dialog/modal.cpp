@@ -10,7 +10,7 @@
 #include "lib/grid/grid.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "lib/window/errors.h"
 #include "lib/window/text.h"
-#include "platform/os_dialog.h"
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/controls/os_msgbox.h"
 
 namespace {
 

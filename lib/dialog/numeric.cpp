@@ -5,7 +5,7 @@
 #include "lib/dialog/fields.h"
 #include "lib/window/convert.h"
 #include "lib/window/text.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

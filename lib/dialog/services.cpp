@@ -10,8 +10,8 @@
 #include "lib/window/text.h"
 #include "lib/window/wintext.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
-#include "platform/os_menu.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_menu.h"
 
 namespace {
 

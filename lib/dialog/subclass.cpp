@@ -7,9 +7,9 @@
 #include "lib/hardcopy/metafiles.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dc.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // selecting or disabling a page by program.
 #include "lib/dialog/fields.h"
 #include "lib/window/messages.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "lib/dialog/fields.h"
 #include "lib/window/menus.h"
 #include "lib/window/messages.h"
-#include "platform/os_dialog.h"
-#include "platform/os_menu.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_menu.h"
 
 namespace {
 

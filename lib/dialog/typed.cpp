@@ -10,7 +10,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/messages.h"
 #include "lib/window/text.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

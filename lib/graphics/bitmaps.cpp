@@ -8,8 +8,8 @@
 #include "lib/graphics/gstate.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_gdi.h"
-#include "platform/os_resource.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/system/os_resource.h"
 
 namespace {
 

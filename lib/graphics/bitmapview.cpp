@@ -16,9 +16,9 @@
 #include "lib/window/messages.h"
 #include "lib/window/splitwin.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
-#include "platform/os_menu.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_menu.h"
 
 namespace {
 

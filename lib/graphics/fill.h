@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "lib/graphics/gstate.h"
-#include "platform/os_memory.h"
+#include "platform/system/os_memory.h"
 
 // ---------------------------------------------------------------- public
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/window/quinda_state.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 
 GdiState gdi;
 

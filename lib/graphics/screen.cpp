@@ -15,8 +15,8 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 
 ScreenDeviceState screen_device;
 GradientVertexBlock gradient_block;

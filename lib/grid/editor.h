@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lib/window/quinda_state.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_finddlg.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_finddlg.h"
 
 // Option bits of an editor.
 enum EditorWindowFlags : std::int32_t {

@@ -7,9 +7,9 @@
 #include "lib/grid/editor.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_menu.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

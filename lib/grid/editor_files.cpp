@@ -12,14 +12,14 @@
 #include "lib/window/messages.h"
 #include "lib/window/osservices.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_memory.h"
-#include "platform/os_menu.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_memory.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 
 LastEditorResult last_editor_result;
 

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "lib/grid/editor.h"
-#include "platform/os_config.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/system/os_config.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 
 namespace {
 bool stock_font(OsHandle f) {

@@ -6,10 +6,10 @@
 #include <strings.h>
 
 #include "lib/grid/editor.h"
-#include "platform/os_menu.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "lib/grid/editor.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_config.h"
-#include "platform/os_dc.h"
-#include "platform/os_fontdlg.h"
-#include "platform/os_gdi.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_printer.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/system/os_config.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_fontdlg.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/drawing/os_printer.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 
 EditParseCallback edit_parse_callback = yyeditparsecallback;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "lib/window/quinda_state.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_dc.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/application/os_window.h"
 
 // ---- records ------------------------------------------------------------------------
 enum GridStyle : std::uint32_t {

@@ -11,7 +11,7 @@
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "lib/grid/grid_window.h"
 #include "lib/window/convert.h"
 #include "lib/window/messages.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

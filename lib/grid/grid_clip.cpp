@@ -17,10 +17,10 @@
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
 #include "lib/window/messages.h"
-#include "platform/os_cliptext.h"
-#include "platform/os_dialog.h"
-#include "platform/os_metafile.h"
-#include "platform/os_msgbox.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/controls/os_msgbox.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
-#include "platform/os_dc.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 
 GridState grid_state;
 

@@ -11,7 +11,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_error.h"
+#include "platform/system/os_error.h"
 
 namespace {
 

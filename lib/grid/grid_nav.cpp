@@ -11,10 +11,10 @@
 #include "lib/grid/grid_p.h"
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_cliptext.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gridpaint.h"
-#include "platform/os_menu.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gridpaint.h"
+#include "platform/application/os_menu.h"
 
 GridFocusFlags grid_focus_flags;
 

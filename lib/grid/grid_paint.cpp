@@ -8,9 +8,9 @@
 #include "lib/dialog/fieldrec.h"
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
-#include "platform/os_gridpaint.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_gridpaint.h"
 
 namespace {
 

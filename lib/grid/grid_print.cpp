@@ -13,11 +13,11 @@
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/grid/grid_window.h"
-#include "platform/os_config.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
-#include "platform/os_gridpaint.h"
-#include "platform/os_printer.h"
+#include "platform/system/os_config.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_gridpaint.h"
+#include "platform/drawing/os_printer.h"
 
 namespace {
 

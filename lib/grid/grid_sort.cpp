@@ -12,7 +12,7 @@
 #include "lib/window/convert.h"
 #include "lib/window/errors.h"
 #include "lib/window/strings.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
-#include "platform/os_dialog.h"
+#include "platform/controls/os_dialog.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 
 namespace {
 

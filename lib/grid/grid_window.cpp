@@ -18,13 +18,13 @@
 #include "lib/window/messages.h"
 #include "lib/window/splitwin.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
-#include "platform/os_gridpaint.h"
-#include "platform/os_menu.h"
-#include "platform/os_resource.h"
-#include "platform/os_stdimages.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_gridpaint.h"
+#include "platform/application/os_menu.h"
+#include "platform/system/os_resource.h"
+#include "platform/drawing/os_stdimages.h"
+#include "platform/application/os_window.h"
 
 GridWindowChoices grid_window_choices;
 void reset_grid_window_choices() { grid_window_choices = GridWindowChoices{}; }

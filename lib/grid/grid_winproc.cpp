@@ -20,9 +20,9 @@
 #include "lib/window/splitwin.h"
 #include "lib/window/winops.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dialog.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "lib/hardcopy/windriver.h"
 #include "lib/window/osservices.h"
 #include "lib/window/text.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 
 namespace {
 

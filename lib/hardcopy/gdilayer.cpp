@@ -7,7 +7,7 @@
 
 #include "lib/graphics/gdi.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 
 DrawingLayer printer_layer;
 namespace {

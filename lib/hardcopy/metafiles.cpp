@@ -17,11 +17,11 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_gdi.h"
-#include "platform/os_metafile.h"
-#include "platform/os_printer.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/drawing/os_printer.h"
 #include "lib/window/window_hooks.h"
 
 std::array<MemoryMetafile, MemoryMetafileSlots> MemoryMetafileTable;

@@ -13,7 +13,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/window/text.h"
-#include "platform/os_codepage.h"
+#include "platform/system/os_codepage.h"
 
 SvgDriverState svgstate;
 

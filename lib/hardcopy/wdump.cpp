@@ -6,9 +6,9 @@
 
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/window/quinda_state.h"
-#include "platform/byteorder.h"
-#include "platform/os_gdi.h"
-#include "platform/os_printer.h"
+#include "platform/system/byteorder.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_printer.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_printer.h"
+#include "platform/drawing/os_printer.h"
 
 WindowsDriverState xxwin_state;
 WindowsDriverState xxwmf_state;

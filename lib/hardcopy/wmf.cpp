@@ -10,12 +10,12 @@
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
-#include "platform/byteorder.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_gdi.h"
-#include "platform/os_metafile.h"
-#include "platform/os_printer.h"
+#include "platform/system/byteorder.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/drawing/os_printer.h"
 
 namespace {
 

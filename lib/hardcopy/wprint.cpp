@@ -6,10 +6,10 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_codepage.h"
-#include "platform/os_error.h"
-#include "platform/os_gdi.h"
-#include "platform/os_printer.h"
+#include "platform/system/os_codepage.h"
+#include "platform/system/os_error.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_printer.h"
 
 namespace {
 

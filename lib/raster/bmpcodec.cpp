@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "lib/raster/imagecodec.h"
-#include "platform/byteorder.h"
+#include "platform/system/byteorder.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "lib/raster/imagefiles.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
-#include "platform/byteorder.h"
-#include "platform/os_dib.h"
-#include "platform/os_error.h"
-#include "platform/os_printer.h"
+#include "platform/system/byteorder.h"
+#include "platform/drawing/os_dib.h"
+#include "platform/system/os_error.h"
+#include "platform/drawing/os_printer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "lib/raster/raster.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
-#include "platform/byteorder.h"
+#include "platform/system/byteorder.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "lib/window/window_hooks.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
-#include "platform/os_dc.h"
-#include "platform/os_menu.h"
-#include "platform/os_resource.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/application/os_menu.h"
+#include "platform/system/os_resource.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

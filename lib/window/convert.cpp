@@ -10,7 +10,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/strings.h"
 #include "lib/window/text.h"
-#include "platform/os_config.h"
+#include "platform/system/os_config.h"
 
 ConversionState conversion_state;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "lib/window/osservices.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_process.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_process.h"
 
 EmailState email_state;
 

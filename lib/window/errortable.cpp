@@ -4,7 +4,7 @@
 #include <array>
 
 #include "lib/window/text.h"
-#include "platform/os_error.h"
+#include "platform/system/os_error.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "lib/window/errors.h"
 #include "lib/window/osservices.h"
 #include "lib/window/text.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_process.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_process.h"
 
 HelpState help_state;
 

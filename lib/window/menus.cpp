@@ -14,9 +14,9 @@
 #include "lib/window/window_hooks.h"
 #include "lib/window/wintext.h"
 #include "lib/window/wininfo.h"
-#include "platform/byteorder.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/system/byteorder.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 MenuState menustate;
 

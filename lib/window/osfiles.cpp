@@ -9,10 +9,10 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/os_config.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_system.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_system.h"
 
 OsServicesState os_services;
 

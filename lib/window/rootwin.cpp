@@ -16,13 +16,13 @@
 #include "lib/window/splitwin.h"
 #include "lib/window/text.h"
 #include "lib/window/window_hooks.h"
-#include "platform/os_richedit.h"
+#include "platform/controls/os_richedit.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
-#include "platform/os_dc.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

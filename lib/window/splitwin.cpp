@@ -17,8 +17,8 @@
 #include "lib/grid/grid_window.h"
 #include "lib/window/window_hooks.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 
 namespace {

@@ -19,8 +19,8 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/strings.h"
 #include "lib/window/text.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 StartupState startup_state;
 StartupLinks startup_links;

@@ -9,9 +9,9 @@
 #include "lib/graphics/gdi.h"
 #include "lib/grid/editor.h"
 #include "lib/window/window_hooks.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

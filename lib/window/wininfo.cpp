@@ -10,8 +10,8 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/window_hooks.h"
 #include "lib/window/winops.h"
-#include "platform/os_dc.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "lib/window/quinda_state.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 
 // Items 1..14 about the current window; other items give the previous result.
 std::int32_t winfowindow(std::int32_t item);

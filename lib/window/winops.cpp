@@ -24,9 +24,9 @@
 #include "lib/window/window_hooks.h"
 #include "lib/window/wintext.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dc.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

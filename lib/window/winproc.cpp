@@ -10,8 +10,8 @@
 #include "lib/window/window_hooks.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 
 MessageState wmsg;
 WindowHooks window_hooks;

@@ -6,7 +6,7 @@
 
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 
 WindowTextPlatform wintext;
 

@@ -21,10 +21,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/os_app.h"
-#include "platform/os_codepage_qt.h"
-#include "platform/os_menu.h"
-#include "platform/os_window_p.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_codepage_qt.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window_p.h"
 
 using namespace osw;
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 
 // Turns real input on for the offscreen platform: menus, message boxes and
 // file dialogs are shown and wait for an answer (os_app_set_user_driven).

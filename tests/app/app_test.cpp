@@ -11,9 +11,9 @@
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
-#include "platform/os_app.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/application/os_app.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 #include "tests/support/graphics_test.h"
 
 namespace {

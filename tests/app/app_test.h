@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appdata.h"
-#include "app/records.h"
+#include "app/state/appdata.h"
+#include "app/records/records.h"
 #include "tests/support/fake_surfaces.h"
 #include "tests/support/quinda_test.h"
 #include "tests/support/recording_driver.h"

@@ -1,4 +1,4 @@
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 
 #include <bit>
 #include <cstdint>

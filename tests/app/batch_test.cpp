@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainprog.h"
-#include "app/mainstate.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
 #include "lib/window/text.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 #include "tests/app/app_test.h"
 #include "tests/support/folders.h"
 #include "tests/support/kill_at.h"

@@ -1,4 +1,4 @@
-#include "app/bln2dxf.h"
+#include "app/files/bln2dxf.h"
 
 #include <filesystem>
 

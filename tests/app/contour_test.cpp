@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/contour.h"
-#include "app/griddef.h"
-#include "app/legend.h"
+#include "app/state/appdata.h"
+#include "app/numerics/contour.h"
+#include "app/commands/griddef.h"
+#include "app/commands/legend.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"

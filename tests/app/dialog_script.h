@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "lib/dialog/dialog.h"
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 
 struct DialogStep {
     DialogStep(int b = 0, std::vector<std::pair<int, std::string>> e = {}, int r = 0)

@@ -1,4 +1,4 @@
-#include "app/editfast.h"
+#include "app/records/editfast.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/gridfiles.h"
-#include "app/records.h"
+#include "app/state/appdata.h"
+#include "app/files/gridfiles.h"
+#include "app/records/records.h"
 #include "lib/window/fmtwrite.h"
 #include "tests/app/app_test.h"
 

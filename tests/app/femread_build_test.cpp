@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/femread.h"
-#include "app/settings.h"
+#include "app/files/femread.h"
+#include "app/files/settings.h"
 #include "lib/window/text.h"
 #include "lib/graphics/colours.h"
 #include "tests/app/app_test.h"

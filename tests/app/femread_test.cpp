@@ -1,4 +1,4 @@
-#include "app/femread.h"
+#include "app/files/femread.h"
 
 #include <array>
 #include <algorithm>
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/femwrite.h"
+#include "app/commands/apphooks.h"
+#include "app/files/femwrite.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/gstate.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 #include "tests/app/app_test.h"
 #include "tools/femgen/femgen.h"
 

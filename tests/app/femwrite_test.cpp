@@ -1,6 +1,6 @@
-#include "app/femwrite.h"
+#include "app/files/femwrite.h"
 
-#include "app/femread.h"
+#include "app/files/femread.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/mainstate.h"
+#include "app/state/appdata.h"
+#include "app/state/mainstate.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 #include "tests/app/person_support.h"
 
 namespace {

@@ -1,19 +1,19 @@
 // Flowlines to BLN: the temporary records, the BLN blocks, markers, the
 // commands that open lines, Append, bad input, and the DXF output of the
 // command read back by a DXF library.
-#include "app/flowlines.h"
+#include "app/files/flowlines.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/mainstate.h"
-#include "app/records.h"
+#include "app/commands/apphooks.h"
+#include "app/state/mainstate.h"
+#include "app/records/records.h"
 #include "lib/window/text.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_msgbox.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
 

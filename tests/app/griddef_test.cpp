@@ -5,15 +5,15 @@
 #include <tuple>
 #include <vector>
 
-#include "app/apphooks.h"
+#include "app/commands/apphooks.h"
 #include "tests/app/dialog_script.h"
-#include "app/griddef.h"
-#include "app/mainstate.h"
-#include "app/modflow.h"
+#include "app/commands/griddef.h"
+#include "app/state/mainstate.h"
+#include "app/numerics/modflow.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/text.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 #include "tests/app/app_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/gridfiles.h"
+#include "app/files/gridfiles.h"
 
 #include <sys/resource.h>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 
 void build_lattice(const Lattice& l) {
     std::uint32_t s = l.seed;

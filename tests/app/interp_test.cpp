@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/griddef.h"
-#include "app/interp.h"
-#include "app/interp_internal.h"
-#include "app/mainstate.h"
+#include "app/commands/apphooks.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp.h"
+#include "app/numerics/interp_internal.h"
+#include "app/state/mainstate.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"

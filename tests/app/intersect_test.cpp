@@ -2,21 +2,21 @@
 // leaving, crossing and touching nodal areas, the weighted parameter files,
 // the echo file as map layer 4, the command, bad input, and the indexed
 // search against the plain one.
-#include "app/intersect.h"
+#include "app/numerics/intersect.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/femread.h"
-#include "app/flowlines.h"
-#include "app/mainprog.h"
-#include "app/mainstate.h"
-#include "app/maplayers.h"
-#include "app/nodal.h"
-#include "app/records.h"
+#include "app/commands/apphooks.h"
+#include "app/files/femread.h"
+#include "app/files/flowlines.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
+#include "app/files/maplayers.h"
+#include "app/numerics/nodal.h"
+#include "app/records/records.h"
 #include "lib/graphics/areas.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/contour.h"
-#include "app/legend.h"
+#include "app/state/appdata.h"
+#include "app/numerics/contour.h"
+#include "app/commands/legend.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "tests/app/app_test.h"

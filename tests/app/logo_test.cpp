@@ -1,4 +1,4 @@
-#include "app/logo.h"
+#include "app/commands/logo.h"
 
 #include <algorithm>
 

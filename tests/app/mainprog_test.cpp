@@ -2,7 +2,7 @@
 // settings file, the message loop's keys, read-out and close request, the
 // display toggles and the view commands, driven by input as the window
 // system delivers it.
-#include "app/mainprog.h"
+#include "app/commands/mainprog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/femread.h"
-#include "app/filecmds.h"
-#include "app/logo.h"
-#include "app/griddef.h"
-#include "app/interp_internal.h"
-#include "app/logo.h"
-#include "app/mainstate.h"
-#include "app/readout.h"
-#include "app/settings.h"
-#include "app/viewcmds.h"
+#include "app/commands/apphooks.h"
+#include "app/files/femread.h"
+#include "app/commands/filecmds.h"
+#include "app/commands/logo.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp_internal.h"
+#include "app/commands/logo.h"
+#include "app/state/mainstate.h"
+#include "app/numerics/readout.h"
+#include "app/files/settings.h"
+#include "app/commands/viewcmds.h"
 #include "lib/dialog/dialog.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -41,14 +41,14 @@
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
-#include "platform/os_app.h"
-#include "platform/os_codepage.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_dialog.h"
-#include "platform/os_file.h"
-#include "platform/os_menu.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_window.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_codepage.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/system/os_file.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/application/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
 #include "tests/support/file_size_limit.h"

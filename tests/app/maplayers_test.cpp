@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/apphooks.h"
-#include "app/mainstate.h"
-#include "app/maplayers.h"
+#include "app/state/appdata.h"
+#include "app/commands/apphooks.h"
+#include "app/state/mainstate.h"
+#include "app/files/maplayers.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"

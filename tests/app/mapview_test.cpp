@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/contour.h"
-#include "app/filecmds.h"
-#include "app/griddef.h"
-#include "app/legend.h"
-#include "app/mainstate.h"
-#include "app/mapview.h"
+#include "app/state/appdata.h"
+#include "app/numerics/contour.h"
+#include "app/commands/filecmds.h"
+#include "app/commands/griddef.h"
+#include "app/commands/legend.h"
+#include "app/state/mainstate.h"
+#include "app/commands/mapview.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/grinfo.h"
@@ -19,7 +19,7 @@
 #include "lib/hardcopy/hcstate.h"
 #include "lib/pgraph/pgstate.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_commondlg.h"
+#include "platform/controls/os_commondlg.h"
 #include "tests/app/app_test.h"
 
 namespace {

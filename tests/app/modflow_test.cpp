@@ -7,15 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "app/apphooks.h"
+#include "app/commands/apphooks.h"
 #include "lib/dialog/dialog.h"
 #include "lib/window/errors.h"
-#include "platform/os_dialog.h"
-#include "app/femread.h"
-#include "app/griddef.h"
-#include "app/interp.h"
-#include "app/modflow.h"
-#include "app/settings.h"
+#include "platform/controls/os_dialog.h"
+#include "app/files/femread.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp.h"
+#include "app/numerics/modflow.h"
+#include "app/files/settings.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"

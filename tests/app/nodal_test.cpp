@@ -1,7 +1,7 @@
 // Nodal areas: the polygon and area of single nodes, their independence of
 // the neighbour order, the sum over whole models, the drawing, the Plot >
 // Nodal areas toggle and the nearest-node read-out.
-#include "app/nodal.h"
+#include "app/numerics/nodal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/femread.h"
-#include "app/intersect.h"
-#include "app/mainprog.h"
-#include "app/mainstate.h"
+#include "app/state/appdata.h"
+#include "app/files/femread.h"
+#include "app/numerics/intersect.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 #include "tests/app/app_test.h"
 #include "tests/app/small_mesh.h"
 #include "tests/reference/reference.h"

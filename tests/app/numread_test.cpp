@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "app/records/records.h"
 
 namespace {
 

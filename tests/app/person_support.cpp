@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/mainprog.h"
-#include "app/mainstate.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
 #include "lib/dialog/dialog.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/startup.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/mainstate.h"
-#include "app/records.h"
+#include "app/state/appdata.h"
+#include "app/state/mainstate.h"
+#include "app/records/records.h"
 #include "lib/window/text.h"
-#include "platform/os_menu.h"
-#include "platform/os_msgbox.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_msgbox.h"
 #include <algorithm>
 #include <memory>
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/app/person_support.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/griddef.h"
-#include "app/mainstate.h"
-#include "app/records.h"
+#include "app/state/appdata.h"
+#include "app/commands/griddef.h"
+#include "app/state/mainstate.h"
+#include "app/records/records.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/wintext.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/app/person_support.h"
 #include "tests/support/png_picture.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_config.h"
-#include "platform/os_menu.h"
-#include "platform/os_window.h"
+#include "platform/system/os_config.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
 #include "tests/app/person_support.h"
 #include "tests/support/png_picture.h"
 

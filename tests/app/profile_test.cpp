@@ -1,7 +1,7 @@
 // Profiles: the results file, the pen-plot file, points off the mesh, the
 // commands with their dialog and settings file, the drag, the curves, the
 // profile window's close request and the indexed search against the plain one.
-#include "app/profile.h"
+#include "app/numerics/profile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/apphooks.h"
-#include "app/femread.h"
-#include "app/intersect.h"
-#include "app/mainprog.h"
-#include "app/mainstate.h"
-#include "app/records.h"
+#include "app/commands/apphooks.h"
+#include "app/files/femread.h"
+#include "app/numerics/intersect.h"
+#include "app/commands/mainprog.h"
+#include "app/state/mainstate.h"
+#include "app/records/records.h"
 #include "lib/dialog/dialog.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -27,8 +27,8 @@
 #include "lib/window/rootwin.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/application/os_window.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
 #include "tests/app/small_mesh.h"

@@ -1,4 +1,4 @@
-#include "app/records.h"
+#include "app/records/records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 
 #include "lib/window/convert.h"
 #include "lib/window/text.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 #include "tests/app/app_test.h"
 
 using RecordsTest = AppTest;

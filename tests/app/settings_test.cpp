@@ -1,11 +1,11 @@
-#include "app/settings.h"
+#include "app/files/settings.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/femread.h"
+#include "app/files/femread.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"

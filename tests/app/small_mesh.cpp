@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/appdata.h"
+#include "app/state/appdata.h"
 #include "bench/bench_model.h"
 #include "lib/window/text.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_msgbox.h"
 
 void small_mesh(const std::vector<MeshPoint>& nodes, const std::vector<std::array<int, 3>>& elements) {
     ++mesh_generation;

@@ -12,9 +12,9 @@
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_dialog.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 class DialogTest : public QuindaTest {

@@ -18,10 +18,10 @@
 #include "lib/hardcopy/metafiles.h"
 #include "lib/window/convert.h"
 #include "lib/window/errors.h"
-#include "platform/os_config.h"
+#include "platform/system/os_config.h"
 #include "lib/window/text.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 
 namespace {
 

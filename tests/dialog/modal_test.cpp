@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "lib/dialog/commondlg.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "lib/dialog/commondlg.h"
 #include "lib/window/text.h"
-#include "platform/os_commondlg.h"
+#include "platform/controls/os_commondlg.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/apphooks.h"
-#include "platform/os_config.h"
+#include "app/commands/apphooks.h"
+#include "platform/system/os_config.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // BLN to DXF: a conversion either succeeds or leaves no file.
 #include <filesystem>
 
-#include "app/bln2dxf.h"
+#include "app/files/bln2dxf.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(bln2dxf) {

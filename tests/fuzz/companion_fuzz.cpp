@@ -6,7 +6,7 @@
 #include "lib/dialog/dialog.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_resource.h"
+#include "platform/system/os_resource.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

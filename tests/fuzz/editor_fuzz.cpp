@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/os_dialog.h"
-#include "platform/os_richedit.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_window.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

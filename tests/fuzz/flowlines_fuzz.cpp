@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/flowlines.h"
+#include "app/state/appdata.h"
+#include "app/files/flowlines.h"
 #include "lib/window/text.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #ifdef QUINDA_LIBFUZZER
-#include "app/records.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "app/records/records.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 #include "tests/support/quinda_test.h"
 #endif
 

@@ -8,8 +8,8 @@
 #include "lib/grid/grid_files.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_cliptext.h"
-#include "platform/os_dialog.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/controls/os_dialog.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // BLN map layers drawn over the map view: one file of any bytes as a
 // polyline layer, as a filled layer and as a line map.
-#include "app/appdata.h"
-#include "app/maplayers.h"
+#include "app/state/appdata.h"
+#include "app/files/maplayers.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/gstate.h"
 #include "lib/window/text.h"

@@ -1,8 +1,8 @@
 // The metafile player on any bytes: taken as a plain and as an enhanced
 // metafile, each accepted one played onto a small pixel surface, straight
 // and through a mapping.
-#include "platform/os_gdi.h"
-#include "platform/os_metafile.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(metafile) {

@@ -7,9 +7,9 @@
 
 #include "lib/hardcopy/metafiles.h"
 #include "lib/hardcopy/wmf.h"
-#include "platform/os_metafile.h"
+#include "platform/drawing/os_metafile.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(metafile_load) {

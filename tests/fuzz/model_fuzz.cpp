@@ -1,7 +1,7 @@
 // The model file reader on any bytes.
 #include <memory>
 
-#include "app/femread.h"
+#include "app/files/femread.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(model) {

@@ -1,7 +1,7 @@
 // The number readers of the library and of the program's records.
 #include <string>
 
-#include "app/records.h"
+#include "app/records/records.h"
 #include "lib/window/convert.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/mainstate.h"
-#include "app/profile.h"
-#include "app/records.h"
+#include "app/state/appdata.h"
+#include "app/state/mainstate.h"
+#include "app/numerics/profile.h"
+#include "app/records/records.h"
 #include "lib/window/text.h"
 #include "tests/fuzz/fuzz_target.h"
 

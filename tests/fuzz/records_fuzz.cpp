@@ -1,7 +1,7 @@
 // Text records: the format parser on the first line of the input, then the
 // rest read in that format, in free format and field by field, and values
 // written in the format.
-#include "app/records.h"
+#include "app/records/records.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(records) {

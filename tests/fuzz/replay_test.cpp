@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "app/records/records.h"
 #include "tests/support/quinda_test.h"
 #include "tests/fuzz/fuzz_target.h"
 

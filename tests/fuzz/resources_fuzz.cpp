@@ -1,5 +1,5 @@
 // The resource loader on compiled forms of any bytes.
-#include "platform/os_resource.h"
+#include "platform/system/os_resource.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/intersect.h"
-#include "app/nodal.h"
+#include "app/state/appdata.h"
+#include "app/numerics/intersect.h"
+#include "app/numerics/nodal.h"
 #include "lib/window/text.h"
-#include "app/femread.h"
+#include "app/files/femread.h"
 #include "tools/femgen/femgen.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -2,7 +2,7 @@
 // and read again to the same text.
 #include <string>
 
-#include "platform/os_rtf.h"
+#include "platform/controls/os_rtf.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

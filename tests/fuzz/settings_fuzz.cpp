@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/femread.h"
-#include "app/settings.h"
+#include "app/state/appdata.h"
+#include "app/files/femread.h"
+#include "app/files/settings.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tools/femgen/femgen.h"
 

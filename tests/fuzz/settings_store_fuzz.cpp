@@ -1,7 +1,7 @@
 // The settings store: any store file loads; a value put afterwards is saved
 // and reads back from the file.
-#include "platform/os_config.h"
-#include "platform/os_registry.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_registry.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(settings_store) {

@@ -16,8 +16,8 @@
 #include "lib/window/errors.h"
 #include "lib/window/rootwin.h"
 #include "lib/window/winclose.h"
-#include "platform/os_gdi.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "lib/window/errors.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/window/errors.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "lib/window/messages.h"
-#include "platform/os_cliptext.h"
-#include "platform/os_metafile.h"
-#include "platform/os_msgbox.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/controls/os_msgbox.h"
 #include "tests/grid/grid_fixture.h"
 
 namespace {

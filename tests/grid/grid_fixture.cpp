@@ -2,8 +2,8 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_menu.h"
-#include "platform/os_metafile.h"
+#include "platform/application/os_menu.h"
+#include "platform/drawing/os_metafile.h"
 
 void GridTest::SetUp() {
     QuindaTest::SetUp();

@@ -11,8 +11,8 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 class GridTest : public QuindaTest {

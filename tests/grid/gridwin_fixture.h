@@ -12,10 +12,10 @@
 #include "lib/window/childwin.h"
 #include "lib/window/fetch.h"
 #include "lib/window/winops.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_menu.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_resource.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/application/os_menu.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/system/os_resource.h"
 #include "tests/grid/grid_fixture.h"
 
 class GridWindowTest : public GridTest {

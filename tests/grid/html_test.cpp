@@ -6,7 +6,7 @@
 
 #include "lib/grid/grid_files.h"
 #include "lib/window/bytefile.h"
-#include "platform/os_error.h"
+#include "platform/system/os_error.h"
 #include "tests/grid/files_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the storage goes with the last grid that uses it.
 #include "tests/grid/grid_fixture.h"
 
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_msgbox.h"
 
 using ModalCopyTest = GridTest;
 

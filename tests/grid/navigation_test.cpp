@@ -9,9 +9,9 @@
 #include "lib/window/convert.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_cliptext.h"
-#include "platform/os_menu.h"
-#include "platform/os_metafile.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/application/os_menu.h"
+#include "platform/drawing/os_metafile.h"
 #include "tests/grid/grid_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "lib/raster/imagefiles.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 struct Picture {

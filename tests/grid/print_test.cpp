@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os_commondlg.h"
-#include "platform/os_config.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/system/os_config.h"
 #include "tests/grid/grid_fixture.h"
 #include "tests/grid/picture.h"
 

@@ -2,8 +2,8 @@
 // characters each entry uses, labels, failing set-ups, the modal copy and clearing.
 #include "tests/grid/grid_fixture.h"
 
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
 #include "lib/window/fetch.h"
 #include "lib/window/messages.h"
 #include "tests/support/font_metrics.h"

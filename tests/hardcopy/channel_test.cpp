@@ -14,7 +14,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/osservices.h"
 #include "lib/window/text.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 #include "tests/hardcopy/sample_driver.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/graphics_test.h"

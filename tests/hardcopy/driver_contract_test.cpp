@@ -16,8 +16,8 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/window/errors.h"
 #include "lib/window/text.h"
-#include "platform/os_config.h"
-#include "platform/os_file.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_file.h"
 #include "tests/hardcopy/sample_driver.h"
 #include "tests/support/graphics_test.h"
 

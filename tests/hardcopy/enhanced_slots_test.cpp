@@ -14,9 +14,9 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/metafiles.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_config.h"
-#include "platform/os_error.h"
-#include "platform/os_gdi.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_error.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/hardcopy/vector_support.h"
 #include "tests/support/quinda_test.h"
 

@@ -19,8 +19,8 @@
 #include "lib/hardcopy/pending.h"
 #include "lib/window/convert.h"
 #include "lib/window/text.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_config.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/system/os_config.h"
 #include "tests/app/dialog_script.h"
 #include "tests/dialog/dialog_fixture.h"
 

@@ -29,10 +29,10 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/os_app.h"
-#include "platform/os_gdi.h"
-#include "platform/os_commondlg.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/system/os_config.h"
 #include "tests/support/graphics_test.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/text.h"
 #include "lib/hardcopy/hardcopy.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 
 std::string written_so_far() {
     std::int32_t handle = -1;

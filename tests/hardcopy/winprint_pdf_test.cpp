@@ -14,7 +14,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/hardcopy/winprint_support.h"
 #include "tests/support/graphics_test.h"
 

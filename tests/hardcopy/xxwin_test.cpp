@@ -17,8 +17,8 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_gdi.h"
-#include "platform/os_printer.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_printer.h"
 #include "tests/support/graphics_test.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "lib/graphics/text.h"
 #include "lib/pgraph/pgraph.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/os_codepage.h"
+#include "platform/system/os_codepage.h"
 
 TEST(Codepage1252, EveryByteRoundTripsThroughUnicodeAndUtf8) {
     std::string all;

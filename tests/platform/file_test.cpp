@@ -18,11 +18,11 @@
 #include <utime.h>
 #include <vector>
 
-#include "platform/os_codepage.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_memory.h"
-#include "platform/os_process.h"
+#include "platform/system/os_codepage.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_memory.h"
+#include "platform/system/os_process.h"
 #include "tests/support/folders.h"
 #include "tests/support/kill_at.h"
 #include "tests/support/quinda_test.h"

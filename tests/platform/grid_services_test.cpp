@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_cliptext.h"
-#include "platform/os_dialog.h"
-#include "platform/os_gdi.h"
-#include "platform/os_gridpaint.h"
-#include "platform/os_metafile.h"
-#include "platform/os_symbol.h"
-#include "platform/os_window.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_gridpaint.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/drawing/os_symbol.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_dialog.h"
-#include "platform/os_window.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_gdi.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // recorded and played back through a mapping.
 #include <gtest/gtest.h>
 
-#include "platform/os_gdi.h"
-#include "platform/os_metafile.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/os_app.h"
-#include "platform/os_stdimages.h"
+#include "platform/application/os_app.h"
+#include "platform/drawing/os_stdimages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_msgbox.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_constants.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
-#include "platform/os_process.h"
-#include "platform/os_resource.h"
+#include "platform/application/os_constants.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_process.h"
+#include "platform/system/os_resource.h"
 #include "tests/support/quinda_test.h"
 
 TEST(OsResource, DialogTemplate) {

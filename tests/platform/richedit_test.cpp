@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_richedit.h"
+#include "platform/controls/os_richedit.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/os_rtf.h"
+#include "platform/controls/os_rtf.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/os_app.h"
-#include "platform/os_config.h"
-#include "platform/os_error.h"
-#include "platform/os_printer.h"
-#include "platform/os_registry.h"
-#include "platform/os_system.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_error.h"
+#include "platform/drawing/os_printer.h"
+#include "platform/system/os_registry.h"
+#include "platform/system/os_system.h"
 #include "tests/support/quinda_test.h"
 
 TEST_F(QuindaTest, RegistryStoreKeysAndValues) {

@@ -4,8 +4,8 @@
 #include "tests/raster/image_tools.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/quinda_state.h"
-#include "platform/os_error.h"
-#include "platform/os_file.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

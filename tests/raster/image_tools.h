@@ -11,7 +11,7 @@
 
 #include "lib/raster/imagefiles.h"
 #include "lib/window/errors.h"
-#include "platform/byteorder.h"
+#include "platform/system/byteorder.h"
 
 inline std::string run_command(const std::string& command, int* status = nullptr) {
     std::string out;

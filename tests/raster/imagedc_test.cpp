@@ -11,8 +11,8 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_error.h"
-#include "platform/os_gdi.h"
+#include "platform/system/os_error.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/raster/image_tools.h"
 #include "tests/support/quinda_test.h"
 

@@ -3,7 +3,7 @@
 
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/raster/imagefiles.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 #include "tests/raster/image_tools.h"
 #include "tests/raster/raster_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "lib/raster/rastprint.h"
 #include "lib/window/errors.h"
 #include "lib/window/text.h"
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 #include "tests/raster/image_tools.h"
 #include "tests/support/graphics_test.h"
 

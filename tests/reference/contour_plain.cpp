@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/contour_internal.h"
-#include "app/legend.h"
+#include "app/state/appdata.h"
+#include "app/numerics/contour_internal.h"
+#include "app/commands/legend.h"
 
 void iso_lines_plain(int n, int style) {
     const int nx = dat8.nx, ny = dat8.ny;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/appdata.h"
-#include "app/griddef.h"
-#include "app/interp.h"
-#include "app/interp_internal.h"
-#include "app/mapview.h"
-#include "app/modflow_internal.h"
+#include "app/state/appdata.h"
+#include "app/commands/griddef.h"
+#include "app/numerics/interp.h"
+#include "app/numerics/interp_internal.h"
+#include "app/commands/mapview.h"
+#include "app/numerics/modflow_internal.h"
 #include "lib/dialog/fields.h"
 #include "lib/graphics/colours.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/femread.h"
+#include "app/files/femread.h"
 
 // iso_lines visiting every cell at every level.
 void iso_lines_plain(int n, int style);

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/femread_internal.h"
-#include "app/interp.h"
-#include "app/interp_internal.h"
-#include "app/intersect.h"
-#include "app/mapview.h"
-#include "app/nodal.h"
-#include "app/profile.h"
-#include "app/readout.h"
+#include "app/files/femread_internal.h"
+#include "app/numerics/interp.h"
+#include "app/numerics/interp_internal.h"
+#include "app/numerics/intersect.h"
+#include "app/commands/mapview.h"
+#include "app/numerics/nodal.h"
+#include "app/numerics/profile.h"
+#include "app/numerics/readout.h"
 #include "lib/graphics/colours.h"
 
 int readout_triangle_plain(float x, float y) {

@@ -1,8 +1,8 @@
 #pragma once
 // The text metrics of a font made from a logical font, measured in a
 // memory device context.
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 
 inline OsTextMetric font_metrics(OsObject font) {
     const OsDC dc = os_create_compatible_dc(0);

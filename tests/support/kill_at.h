@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "platform/os_file.h"
+#include "platform/system/os_file.h"
 
 struct KillAt {
     static inline int left = 0;

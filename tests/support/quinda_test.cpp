@@ -6,10 +6,10 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app/appdata.h"
-#include "app/legend.h"
-#include "app/mainstate.h"
-#include "app/mapview.h"
+#include "app/state/appdata.h"
+#include "app/commands/legend.h"
+#include "app/state/mainstate.h"
+#include "app/commands/mapview.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/graphics/fill.h"
@@ -29,8 +29,8 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/wintext.h"
-#include "platform/os_file.h"
-#include "platform/os_registry.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_registry.h"
 
 void QuindaTest::SetUp() {
     os_config_set(os_config_test_profile());

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os_config.h"
+#include "platform/system/os_config.h"
 
 // Resets the machine profile and every subsystem's state before each test.
 class QuindaTest : public ::testing::Test {

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/os_app.h"
-#include "platform/os_config.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
 #include "tests/support/quinda_test.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include "lib/window/exitprog.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
-#include "platform/os_msgbox.h"
+#include "platform/controls/os_msgbox.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "lib/window/menus.h"
 #include "lib/window/winclose.h"
 #include "lib/window/winops.h"
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_config.h"
-#include "platform/os_menu.h"
+#include "platform/system/os_config.h"
+#include "platform/application/os_menu.h"
 #include "platform/testinput/os_user.h"
 #include "tests/support/png_picture.h"
 #include "tests/window/window_fixture.h"

@@ -5,7 +5,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
-#include "platform/os_menu.h"
+#include "platform/application/os_menu.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/os_app.h"
-#include "platform/os_config.h"
-#include "platform/os_system.h"
+#include "platform/application/os_app.h"
+#include "platform/system/os_config.h"
+#include "platform/system/os_system.h"
 #include "tests/support/quinda_test.h"
 #include "tests/window/window_fixture.h"
 

@@ -9,8 +9,8 @@
 #include "lib/window/rootwin.h"
 #include "lib/window/winclose.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_gdi.h"
-#include "platform/os_window.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/grid/editor.h"
-#include "platform/os_msgbox.h"
-#include "platform/os_richedit.h"
+#include "platform/controls/os_msgbox.h"
+#include "platform/controls/os_richedit.h"
 
 #include <algorithm>
 #include <cstdlib>

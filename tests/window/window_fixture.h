@@ -9,7 +9,7 @@
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 
 class WindowTest : public QuindaTest {

@@ -6,9 +6,9 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_dc.h"
-#include "platform/os_gdi.h"
-#include "platform/os_menu.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/application/os_menu.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

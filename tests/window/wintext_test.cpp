@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/window/winops.h"
-#include "platform/os_gdi.h"
+#include "platform/drawing/os_gdi.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

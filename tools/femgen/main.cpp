@@ -25,8 +25,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/appdata.h"
-#include "app/settings.h"
+#include "app/state/appdata.h"
+#include "app/files/settings.h"
 #include "lib/window/text.h"
 #include "tools/femgen/femgen.h"
 

@@ -8,7 +8,7 @@
 // vector.cpp.
 #include "tools/fontgen/fontgen.h"
 
-#include "platform/os_symbol.h"
+#include "platform/drawing/os_symbol.h"
 
 #include <cstdio>
 #include <fstream>
@@ -39,7 +39,7 @@ std::vector<CodeSource> latin_codes() {
     return v;
 }
 
-// The Symbol layout by Unicode character (platform/os_symbol.cpp); 0 where
+// The Symbol layout by Unicode character (platform/drawing/os_symbol.cpp); 0 where
 // the layout has nothing.
 std::vector<CodeSource> symbol_codes() {
     const std::vector<std::string> sans = {kDejaVu + "DejaVuSans.ttf",

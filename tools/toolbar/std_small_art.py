@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the library's standard small button strip (16 x 15 images side by
-side, in the order of the OS_STD_* numbers of platform/os_stdimages.h) as a
+side, in the order of the OS_STD_* numbers of platform/drawing/os_stdimages.h) as a
 24-bit BMP from the character pictures below. Run from the repository root:
     python3 tools/toolbar/std_small_art.py resources/std_small.bmp
 Each picture is 15 rows of 16 characters, the colour key as in toolbar_art.py

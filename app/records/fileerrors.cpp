@@ -1,0 +1,126 @@
+#include "app/records/records.h"
+
+#include <cstdio>
+
+#include "lib/window/osservices.h"
+#include "platform/system/os_codepage.h"
+
+// ---- errors ----
+
+void app_error_to_stderr(std::string_view message) {
+    // The program's text, in the system's characters.
+    const std::string text = os_cp1252_to_utf8(message);
+    std::fprintf(stderr, "zeltramo: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+namespace {
+AppErrorSink error_sink = app_error_to_stderr;
+}  // namespace
+
+void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_error_to_stderr; }
+
+void app_input_error(std::string_view message) { error_sink(message); }
+
+std::string shown_name(std::string_view name) {
+    if (name.empty() || name.front() == '/') return std::string(name);
+    std::string dir;
+    int status = 0, too_small = 0;
+    yydirn(dir, status, too_small, 4096);
+    if (status != 0 || dir.empty()) return std::string(name);
+    if (dir.back() != '/') dir += '/';
+    return dir + std::string(name);
+}
+
+namespace {
+std::string file_error_text(const std::string& file, long line, std::string_view why) {
+    std::string m = "input error in file " + shown_name(file);
+    if (line > 0) m += ", line " + std::to_string(line);
+    m += ": ";
+    m += why;
+    return m;
+}
+}  // namespace
+
+void app_file_error(const std::string& file, long line, std::string_view why) {
+    app_input_error(file_error_text(file, line, why));
+}
+
+namespace {
+std::string cr_only_text(const TextIn& in) {
+    return file_error_text(in.name(), 0, "its lines end in CR only; the program reads lines that end in LF or CR LF");
+}
+// A file whose lines end in CR alone: said instead of what its first "line"
+// lacked.
+bool cr_only(const TextIn& in) {
+    if (!in.cr_line_ends()) return false;
+    app_input_error(cr_only_text(in));
+    return true;
+}
+}  // namespace
+
+void app_file_error(const TextIn& in, std::string_view why) {
+    if (!cr_only(in)) app_file_error(in.name(), in.line_number(), why);
+}
+
+namespace {
+std::string io_text(std::string_view action, const std::string& name, const std::string& reason) {
+    std::string m(action);
+    m += " file " + shown_name(name);
+    if (!reason.empty()) m += ": " + reason;
+    return m;
+}
+}  // namespace
+
+void app_io_error(std::string_view action, const TextIn& in) { app_input_error(io_text(action, in.name(), in.error())); }
+void app_io_error(std::string_view action, const TextOut& out) {
+    app_input_error(io_text(action, out.name(), out.error()));
+}
+
+std::string app_read_failure(const TextIn& in) {
+    if (in.long_line() > 0)
+        return in.cr_line_ends() ? cr_only_text(in) : file_error_text(in.name(), in.long_line(), in.error());
+    return io_text("cannot read", in.name(), in.error());
+}
+
+bool app_read_failed(const TextIn& in) {
+    if (!in.failed()) return false;
+    app_input_error(app_read_failure(in));
+    return true;
+}
+
+std::string name_from_utf8(std::string_view utf8, std::string& name) {
+    name.clear();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const long c = os_next_utf8(utf8, at);
+        if (c < 0) return "it is not UTF-8 text";
+        // The system would take the name only up to it.
+        if (c == 0) return "it holds a NUL character, which no file name can hold";
+        const int b = os_unicode_to_cp1252(static_cast<char32_t>(c));
+        if (b < 0) {
+            char code[24];
+            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(c));
+            return std::string("it holds ") + code + ", a character the program's file names cannot hold";
+        }
+        out.push_back(static_cast<char>(b));
+    }
+    name = std::move(out);
+    return {};
+}
+
+std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
+
+void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {
+    // A file whose reading failed: that is what went wrong, as when opening
+    // it fails.
+    if (app_read_failed(in)) return;
+    if (cr_only(in)) return;
+    std::string m = st == RecStatus::End ? "unexpected end of file " : "input error in file ";
+    m += shown_name(in.name());
+    if (st != RecStatus::End || in.line_number() > 0) m += ", line " + std::to_string(in.line_number());
+    m += ": ";
+    m += what;
+    m += " expected";
+    app_input_error(m);
+}
