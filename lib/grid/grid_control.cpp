@@ -363,7 +363,7 @@ void reset_grid_state() {
     grid_state.last_texts = {};
     grid_state.GridSortBlock = {};
     grid_state.print_options_ready = 0;
-    grid_focus_flags = GridFocusFlags{};
+    grid_state.focus = GridFocusFlags{};
 }
 
 void yygridregister() {

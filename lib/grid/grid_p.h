@@ -39,18 +39,6 @@ void grid_copy_options(OsHandle from, OsHandle to);
 // Writes the grid's paste-or-delete message (kind 1) when its style asks for it.
 void grid_notify_edit(OsHandle grid, PackedCell from, PackedCell to);
 
-// Focus flags shared by every grid: a header click gives the grid the focus
-// (no cell-change message then); the selection repaints as an editor's focus
-// comes and goes; the editor took the focus from outside the grid (the next
-// move rebuilds it even for the same cell); the grid itself puts the focus
-// back into a new editor.
-struct GridFocusFlags {
-    bool header_click = false;
-    bool selection_repaint = true;
-    bool from_outside = false;
-    bool refocus = false;
-};
-extern GridFocusFlags grid_focus_flags;
 
 // Rows drawn (the partly visible last one included) and the last column drawn.
 std::int32_t grid_rows_drawn(const GridData& g);
