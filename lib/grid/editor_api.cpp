@@ -72,6 +72,16 @@ std::int32_t yyEditPutRTF2(std::intptr_t cookie, unsigned char* buf, std::int32_
 
 std::uint32_t stream_format(const EditorWindowData& r) { return r.bRichText ? OS_SF_RTF : OS_SF_TEXT; }
 
+// Selects the text between two positions of the file (only the caret at
+// the first when caret_only) and scrolls the caret into view.
+void select_in_view(EditorWindowData& r, std::int32_t start, std::int32_t end, bool caret_only) {
+    std::int32_t c1 = 0, c2 = 0;
+    yyEditAdjustPos(r, start, end, c1, c2);
+    OsCharRange cr{c1, caret_only ? c1 : c2};
+    send(r.hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
+    send(r.hRichEdit, EM_SCROLLCARET);
+}
+
 }  // namespace
 
 std::int32_t yyGetWindowTextLength(OsHandle control, std::int32_t) {
@@ -230,21 +240,13 @@ void yyeditselect(std::int32_t& start, std::int32_t end) {
         start = -1;
         return;
     }
-    std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(*r, start, end, c1, c2);
-    OsCharRange cr{c1, c2};
-    send(r->hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
-    send(r->hRichEdit, EM_SCROLLCARET);
+    select_in_view(*r, start, end, false);
 }
 
 void yyeditsetpos(std::int32_t position) {
     EditorWindowData* r = yyeditcurrent();
     if (!r) return;
-    std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(*r, position, position, c1, c2);
-    OsCharRange cr{c1, c1};
-    send(r->hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
-    send(r->hRichEdit, EM_SCROLLCARET);
+    select_in_view(*r, position, position, true);
 }
 
 void yyeditsettop(std::int32_t line) {

@@ -200,29 +200,29 @@ void yygridwinload(std::int32_t slot, std::int32_t mode, std::int32_t add_rows, 
     }
     Command cmd(slot);
     WGridLoad(0, name, add_rows);
+    // A file that could not be opened or read loads nothing; a load that
+    // stopped at bad data keeps what it read.
+    static constexpr struct {
+        int error;
+        const char* text;
+        const char* caption;
+        std::int32_t result;
+    } problems[] = {
+        {1, "Error opening file", "File Error", 0},
+        {2, "Error reading file", "File Error", 0},
+        {11, "Non-numeric data found for numeric cell", "Data Error", 1},
+        {12, "Non-numeric data found for numeric cell", "Data Error", 1},
+        {1009, "Out of range value found for numeric cell", "Data Error", 1},
+        {1054, "File contains too many rows/columns", "Data Error", 1},
+        {1055, "Non-matching data found for menu cell", "Data Error", 1},
+    };
     const int e = infoerror(1);
-    switch (e) {
-    case 1: tell(IconExclamation, "Error opening file", "File Error"); break;
-    case 2: tell(IconExclamation, "Error reading file", "File Error"); break;
-    case 11:
-    case 12:
-        tell(IconExclamation, "Non-numeric data found for numeric cell", "Data Error");
-        result = 1;
-        break;
-    case 1009:
-        tell(IconExclamation, "Out of range value found for numeric cell", "Data Error");
-        result = 1;
-        break;
-    case 1054:
-        tell(IconExclamation, "File contains too many rows/columns", "Data Error");
-        result = 1;
-        break;
-    case 1055:
-        tell(IconExclamation, "Non-matching data found for menu cell", "Data Error");
-        result = 1;
-        break;
-    default: result = 1; break;
-    }
+    result = 1;
+    for (const auto& p : problems)
+        if (p.error == e) {
+            tell(IconExclamation, p.text, p.caption);
+            result = p.result;
+        }
     cmd.restore_error();
     WGridSetCell(0, 1, 1);
     cmd.restore_error();
