@@ -413,20 +413,28 @@ void on_range(EditorWindowData& r, std::int32_t first, std::int32_t last, bool k
     r.iCacheRichPos = rich;
     r.iCacheFilePos = file;
 }
+
+// The current editor when it holds rich text; else nullptr, with status -1
+// (no editor) or -2 (plain text).
+EditorWindowData* rich_text_editor(std::int32_t& status) {
+    EditorWindowData* r = yyeditcurrent();
+    if (!r) {
+        status = -1;
+        return nullptr;
+    }
+    if (!r->bRichText) {
+        status = -2;
+        return nullptr;
+    }
+    return r;
+}
 }  // namespace
 
 void yyeditformattext(std::int32_t& status, std::int32_t first, std::int32_t last, std::int32_t bold, std::int32_t italic,
                       std::int32_t underline, std::int32_t strike, std::int32_t size, std::int32_t colour,
                       std::int32_t background, std::string_view face) {
-    EditorWindowData* r = yyeditcurrent();
-    if (!r) {
-        status = -1;
-        return;
-    }
-    if (!r->bRichText) {
-        status = -2;
-        return;
-    }
+    EditorWindowData* r = rich_text_editor(status);
+    if (!r) return;
     OsCharFormat cf;
     auto effect = [&](std::int32_t v, std::uint32_t bit, bool on) {
         if (v == -1) return;
@@ -463,15 +471,8 @@ void yyeditformattext(std::int32_t& status, std::int32_t first, std::int32_t las
 }
 
 void yyeditformatpara(std::int32_t& status, std::int32_t first, std::int32_t last, std::int32_t bullets, std::int32_t alignment) {
-    EditorWindowData* r = yyeditcurrent();
-    if (!r) {
-        status = -1;
-        return;
-    }
-    if (!r->bRichText) {
-        status = -2;
-        return;
-    }
+    EditorWindowData* r = rich_text_editor(status);
+    if (!r) return;
     OsParaFormat pf;
     if (bullets == 0 || bullets == 1) {
         pf.mask |= OS_PFM_NUMBERING;

@@ -316,6 +316,18 @@ void grid_copy_column_header(const GridData& from, GridData& to, bool column_wid
     }
 }
 
+void grid_copy_setup(GridData& to, const GridData& from) {
+    to.bInitialised = from.bInitialised;
+    to.nColumns = from.nColumns;
+    to.nMaxFirstColumn = from.nMaxFirstColumn;
+    to.nRowsAllocated = from.nRowsAllocated;
+    to.nColumnsDeclared = from.nColumnsDeclared;
+    to.nRowLabelWidth = from.nRowLabelWidth;
+    to.nHeaderHeight = from.nHeaderHeight;
+    to.idTemplate = from.idTemplate;
+    to.bNoMouse = 0;
+}
+
 void grid_insert_header_item(OsHandle header, std::int32_t at, std::int32_t width, std::string_view text, std::int32_t fmt) {
     OsHeaderItem it;
     it.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT;
@@ -659,19 +671,11 @@ void yygridcopy(OsHandle dest, OsHandle source) {
     n->iTopRow = o->iTopRow;
     const std::uint32_t style = os_get_style(source);
     if (!yyismodaldialog(source)) {
-        n->bInitialised = o->bInitialised;
-        n->nColumns = o->nColumns;
-        n->nMaxFirstColumn = o->nMaxFirstColumn;
-        n->nRowsAllocated = o->nRowsAllocated;
-        n->nColumnsDeclared = o->nColumnsDeclared;
+        grid_copy_setup(*n, *o);
         n->nVisibleRows = o->nVisibleRows;
         n->nRowHeaderSlots = o->nRowHeaderSlots;
         n->nRowHeaders = o->nRowHeaders;
-        n->nRowLabelWidth = o->nRowLabelWidth;
-        n->nHeaderHeight = o->nHeaderHeight;
-        n->idTemplate = o->idTemplate;
         n->nScrollFactor = o->nScrollFactor;
-        n->bNoMouse = 0;
         n->pColumns = o->pColumns;
         n->pRowLabels = o->pRowLabels;
         n->phRowHeaders.clear();

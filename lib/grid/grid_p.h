@@ -36,6 +36,10 @@ OsHandle grid_make_row_header(OsHandle grid, const GridData& g, std::int32_t slo
 // The cell area of a grid: beside the row labels, below the column header, to the client's edges.
 OsHandle grid_make_cell_area(OsHandle grid, const GridData& g, std::uint32_t ex_style, std::uint32_t style,
                              std::int32_t id);
+// What the set-up of one grid gave it, taken by a copy: columns, allocated
+// and declared counts, label width, header height, template; the copy takes
+// the mouse.
+void grid_copy_setup(GridData& to, const GridData& from);
 // The column header items of one grid put in place of another's, the
 // widths those of the receiver's columns when column_widths.
 void grid_copy_column_header(const GridData& from, GridData& to, bool column_widths);

@@ -210,16 +210,8 @@ OsHandle copy_grid(OsHandle frame, OsHandle field, const OsRect& place) {
         if (!nf) nf = grid_new_record(grid);
         grid_copy_record(*nf, *of);
     }
-    n->bInitialised = o->bInitialised;
-    n->nColumns = o->nColumns;
-    n->nMaxFirstColumn = o->nMaxFirstColumn;
-    n->nRowsAllocated = o->nRowsAllocated;
-    n->nColumnsDeclared = o->nColumnsDeclared;
+    grid_copy_setup(*n, *o);
     n->nRows = o->nRows;
-    n->nRowLabelWidth = o->nRowLabelWidth;
-    n->nHeaderHeight = o->nHeaderHeight;
-    n->idTemplate = o->idTemplate;
-    n->bNoMouse = 0;
     n->pColumns = std::make_shared<GridColumns>(*o->pColumns);
     n->pRowLabels = o->pRowLabels ? std::make_shared<GridLabels>(*o->pRowLabels) : nullptr;
     n->iCurrentColumn = n->iCurrentRow = n->iFirstColumn = n->iTopRow = 0;
