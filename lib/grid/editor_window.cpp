@@ -12,6 +12,7 @@
 #include "lib/dialog/dialog_window.h"
 #include "lib/grid/conversion.h"
 #include "lib/grid/editor.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/grid/window_kinds.h"
 #include "lib/window/childwin.h"
 #include "lib/window/errors.h"
@@ -137,12 +138,6 @@ void show_lock_keys(const EditorWindowData& r) {
 }
 
 void send_command(OsHandle frame, std::int32_t id) { yyinterpretmessage(MsgMenu, 0, static_cast<std::uintptr_t>(id), 0, frame); }
-
-void copy_text(char* dst, std::size_t room, std::string_view src) {
-    const std::size_t n = std::min(room - 1, src.size());
-    std::memcpy(dst, src.data(), n);
-    dst[n] = 0;
-}
 
 std::string full_path(std::string_view name) {
     if (name.empty()) return {};
@@ -450,7 +445,7 @@ bool untouched(const EditorWindowData& r) {
 void next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status, std::int32_t fileType, const std::string& path) {
     const std::int32_t slot = slot_of(frame);
     if (!r.bMultiFile || untouched(r)) {
-        copy_text(r.szFileName, sizeof r.szFileName, path);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
         if (!path.empty()) {
             yyEditCloseFile(frame);
             if (!yyEditOpenFile(frame, 1)) r.szFileName[0] = 0;
@@ -477,7 +472,7 @@ void next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status, std::i
         check_view(r, r.iBuffer, false);
         yyeditstorebuffer(slot, r.iBuffer);
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
-        copy_text(r.szFileName, sizeof r.szFileName, path);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
         ++r.nBuffers;
         r.iBuffer = r.nBuffers;
         r.hFile[r.iBuffer - 1] = 0;
@@ -611,7 +606,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
     const std::int32_t old_buffer = r.iBuffer;
     std::string old_name = r.szFileName;
     if (!multi) {
-        copy_text(r.szFileName, sizeof r.szFileName, chosen);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
         yyEditCloseFile(frame);
     } else {
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
@@ -629,19 +624,19 @@ void open_file(OsHandle frame, EditorWindowData& r) {
         ++r.nBuffers;
         r.iBuffer = r.nBuffers;
         r.hFile[r.iBuffer - 1] = 0;
-        copy_text(r.szFileName, sizeof r.szFileName, chosen);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
     }
     r.iFileType[r.iBuffer - 1] = index;
     if (!yyEditOpenFile(frame, 0)) {
         if (!multi) {
-            copy_text(r.szFileName, sizeof r.szFileName, old_name);
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, old_name);
         } else {
             --r.nBuffers;
             r.iBuffer = old_buffer;
             yyeditretrievebuffer(slot, r.iBuffer);
             std::string name;
             yyeditgetbuffername(slot, r.iBuffer, name, 259);
-            copy_text(r.szFileName, sizeof r.szFileName, name);
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
             check_view(r, r.iBuffer, true);
         }
         yyEditTitle(frame);
@@ -686,7 +681,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         yyeditretrievebuffer(slot, r.iBuffer);
         std::string name;
         yyeditgetbuffername(slot, r.iBuffer, name, 259);
-        copy_text(r.szFileName, sizeof r.szFileName, name);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
     }
     yyEditTitle(frame);
     send_command(frame, 32107);
@@ -1013,8 +1008,8 @@ void prepare_find(OsHandle frame, EditorWindowData& r) {
 
 // The title and the named file, the focus, and the text counted unchanged.
 void open_first_file(OsHandle frame, std::int32_t slot, EditorWindowData& r, const std::string& path) {
-    copy_text(r.szBaseTitle, sizeof r.szBaseTitle, os_get_window_text(frame));
-    copy_text(r.szFileName, sizeof r.szFileName, path);
+    copy_to_buffer(r.szBaseTitle, sizeof r.szBaseTitle, os_get_window_text(frame));
+    copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
     if (!path.empty()) {
         yyeditstorebuffername(slot, 1, r.szFileName, sizeof r.szFileName);
         yyEditOpenFile(frame, 1);
@@ -1206,7 +1201,7 @@ std::intptr_t yyEditWndProc(OsHandle frame, std::uint32_t msg, std::uintptr_t wp
         if (h->code == OS_TTN_NEEDTEXT && r->hEditToolbar && (h->from == r->hTooltips || h->from == r->hEditToolbar)) {
             auto* t = reinterpret_cast<OsToolTipText*>(lp);
             const Command* c = command(static_cast<std::int32_t>(h->id));
-            copy_text(t->text, sizeof t->text, c && c->tooltip ? c->tooltip : "");
+            copy_to_buffer(t->text, sizeof t->text, c && c->tooltip ? c->tooltip : "");
             return 0;
         }
         return yyWndProc(frame, msg, wp, lp);
@@ -1457,7 +1452,7 @@ void yyeditgetcommand(std::int32_t& status, char* text, std::int32_t length) {
         status = t.empty() ? 0 : 2;
         return;
     }
-    copy_text(text, static_cast<std::size_t>(length), t);
+    copy_to_buffer(text, static_cast<std::size_t>(length), t);
     status = t.size() <= static_cast<std::size_t>(length - 1) ? 0 : 2;
 }
 
@@ -1495,5 +1490,5 @@ void yyeditgethistory(std::int32_t index, char* text, std::int32_t length) {
     std::string e(static_cast<std::size_t>(n) + 1, '\0');
     send(r->hCommand, CB_GETLBTEXT, static_cast<std::uintptr_t>(index), ptr(e.data()));
     e.resize(std::strlen(e.c_str()));
-    copy_text(text, static_cast<std::size_t>(length), e);
+    copy_to_buffer(text, static_cast<std::size_t>(length), e);
 }

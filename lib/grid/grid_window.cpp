@@ -13,6 +13,7 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
 #include "lib/grid/conversion.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/grid/grid_p.h"
 #include "lib/grid/window_kinds.h"
 #include "lib/window/errors.h"
@@ -34,13 +35,6 @@ void reset_grid_window_choices() { grid_window_choices = GridWindowChoices{}; }
 namespace {
 
 bool is_child(OsHandle w) { return (os_get_style(w) & OS_WS_CHILD) != 0; }
-
-template <std::size_t N>
-void put_text(char (&dst)[N], std::string_view src) {
-    const std::size_t n = std::min(N - 1, src.substr(0, src.find('\0')).size());
-    if (n > 0) std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
 
 void add_item(OsMenu m, std::int32_t id, const char* text) { os_insert_menu_item(m, -1, id, text); }
 void add_separator(OsMenu m) { os_insert_menu_item(m, -1, 0, ""); }
@@ -369,10 +363,10 @@ void load_named_file(OsHandle frame, std::int32_t slot, GridWindowData& r, std::
     if (file_name.substr(0, file_name.find('\0')).find_first_not_of(' ') == std::string_view::npos) return;
     std::int32_t result = 0;
     char name[260] = {};
-    put_text(name, file_name.substr(0, file_name.find_last_not_of(' ') + 1));
+    copy_to_buffer(name, file_name.substr(0, file_name.find_last_not_of(' ') + 1));
     yygridwinload(slot, 0, r.bAddRows, result, r.iFileType, name, r.szFilter);
     if (result == 1) {
-        put_text(r.szFileName, name);
+        copy_to_buffer(r.szFileName, name);
         yyGridTitle(frame);
     }
 }
@@ -390,7 +384,7 @@ void start_grid(OsHandle frame, std::int32_t slot, OsHandle client, GridWindowDa
     }
     yyGridWinSize(r);
     yyGridUpdateRowLabels(r.hGrid);
-    put_text(r.szBaseTitle, os_get_window_text(frame).substr(0, 1023));
+    copy_to_buffer(r.szBaseTitle, os_get_window_text(frame).substr(0, 1023));
     r.szFileName[0] = '\0';
     load_named_file(frame, slot, r, file_name);
     if (!(os_get_style(r.hGrid) & OS_WS_DISABLED) && !g->hEditor) yyGridCreateCurrent(r.hGrid);
@@ -422,7 +416,7 @@ void yygridedit(std::int32_t& status, std::int32_t field, std::int32_t& mode, st
     r->iMode = mode;
     take_flags(*r, flags, (os_get_style(source) & GS_READONLY) != 0);
     r->iLastCell = 0x40001;
-    put_text(r->szFilter, filter.substr(0, 1000));
+    copy_to_buffer(r->szFilter, filter.substr(0, 1000));
     r->iFileType = file_type == -1 ? 1 : file_type;
     r->hGridAccel = os_load_accelerators(GridAccelResource);
     r->hStatusBar = wtab.wMessLine[ix(slot)];
