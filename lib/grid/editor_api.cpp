@@ -72,6 +72,16 @@ std::int32_t yyEditPutRTF2(std::intptr_t cookie, unsigned char* buf, std::int32_
 
 std::uint32_t stream_format(const EditorWindowData& r) { return r.bRichText ? OS_SF_RTF : OS_SF_TEXT; }
 
+// Selects the text between two positions of the file (only the caret at
+// the first when caret_only) and scrolls the caret into view.
+void select_in_view(EditorWindowData& r, std::int32_t start, std::int32_t end, bool caret_only) {
+    std::int32_t c1 = 0, c2 = 0;
+    yyEditAdjustPos(r, start, end, c1, c2);
+    OsCharRange cr{c1, caret_only ? c1 : c2};
+    send(r.hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
+    send(r.hRichEdit, EM_SCROLLCARET);
+}
+
 }  // namespace
 
 std::int32_t yyGetWindowTextLength(OsHandle control, std::int32_t) {
@@ -230,21 +240,13 @@ void yyeditselect(std::int32_t& start, std::int32_t end) {
         start = -1;
         return;
     }
-    std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(*r, start, end, c1, c2);
-    OsCharRange cr{c1, c2};
-    send(r->hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
-    send(r->hRichEdit, EM_SCROLLCARET);
+    select_in_view(*r, start, end, false);
 }
 
 void yyeditsetpos(std::int32_t position) {
     EditorWindowData* r = yyeditcurrent();
     if (!r) return;
-    std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(*r, position, position, c1, c2);
-    OsCharRange cr{c1, c1};
-    send(r->hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
-    send(r->hRichEdit, EM_SCROLLCARET);
+    select_in_view(*r, position, position, true);
 }
 
 void yyeditsettop(std::int32_t line) {
@@ -411,20 +413,28 @@ void on_range(EditorWindowData& r, std::int32_t first, std::int32_t last, bool k
     r.iCacheRichPos = rich;
     r.iCacheFilePos = file;
 }
+
+// The current editor when it holds rich text; else nullptr, with status -1
+// (no editor) or -2 (plain text).
+EditorWindowData* rich_text_editor(std::int32_t& status) {
+    EditorWindowData* r = yyeditcurrent();
+    if (!r) {
+        status = -1;
+        return nullptr;
+    }
+    if (!r->bRichText) {
+        status = -2;
+        return nullptr;
+    }
+    return r;
+}
 }  // namespace
 
 void yyeditformattext(std::int32_t& status, std::int32_t first, std::int32_t last, std::int32_t bold, std::int32_t italic,
                       std::int32_t underline, std::int32_t strike, std::int32_t size, std::int32_t colour,
                       std::int32_t background, std::string_view face) {
-    EditorWindowData* r = yyeditcurrent();
-    if (!r) {
-        status = -1;
-        return;
-    }
-    if (!r->bRichText) {
-        status = -2;
-        return;
-    }
+    EditorWindowData* r = rich_text_editor(status);
+    if (!r) return;
     OsCharFormat cf;
     auto effect = [&](std::int32_t v, std::uint32_t bit, bool on) {
         if (v == -1) return;
@@ -461,15 +471,8 @@ void yyeditformattext(std::int32_t& status, std::int32_t first, std::int32_t las
 }
 
 void yyeditformatpara(std::int32_t& status, std::int32_t first, std::int32_t last, std::int32_t bullets, std::int32_t alignment) {
-    EditorWindowData* r = yyeditcurrent();
-    if (!r) {
-        status = -1;
-        return;
-    }
-    if (!r->bRichText) {
-        status = -2;
-        return;
-    }
+    EditorWindowData* r = rich_text_editor(status);
+    if (!r) return;
     OsParaFormat pf;
     if (bullets == 0 || bullets == 1) {
         pf.mask |= OS_PFM_NUMBERING;

@@ -9,6 +9,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/grid/editor.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/window/messages.h"
 #include "lib/window/osservices.h"
 #include "lib/window/wininfo.h"
@@ -27,12 +28,6 @@ namespace {
 
 std::size_t at(std::int32_t v) { return static_cast<std::size_t>(v); }
 std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
-
-void copy_text(char* dst, std::size_t room, std::string_view src) {
-    const std::size_t n = std::min(room - 1, src.size());
-    std::memcpy(dst, src.data(), n);
-    dst[n] = 0;
-}
 
 // The operating system's text for an error code, as the editor's boxes show it.
 std::string system_text(int code) {
@@ -327,7 +322,7 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
         }
         if (!ok || chosen.size() >= sizeof r->szFileName) return 0;
         r->iFileType[r->iBuffer - 1] = index;
-        copy_text(r->szFileName, sizeof r->szFileName, chosen);
+        copy_to_buffer(r->szFileName, sizeof r->szFileName, chosen);
         const std::int32_t slot = yygetwindowindex(window);
         yyeditstorebuffername(slot, r->iBuffer, r->szFileName, sizeof r->szFileName);
         if (r->hViewMenu)
@@ -487,7 +482,7 @@ void yyEditSwitchBuffer(OsHandle window, std::int32_t n) {
     yyeditstorebuffername(slot, old, r->szFileName, sizeof r->szFileName);
     std::string name;
     yyeditgetbuffername(slot, n, name, 259);
-    copy_text(r->szFileName, sizeof r->szFileName, name);
+    copy_to_buffer(r->szFileName, sizeof r->szFileName, name);
     yyEditTitle(window);
     send(r->hRichEdit, EM_SCROLLCARET);
 }

@@ -10,7 +10,9 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/dialog_window.h"
+#include "lib/grid/conversion.h"
 #include "lib/grid/editor.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/grid/window_kinds.h"
 #include "lib/window/childwin.h"
 #include "lib/window/errors.h"
@@ -136,12 +138,6 @@ void show_lock_keys(const EditorWindowData& r) {
 }
 
 void send_command(OsHandle frame, std::int32_t id) { yyinterpretmessage(MsgMenu, 0, static_cast<std::uintptr_t>(id), 0, frame); }
-
-void copy_text(char* dst, std::size_t room, std::string_view src) {
-    const std::size_t n = std::min(room - 1, src.size());
-    std::memcpy(dst, src.data(), n);
-    dst[n] = 0;
-}
 
 std::string full_path(std::string_view name) {
     if (name.empty()) return {};
@@ -423,33 +419,6 @@ void layout(OsHandle frame, EditorWindowData& r) {
     if (valid_slot(slot) && wtab.hClient[ix(slot)]) os_move_window(wtab.hClient[ix(slot)], left, top, w, h, false);
 }
 
-// The window counts as inside its parent when it, or the outermost split
-// window that holds it as a pane, has the child style.
-bool inside_parent(OsHandle frame) {
-    OsHandle w = frame;
-    for (int guard = 0; guard <= MaxChildWindows; ++guard) {
-        const OsHandle outer = os_get_parent(os_get_parent(w));
-        if (!outer || yyspecialkind(outer) != WindowKindSplit) break;
-        w = outer;
-    }
-    return (os_get_style(w) & OS_WS_CHILD) != 0;
-}
-
-bool is_pane(OsHandle frame) {
-    const OsHandle outer = os_get_parent(os_get_parent(frame));
-    return outer && yyspecialkind(outer) == WindowKindSplit;
-}
-
-OsHandle outermost_split(OsHandle frame) {
-    OsHandle w = frame;
-    for (int guard = 0; guard <= MaxChildWindows; ++guard) {
-        const OsHandle outer = os_get_parent(os_get_parent(w));
-        if (!outer || yyspecialkind(outer) != WindowKindSplit) break;
-        w = outer;
-    }
-    return w;
-}
-
 void append_view_item(EditorWindowData& r, std::int32_t n) {
     if (!r.hViewMenu) return;
     os_insert_menu_item(r.hViewMenu, -1, 32180 + n, yyeditviewlabel(n, r.szFileName));
@@ -476,7 +445,7 @@ bool untouched(const EditorWindowData& r) {
 void next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status, std::int32_t fileType, const std::string& path) {
     const std::int32_t slot = slot_of(frame);
     if (!r.bMultiFile || untouched(r)) {
-        copy_text(r.szFileName, sizeof r.szFileName, path);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
         if (!path.empty()) {
             yyEditCloseFile(frame);
             if (!yyEditOpenFile(frame, 1)) r.szFileName[0] = 0;
@@ -503,7 +472,7 @@ void next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status, std::i
         check_view(r, r.iBuffer, false);
         yyeditstorebuffer(slot, r.iBuffer);
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
-        copy_text(r.szFileName, sizeof r.szFileName, path);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
         ++r.nBuffers;
         r.iBuffer = r.nBuffers;
         r.hFile[r.iBuffer - 1] = 0;
@@ -637,7 +606,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
     const std::int32_t old_buffer = r.iBuffer;
     std::string old_name = r.szFileName;
     if (!multi) {
-        copy_text(r.szFileName, sizeof r.szFileName, chosen);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
         yyEditCloseFile(frame);
     } else {
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
@@ -655,19 +624,19 @@ void open_file(OsHandle frame, EditorWindowData& r) {
         ++r.nBuffers;
         r.iBuffer = r.nBuffers;
         r.hFile[r.iBuffer - 1] = 0;
-        copy_text(r.szFileName, sizeof r.szFileName, chosen);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
     }
     r.iFileType[r.iBuffer - 1] = index;
     if (!yyEditOpenFile(frame, 0)) {
         if (!multi) {
-            copy_text(r.szFileName, sizeof r.szFileName, old_name);
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, old_name);
         } else {
             --r.nBuffers;
             r.iBuffer = old_buffer;
             yyeditretrievebuffer(slot, r.iBuffer);
             std::string name;
             yyeditgetbuffername(slot, r.iBuffer, name, 259);
-            copy_text(r.szFileName, sizeof r.szFileName, name);
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
             check_view(r, r.iBuffer, true);
         }
         yyEditTitle(frame);
@@ -712,7 +681,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         yyeditretrievebuffer(slot, r.iBuffer);
         std::string name;
         yyeditgetbuffername(slot, r.iBuffer, name, 259);
-        copy_text(r.szFileName, sizeof r.szFileName, name);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
     }
     yyEditTitle(frame);
     send_command(frame, 32107);
@@ -958,6 +927,121 @@ void activate_inside(OsHandle frame, EditorWindowData& r, bool draw_active = tru
     yytitlecolour(frame);
 }
 
+// A window inside its parent runs modeless (a modal one's snapshots of the
+// other windows taken back) and a modeless one takes no menu of the program's.
+void settle_inside_mode(std::int32_t slot, std::int32_t& mode, std::int32_t menuId, std::int32_t& status) {
+    if (mode == DialogModeless && menuId != 0) status = EditorNoMenuInside;
+    if (mode == DialogModal || mode == DialogSemiModeless) {
+        if (mode == DialogModal) {
+            std::int32_t snapshots = 0;
+            yygetwindowbitmap(0, slot, snapshots);
+        }
+        status = EditorModeChanged;
+        mode = DialogModeless;
+    }
+}
+
+// The file-dialog filter, its separator (the last character) turned into NULs.
+void take_filter(EditorWindowData& r, std::string_view filter) {
+    if (filter.empty()) return;
+    const std::string_view f = filter.substr(0, std::min<std::size_t>(filter.size(), 1001));
+    const char sep = filter.back();
+    for (std::size_t i = 0; i < f.size(); ++i) r.szFilter[i] = f[i] == sep ? '\0' : f[i];
+}
+
+// The slot's tool bars: a modal editor gives them up, its frame laid out
+// again without them; any other keeps them.
+void take_toolbars(OsHandle frame, std::int32_t slot, EditorWindowData& r, std::int32_t mode) {
+    std::array<OsHandle, 4> bars{};
+    if (give_up_toolbars(slot, mode, bars) && !os_is_iconic(frame)) {
+        OsRect cr;
+        os_get_client_rect(frame, cr);
+        send(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED, os_make_lparam(cr.right, cr.bottom));
+    }
+    r.hToolbarTop = bars[0];
+    r.hToolbarLeft = bars[1];
+    r.hToolbarRight = bars[2];
+    r.hToolbarBottom = bars[3];
+}
+
+// The status bar's parts: the caret's line and column, the lock keys and
+// the insert mode (and a last part without a caption bar).
+void setup_status(OsHandle frame, EditorWindowData& r) {
+    if (!r.hStatusBar) return;
+    const bool caption = (os_get_style(frame) & OS_WS_CAPTION) == OS_WS_CAPTION;
+    const std::int32_t edges[5] = {130, 170, 210, 250, -1};
+    send(r.hStatusBar, OSM_SB_SETPARTS, caption ? 4 : 5, ptr(edges));
+    status_text(r, 0, "Line:1   Col:1");
+    show_lock_keys(r);
+    status_text(r, 3, "\tINS");
+}
+
+// The rich edit control that holds the text; false when it cannot be made.
+bool make_rich_edit(OsHandle frame, EditorWindowData& r, std::int32_t flags) {
+    std::uint32_t style = OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_VSCROLL | OS_ES_MULTILINE | OS_ES_AUTOVSCROLL | OS_ES_NOHIDESEL;
+    if (flags & EWF_READONLY) style |= EsReadOnly;
+    if (!(flags & EWF_WRAP)) style |= OS_WS_HSCROLL | OS_ES_AUTOHSCROLL;
+    r.hRichEdit = os_create_window(OS_WS_EX_CLIENTEDGE, "RichEdit20A", "", style, 0, 0, 10, 10, frame, 0, IdRichEdit);
+    if (!r.hRichEdit) return false;
+    send(r.hRichEdit, OSM_SETFONT, static_cast<std::uintptr_t>(r.hFont), 0);
+    send(r.hRichEdit, OS_EM_EXLIMITTEXT, 0, r.nTextLimit);
+    layout(frame, r);
+    std::uint32_t mask = OS_ENM_CHANGE | OS_ENM_SCROLL | OS_ENM_MOUSEEVENTS | OS_ENM_SELCHANGE | OS_ENM_PROTECTED;
+    if (r.hStatusBar) mask |= OS_ENM_KEYEVENTS;
+    send(r.hRichEdit, OS_EM_SETEVENTMASK, 0, static_cast<std::intptr_t>(mask));
+    return true;
+}
+
+// The request the find and replace dialogs are made from.
+void prepare_find(OsHandle frame, EditorWindowData& r) {
+    if (!wtab.uFindMsgString) wtab.uFindMsgString = os_register_window_message(OS_FINDMSGSTRING);
+    FINDREPLACEA& q = r.FindReplace;
+    q.owner = frame;
+    q.flags = FR_DOWN;
+    if (os_get_style(frame) & OS_WS_CHILD) q.flags |= FR_ENABLEHOOK;
+    if (wtab.iVerRTF == 1) q.flags |= FR_HIDEUPDOWN | FR_NOUPDOWN;
+    q.find_what = r.szFindText;
+    q.replace_with = r.szReplaceText;
+    q.find_length = q.replace_length = 1024;
+    q.hook = yyEditFindHook;
+}
+
+// The title and the named file, the focus, and the text counted unchanged.
+void open_first_file(OsHandle frame, std::int32_t slot, EditorWindowData& r, const std::string& path) {
+    copy_to_buffer(r.szBaseTitle, sizeof r.szBaseTitle, os_get_window_text(frame));
+    copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
+    if (!path.empty()) {
+        yyeditstorebuffername(slot, 1, r.szFileName, sizeof r.szFileName);
+        yyEditOpenFile(frame, 1);
+    }
+    yyEditTitle(frame);
+    r.hFocus = r.hCommand ? r.hCommandEdit : r.hRichEdit;
+    os_set_focus(r.hFocus);
+    send(r.hRichEdit, EM_SETMODIFY, 0);
+    r.bChanged = 0;
+}
+
+// The modal editor's own loop, until it is closed; the windows it held come back.
+void run_modal(OsHandle frame) {
+    OsMsg m;
+    while (EditorWindowData* cur = yyeditrecord(frame)) {
+        if (cur->bEndModal || !os_get_message(m)) break;
+        if (cur->hEditAccel && os_translate_accelerator(frame, cur->hEditAccel, m)) continue;
+        if (cur->hFindDialog && os_is_dialog_message(cur->hFindDialog, m)) continue;
+        os_translate_message(m);
+        if (!(m.message == 0x118 && m.wParam == 0xFFF6 && wmsg.block118)) os_dispatch_message(m);
+    }
+    if (yyeditrecord(frame)) {
+        teardown(frame, true);
+    }
+    const OsHandle back = wtab.hLastSemi ? wtab.hLastSemi : wtab.wWindow[0];
+    if (back) {
+        yyEnableDialogs(back, true);
+        os_set_active_window(back);
+        os_set_focus(back);
+    }
+}
+
 }  // namespace
 
 // ---- the conversion -------------------------------------------------------------
@@ -989,25 +1073,8 @@ void yyeditfile(std::int32_t& status, std::int32_t& mode, std::int32_t menuId, s
         return;
     }
     const bool inside = inside_parent(frame);
-    if (inside) {
-        if (mode == DialogModeless && menuId != 0) status = EditorNoMenuInside;
-        if (mode == DialogModal || mode == DialogSemiModeless) {
-            if (mode == DialogModal) {
-                std::int32_t st = 0;
-                yygetwindowbitmap(0, slot, st);
-            }
-            status = EditorModeChanged;
-            mode = DialogModeless;
-        }
-    }
-    // Client windows inside the outermost split that have nothing to repaint yet.
-    std::array<bool, WindowSlots> clean{};
-    const bool pane = is_pane(frame);
-    if (pane)
-        for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
-            OsRect u;
-            clean[ix(s)] = wtab.hClient[ix(s)] && !os_get_update_rect(wtab.hClient[ix(s)], u, false);
-        }
+    if (inside) settle_inside_mode(slot, mode, menuId, status);
+    const CleanClients clean = note_clean_clients(frame);
 
     auto* r = new (std::nothrow) EditorWindowData;
     if (!r) {
@@ -1018,40 +1085,12 @@ void yyeditfile(std::int32_t& status, std::int32_t& mode, std::int32_t menuId, s
     yyeditflags(*r, flags);
     r->iFileType[0] = fileType == -1 ? 1 : fileType;
     os_set_window_user(frame, reinterpret_cast<std::intptr_t>(r));
-    if (!filter.empty()) {
-        const std::string_view f = filter.substr(0, std::min<std::size_t>(filter.size(), 1001));
-        const char sep = filter.back();
-        for (std::size_t i = 0; i < f.size(); ++i) r->szFilter[i] = f[i] == sep ? '\0' : f[i];
-    }
+    take_filter(*r, filter);
     r->hEditAccel = os_load_accelerators(AccelId);
     if (client) os_show_window(client, OS_SW_HIDE);
 
     if (!inside && !(flags & EWF_NOMENU)) build_menus(frame, slot, *r, menuId, mode, status);
-
-    auto& tb = wtab.hToolbar[ix(slot)];
-    if (mode == DialogModal) {
-        bool any = false;
-        for (OsHandle& t : tb)
-            if (t) {
-                os_destroy_window(t);
-                t = 0;
-                any = true;
-            }
-        if (any) {
-            wtab.pTooltip[ix(slot)].clear();
-            wtab.nTooltip[ix(slot)] = 0;
-            if (!os_is_iconic(frame)) {
-                OsRect cr;
-                os_get_client_rect(frame, cr);
-                send(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED, os_make_lparam(cr.right, cr.bottom));
-            }
-        }
-    } else {
-        r->hToolbarTop = tb[0];
-        r->hToolbarLeft = tb[1];
-        r->hToolbarRight = tb[2];
-        r->hToolbarBottom = tb[3];
-    }
+    take_toolbars(frame, slot, *r, mode);
     if (mode != DialogModal && menuId != 0) {
         r->hUserAccel = os_load_accelerators(menuId);
         std::string_view b;
@@ -1060,96 +1099,25 @@ void yyeditfile(std::int32_t& status, std::int32_t& mode, std::int32_t menuId, s
 
     if (!(flags & EWF_NOTOOLBAR)) build_toolbar(frame, *r);
     r->hStatusBar = wtab.wMessLine[ix(slot)];
-    if (r->hStatusBar) {
-        const bool caption = (os_get_style(frame) & OS_WS_CAPTION) == OS_WS_CAPTION;
-        const std::int32_t edges[5] = {130, 170, 210, 250, -1};
-        send(r->hStatusBar, OSM_SB_SETPARTS, caption ? 4 : 5, ptr(edges));
-        status_text(*r, 0, "Line:1   Col:1");
-        show_lock_keys(*r);
-        status_text(*r, 3, "\tINS");
-    }
+    setup_status(frame, *r);
     yyEditCreateFont(*r, fontOption, fontSize);
     if (flags & (EWF_COMMAND | EWF_HISTORY)) {
         if (mode == DialogModal) status = EditorNoCommandModal;
         else build_command_field(frame, *r, flags);
     }
     yyRestackToolbars(slot);
-
-    std::uint32_t style = OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_VSCROLL | OS_ES_MULTILINE | OS_ES_AUTOVSCROLL | OS_ES_NOHIDESEL;
-    if (flags & EWF_READONLY) style |= EsReadOnly;
-    if (!(flags & EWF_WRAP)) style |= OS_WS_HSCROLL | OS_ES_AUTOHSCROLL;
-    r->hRichEdit = os_create_window(OS_WS_EX_CLIENTEDGE, "RichEdit20A", "", style, 0, 0, 10, 10, frame, 0, IdRichEdit);
-    if (!r->hRichEdit) {
+    if (!make_rich_edit(frame, *r, flags)) {
         teardown(frame, true);
         status = EditorNoMemory;
         return;
     }
-    send(r->hRichEdit, OSM_SETFONT, static_cast<std::uintptr_t>(r->hFont), 0);
-    send(r->hRichEdit, OS_EM_EXLIMITTEXT, 0, r->nTextLimit);
-    layout(frame, *r);
-
-    if (!wtab.uFindMsgString) wtab.uFindMsgString = os_register_window_message(OS_FINDMSGSTRING);
-    FINDREPLACEA& q = r->FindReplace;
-    q.owner = frame;
-    q.flags = FR_DOWN;
-    if (os_get_style(frame) & OS_WS_CHILD) q.flags |= FR_ENABLEHOOK;
-    if (wtab.iVerRTF == 1) q.flags |= FR_HIDEUPDOWN | FR_NOUPDOWN;
-    q.find_what = r->szFindText;
-    q.replace_with = r->szReplaceText;
-    q.find_length = q.replace_length = 1024;
-    q.hook = yyEditFindHook;
-
-    std::uint32_t mask = OS_ENM_CHANGE | OS_ENM_SCROLL | OS_ENM_MOUSEEVENTS | OS_ENM_SELCHANGE | OS_ENM_PROTECTED;
-    if (r->hStatusBar) mask |= OS_ENM_KEYEVENTS;
-    send(r->hRichEdit, OS_EM_SETEVENTMASK, 0, static_cast<std::intptr_t>(mask));
+    prepare_find(frame, *r);
 
     os_set_window_proc(frame, yyEditWndProc);
-    copy_text(r->szBaseTitle, sizeof r->szBaseTitle, os_get_window_text(frame));
-    copy_text(r->szFileName, sizeof r->szFileName, path);
-    if (!path.empty()) {
-        yyeditstorebuffername(slot, 1, r->szFileName, sizeof r->szFileName);
-        yyEditOpenFile(frame, 1);
-    }
-    yyEditTitle(frame);
-    r->hFocus = r->hCommand ? r->hCommandEdit : r->hRichEdit;
-    os_set_focus(r->hFocus);
-    send(r->hRichEdit, EM_SETMODIFY, 0);
-    r->bChanged = 0;
-    if (mode == DialogSemiModeless) ++dlgtab.nSemi;
-
-    if (!os_is_window_enabled(frame)) {
-        os_enable_window(frame, true);
-        os_set_focus(r->hFocus);
-    }
-    os_show_window(frame, OS_SW_SHOW);
-    yytitlecolour(frame);
-    if (mode == DialogModal || mode == DialogSemiModeless) yyDisableDialogs(frame, true);
-    if (pane) {
-        const OsHandle outer = outermost_split(frame);
-        for (std::int32_t s = 0; s <= MaxChildWindows; ++s)
-            if (clean[ix(s)] && wtab.hClient[ix(s)] && os_is_child(outer, wtab.hClient[ix(s)]))
-                os_validate_rect(wtab.hClient[ix(s)], nullptr);
-    }
-
-    if (mode != DialogModal) return;
-    // The modal editor's own loop, until it is closed.
-    OsMsg m;
-    while (EditorWindowData* cur = yyeditrecord(frame)) {
-        if (cur->bEndModal || !os_get_message(m)) break;
-        if (cur->hEditAccel && os_translate_accelerator(frame, cur->hEditAccel, m)) continue;
-        if (cur->hFindDialog && os_is_dialog_message(cur->hFindDialog, m)) continue;
-        os_translate_message(m);
-        if (!(m.message == 0x118 && m.wParam == 0xFFF6 && wmsg.block118)) os_dispatch_message(m);
-    }
-    if (yyeditrecord(frame)) {
-        teardown(frame, true);
-    }
-    const OsHandle back = wtab.hLastSemi ? wtab.hLastSemi : wtab.wWindow[0];
-    if (back) {
-        yyEnableDialogs(back, true);
-        os_set_active_window(back);
-        os_set_focus(back);
-    }
+    open_first_file(frame, slot, *r, path);
+    show_converted(frame, r->hFocus, mode);
+    revalidate_clean_clients(frame, clean);
+    if (mode == DialogModal) run_modal(frame);
 }
 
 void WEditFile(std::int32_t mode, std::int32_t menuId, std::int32_t flags, std::int32_t fontOption, std::int32_t fontSize,
@@ -1196,7 +1164,7 @@ std::intptr_t yyEditWndProc(OsHandle frame, std::uint32_t msg, std::uintptr_t wp
                 // A control of the editor took the focus: the editor comes to the top.
                 activate_inside(frame, *r, false);
                 const std::int32_t slot = slot_of(frame);
-                if (is_pane(frame)) {
+                if (frame_is_pane(frame)) {
                     yysplitpanefocus(slot);
                     const OsHandle outer = outermost_split(frame);
                     const OsHandle want = wtab.hMenuRoot[ix(slot)];
@@ -1233,7 +1201,7 @@ std::intptr_t yyEditWndProc(OsHandle frame, std::uint32_t msg, std::uintptr_t wp
         if (h->code == OS_TTN_NEEDTEXT && r->hEditToolbar && (h->from == r->hTooltips || h->from == r->hEditToolbar)) {
             auto* t = reinterpret_cast<OsToolTipText*>(lp);
             const Command* c = command(static_cast<std::int32_t>(h->id));
-            copy_text(t->text, sizeof t->text, c && c->tooltip ? c->tooltip : "");
+            copy_to_buffer(t->text, sizeof t->text, c && c->tooltip ? c->tooltip : "");
             return 0;
         }
         return yyWndProc(frame, msg, wp, lp);
@@ -1484,7 +1452,7 @@ void yyeditgetcommand(std::int32_t& status, char* text, std::int32_t length) {
         status = t.empty() ? 0 : 2;
         return;
     }
-    copy_text(text, static_cast<std::size_t>(length), t);
+    copy_to_buffer(text, static_cast<std::size_t>(length), t);
     status = t.size() <= static_cast<std::size_t>(length - 1) ? 0 : 2;
 }
 
@@ -1522,5 +1490,5 @@ void yyeditgethistory(std::int32_t index, char* text, std::int32_t length) {
     std::string e(static_cast<std::size_t>(n) + 1, '\0');
     send(r->hCommand, CB_GETLBTEXT, static_cast<std::uintptr_t>(index), ptr(e.data()));
     e.resize(std::strlen(e.c_str()));
-    copy_text(text, static_cast<std::size_t>(length), e);
+    copy_to_buffer(text, static_cast<std::size_t>(length), e);
 }

@@ -129,6 +129,18 @@ enum : std::uint32_t {
     GM_SETNOMOUSE = 1029,
 };
 
+// Focus flags shared by every grid: a header click gives the grid the focus
+// (no cell-change message then); the selection repaints as an editor's focus
+// comes and goes; the editor took the focus from outside the grid (the next
+// move rebuilds it even for the same cell); the grid itself puts the focus
+// back into a new editor.
+struct GridFocusFlags {
+    bool header_click = false;
+    bool selection_repaint = true;
+    bool from_outside = false;
+    bool refocus = false;
+};
+
 // Shared state of the grid module.
 struct GridState {
     std::int32_t atomGrid = 0, atomGridClient = 0;
@@ -142,6 +154,7 @@ struct GridState {
     std::array<std::string, 3> last_texts;
     // Sort and find: grid, key column, columns, key type, descending, ignore case, move labels.
     std::array<std::int32_t, 7> GridSortBlock{};
+    GridFocusFlags focus;
 };
 extern GridState grid_state;
 void reset_grid_state();

@@ -189,18 +189,18 @@ std::intptr_t yygridcellwndproc(OsHandle e, std::uint32_t msg, std::uintptr_t wp
     switch (msg) {
     case OSM_SETFOCUS: {
         const auto from = static_cast<OsHandle>(wp);
-        const bool inside = grid_focus_flags.refocus || (from && (from == grid || os_is_child(grid, from)));
+        const bool inside = grid_state.focus.refocus || (from && (from == grid || os_is_child(grid, from)));
         if (inside) {
             if (menu_opening(grid)) {
                 wmsg.hWinMenuClick = 0;
-            } else if (grid_focus_flags.selection_repaint) {
+            } else if (grid_state.focus.selection_repaint) {
                 invalidate_selection(grid, *g);
             } else {
-                grid_focus_flags.selection_repaint = true;
+                grid_state.focus.selection_repaint = true;
             }
-            grid_focus_flags.from_outside = false;
+            grid_state.focus.from_outside = false;
         } else {
-            grid_focus_flags.from_outside = true;
+            grid_state.focus.from_outside = true;
         }
         const std::intptr_t r = pass();
         os_update_window(e);
@@ -217,7 +217,7 @@ std::intptr_t yygridcellwndproc(OsHandle e, std::uint32_t msg, std::uintptr_t wp
             const OsHandle parent = os_get_parent(grid);
             bool repaint = to != grid;
             if (os_window_class_atom(parent) == wtab.atomChild) repaint = repaint && to != parent;
-            grid_focus_flags.selection_repaint = repaint;
+            grid_state.focus.selection_repaint = repaint;
             if (repaint) invalidate_selection(grid, *g);
         }
         return pass();

@@ -153,14 +153,34 @@ GridData* grid_of_ref(std::int32_t& ref, OsHandle* grid) {
     return g;
 }
 
+namespace {
+
+// Cells of any type, and the cells a text can be put into (text and numbers).
+constexpr std::int32_t AnyCell = -1, TextOrNumberCell = -2;
+
+// The grid of a cell of the kind a routine takes (a column type, AnyCell or
+// TextOrNumberCell); nullptr when there is none, with -1 in ref when there is
+// no grid and -2 when the cell is out of range or of another kind.
+GridData* cell_grid(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t kind,
+                    OsHandle* grid = nullptr) {
+    GridData* g = grid_of_ref(ref, grid);
+    if (!g) return nullptr;
+    const bool fits = cell_ok(*g, column, row) &&
+                      (kind == AnyCell || (kind == TextOrNumberCell ? g->column(column).iType <= GridDouble
+                                                                    : g->column(column).iType == kind));
+    if (!fits) {
+        ref = -2;
+        return nullptr;
+    }
+    return g;
+}
+
+}  // namespace
+
 // ---- reading cells -----------------------------------------------------------------------
 void yygridgetcellstring(std::int32_t& ref, std::int32_t column, std::int32_t row, std::string& text, std::int32_t size) {
-    GridData* g = grid_of_ref(ref);
+    GridData* g = cell_grid(ref, column, row, TextOrNumberCell);
     if (!g) return;
-    if (!cell_ok(*g, column, row) || g->column(column).iType > GridDouble) {
-        ref = -2;
-        return;
-    }
     GridColumn& c = g->column(column);
     if (is_current(*g, column, row)) {
         text = cut(yyGridGetString(g->hEditor), size);
@@ -171,12 +191,8 @@ void yygridgetcellstring(std::int32_t& ref, std::int32_t column, std::int32_t ro
 }
 
 void yygridgetcellvalue(std::int32_t& ref, std::int32_t column, std::int32_t row, double& value) {
-    GridData* g = grid_of_ref(ref);
+    GridData* g = cell_grid(ref, column, row, TextOrNumberCell);
     if (!g) return;
-    if (!cell_ok(*g, column, row) || g->column(column).iType > GridDouble) {
-        ref = -2;
-        return;
-    }
     GridColumn& c = g->column(column);
     const auto r = static_cast<std::size_t>(row);
     if (is_current(*g, column, row)) {
@@ -210,24 +226,16 @@ void yygridgetcellvalue(std::int32_t& ref, std::int32_t column, std::int32_t row
 }
 
 void yygridgetcellcheck(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t& value) {
-    GridData* g = grid_of_ref(ref);
-    if (!g) return;
     // Another column type is out of range too, so the caller learns of it.
-    if (!cell_ok(*g, column, row) || g->column(column).iType != GridCheckBox) {
-        ref = -2;
-        return;
-    }
+    GridData* g = cell_grid(ref, column, row, GridCheckBox);
+    if (!g) return;
     if (is_current(*g, column, row)) value = static_cast<std::int32_t>(os_send_message(g->hEditor, BM_GETCHECK, 0, 0));
     else value = g->column(column).ints[static_cast<std::size_t>(row)];
 }
 
 void yygridgetcellmenu(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t& option) {
-    GridData* g = grid_of_ref(ref);
+    GridData* g = cell_grid(ref, column, row, GridMenu);
     if (!g) return;
-    if (!cell_ok(*g, column, row) || g->column(column).iType != GridMenu) {
-        ref = -2;
-        return;
-    }
     if (is_current(*g, column, row)) option = static_cast<std::int32_t>(os_send_message(g->hEditor, CB_GETCURSEL, 0, 0)) + 1;
     else option = g->column(column).ints[static_cast<std::size_t>(row)] + 1;
 }
@@ -346,12 +354,8 @@ void yygridcelllength(std::int32_t& ref, std::int32_t column, std::int32_t& leng
 void yygridputcellstring(std::int32_t& ref, std::int32_t column, std::int32_t row, double value, std::string_view text,
                          std::string_view format, std::int32_t text_size, std::int32_t format_size) {
     OsHandle grid = 0;
-    GridData* g = grid_of_ref(ref, &grid);
+    GridData* g = cell_grid(ref, column, row, TextOrNumberCell, &grid);
     if (!g) return;
-    if (!cell_ok(*g, column, row) || g->column(column).iType > GridDouble) {
-        ref = -2;
-        return;
-    }
     GridColumn& c = g->column(column);
     const auto r = static_cast<std::size_t>(row);
     const std::string_view t = until_nul(text);
@@ -411,12 +415,8 @@ namespace {
 void put_int_cell(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t type, std::int32_t value,
                   std::uint32_t editor_msg) {
     OsHandle grid = 0;
-    GridData* g = grid_of_ref(ref, &grid);
+    GridData* g = cell_grid(ref, column, row, type, &grid);
     if (!g) return;
-    if (!cell_ok(*g, column, row) || g->column(column).iType != type) {
-        ref = -2;
-        return;
-    }
     yygridselectnone(grid);
     g->column(column).ints[static_cast<std::size_t>(row)] = value;
     if (is_current(*g, column, row)) os_send_message(g->hEditor, editor_msg, static_cast<std::uintptr_t>(value), 0);
@@ -546,12 +546,8 @@ void yygridlabelrow(std::int32_t& ref, std::int32_t row, std::string_view text, 
 void yygridcolourcell(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t tr, std::int32_t tg,
                       std::int32_t tb, std::int32_t br, std::int32_t bg, std::int32_t bb) {
     OsHandle grid = 0;
-    GridData* g = grid_of_ref(ref, &grid);
+    GridData* g = cell_grid(ref, column, row, AnyCell, &grid);
     if (!g) return;
-    if (!cell_ok(*g, column, row)) {
-        ref = -2;
-        return;
-    }
     GridColumn& c = g->column(column);
     if (c.pColours.empty()) {
         // Storage that cannot be had leaves the column without cell colours.
@@ -678,12 +674,8 @@ void yygridspinstepd(std::int32_t& ref, std::int32_t column, double small, doubl
 
 void yygridcellstate(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t state) {
     OsHandle grid = 0;
-    GridData* g = grid_of_ref(ref, &grid);
+    GridData* g = cell_grid(ref, column, row, AnyCell, &grid);
     if (!g) return;
-    if (!cell_ok(*g, column, row)) {
-        ref = -2;
-        return;
-    }
     std::uint8_t& st = g->column(column).pStates[static_cast<std::size_t>(row)];
     st = static_cast<std::uint8_t>(state == 1 ? (st & ~CellDisabled) : (st | CellDisabled));
     if (is_current(*g, column, row)) yygridwindowstate(g->hEditor, g->column(column).iType, state == 1 ? 0 : 1, 1);
@@ -753,12 +745,8 @@ void yygridgetinfostring(std::int32_t window, std::int32_t code, std::string& te
 
 void yygridcellfocus(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t caret) {
     OsHandle grid = 0;
-    GridData* g = grid_of_ref(ref, &grid);
+    GridData* g = cell_grid(ref, column, row, AnyCell, &grid);
     if (!g) return;
-    if (!cell_ok(*g, column, row)) {
-        ref = -2;
-        return;
-    }
     yygridselectnone(grid);
     const OsHandle parent = os_get_parent(grid);
     if (os_is_window_visible(parent) && os_is_window_enabled(parent)) {

@@ -82,12 +82,8 @@ std::intptr_t build_columns(OsHandle grid, GridData& g, OsHandle tmpl, const std
     g.pColumns = std::make_shared<GridColumns>(static_cast<std::size_t>(std::max(0, g.nColumns)));
     if (style & GS_COLUMNHEADER && g.hColumnHeader)
         grid_insert_header_item(g.hColumnHeader, 0, g.nRowLabelWidth + 1, "", HDF_STRING | HDF_CENTER);
-    OsRect client;
-    os_get_client_rect(grid, client);
     if (!g.hCellArea) {
-        g.hCellArea = os_create_window(0, "QDXGRIDCLIENT", "", Child | OS_WS_VISIBLE, g.nRowLabelWidth, g.nHeaderHeight,
-                                       std::max(0, client.width() - g.nRowLabelWidth),
-                                       std::max(0, client.height() - g.nHeaderHeight), grid, 0, -1);
+        g.hCellArea = grid_make_cell_area(grid, g, 0, Child | OS_WS_VISIBLE, -1);
         if (!g.hCellArea) return 0;
     }
     OsRect area;
@@ -169,17 +165,8 @@ std::intptr_t build_columns(OsHandle grid, GridData& g, OsHandle tmpl, const std
         FieldRecord* cf = yyfieldrecord(col.hControl);
         if (!cf) cf = grid_new_record(col.hControl);
         if (tf) {
-            cf->range_min = tf->range_min;
-            cf->range_max = tf->range_max;
-            if (tf->buddy && cf->buddy)
-                os_send_message(cf->buddy, UDM_SETRANGE, 0, os_send_message(tf->buddy, UDM_GETRANGE, 0, 0));
-            cf->spin_small = tf->spin_small;
-            cf->spin_large = tf->spin_large;
-            cf->spin_offset = tf->spin_offset;
-            cf->text_limit = tf->text_limit;
+            grid_copy_input_settings(*cf, *tf);
             cf->value = tf->value;
-            delete cf->format;
-            cf->format = tf->format ? new std::string(*tf->format) : nullptr;
         }
         cf->text_colour = -1;
         cf->background_colour = -1;
@@ -206,8 +193,7 @@ std::intptr_t row_labels(OsHandle grid, GridData& g, std::int32_t width_du, cons
     YYMapDialogRect(grid, r);
     g.nRowLabelWidth = r.right;
     for (std::int32_t i = 0; i < g.nRowHeaderSlots; ++i) {
-        const std::int32_t y = g.nHeaderHeight + i * (g.nRowHeight - 1) + (i > 0 ? 1 : 0);
-        const OsHandle h = grid_make_header(grid, 0, y, g.nRowLabelWidth, g.nRowHeight - (i > 0 ? 1 : 0), i, g.hFont);
+        const OsHandle h = grid_make_row_header(grid, g, i);
         if (!h) failed = true;
         g.phRowHeaders[static_cast<std::size_t>(i)] = h;
     }
@@ -304,6 +290,44 @@ OsHandle grid_make_header(OsHandle grid, std::int32_t x, std::int32_t y, std::in
     return hd;
 }
 
+OsHandle grid_make_row_header(OsHandle grid, const GridData& g, std::int32_t slot) {
+    // Slots after the first share the edge line above them.
+    const std::int32_t overlap = slot > 0 ? 1 : 0;
+    const std::int32_t y = g.nHeaderHeight + slot * (g.nRowHeight - 1) + overlap;
+    return grid_make_header(grid, 0, y, g.nRowLabelWidth, g.nRowHeight - overlap, slot, g.hFont);
+}
+
+OsHandle grid_make_cell_area(OsHandle grid, const GridData& g, std::uint32_t ex_style, std::uint32_t style,
+                             std::int32_t id) {
+    OsRect client;
+    os_get_client_rect(grid, client);
+    return os_create_window(ex_style, "QDXGRIDCLIENT", "", style, g.nRowLabelWidth, g.nHeaderHeight,
+                            std::max(0, client.width() - g.nRowLabelWidth),
+                            std::max(0, client.height() - g.nHeaderHeight), grid, 0, id);
+}
+
+void grid_copy_column_header(const GridData& from, GridData& to, bool column_widths) {
+    while (os_send_message(to.hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
+    for (std::int32_t k = 0; k <= to.nColumns; ++k) {
+        OsHeaderItem it;
+        header_item_text(from.hColumnHeader, k, &it);
+        const std::int32_t width = column_widths && k > 0 ? to.column(k - 1).nWidth - 1 : it.cxy;
+        grid_insert_header_item(to.hColumnHeader, k, width, it.text, it.fmt);
+    }
+}
+
+void grid_copy_setup(GridData& to, const GridData& from) {
+    to.bInitialised = from.bInitialised;
+    to.nColumns = from.nColumns;
+    to.nMaxFirstColumn = from.nMaxFirstColumn;
+    to.nRowsAllocated = from.nRowsAllocated;
+    to.nColumnsDeclared = from.nColumnsDeclared;
+    to.nRowLabelWidth = from.nRowLabelWidth;
+    to.nHeaderHeight = from.nHeaderHeight;
+    to.idTemplate = from.idTemplate;
+    to.bNoMouse = 0;
+}
+
 void grid_insert_header_item(OsHandle header, std::int32_t at, std::int32_t width, std::string_view text, std::int32_t fmt) {
     OsHeaderItem it;
     it.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT;
@@ -349,6 +373,35 @@ void grid_release_record(OsHandle c) {
     os_set_window_user(c, 0);
 }
 
+void grid_copy_input_settings(FieldRecord& to, const FieldRecord& from) {
+    to.range_min = from.range_min;
+    to.range_max = from.range_max;
+    if (from.buddy && to.buddy)
+        os_send_message(to.buddy, UDM_SETRANGE, 0, os_send_message(from.buddy, UDM_GETRANGE, 0, 0));
+    to.spin_small = from.spin_small;
+    to.spin_large = from.spin_large;
+    to.spin_offset = from.spin_offset;
+    to.text_limit = from.text_limit;
+    grid_copy_format(to, from);
+}
+
+void grid_copy_record(FieldRecord& to, const FieldRecord& from) {
+    const OsHandle buddy = to.buddy;
+    const OsWndProc proc = to.previous_proc;
+    std::string* own = to.format;
+    to = from;
+    to.buddy = buddy;
+    to.previous_proc = proc;
+    to.format = own;
+    grid_copy_format(to, from);
+}
+
+void grid_copy_format(FieldRecord& to, const FieldRecord& from) {
+    if (&to == &from) return;
+    delete to.format;
+    to.format = from.format ? new std::string(*from.format) : nullptr;
+}
+
 GridData* yygriddata(OsHandle grid) {
     if (!grid || grid_state.atomGrid == 0 || os_window_class_atom(grid) != grid_state.atomGrid) return nullptr;
     auto& t = grid_table();
@@ -363,7 +416,7 @@ void reset_grid_state() {
     grid_state.last_texts = {};
     grid_state.GridSortBlock = {};
     grid_state.print_options_ready = 0;
-    grid_focus_flags = GridFocusFlags{};
+    grid_state.focus = GridFocusFlags{};
 }
 
 void yygridregister() {
@@ -551,11 +604,7 @@ void destroy_failed(OsHandle grid) {
     // go here, whatever order the windows are then taken down in.
     if (GridData* g = yygriddata(grid); g && g->hCellArea)
         for (OsHandle c : os_child_windows(g->hCellArea)) grid_release_record(c);
-    if (FieldRecord* f = yyfieldrecord(grid)) {
-        os_set_window_user(grid, 0);
-        delete f->format;
-        delete f;
-    }
+    grid_release_record(grid);
     os_destroy_window(grid);
 }
 
@@ -622,24 +671,14 @@ void yygridcopy(OsHandle dest, OsHandle source) {
     n->iTopRow = o->iTopRow;
     const std::uint32_t style = os_get_style(source);
     if (!yyismodaldialog(source)) {
-        n->bInitialised = o->bInitialised;
-        n->nColumns = o->nColumns;
-        n->nMaxFirstColumn = o->nMaxFirstColumn;
-        n->nRowsAllocated = o->nRowsAllocated;
-        n->nColumnsDeclared = o->nColumnsDeclared;
+        grid_copy_setup(*n, *o);
         n->nVisibleRows = o->nVisibleRows;
         n->nRowHeaderSlots = o->nRowHeaderSlots;
         n->nRowHeaders = o->nRowHeaders;
-        n->nRowLabelWidth = o->nRowLabelWidth;
-        n->nHeaderHeight = o->nHeaderHeight;
-        n->idTemplate = o->idTemplate;
         n->nScrollFactor = o->nScrollFactor;
-        n->bNoMouse = 0;
         n->pColumns = o->pColumns;
         n->pRowLabels = o->pRowLabels;
         n->phRowHeaders.clear();
-        OsRect client;
-        os_get_client_rect(dest, client);
         for (OsHandle c : os_child_windows(source)) {
             if (c == o->hColumnHeader) continue;
             OsRect r;
@@ -655,20 +694,11 @@ void yygridcopy(OsHandle dest, OsHandle source) {
                 grid_insert_header_item(h, 0, it.cxy, it.text, it.fmt);
                 n->phRowHeaders.push_back(h);
             } else if (c == o->hCellArea && !n->hCellArea) {
-                n->hCellArea = os_create_window(os_get_ex_style(c), "QDXGRIDCLIENT", "", os_get_style(c),
-                                                n->nRowLabelWidth, n->nHeaderHeight,
-                                                std::max(0, client.width() - n->nRowLabelWidth),
-                                                std::max(0, client.height() - n->nHeaderHeight), dest, 0,
-                                                os_get_control_id(c));
+                n->hCellArea = grid_make_cell_area(dest, *n, os_get_ex_style(c), os_get_style(c), os_get_control_id(c));
             }
         }
         if ((style & GS_COLUMNHEADER) && o->hColumnHeader && n->hColumnHeader) {
-            while (os_send_message(n->hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
-            for (std::int32_t k = 0; k <= n->nColumns; ++k) {
-                OsHeaderItem it;
-                header_item_text(o->hColumnHeader, k, &it);
-                grid_insert_header_item(n->hColumnHeader, k, it.cxy, it.text, it.fmt);
-            }
+            grid_copy_column_header(*o, *n, false);
             OsRect hr;
             os_get_window_rect(o->hColumnHeader, hr);
             os_set_window_pos(n->hColumnHeader, 0, 0, 0, hr.width(), hr.height(),

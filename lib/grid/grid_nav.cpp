@@ -16,8 +16,6 @@
 #include "platform/drawing/os_gridpaint.h"
 #include "platform/application/os_menu.h"
 
-GridFocusFlags grid_focus_flags;
-
 namespace {
 
 bool shift_down() { return (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0; }
@@ -266,9 +264,9 @@ void hscroll(OsHandle grid, GridData& g, std::uintptr_t wp) {
     yygridupdatecell(grid, std::clamp(g.iCurrentColumn, g.iFirstColumn, std::max(g.iFirstColumn, g.iLastColumn)),
                      g.iCurrentRow, false);
     if (had_focus && g.hEditor && os_get_focus() != g.hEditor) {
-        grid_focus_flags.refocus = true;
+        grid_state.focus.refocus = true;
         os_set_focus(g.hEditor);
-        grid_focus_flags.refocus = false;
+        grid_state.focus.refocus = false;
     }
     os_update_window(g.hCellArea);
     if (g.hColumnHeader) {
@@ -324,9 +322,9 @@ void vscroll(OsHandle grid, GridData& g, std::uintptr_t wp) {
         const std::int32_t last_row = std::max(g.iTopRow, g.iTopRow + g.nVisibleRows - 1);
         yygridupdatecell(grid, g.iCurrentColumn, std::clamp(g.iCurrentRow, g.iTopRow, last_row), false);
         if (had_focus && g.hEditor && os_get_focus() != g.hEditor) {
-            grid_focus_flags.refocus = true;
+            grid_state.focus.refocus = true;
             os_set_focus(g.hEditor);
-            grid_focus_flags.refocus = false;
+            grid_state.focus.refocus = false;
         }
         yyGridUpdateRowLabels(grid);
         os_update_window(g.hCellArea);
@@ -340,10 +338,10 @@ void vscroll(OsHandle grid, GridData& g, std::uintptr_t wp) {
 }
 
 void focus_grid_from_header(OsHandle grid) {
-    grid_focus_flags.header_click = true;
+    grid_state.focus.header_click = true;
     if (os_get_focus() == grid) os_send_message(grid, OSM_SETFOCUS, static_cast<std::uintptr_t>(grid), 0);
     else os_set_focus(grid);
-    grid_focus_flags.header_click = false;
+    grid_state.focus.header_click = false;
 }
 
 std::intptr_t header_notify(OsHandle grid, GridData& g, std::intptr_t lp) {
@@ -537,7 +535,7 @@ void yygridupdatecell(OsHandle grid, std::int32_t column, std::int32_t row, bool
     GridData* g = yygriddata(grid);
     if (!g || !g->pColumns || column < 0 || column >= g->nColumns || row < 0 || row >= g->nRowsAllocated) return;
     const bool same = column == g->iCurrentColumn && row == g->iCurrentRow;
-    if (same && g->hEditor && !grid_focus_flags.from_outside) return;
+    if (same && g->hEditor && !grid_state.focus.from_outside) return;
     if (!same && editor_invalid(grid, *g)) return;
     const std::int32_t prev_c = g->iCurrentColumn, prev_r = g->iCurrentRow;
     const std::int32_t anchor_c = g->iAnchorColumn, anchor_r = g->iAnchorRow;
@@ -547,7 +545,7 @@ void yygridupdatecell(OsHandle grid, std::int32_t column, std::int32_t row, bool
     yyGridRedrawCell(grid, prev_c, prev_r, false);
     g->iCurrentColumn = column;
     g->iCurrentRow = row;
-    grid_focus_flags.from_outside = false;
+    grid_state.focus.from_outside = false;
     yyGridCreateCurrent(grid);
     if (focus) {
         if (os_get_focus() == grid) os_send_message(grid, OSM_SETFOCUS, static_cast<std::uintptr_t>(grid), 0);
@@ -556,9 +554,9 @@ void yygridupdatecell(OsHandle grid, std::int32_t column, std::int32_t row, bool
         // The editor the focus was in went with the old cell.
         const OsHandle now = os_get_focus();
         if (g->hEditor && (!now || !os_is_window(now) || now == grid || !os_is_child(grid, now))) {
-            grid_focus_flags.refocus = true;
+            grid_state.focus.refocus = true;
             os_set_focus(g->hEditor);
-            grid_focus_flags.refocus = false;
+            grid_state.focus.refocus = false;
         }
         send_cell_change(grid, *g);
     }
@@ -583,7 +581,7 @@ bool grid_window_message(OsHandle grid, GridData& g, std::uint32_t msg, std::uin
         if (g.bInitialised && g.pColumns) grid_resize(grid, g);
         return true;
     case OSM_SETFOCUS: {
-        if (!grid_focus_flags.header_click) send_cell_change(grid, g);
+        if (!grid_state.focus.header_click) send_cell_change(grid, g);
         if (g.bInitialised && g.pColumns) {
             if (g.iCurrentRow < g.iTopRow) vscroll_to(grid, g, g.iCurrentRow);
             else if (g.nVisibleRows > 0 && g.iCurrentRow >= g.iTopRow + g.nVisibleRows)

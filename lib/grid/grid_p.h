@@ -31,7 +31,28 @@ OsHandle grid_make_header(OsHandle grid, std::int32_t x, std::int32_t y, std::in
                           OsHandle font);
 void grid_insert_header_item(OsHandle header, std::int32_t at, std::int32_t width, std::string_view text,
                              std::int32_t fmt);
+// Row header slot `slot` of a grid: below the column header, a row height apart.
+OsHandle grid_make_row_header(OsHandle grid, const GridData& g, std::int32_t slot);
+// The cell area of a grid: beside the row labels, below the column header, to the client's edges.
+OsHandle grid_make_cell_area(OsHandle grid, const GridData& g, std::uint32_t ex_style, std::uint32_t style,
+                             std::int32_t id);
+// What the set-up of one grid gave it, taken by a copy: columns, allocated
+// and declared counts, label width, header height, template; the copy takes
+// the mouse.
+void grid_copy_setup(GridData& to, const GridData& from);
+// The column header items of one grid put in place of another's, the
+// widths those of the receiver's columns when column_widths.
+void grid_copy_column_header(const GridData& from, GridData& to, bool column_widths);
 void grid_release_record(OsHandle control);
+// Copies what a field record says of its control's input: range, spin
+// steps, text limit, the up-down range of the buddies and a private copy of
+// the output format.
+void grid_copy_input_settings(FieldRecord& to, const FieldRecord& from);
+// Copies a whole field record, but for the receiver's own buddy and window
+// procedure; the output format becomes a private copy.
+void grid_copy_record(FieldRecord& to, const FieldRecord& from);
+// Replaces the receiver's output format by a private copy of the other's.
+void grid_copy_format(FieldRecord& to, const FieldRecord& from);
 // Puts the stored value of the current cell into the in-place editor.
 void grid_load_editor(GridData& g);
 // Appends the options of one combo box to another's.
@@ -39,18 +60,6 @@ void grid_copy_options(OsHandle from, OsHandle to);
 // Writes the grid's paste-or-delete message (kind 1) when its style asks for it.
 void grid_notify_edit(OsHandle grid, PackedCell from, PackedCell to);
 
-// Focus flags shared by every grid: a header click gives the grid the focus
-// (no cell-change message then); the selection repaints as an editor's focus
-// comes and goes; the editor took the focus from outside the grid (the next
-// move rebuilds it even for the same cell); the grid itself puts the focus
-// back into a new editor.
-struct GridFocusFlags {
-    bool header_click = false;
-    bool selection_repaint = true;
-    bool from_outside = false;
-    bool refocus = false;
-};
-extern GridFocusFlags grid_focus_flags;
 
 // Rows drawn (the partly visible last one included) and the last column drawn.
 std::int32_t grid_rows_drawn(const GridData& g);

@@ -135,7 +135,7 @@ void grid_paint_area(OsHandle grid, GridData& g) {
     const std::int32_t pitch = g.nRowHeight - 1;
     const std::int32_t rows = grid_rows_drawn(g);
     const std::int32_t last = grid_last_drawn_column(g);
-    // 1. Grid lines with the device context's own pen.
+    // Grid lines with the device context's own pen.
     std::int32_t x = 0;
     const std::int32_t bottom = std::min(rows * pitch, client.height());
     os_move_to(dc, 0, 0);
@@ -150,7 +150,7 @@ void grid_paint_area(OsHandle grid, GridData& g) {
         os_move_to(dc, 0, i * pitch);
         os_line_to(dc, right, i * pitch);
     }
-    // 2. Text set-up.
+    // Text set-up.
     const OsObject old_font = g.hFont ? os_select_object(dc, g.hFont) : 0;
     os_set_bk_mode(dc, OS_TRANSPARENT);
     os_set_text_align(dc, OS_TA_LEFT | OS_TA_TOP);
@@ -160,7 +160,7 @@ void grid_paint_area(OsHandle grid, GridData& g) {
     const bool disabled = (os_get_style(grid) & OS_WS_DISABLED) != 0;
     const bool readonly = (os_get_style(grid) & GS_READONLY) != 0;
     const bool focus = grid_focus_inside(grid);
-    // 3. Cells.
+    // Cells.
     x = 0;
     for (std::int32_t c = g.iFirstColumn; c <= last; ++c) {
         GridColumn& col = g.column(c);
@@ -175,7 +175,7 @@ void grid_paint_area(OsHandle grid, GridData& g) {
             const OsRect cell{left + 1, i * pitch + 1, left + col.nWidth - 2, i * pitch + g.nRowHeight - 2};
             if (!intersects(cell, paint)) continue;
             const auto r = static_cast<std::size_t>(row);
-            // 4. Colours, the first rule that matches.
+            // Colours, the first rule that matches.
             std::uint32_t text = 0, back = 0;
             const bool selected = focus && grid_cell_selected(g, c, row);
             if (disabled) {
@@ -244,13 +244,13 @@ void grid_paint_area(OsHandle grid, GridData& g) {
 }
 
 std::intptr_t grid_editor_colours(OsHandle grid, GridData& g, std::uint32_t msg, OsDC dc, OsHandle control) {
-    // 1.
+    // The brush of the last call goes.
     if (dlgtab.hBrushDlg) {
         os_delete_object(dlgtab.hBrushDlg);
         dlgtab.hBrushDlg = 0;
     }
     if (!control || os_get_parent(control) != g.hCellArea) return 0;
-    // 2.
+    // The current cell inside the selection shows highlighted.
     if (grid_focus_inside(grid) && grid_cell_selected(g, g.iCurrentColumn, g.iCurrentRow)) {
         // A check box keeps its mark in the button text colour on the
         // highlight, as its highlighted picture in the other cells shows it.
@@ -259,7 +259,7 @@ std::intptr_t grid_editor_colours(OsHandle grid, GridData& g, std::uint32_t msg,
         os_set_bk_color(dc, os_sys_colour(OS_COLOR_HIGHLIGHT));
         return sys_brush(OS_COLOR_HIGHLIGHT);
     }
-    // 3.
+    // Else the colours of the control's record, then the grid's own.
     const FieldRecord* f = yyfieldrecord(control);
     if (!f) return 0;
     const FieldRecord* own = yyfieldrecord(grid);

@@ -141,11 +141,11 @@ void yygridprintsetopt(std::int32_t row_lines, std::int32_t column_lines, std::i
 std::int32_t yygridprintsetup(std::int32_t units, std::int32_t set) {
     yyGridPrintInit();
     GridPrintOptions& o = grid_print_options(set);
-    // 1.
+    // The units asked for: -1 those of the system's measurement.
     std::int32_t want = MetricUnits;
     if (units == -1) want = os_config().measurement_system == 1 ? InchUnits : MetricUnits;
     else if (units == 0 || units == 1) want = InchUnits;
-    // 2.
+    // Margins and paper kept so far converted to them.
     if (want != o.nUnits) {
         const double factor = want == MetricUnits ? 2.54065 : 0.3936000629760101;
         for (int* v : {&o.psd.paper_width, &o.psd.paper_height, &o.psd.left, &o.psd.top, &o.psd.right, &o.psd.bottom})
@@ -154,13 +154,13 @@ std::int32_t yygridprintsetup(std::int32_t units, std::int32_t set) {
         o.nUnits = want;
     }
     o.psd.units = o.nUnits == InchUnits ? 0 : 1;
-    // 3.
+    // The user's page set-up.
     OsPageSetup s = o.psd;
     std::uint32_t error = 0;
     if (!os_page_setup_dialog(s, error)) return 0;
     s.units = o.psd.units;
     o.psd = s;
-    // 4.
+    // The printer's own margins, the least the set-up may give.
     if (const OsDC dc = printer_dc(o.psd)) {
         const std::int32_t rx = caps(dc, OS_LOGPIXELSX), ry = caps(dc, OS_LOGPIXELSY);
         const std::int32_t ox = os_get_device_caps(dc, OS_PHYSICALOFFSETX), oy = os_get_device_caps(dc, OS_PHYSICALOFFSETY);
@@ -208,8 +208,8 @@ namespace {
 // What one print needs while it runs.
 struct PrintJob {
     OsHandle grid = 0;
-    GridData* g = nullptr;
-    GridPrintOptions* o = nullptr;
+    GridData* data = nullptr;
+    GridPrintOptions* options = nullptr;
     OsDC pdc = 0, sdc = 0;
     OsObject font = 0, symbols = 0;
     std::int32_t H = 1, header = 1, P = 1, ave = 1;
@@ -217,9 +217,9 @@ struct PrintJob {
     bool has_header = false;
     std::int32_t row1 = 0;
 
-    bool caption_band(std::int32_t first) const { return has_header && (o->bRepeatHeaders || first == row1); }
+    bool caption_band(std::int32_t first) const { return has_header && (options->bRepeatHeaders || first == row1); }
     std::int32_t band_bottom(std::int32_t first, std::int32_t last) const {
-        return o->nTop + (caption_band(first) ? header : 0) + (last - first + 1) * P + (o->bRowLines ? 0 : H / 2);
+        return options->nTop + (caption_band(first) ? header : 0) + (last - first + 1) * P + (options->bRowLines ? 0 : H / 2);
     }
 };
 
@@ -269,7 +269,7 @@ void print_labels(PrintJob& j, std::int32_t first, std::int32_t last, std::int32
 
 // The lines that close a page of a band.
 void close_page(PrintJob& j, std::int32_t first, std::int32_t last, std::int32_t frame_start, std::int32_t x) {
-    const GridPrintOptions& o = *j.o;
+    const GridPrintOptions& o = *j.options;
     const bool caption = j.caption_band(first);
     if (caption) line(j.pdc, o.nLeft, o.nTop + j.header, x, o.nTop + j.header);
     line(j.pdc, frame_start, o.nTop, x, o.nTop);
@@ -285,8 +285,8 @@ void close_page(PrintJob& j, std::int32_t first, std::int32_t last, std::int32_t
 
 void print_range(PrintJob& j, std::int32_t row1, std::int32_t row2, std::int32_t col1, std::int32_t col2,
                  std::int32_t set) {
-    GridData& g = *j.g;
-    GridPrintOptions& o = *j.o;
+    GridData& g = *j.data;
+    GridPrintOptions& o = *j.options;
     const FieldRecord* own = yyfieldrecord(j.grid);
     const std::int32_t rows_per_page = (o.nBottom - o.nTop) / std::max(1, j.P) - (j.has_header ? 1 : 0);
     std::int32_t extra = 0;
@@ -411,7 +411,6 @@ void print_range(PrintJob& j, std::int32_t row1, std::int32_t row2, std::int32_t
 void yygridprint(std::int32_t ref, std::int32_t& result, std::int32_t row1, std::int32_t row2, std::int32_t col1,
                  std::int32_t col2, std::int32_t set, std::string_view title) {
     result = 0;
-    // 1.
     const OsHandle grid = yygridfromref(ref);
     GridData* g = yygriddata(grid);
     if (!g || !g->pColumns || g->nColumns <= 0 || g->nRows <= 0) return;
@@ -427,12 +426,12 @@ void yygridprint(std::int32_t ref, std::int32_t& result, std::int32_t row1, std:
     if (!pdc) return;
     PrintJob j;
     j.grid = grid;
-    j.g = g;
-    j.o = &o;
+    j.data = g;
+    j.options = &o;
     j.pdc = pdc;
     j.row1 = row1;
     j.has_header = (os_get_style(grid) & GS_COLUMNHEADER) != 0;
-    // 2. Fonts after the grid's on the screen.
+    // Fonts after the grid's on the screen.
     j.sdc = os_get_dc(grid);
     const OsObject old_screen = g->hFont ? os_select_object(j.sdc, g->hFont) : 0;
     OsTextMetric stm;
@@ -462,14 +461,14 @@ void yygridprint(std::int32_t ref, std::int32_t& result, std::int32_t row1, std:
     j.ave = std::max(1, ptm.ave_char_width);
     j.header = j.H * 3 / 2;
     j.P = o.bRowLines ? j.H * 3 / 2 : j.H;
-    // 3. The printable area in printer pixels.
+    // The printable area in printer pixels.
     const std::int64_t per_inch = o.nUnits == InchUnits ? 1000 : 2540;
     const std::int32_t hx = j.rx, vy = ry;
     o.nLeft = static_cast<std::int32_t>(std::int64_t{o.psd.left} * hx / per_inch);
     o.nRight = static_cast<std::int32_t>(std::int64_t{o.psd.paper_width - o.psd.right} * hx / per_inch);
     o.nTop = static_cast<std::int32_t>(std::int64_t{o.psd.top} * vy / per_inch);
     o.nBottom = static_cast<std::int32_t>(std::int64_t{o.psd.paper_height - o.psd.bottom} * vy / per_inch);
-    // 4. The document's name.
+    // The document's name.
     std::string name(title);
     if (set != 1) {
         // Option set 2 prints from a grid window: the document takes its file's name.
@@ -485,7 +484,6 @@ void yygridprint(std::int32_t ref, std::int32_t& result, std::int32_t row1, std:
         os_end_doc(pdc);
         result = 1;
     }
-    // 7.
     if (old_printer) os_select_object(pdc, old_printer);
     os_delete_object(j.font);
     os_delete_object(j.symbols);

@@ -37,6 +37,16 @@ bool report(int code, std::string_view name) {
     return code != 0;
 }
 
+// A public routine's call of a cell routine on its field, the status that
+// leaves reported under the routine's name; true when it went well.
+template <class Call>
+bool call_on_field(std::int32_t field, std::string_view name, Call call) {
+    if (no_dialog(field, name)) return false;
+    std::int32_t s = field;
+    call(s);
+    return !report(error_of(s, field, 0), name);
+}
+
 std::string trimmed(std::string_view t) {
     const auto e = t.find_last_not_of(' ');
     return e == std::string_view::npos ? std::string() : std::string(t.substr(0, e + 1));
@@ -102,11 +112,8 @@ std::int32_t truncate_int(double d) { return static_cast<std::int32_t>(std::clam
 }  // namespace
 
 void WGridSetCell(std::int32_t field, std::int32_t column, std::int32_t row, GridOptInt position) {
-    constexpr std::string_view name = "WGridSetCell";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field;
-    yygridcellfocus(s, column - 1, row - 1, position ? *position - 1 : -1);
-    report(error_of(s, field, 0), name);
+    call_on_field(field, "WGridSetCell",
+                  [&](std::int32_t& s) { yygridcellfocus(s, column - 1, row - 1, position ? *position - 1 : -1); });
 }
 
 void WGridRows(std::int32_t field, std::int32_t rows) {
@@ -140,11 +147,7 @@ void WGridLabelRow(std::int32_t field, std::int32_t row, std::string_view label)
 }
 
 void WGridClearCell(std::int32_t field, std::int32_t column, std::int32_t row) {
-    constexpr std::string_view name = "WGridClearCell";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field;
-    yygridclearcell(s, column - 1, row - 1, 0);
-    report(error_of(s, field, 0), name);
+    call_on_field(field, "WGridClearCell", [&](std::int32_t& s) { yygridclearcell(s, column - 1, row - 1, 0); });
 }
 
 void WGridPutCellDouble(std::int32_t field, std::int32_t column, std::int32_t row, double value,
@@ -165,19 +168,13 @@ void WGridPutCellInteger(std::int32_t field, std::int32_t column, std::int32_t r
 }
 
 void WGridPutCellCheckBox(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t state) {
-    constexpr std::string_view name = "WGridPutCellCheckBox";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field;
-    yygridputcellcheck(s, column - 1, row - 1, state);
-    report(error_of(s, field, 0), name);
+    call_on_field(field, "WGridPutCellCheckBox",
+                  [&](std::int32_t& s) { yygridputcellcheck(s, column - 1, row - 1, state); });
 }
 
 void WGridPutCellOption(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t option) {
-    constexpr std::string_view name = "WGridPutCellOption";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field;
-    yygridputcelloption(s, column - 1, row - 1, option);
-    report(error_of(s, field, 0), name);
+    call_on_field(field, "WGridPutCellOption",
+                  [&](std::int32_t& s) { yygridputcelloption(s, column - 1, row - 1, option); });
 }
 
 void WGridGetCellDouble(std::int32_t field, std::int32_t column, std::int32_t row, double& value) {
@@ -202,31 +199,26 @@ void WGridGetCellInteger(std::int32_t field, std::int32_t column, std::int32_t r
 }
 
 void WGridGetCellString(std::int32_t field, std::int32_t column, std::int32_t row, std::string& value) {
-    constexpr std::string_view name = "WGridGetCellString";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field;
     std::string work;
-    yygridgetcellstring(s, column - 1, row - 1, work, static_cast<std::int32_t>(value.size()) + 1);
-    if (report(error_of(s, field, 0), name)) return;
+    if (!call_on_field(field, "WGridGetCellString", [&](std::int32_t& s) {
+            yygridgetcellstring(s, column - 1, row - 1, work, static_cast<std::int32_t>(value.size()) + 1);
+        }))
+        return;
     const std::size_t n = value.size();
     value = work.substr(0, n);
     value.resize(n, ' ');
 }
 
 void WGridGetCellCheckBox(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t& state) {
-    constexpr std::string_view name = "WGridGetCellCheckBox";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field, v = 0;
-    yygridgetcellcheck(s, column - 1, row - 1, v);
-    if (!report(error_of(s, field, 0), name)) state = v;
+    std::int32_t v = 0;
+    if (call_on_field(field, "WGridGetCellCheckBox", [&](std::int32_t& s) { yygridgetcellcheck(s, column - 1, row - 1, v); }))
+        state = v;
 }
 
 void WGridGetCellMenu(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t& option) {
-    constexpr std::string_view name = "WGridGetCellMenu";
-    if (no_dialog(field, name)) return;
-    std::int32_t s = field, v = 0;
-    yygridgetcellmenu(s, column - 1, row - 1, v);
-    if (!report(error_of(s, field, 0), name)) option = v;
+    std::int32_t v = 0;
+    if (call_on_field(field, "WGridGetCellMenu", [&](std::int32_t& s) { yygridgetcellmenu(s, column - 1, row - 1, v); }))
+        option = v;
 }
 
 // ---- rows -----------------------------------------------------------------------------------

@@ -116,16 +116,7 @@ void yyGridCreateCurrent(OsHandle grid) {
     FieldRecord* from = yyfieldrecord(c.hControl);
     FieldRecord* f = yyfieldrecord(g->hEditor);
     if (!f) f = grid_new_record(g->hEditor);
-    if (from) {
-        const OsHandle buddy = f->buddy;
-        const OsWndProc proc = f->previous_proc;
-        std::string* own = f->format;
-        *f = *from;
-        f->buddy = buddy;
-        f->previous_proc = proc;
-        delete own;
-        f->format = from->format ? new std::string(*from->format) : nullptr;
-    }
+    if (from) grid_copy_record(*f, *from);
     if (c.iType <= GridDouble)
         os_send_message(g->hEditor, EM_LIMITTEXT, static_cast<std::uintptr_t>(c.iType == GridInteger ? 11 : c.nMaxLength), 0);
     if (c.iType == GridMenu) grid_copy_options(c.hControl, g->hEditor);

@@ -11,6 +11,7 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/grid/grid_files.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/grid/grid_window.h"
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/errors.h"
@@ -42,11 +43,6 @@ std::int32_t box(std::int32_t buttons, std::int32_t icon, std::int32_t default_a
 void tell(std::int32_t icon, std::string_view text, std::string_view title) { box(BoxOk, icon, 1, text, title); }
 
 std::string c_text(const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); }
-void put_c(char* dst, std::size_t n, std::string_view src) {
-    const std::size_t k = std::min(n - 1, src.size());
-    std::memcpy(dst, src.data(), k);
-    dst[k] = '\0';
-}
 
 // The command's surroundings: the window and dialog that were current come
 // back at the end, and the last error from before the command unless the
@@ -128,7 +124,7 @@ bool pick_file(bool save, std::int32_t& file_type, char* file_name, const char* 
     WSelectFile(f, save ? (FileSave | FilePrompt | FileAddExtension) : (FileMustExist | FileAddExtension), name, "",
                 &file_type);
     if (dialog_state.last_result != 1) return false;
-    put_c(file_name, 260, txt_trim(name));
+    copy_to_buffer(file_name, 260, txt_trim(name));
     return true;
 }
 
@@ -194,39 +190,39 @@ void yygridwinload(std::int32_t slot, std::int32_t mode, std::int32_t add_rows, 
     std::string name = c_text(file_name, 260);
     if (mode == 1) {
         char picked[260] = {};
-        put_c(picked, sizeof picked, name);
+        copy_to_buffer(picked, sizeof picked, name);
         if (!pick_file(false, file_type, picked, filter)) return;
         name = c_text(picked, sizeof picked);
     }
     Command cmd(slot);
     WGridLoad(0, name, add_rows);
+    // A file that could not be opened or read loads nothing; a load that
+    // stopped at bad data keeps what it read.
+    static constexpr struct {
+        int error;
+        const char* text;
+        const char* caption;
+        std::int32_t result;
+    } problems[] = {
+        {1, "Error opening file", "File Error", 0},
+        {2, "Error reading file", "File Error", 0},
+        {11, "Non-numeric data found for numeric cell", "Data Error", 1},
+        {12, "Non-numeric data found for numeric cell", "Data Error", 1},
+        {1009, "Out of range value found for numeric cell", "Data Error", 1},
+        {1054, "File contains too many rows/columns", "Data Error", 1},
+        {1055, "Non-matching data found for menu cell", "Data Error", 1},
+    };
     const int e = infoerror(1);
-    switch (e) {
-    case 1: tell(IconExclamation, "Error opening file", "File Error"); break;
-    case 2: tell(IconExclamation, "Error reading file", "File Error"); break;
-    case 11:
-    case 12:
-        tell(IconExclamation, "Non-numeric data found for numeric cell", "Data Error");
-        result = 1;
-        break;
-    case 1009:
-        tell(IconExclamation, "Out of range value found for numeric cell", "Data Error");
-        result = 1;
-        break;
-    case 1054:
-        tell(IconExclamation, "File contains too many rows/columns", "Data Error");
-        result = 1;
-        break;
-    case 1055:
-        tell(IconExclamation, "Non-matching data found for menu cell", "Data Error");
-        result = 1;
-        break;
-    default: result = 1; break;
-    }
+    result = 1;
+    for (const auto& p : problems)
+        if (p.error == e) {
+            tell(IconExclamation, p.text, p.caption);
+            result = p.result;
+        }
     cmd.restore_error();
     WGridSetCell(0, 1, 1);
     cmd.restore_error();
-    if (result == 1) put_c(file_name, 260, name);
+    if (result == 1) copy_to_buffer(file_name, 260, name);
 }
 
 // ---- HTML ----------------------------------------------------------------------------------
@@ -413,14 +409,14 @@ void yygridwinfind(std::int32_t slot, std::int32_t command, std::int32_t& match_
             }
         }
         WDialogUnload();
-        put_c(find_text, 1024, text);
+        copy_to_buffer(find_text, 1024, text);
         if (!search) return cmd.restore_error();
     }
     std::int32_t found = 0;
     infoerror(1);
     WGridFind(0, text, 1 + (match_case == 1 ? 0 : 2) + (numbers == 1 ? 4 : 0), &found);
     if (found == 0) tell(IconInformation, "End of grid reached", "Find");
-    put_c(find_text, 1024, text);
+    copy_to_buffer(find_text, 1024, text);
     cmd.restore_error();
 }
 

@@ -5,12 +5,15 @@
 #include "lib/grid/grid_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
+#include "lib/grid/conversion.h"
+#include "lib/grid/fixed_text.h"
 #include "lib/grid/grid_p.h"
 #include "lib/grid/window_kinds.h"
 #include "lib/window/errors.h"
@@ -32,24 +35,6 @@ void reset_grid_window_choices() { grid_window_choices = GridWindowChoices{}; }
 namespace {
 
 bool is_child(OsHandle w) { return (os_get_style(w) & OS_WS_CHILD) != 0; }
-OsHandle grandparent(OsHandle w) { return os_get_parent(os_get_parent(w)); }
-bool is_pane(OsHandle w) { return is_child(w) && yyspecialkind(grandparent(w)) == WindowKindSplit; }
-
-template <std::size_t N>
-void put_text(char (&dst)[N], std::string_view src) {
-    const std::size_t n = std::min(N - 1, src.substr(0, src.find('\0')).size());
-    if (n > 0) std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
-
-// An InsideParent child, or a pane of split windows whose outermost frame is one.
-bool counts_as_inside(OsHandle frame) {
-    if (!is_child(frame)) return false;
-    if (!is_pane(frame)) return true;
-    OsHandle w = frame;
-    for (int guard = 0; guard <= MaxChildWindows && is_pane(w); ++guard) w = grandparent(w);
-    return is_child(w);
-}
 
 void add_item(OsMenu m, std::int32_t id, const char* text) { os_insert_menu_item(m, -1, id, text); }
 void add_separator(OsMenu m) { os_insert_menu_item(m, -1, 0, ""); }
@@ -187,20 +172,10 @@ OsHandle copy_column_control(OsHandle area, OsHandle from, std::int32_t type, Os
     if (!cf) cf = grid_new_record(c);
     if (ff) {
         if (type <= GridDouble) os_send_message(c, EM_LIMITTEXT, static_cast<std::uintptr_t>(std::max(0, ff->text_limit)), 0);
-        cf->range_min = ff->range_min;
-        cf->range_max = ff->range_max;
-        cf->spin_small = ff->spin_small;
-        cf->spin_large = ff->spin_large;
-        cf->spin_offset = ff->spin_offset;
-        cf->text_limit = ff->text_limit;
+        grid_copy_input_settings(*cf, *ff);
         cf->text_colour = ff->text_colour;
         cf->background_colour = ff->background_colour;
-        delete cf->format;
-        cf->format = ff->format ? new std::string(*ff->format) : nullptr;
-        if (ff->buddy && cf->buddy) {
-            os_send_message(cf->buddy, UDM_SETRANGE, 0, os_send_message(ff->buddy, UDM_GETRANGE, 0, 0));
-            if (!os_is_window_visible(from)) os_show_window(cf->buddy, OS_SW_HIDE);
-        }
+        if (ff->buddy && cf->buddy && !os_is_window_visible(from)) os_show_window(cf->buddy, OS_SW_HIDE);
     }
     cf->defined = 0;
     if (type == GridMenu) {
@@ -227,33 +202,16 @@ OsHandle copy_grid(OsHandle frame, OsHandle field, const OsRect& place) {
     if (FieldRecord* of = yyfieldrecord(field)) {
         FieldRecord* nf = yyfieldrecord(grid);
         if (!nf) nf = grid_new_record(grid);
-        std::string* fmt = nf->format;
-        *nf = *of;
-        delete fmt;
-        nf->format = of->format ? new std::string(*of->format) : nullptr;
-        nf->previous_proc = nullptr;
+        grid_copy_record(*nf, *of);
     }
-    n->bInitialised = o->bInitialised;
-    n->nColumns = o->nColumns;
-    n->nMaxFirstColumn = o->nMaxFirstColumn;
-    n->nRowsAllocated = o->nRowsAllocated;
-    n->nColumnsDeclared = o->nColumnsDeclared;
+    grid_copy_setup(*n, *o);
     n->nRows = o->nRows;
-    n->nRowLabelWidth = o->nRowLabelWidth;
-    n->nHeaderHeight = o->nHeaderHeight;
-    n->idTemplate = o->idTemplate;
-    n->bNoMouse = 0;
     n->pColumns = std::make_shared<GridColumns>(*o->pColumns);
     n->pRowLabels = o->pRowLabels ? std::make_shared<GridLabels>(*o->pRowLabels) : nullptr;
     n->iCurrentColumn = n->iCurrentRow = n->iFirstColumn = n->iTopRow = 0;
     n->iSelFirstRow = n->iSelLastRow = n->iSelFirstColumn = n->iSelLastColumn = -1;
 
-    // The cell area beside the row labels and below the column header.
-    OsRect client;
-    os_get_client_rect(grid, client);
-    n->hCellArea = os_create_window(0, "QDXGRIDCLIENT", "", OS_WS_CHILD | OS_WS_VISIBLE, n->nRowLabelWidth,
-                                    n->nHeaderHeight, std::max(0, client.width() - n->nRowLabelWidth),
-                                    std::max(0, client.height() - n->nHeaderHeight), grid, 0, -1);
+    n->hCellArea = grid_make_cell_area(grid, *n, 0, OS_WS_CHILD | OS_WS_VISIBLE, -1);
     OsRect area;
     os_get_client_rect(n->hCellArea, area);
     const std::int32_t step = std::max(1, n->nRowHeight - 1);
@@ -262,8 +220,7 @@ OsHandle copy_grid(OsHandle frame, OsHandle field, const OsRect& place) {
     if ((style & GS_ROWHEADERS) && n->pRowLabels) {
         n->phRowHeaders.assign(static_cast<std::size_t>(std::max(0, n->nRowHeaderSlots)), 0);
         for (std::int32_t i = 0; i < n->nRowHeaderSlots; ++i) {
-            const std::int32_t y = n->nHeaderHeight + i * (n->nRowHeight - 1) + (i > 0 ? 1 : 0);
-            const OsHandle h = grid_make_header(grid, 0, y, n->nRowLabelWidth, n->nRowHeight - (i > 0 ? 1 : 0), i, n->hFont);
+            const OsHandle h = grid_make_row_header(grid, *n, i);
             n->phRowHeaders[static_cast<std::size_t>(i)] = h;
             const std::string label = static_cast<std::size_t>(i) < n->pRowLabels->size()
                                           ? (*n->pRowLabels)[static_cast<std::size_t>(i)]
@@ -275,16 +232,7 @@ OsHandle copy_grid(OsHandle frame, OsHandle field, const OsRect& place) {
         GridColumn& c = n->column(l);
         c.hControl = copy_column_control(n->hCellArea, o->column(l).hControl, c.iType, n->hFont);
     }
-    if ((style & GS_COLUMNHEADER) && o->hColumnHeader && n->hColumnHeader) {
-        while (os_send_message(n->hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
-        for (std::int32_t k = 0; k <= n->nColumns; ++k) {
-            OsHeaderItem it;
-            it.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT;
-            os_send_message(o->hColumnHeader, HDM_GETITEM, static_cast<std::uintptr_t>(k), reinterpret_cast<std::intptr_t>(&it));
-            const std::int32_t width = k == 0 ? it.cxy : n->column(k - 1).nWidth - 1;
-            grid_insert_header_item(n->hColumnHeader, k, width, it.text, it.fmt);
-        }
-    }
+    if ((style & GS_COLUMNHEADER) && o->hColumnHeader && n->hColumnHeader) grid_copy_column_header(*o, *n, true);
     return grid;
 }
 
@@ -314,58 +262,149 @@ void yyGridTitle(OsHandle frame) {
     }
 }
 
+namespace {
+
+// Why the current window cannot become a grid window (0 when it can), and
+// the dialog's grid field it would copy. Nothing has changed yet.
+std::int32_t conversion_refusal(std::int32_t slot, std::int32_t field, OsHandle& source) {
+    if (slot == 0 || !valid_slot(slot) || !wtab.wWindow[ix(slot)]) return GridWindowIsRoot;
+    if (yyspecialrecord(wtab.wWindow[ix(slot)])) return GridWindowConverted;
+    const OsHandle client = wtab.hClient[ix(slot)];
+    if (client && !os_child_windows(client).empty()) return GridWindowHasChildren;
+    const OsHandle dialog = yycurrentdialog();
+    source = dialog ? os_get_dlg_item(dialog, field) : 0;
+    if (!source || !yygriddata(source) || !yygriddata(source)->pColumns) return GridWindowNoField;
+    return GridWindowDone;
+}
+
+// A child frame runs modeless (a modal one's snapshots of the other windows
+// taken back), and one inside its parent has no menu of the program's.
+void settle_child_mode(OsHandle frame, std::int32_t slot, std::int32_t& mode, std::int32_t menu_id,
+                       std::int32_t& status) {
+    if (!is_child(frame)) return;
+    if (mode != DialogModeless) {
+        if (mode == DialogModal) {
+            std::int32_t s = 0;
+            yygetwindowbitmap(0, slot, s);
+        }
+        status = GridWindowModeInside;
+        mode = DialogModeless;
+    }
+    if (menu_id != 0 && inside_parent(frame)) status = GridWindowMenuInside;
+}
+
+// The commands a window offers, from the flags and the field's read-only style.
+void take_flags(GridWindowData& r, std::int32_t flags, bool read_only) {
+    r.bReadOnly = read_only ? 1 : 0;
+    r.bCanOpen = (flags & GWF_NONEWOPEN) ? 0 : 1;
+    r.bCanNew = (flags & GWF_NONEWOPEN) ? 0 : !read_only;
+    r.bCanSave = (flags & GWF_NOSAVE) ? 0 : !read_only;
+    r.bCanSaveAs = (flags & GWF_NOSAVEAS) ? 0 : (r.bCanSave && !read_only);
+    r.bCanSaveHtml = (flags & GWF_NOHTML) ? 0 : (r.bCanSave && !read_only);
+    r.bCanPrint = (flags & GWF_NOPRINT) ? 0 : 1;
+    r.bCanFind = (flags & GWF_NOFIND) ? 0 : 1;
+    r.bCanEditRows = (flags & GWF_NOROWEDIT) ? 0 : !read_only;
+    r.bMoveRowLabels = (flags & GWF_MOVELABELS) ? 1 : 0;
+    r.bAddRows = (flags & GWF_ADDROWS) ? 1 : 0;
+    r.bBackup = (flags & GWF_BACKUP) ? 1 : 0;
+    r.iIgnoreDisabled = flags & GWF_IGNOREDISABLED;
+}
+
+// The File, Edit and Search menus, after the program's own menu when it
+// names one (a modal window takes none); the slot's old menu and keys go.
+void install_menus(OsHandle frame, std::int32_t slot, GridWindowData& r, std::int32_t menu_id, std::int32_t mode,
+                   std::int32_t& status) {
+    build_popups(r);
+    OsMenu menu = 0;
+    if (menu_id != 0) {
+        if (mode == DialogModal) {
+            status = GridWindowModalMenu;
+        } else {
+            menu = yymnload(menu_id);
+            if (menu) yymenuloadrc(menu, menu_id);
+            else status = GridWindowNoMenu;
+        }
+    }
+    if (!menu) menu = os_create_menu();
+    os_insert_menu_popup(menu, 0, GridWinFileMenu, "&File", r.hFileMenu);
+    os_insert_menu_popup(menu, 1, GridWinEditMenu, "&Edit", r.hEditMenu);
+    os_insert_menu_popup(menu, 2, GridWinSearchMenu, "&Search", r.hSearchMenu);
+    os_set_menu(frame, menu);
+    if (const OsHandle old = wtab.hMenuRoot[ix(slot)]) {
+        yyClearMenuPrompt(old, slot);
+        os_destroy_menu(old);
+    }
+    os_destroy_accelerators(wtab.hAccel[ix(slot)]);
+    wtab.hAccel[ix(slot)] = 0;
+    wtab.hQDXMenuString[ix(slot)] = 0;
+    r.hMenu = menu;
+    wtab.hMenuRoot[ix(slot)] = menu;
+}
+
+// The window's tool bar and status bar, its procedure and font, and the
+// copy of the field filling its client.
+void place_grid(OsHandle frame, std::int32_t slot, GridWindowData& r, std::int32_t flags, OsHandle source) {
+    if (!(flags & GWF_NOTOOLBAR)) make_toolbar(frame, r);
+    setup_status(frame, r);
+    yyRestackToolbars(slot);
+    // The frame answers as a grid window from here on (the grid asks it
+    // for the font as it is made).
+    os_set_window_proc(frame, yyGridWindowWndProc);
+    if (const OsHandle font = copy_font(source)) os_send_message(frame, OSM_SETFONT, static_cast<std::uintptr_t>(font), 0);
+    OsRect cr;
+    os_get_client_rect(frame, cr);
+    r.hGrid = copy_grid(frame, source, cr);
+    os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED, 0);
+}
+
+// Loads the file a conversion names (blanks around it cut); the title
+// shows it once it has loaded.
+void load_named_file(OsHandle frame, std::int32_t slot, GridWindowData& r, std::string_view file_name) {
+    if (file_name.substr(0, file_name.find('\0')).find_first_not_of(' ') == std::string_view::npos) return;
+    std::int32_t result = 0;
+    char name[260] = {};
+    copy_to_buffer(name, file_name.substr(0, file_name.find_last_not_of(' ') + 1));
+    yygridwinload(slot, 0, r.bAddRows, result, r.iFileType, name, r.szFilter);
+    if (result == 1) {
+        copy_to_buffer(r.szFileName, name);
+        yyGridTitle(frame);
+    }
+}
+
+// The grid made: scroll ranges, the hidden client sized as it, labels,
+// title and file, and the current cell's editor.
+void start_grid(OsHandle frame, std::int32_t slot, OsHandle client, GridWindowData& r, std::string_view file_name) {
+    GridData* g = yygriddata(r.hGrid);
+    if (!g) return;
+    os_send_message(r.hGrid, GM_SCROLLRANGES, 0, 0);
+    if (client) {
+        OsRect gr;
+        os_get_window_rect(r.hGrid, gr);
+        os_set_window_pos(client, 0, 0, 0, gr.width(), gr.height(), OS_SWP_NOMOVE | OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
+    }
+    yyGridWinSize(r);
+    yyGridUpdateRowLabels(r.hGrid);
+    copy_to_buffer(r.szBaseTitle, os_get_window_text(frame).substr(0, 1023));
+    r.szFileName[0] = '\0';
+    load_named_file(frame, slot, r, file_name);
+    if (!(os_get_style(r.hGrid) & OS_WS_DISABLED) && !g->hEditor) yyGridCreateCurrent(r.hGrid);
+}
+
+}  // namespace
+
 void yygridedit(std::int32_t& status, std::int32_t field, std::int32_t& mode, std::int32_t menu_id,
                 std::int32_t flags, std::int32_t file_type, std::string_view file_name, std::string_view filter) {
-    // 1.
     const std::int32_t slot = wtab.wIndex;
-    if (slot == 0 || !valid_slot(slot)) {
-        status = GridWindowIsRoot;
+    OsHandle source = 0;
+    if (const std::int32_t refusal = conversion_refusal(slot, field, source)) {
+        status = refusal;
         return;
     }
     const OsHandle frame = wtab.wWindow[ix(slot)];
     const OsHandle client = wtab.hClient[ix(slot)];
-    if (!frame) {
-        status = GridWindowIsRoot;
-        return;
-    }
-    if (yyspecialrecord(frame)) {
-        status = GridWindowConverted;
-        return;
-    }
-    if (client && !os_child_windows(client).empty()) {
-        status = GridWindowHasChildren;
-        return;
-    }
-    // 3 (checked before anything changes).
-    const OsHandle dialog = yycurrentdialog();
-    const OsHandle source = dialog ? os_get_dlg_item(dialog, field) : 0;
-    if (!source || !yygriddata(source) || !yygriddata(source)->pColumns) {
-        status = GridWindowNoField;
-        return;
-    }
-    // 2.
-    const bool inside = counts_as_inside(frame);
-    if (is_child(frame)) {
-        if (mode != DialogModeless) {
-            if (mode == DialogModal) {
-                std::int32_t s = 0;
-                yygetwindowbitmap(0, slot, s);
-            }
-            status = GridWindowModeInside;
-            mode = DialogModeless;
-        }
-        if (menu_id != 0 && inside) status = GridWindowMenuInside;
-    }
-    // 4.
-    std::vector<bool> had_update(WindowSlots, false);
-    const bool split = is_pane(frame);
-    if (split)
-        for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
-            OsRect u;
-            const OsHandle c = wtab.hClient[ix(s)];
-            had_update[ix(s)] = c && os_get_update_rect(c, u, false);
-        }
-    // 5.
+    const bool inside = inside_parent(frame);
+    settle_child_mode(frame, slot, mode, menu_id, status);
+    const CleanClients clean = note_clean_clients(frame);
     auto* r = new (std::nothrow) GridWindowData;
     if (!r) {
         status = GridWindowNoMemory;
@@ -375,141 +414,31 @@ void yygridedit(std::int32_t& status, std::int32_t field, std::int32_t& mode, st
     // The mode holds from the start: a modal window reports no cell moves,
     // not even those of its own making.
     r->iMode = mode;
-    const bool ro = (os_get_style(source) & GS_READONLY) != 0;
-    r->bReadOnly = ro ? 1 : 0;
-    r->bCanOpen = (flags & GWF_NONEWOPEN) ? 0 : 1;
-    r->bCanNew = (flags & GWF_NONEWOPEN) ? 0 : !ro;
-    r->bCanSave = (flags & GWF_NOSAVE) ? 0 : !ro;
-    r->bCanSaveAs = (flags & GWF_NOSAVEAS) ? 0 : (r->bCanSave && !ro);
-    r->bCanSaveHtml = (flags & GWF_NOHTML) ? 0 : (r->bCanSave && !ro);
-    r->bCanPrint = (flags & GWF_NOPRINT) ? 0 : 1;
-    r->bCanFind = (flags & GWF_NOFIND) ? 0 : 1;
-    r->bCanEditRows = (flags & GWF_NOROWEDIT) ? 0 : !ro;
-    r->bMoveRowLabels = (flags & GWF_MOVELABELS) ? 1 : 0;
-    r->bAddRows = (flags & GWF_ADDROWS) ? 1 : 0;
-    r->bBackup = (flags & GWF_BACKUP) ? 1 : 0;
-    r->iIgnoreDisabled = flags & GWF_IGNOREDISABLED;
+    take_flags(*r, flags, (os_get_style(source) & GS_READONLY) != 0);
     r->iLastCell = 0x40001;
-    put_text(r->szFilter, filter.substr(0, 1000));
+    copy_to_buffer(r->szFilter, filter.substr(0, 1000));
     r->iFileType = file_type == -1 ? 1 : file_type;
     r->hGridAccel = os_load_accelerators(GridAccelResource);
     r->hStatusBar = wtab.wMessLine[ix(slot)];
     if (client) os_show_window(client, OS_SW_HIDE);
-    // 6.
-    if (!inside && !(flags & GWF_NOMENU)) {
-        build_popups(*r);
-        OsMenu menu = 0;
-        if (menu_id != 0) {
-            if (mode == DialogModal) {
-                status = GridWindowModalMenu;
-            } else {
-                menu = yymnload(menu_id);
-                if (menu) yymenuloadrc(menu, menu_id);
-                else status = GridWindowNoMenu;
-            }
-        }
-        if (!menu) menu = os_create_menu();
-        os_insert_menu_popup(menu, 0, GridWinFileMenu, "&File", r->hFileMenu);
-        os_insert_menu_popup(menu, 1, GridWinEditMenu, "&Edit", r->hEditMenu);
-        os_insert_menu_popup(menu, 2, GridWinSearchMenu, "&Search", r->hSearchMenu);
-        os_set_menu(frame, menu);
-        if (const OsHandle old = wtab.hMenuRoot[ix(slot)]) {
-            yyClearMenuPrompt(old, slot);
-            os_destroy_menu(old);
-        }
-        os_destroy_accelerators(wtab.hAccel[ix(slot)]);
-        wtab.hAccel[ix(slot)] = 0;
-        wtab.hQDXMenuString[ix(slot)] = 0;
-        r->hMenu = menu;
-        wtab.hMenuRoot[ix(slot)] = menu;
-    }
-    // 7.
-    auto& bars = wtab.hToolbar[ix(slot)];
-    if (mode == DialogModal) {
-        bool any = false;
-        for (OsHandle& b : bars) {
-            if (!b) continue;
-            any = true;
-            os_destroy_window(b);
-            b = 0;
-        }
-        if (any) {
-            wtab.pTooltip[ix(slot)].clear();
-            wtab.nTooltip[ix(slot)] = 0;
-        }
-    } else {
-        r->hToolbarTop = bars[0];
-        r->hToolbarLeft = bars[1];
-        r->hToolbarRight = bars[2];
-        r->hToolbarBottom = bars[3];
-    }
-    // 8.
+    if (!inside && !(flags & GWF_NOMENU)) install_menus(frame, slot, *r, menu_id, mode, status);
+    std::array<OsHandle, 4> bars{};
+    give_up_toolbars(slot, mode, bars);
+    r->hToolbarTop = bars[0];
+    r->hToolbarLeft = bars[1];
+    r->hToolbarRight = bars[2];
+    r->hToolbarBottom = bars[3];
     if (menu_id != 0) {
         r->hUserAccel = os_load_accelerators(menu_id);
         std::string_view prompts;
         if (os_resource_data(MenuPromptType, menu_id, prompts)) wtab.hQDXMenuString[ix(slot)] = menu_id;
     }
-    // 9, 10, 11. The frame answers as a grid window from here on (the
-    // grid asks it for the font as it is made).
-    if (!(flags & GWF_NOTOOLBAR)) make_toolbar(frame, *r);
-    setup_status(frame, *r);
-    yyRestackToolbars(slot);
-    os_set_window_proc(frame, yyGridWindowWndProc);
-    if (const OsHandle font = copy_font(source)) os_send_message(frame, OSM_SETFONT, static_cast<std::uintptr_t>(font), 0);
-    OsRect cr;
-    os_get_client_rect(frame, cr);
-    r->hGrid = copy_grid(frame, source, cr);
-    os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED, 0);
-    // 16.
-    if (GridData* g = yygriddata(r->hGrid)) {
-        os_send_message(r->hGrid, GM_SCROLLRANGES, 0, 0);
-        if (client) {
-            OsRect gr;
-            os_get_window_rect(r->hGrid, gr);
-            os_set_window_pos(client, 0, 0, 0, gr.width(), gr.height(), OS_SWP_NOMOVE | OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
-        }
-        yyGridWinSize(*r);
-        yyGridUpdateRowLabels(r->hGrid);
-        // 17.
-        put_text(r->szBaseTitle, os_get_window_text(frame).substr(0, 1023));
-        r->szFileName[0] = '\0';
-        if (file_name.substr(0, file_name.find('\0')).find_first_not_of(' ') != std::string_view::npos) {
-            std::int32_t result = 0;
-            char name[260] = {};
-            put_text(name, file_name.substr(0, file_name.find_last_not_of(' ') + 1));
-            yygridwinload(slot, 0, r->bAddRows, result, r->iFileType, name, r->szFilter);
-            if (result == 1) {
-                put_text(r->szFileName, name);
-                yyGridTitle(frame);
-            }
-        }
-        // 18.
-        if (!(os_get_style(r->hGrid) & OS_WS_DISABLED) && !g->hEditor) yyGridCreateCurrent(r->hGrid);
-    }
+    place_grid(frame, slot, *r, flags, source);
+    start_grid(frame, slot, client, *r, file_name);
     os_set_focus(r->hGrid);
     r->iMode = mode;
-    if (mode == DialogSemiModeless) ++dlgtab.nSemi;
-    if (!os_is_window_enabled(frame)) {
-        os_enable_window(frame, true);
-        os_set_focus(r->hGrid);
-    }
-    os_show_window(frame, OS_SW_SHOW);
-    yytitlecolour(frame);
-    if (mode == DialogModal || mode == DialogSemiModeless) yyDisableDialogs(frame, true);
-    // 19.
-    if (split) {
-        OsHandle outer = frame;
-        for (int guard = 0; guard <= MaxChildWindows && is_pane(outer); ++guard) outer = grandparent(outer);
-        for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
-            const OsHandle c = wtab.hClient[ix(s)];
-            if (!c || had_update[ix(s)]) continue;
-            for (OsHandle w = c; w; w = os_get_parent(w))
-                if (w == outer) {
-                    os_validate_rect(c, nullptr);
-                    break;
-                }
-        }
-    }
+    show_converted(frame, r->hGrid, mode);
+    revalidate_clean_clients(frame, clean);
 }
 
 void yygridedit2() {

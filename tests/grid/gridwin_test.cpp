@@ -862,6 +862,82 @@ TEST_F(GridWindowTest, DraggingAndMaximisingStopAtTheGrid) {
     }
 }
 
+TEST_F(GridWindowTest, TheWindowsGridTakesTheFieldsRecordsAsItsOwn) {
+    open();
+    // The field's columns 2 (integer, ranged) and 3 (real, formatted) and the
+    // field itself carry settings of every kind a record holds.
+    for (std::int32_t l : {1, 2}) {
+        FieldRecord* f = yyfieldrecord(data(Field).column(l).hControl);
+        ASSERT_NE(f, nullptr);
+        f->spin_small = 2.0 + l;
+        f->spin_large = 10.0 + l;
+        f->spin_offset = l;
+        f->text_colour = 0x102030 + l;
+        f->background_colour = 0x405060 + l;
+        f->value = 7.5;
+        f->defined = 1;
+    }
+    FieldRecord* field = yyfieldrecord(grid(Field));
+    ASSERT_NE(field, nullptr);
+    field->text_colour = 0x0000FF;
+    delete field->format;
+    field->format = new std::string("(F6.1)");
+    ASSERT_EQ(convert(), 0);
+    struct Case {
+        std::int32_t column;
+        double min, max;
+        const char* format;   // nullptr: none
+    };
+    for (const Case& c : {Case{1, -1000.0, 1000.0, nullptr}, Case{2, 1000.0, -1000.0, "(F8.2)"}}) {
+        SCOPED_TRACE(c.column);
+        const FieldRecord* from = yyfieldrecord(data(Field).column(c.column).hControl);
+        const FieldRecord* to = yyfieldrecord(gd().column(c.column).hControl);
+        ASSERT_NE(to, nullptr);
+        EXPECT_EQ(to->range_min, c.min);
+        EXPECT_EQ(to->range_max, c.max);
+        EXPECT_EQ(to->spin_small, from->spin_small);
+        EXPECT_EQ(to->spin_large, from->spin_large);
+        EXPECT_EQ(to->spin_offset, from->spin_offset);
+        EXPECT_EQ(to->text_limit, from->text_limit);
+        EXPECT_EQ(to->text_colour, from->text_colour);
+        EXPECT_EQ(to->background_colour, from->background_colour);
+        // The value and its state stay the window's: its cells give them.
+        EXPECT_EQ(to->value, 0.0);
+        EXPECT_EQ(to->defined, 0);
+        if (!c.format) {
+            EXPECT_EQ(to->format, nullptr);
+            continue;
+        }
+        // A format of its own, which outlives the dialog's.
+        ASSERT_NE(to->format, nullptr);
+        EXPECT_NE(to->format, from->format);
+        EXPECT_EQ(*to->format, c.format);
+    }
+    // The grid's own record: a copy with a format and window procedure of its own.
+    const FieldRecord* own = yyfieldrecord(rec().hGrid);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->text_colour, 0x0000FF);
+    ASSERT_NE(own->format, nullptr);
+    EXPECT_NE(own->format, field->format);
+    EXPECT_EQ(*own->format, "(F6.1)");
+    EXPECT_EQ(own->previous_proc, nullptr);
+    // The current cell's editor copies its column's record with a format of its own.
+    windowselect(child);
+    WGridSetCell(0, 3, 2);
+    const FieldRecord* column = yyfieldrecord(gd().column(2).hControl);
+    const FieldRecord* editor = yyfieldrecord(gd().hEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text_colour, column->text_colour);
+    EXPECT_EQ(editor->spin_large, column->spin_large);
+    ASSERT_NE(editor->format, nullptr);
+    EXPECT_NE(editor->format, column->format);
+    EXPECT_EQ(*editor->format, "(F8.2)");
+    // Closing the dialog leaves the window's records whole.
+    WDialogUnload();
+    EXPECT_EQ(*yyfieldrecord(gd().column(2).hControl)->format, "(F8.2)");
+    EXPECT_EQ(*yyfieldrecord(rec().hGrid)->format, "(F6.1)");
+}
+
 TEST_F(GridWindowTest, SpinStepsSnapToTheBase) {
     open(8904);
     ASSERT_EQ(convert(), 0);
