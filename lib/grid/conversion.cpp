@@ -3,7 +3,7 @@
 #include "lib/dialog/dialog.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
-#include "platform/os_window.h"
+#include "platform/application/os_window.h"
 
 namespace {
 
