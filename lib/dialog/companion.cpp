@@ -74,8 +74,6 @@ const char* const kHeaders[] = {"[Ranges]", "[Menus]",  "[Checks]", "[Tabs]",   
                                 "[Colours]", "[Trackbars]", "[Lengths]", "[Dialog]", "[Formats]",
                                 "[Treeviews]", "[Fonts]", "[Flags]"};
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 // Integer value of a control's template text (its first 17 characters).
 std::int32_t text_value(OsHandle c) {
     std::string t = os_get_window_text(c).substr(0, 17);

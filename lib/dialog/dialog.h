@@ -50,6 +50,9 @@ enum DialogMode : std::int32_t { DialogModal = 1, DialogModeless = 2, DialogSemi
 
 struct DialogTable {
     std::array<OsHandle, MaxDialogs + 1> hDialogList{};  // slot 0: the modal copy
+    // The loaded instance while its modal copy runs: the copy is filled from
+    // it at initialisation and copied back into it when a push button ends it.
+    OsHandle modal_source = 0;
     std::int32_t nDialogs = 0;
     std::int32_t iDlgCur = 0;
     OsHandle hDlgCur = 0;
@@ -149,6 +152,9 @@ void yyDialogCreateSizeGrip(OsHandle dialog);
 bool yyCheckUserDrawn(OsHandle dialog);
 
 // Modal display, disabling and snapshots.
+// Shows a loaded dialog modally: its copy runs as the system's modal dialog
+// box while the other dialogs and windows are disabled.
+void yymodalshow(OsHandle dialog);
 void yydialogcopy(OsHandle dest, OsHandle source);
 // The image a button or static shows, of whichever kind (OS_IMAGE_*); a
 // handle of 0 when it shows none.

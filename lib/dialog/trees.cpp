@@ -9,8 +9,6 @@
 
 namespace {
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 std::int32_t next_item(OsHandle tree, std::int32_t code, std::int32_t item) {
     return static_cast<std::int32_t>(os_send_message(tree, TVM_GETNEXTITEM, static_cast<std::uintptr_t>(code), item));
 }
@@ -137,19 +135,19 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
                       std::string_view text) {
     const OsHandle tree = tree_field(field);
     if (!tree) return;
-    // 1.
+    // An empty tree takes the item as its first.
     if (next_item(tree, OS_TVGN_ROOT, 0) == 0) {
         insert(tree, OS_TVI_ROOT, OS_TVI_LAST, text, id, false, 0);
         os_update_window(tree);
         return;
     }
-    // 2.
+    // The reference item must be there.
     const std::int32_t ref = yyTreeViewFind(tree, reference);
     if (!ref) {
         field = -2;
         return;
     }
-    // 3.
+    // An id that is there already, when ids are checked.
     if (dlgtab.iTreeCheck == 1 && yyTreeViewFind(tree, id)) {
         field = -3;
         return;
@@ -166,7 +164,6 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
             after = prev ? prev : OS_TVI_FIRST;
         }
     }
-    // 4.
     insert(tree, parent, after, text, id, false, 0);
     if (mode == 3) {
         OsTreeItem it;
@@ -175,7 +172,6 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
             os_send_message(tree, TVM_SETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
         }
     }
-    // 5.
     os_update_window(tree);
 }
 
