@@ -34,22 +34,7 @@ struct Scan {
         while (!end() && t[p] != ' ' && t[p] != '\n') ++p;
         blanks();
     }
-    std::int32_t integer() {
-        std::size_t q = p;
-        bool neg = false;
-        if (q < t.size() && t[q] == '-') {
-            neg = true;
-            ++q;
-        }
-        std::int64_t v = 0;
-        while (q < t.size() && t[q] >= '0' && t[q] <= '9') {
-            v = std::min<std::int64_t>(v * 10 + (t[q] - '0'), 0x7FFFFFFF);
-            ++q;
-        }
-        const std::int32_t r = static_cast<std::int32_t>(neg ? -v : v);
-        next();
-        return r;
-    }
+    std::int32_t integer() { return qdx_integer(t, p); }
     double real() {
         std::size_t q = p;
         while (q < t.size() && t[q] != ' ' && t[q] != '\n') ++q;
@@ -308,6 +293,18 @@ void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std
 }
 
 }  // namespace
+
+std::int32_t qdx_integer(std::string_view t, std::size_t& p) {
+    while (p < t.size() && t[p] == ' ') ++p;
+    bool minus = false;
+    if (p < t.size() && t[p] == '-') minus = true, ++p;
+    std::int64_t v = 0;
+    for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p)
+        if (v <= INT32_MAX) v = v * 10 + (t[p] - '0');
+    while (p < t.size() && t[p] != ' ' && t[p] != '\n') ++p;
+    while (p < t.size() && t[p] == ' ') ++p;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(minus ? -v : v, INT32_MIN, INT32_MAX));
+}
 
 int strcmpqdx(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)

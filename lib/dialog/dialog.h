@@ -141,6 +141,10 @@ void yygetatoms();
 // Companion text resource.
 void yydialogqdx(OsHandle dialog, std::int32_t resource, std::int32_t index);
 int strcmpqdx(const char* a, const char* b);
+// A whole number of a companion text at p (blanks before it skipped); p
+// moves past it to the next blank and over the blanks after it. Beyond 32
+// bits, the nearest end.
+std::int32_t qdx_integer(std::string_view text, std::size_t& p);
 
 // The dialog procedure and its helpers.
 std::intptr_t yydialogproc(OsHandle dialog, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp);

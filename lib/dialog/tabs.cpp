@@ -57,20 +57,6 @@ void place_pages(OsHandle owner, OsHandle tab) {
     }
 }
 
-std::int32_t read_int(std::string_view t, std::size_t& p) {
-    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
-    bool minus = false;
-    if (p < t.size() && t[p] == '-') minus = true, ++p;
-    std::int64_t v = 0;
-    while (p < t.size() && t[p] >= '0' && t[p] <= '9') {
-        if (v < 100000000000LL) v = v * 10 + (t[p] - '0');
-        ++p;
-    }
-    while (p < t.size() && t[p] != ' ' && t[p] != '\n') ++p;
-    while (p < t.size() && t[p] == ' ') ++p;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(minus ? -v : v, INT32_MIN, INT32_MAX));
-}
-
 // Right after its tab field in the z-order, so that Tab goes from the tab
 // field into the page's fields before the dialog's other fields.
 void show_page(OsHandle tab, OsHandle page) {
@@ -88,8 +74,8 @@ bool focus_on(OsHandle w) { return os_get_focus() == w; }
 std::int32_t yytabbuild(OsHandle d, OsHandle tab, const char* text, std::int32_t index) {
     const std::string_view t(text ? text : "");
     std::size_t p = 0;
-    const std::int32_t count = read_int(t, p);
-    const std::int32_t first = read_int(t, p);
+    const std::int32_t count = qdx_integer(t, p);
+    const std::int32_t first = qdx_integer(t, p);
     std::size_t used = p;
     // The page lines follow.
     std::size_t q = t.find('\n', p);
@@ -97,7 +83,7 @@ std::int32_t yytabbuild(OsHandle d, OsHandle tab, const char* text, std::int32_t
     for (std::int32_t i = 0; i < count && q != std::string_view::npos && q + 1 < t.size(); ++i) {
         std::size_t a = q + 1;
         const std::size_t end = std::min(t.find('\n', a), t.size());
-        const std::int32_t page = read_int(t.substr(0, end), a);
+        const std::int32_t page = qdx_integer(t.substr(0, end), a);
         std::string_view caption = t.substr(a, std::min<std::size_t>(end - std::min(a, end), 1024));
         if (!caption.empty()) caption.remove_suffix(1);
         OsTabItem item;
