@@ -548,30 +548,33 @@ void WDialogPutDouble(std::int32_t field, double value, OptText format) {
     put_number(field, value, left(t), f, "WDialogPutDouble");
 }
 
-void WDialogGetInteger(std::int32_t field, std::int32_t& value) {
-    if (!need_dialog("WDialogGetInteger")) return;
+namespace {
+
+// The value of a field for a public reader, converted; a field without a
+// value gives the undefined marker (error 1010), no such field leaves the
+// value as it was (error 1006).
+template <class T, class Convert>
+void get_number(std::int32_t field, T& value, T undefined, Convert convert, std::string_view name) {
+    if (!need_dialog(name)) return;
     std::int32_t s = field;
     double v = 0.0;
     yyfieldgetvalue(s, v);
-    if (s == -1) return report(1006, "WDialogGetInteger");
+    if (s == -1) return report(1006, name);
     if (s == -2) {
-        value = -999;
-        return report(1010, "WDialogGetInteger");
+        value = undefined;
+        return report(1010, name);
     }
-    value = yytruncint(v);
+    value = convert(v);
+}
+
+}  // namespace
+
+void WDialogGetInteger(std::int32_t field, std::int32_t& value) {
+    get_number(field, value, -999, yytruncint, "WDialogGetInteger");
 }
 
 void WDialogGetReal(std::int32_t field, float& value) {
-    if (!need_dialog("WDialogGetReal")) return;
-    std::int32_t s = field;
-    double v = 0.0;
-    yyfieldgetvalue(s, v);
-    if (s == -1) return report(1006, "WDialogGetReal");
-    if (s == -2) {
-        value = -999.0f;
-        return report(1010, "WDialogGetReal");
-    }
-    value = static_cast<float>(v);
+    get_number(field, value, -999.0f, [](double v) { return static_cast<float>(v); }, "WDialogGetReal");
 }
 
 void WDialogPutCheckBox(std::int32_t field, std::int32_t state) {
