@@ -40,6 +40,16 @@ OsHandle tree_field(std::int32_t& field) {
     return c;
 }
 
+// The tree field and its item of an id; 0 with status -1 (no tree field) or
+// -2 (no such item).
+std::int32_t tree_item(std::int32_t& field, std::int32_t id, OsHandle& tree) {
+    tree = tree_field(field);
+    if (!tree) return 0;
+    const std::int32_t h = yyTreeViewFind(tree, id);
+    if (!h) field = -2;
+    return h;
+}
+
 }  // namespace
 
 void yyTreeViewInit2(OsHandle tree, std::int32_t parent, std::int32_t menu, std::int32_t select) {
@@ -176,13 +186,9 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
 }
 
 void yytreeviewdelete(std::int32_t& field, std::int32_t id) {
-    const OsHandle tree = tree_field(field);
-    if (!tree) return;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h) {
-        field = -2;
-        return;
-    }
+    OsHandle tree = 0;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return;
     os_send_message(tree, TVM_DELETEITEM, 0, h);
     os_update_window(tree);
 }
@@ -192,10 +198,9 @@ namespace {
 // The tree and the item of id for a state operation: -2 no such item, -3 an
 // item without children; 0 when the status is set.
 std::int32_t state_item(std::int32_t& field, std::int32_t id, OsHandle& tree, OsTreeItem& it) {
-    tree = tree_field(field);
-    if (!tree) return 0;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h || !read_item(tree, h, it)) field = -2;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return 0;
+    if (!read_item(tree, h, it)) field = -2;
     else if (it.children != 1) field = -3;
     else return h;
     return 0;
@@ -217,13 +222,9 @@ void yytreeviewsetstate(std::int32_t& field, std::int32_t id, std::int32_t state
 }
 
 void yytreeviewsetstring(std::int32_t& field, std::int32_t id, std::string_view text) {
-    const OsHandle tree = tree_field(field);
-    if (!tree) return;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h) {
-        field = -2;
-        return;
-    }
+    OsHandle tree = 0;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return;
     OsTreeItem it;
     it.mask = OS_TVIF_TEXT;
     it.item = h;
