@@ -178,7 +178,8 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
         if (const FieldRecord* f = yyfieldrecord(w); f && f->buddy) os_show_window(f->buddy, wp ? OS_SW_SHOWNOACTIVATE : OS_SW_HIDE);
         return yynormaledit(w, m, wp, lp);
     }
-    if (m != OSM_CREATE && m != OSM_SETFOCUS && m != OSM_KEYDOWN && m != OSM_KILLFOCUS) return yynormaledit(w, m, wp, lp);
+    if (m != OSM_CREATE && m != OSM_SETFOCUS && m != OSM_KEYDOWN && m != OSM_KILLFOCUS)
+        return yynormaledit(w, m, wp, lp);
     bool refused = false;
     const std::intptr_t r = yynumericproc(w, m, wp, lp, kind, refused);
     if (m == OSM_CREATE && spin) make_updown(w, kind);
