@@ -263,12 +263,12 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
                    std::int32_t& left, std::int32_t& top, std::int32_t& orientation, std::int32_t& copies,
                    std::int32_t units, std::int32_t& colours, std::int32_t& result) {
     const int u = units < 2 ? 0 : 1;
-    // 6. The active dialog is the same afterwards, whatever the dialog did.
+    // The active dialog is the same afterwards, whatever the dialog did.
     struct KeepActive {
         OsHandle kept = dlgtab.hDlgCur;
         ~KeepActive() { dlgtab.hDlgCur = kept; }
     } keep_active;
-    // 1. The default printer's settings, or those confirmed last.
+    // The default printer's settings, or those confirmed last.
     if (wtab.printer().PageDlgShown == 0 || !commondlg.have_printer) {
         commondlg.have_printer = false;
         OsPageSetup s;
@@ -286,19 +286,19 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
     commondlg.units = u;
     OsPageSetup s = commondlg.printer;
     if (s.units != u) convert_setup(s, u);
-    // 2. Orientation and copies as given.
+    // Orientation and copies as given.
     const std::int32_t orient = orientation == 1 ? 1 : 0;
     if (s.orientation != orient) {
         std::swap(s.paper_width, s.paper_height);
         s.orientation = orient;
     }
     s.copies = copies;
-    // 3. Margins from the printable size.
+    // Margins from the printable size.
     s.left = left;
     s.top = top;
     s.right = s.paper_width - width - left;
     s.bottom = s.paper_height - height - top;
-    // 4. The dialog.
+    // The page setup dialog.
     std::uint32_t error = 0;
     bool ok = false;
     {
@@ -309,7 +309,7 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
         result = 0;
         return;
     }
-    // 5. Confirmed: kept, returned and copied for the printer opening.
+    // Confirmed: kept, returned and copied for the printer opening.
     commondlg.printer = s;
     paper_width = s.paper_width;
     paper_height = s.paper_height;

@@ -34,22 +34,7 @@ struct Scan {
         while (!end() && t[p] != ' ' && t[p] != '\n') ++p;
         blanks();
     }
-    std::int32_t integer() {
-        std::size_t q = p;
-        bool neg = false;
-        if (q < t.size() && t[q] == '-') {
-            neg = true;
-            ++q;
-        }
-        std::int64_t v = 0;
-        while (q < t.size() && t[q] >= '0' && t[q] <= '9') {
-            v = std::min<std::int64_t>(v * 10 + (t[q] - '0'), 0x7FFFFFFF);
-            ++q;
-        }
-        const std::int32_t r = static_cast<std::int32_t>(neg ? -v : v);
-        next();
-        return r;
-    }
+    std::int32_t integer() { return qdx_integer(t, p); }
     double real() {
         std::size_t q = p;
         while (q < t.size() && t[q] != ' ' && t[q] != '\n') ++q;
@@ -73,8 +58,6 @@ struct Scan {
 const char* const kHeaders[] = {"[Ranges]", "[Menus]",  "[Checks]", "[Tabs]",      "[Grids]",
                                 "[Colours]", "[Trackbars]", "[Lengths]", "[Dialog]", "[Formats]",
                                 "[Treeviews]", "[Fonts]", "[Flags]"};
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
 
 // Integer value of a control's template text (its first 17 characters).
 std::int32_t text_value(OsHandle c) {
@@ -157,6 +140,61 @@ void derive_anchors(OsHandle d, OsHandle resize, std::int32_t mode) {
     }
 }
 
+// A "[Menus]" line: the option count and (but for a probe) the selected
+// option, then one option a line.
+void read_menu(OsHandle c, Scan& s, std::int32_t index) {
+    const std::int32_t count = s.integer();
+    std::int32_t select = 1;
+    if (index != -1) select = s.integer();
+    s.skip_line();
+    const bool list = atom_is(c, dlgtab.atomList);
+    if (c) os_send_message(c, list ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
+    for (std::int32_t i = 0; i < count && !s.end(); ++i) {
+        std::string_view line = s.rest();
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        const std::string item(line.substr(0, WorkBuffer));
+        if (c) os_send_message(c, list ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(item.c_str()));
+        s.skip_line();
+    }
+    if (c && select != 0)
+        os_send_message(c, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<std::uintptr_t>(select - 1), 0);
+    s.fresh = true;
+}
+
+// A "[Fonts]" line: points, the face up to a comma, then weight and italic.
+void read_font(OsHandle c, Scan& s) {
+    const std::int32_t points = s.integer();
+    std::string face;
+    while (!s.end() && s.at() != ',' && s.at() != '\n' && face.size() < FaceLimit) face += s.t[s.p++];
+    while (!s.end() && s.at() != ',' && s.at() != '\n') ++s.p;
+    std::int32_t weight = 400, italic = 0;
+    if (s.at() == ',') {
+        ++s.p;
+        s.blanks();
+        weight = s.integer();
+        italic = s.integer();
+    }
+    if (!c) return;
+    OsLogFont lf;
+    const int dpi = wtab.wScreenDPI > 0 ? wtab.wScreenDPI : 96;
+    lf.height = -static_cast<std::int32_t>(std::lround(points * static_cast<double>(dpi) / 72.0));
+    lf.weight = weight;
+    lf.italic = italic == 1;
+    lf.out_precision = OS_OUT_TT_PRECIS;
+    lf.pitch_and_family = OS_VARIABLE_PITCH | OS_FF_MODERN;
+    lf.face = face;
+    os_send_message(c, OSM_SETFONT, static_cast<std::uintptr_t>(os_create_font(lf)), 0);
+}
+
+// Hands the rest of the text to a builder that reads lines of its own (tab
+// pages, grid definitions); the scan goes on after the characters it read.
+template <class Build>
+void hand_over(Scan& s, Build build) {
+    const std::string rest(s.t.substr(s.p));
+    const std::int32_t used = build(rest.c_str());
+    s.p = std::min(s.t.size(), s.p + static_cast<std::size_t>(std::max(0, used)));
+}
+
 void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std::int32_t id) {
     FieldRecord* f = yyfieldrecord(c);
     switch (section) {
@@ -174,46 +212,19 @@ void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std
         }
         return;
     }
-    case 2: {  // [Menus]
-        const std::int32_t count = s.integer();
-        std::int32_t select = 1;
-        if (index != -1) select = s.integer();
-        s.skip_line();
-        const bool list = atom_is(c, dlgtab.atomList);
-        if (c) os_send_message(c, list ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
-        for (std::int32_t i = 0; i < count && !s.end(); ++i) {
-            std::string_view line = s.rest();
-            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-            const std::string item(line.substr(0, WorkBuffer));
-            if (c) os_send_message(c, list ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(item.c_str()));
-            s.skip_line();
-        }
-        if (c && select != 0)
-            os_send_message(c, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<std::uintptr_t>(select - 1), 0);
-        s.fresh = true;
-        return;
-    }
+    case 2:  // [Menus]
+        return read_menu(c, s, index);
     case 3: {  // [Checks]
         const std::int32_t state = s.integer();
         if (c) os_send_message(c, BM_SETCHECK, static_cast<std::uintptr_t>(state), 0);
         return;
     }
-    case 4: {  // [Tabs]
-        if (c) {
-            const std::string rest(s.t.substr(s.p));
-            const std::int32_t used = yytabbuild(d, c, rest.c_str(), index);
-            s.p = std::min(s.t.size(), s.p + static_cast<std::size_t>(std::max(0, used)));
-        }
+    case 4:  // [Tabs]
+        if (c) hand_over(s, [&](const char* rest) { return yytabbuild(d, c, rest, index); });
         return;
-    }
-    case 5: {  // [Grids]
-        if (c && yygriddata(c)) {
-            const std::string rest(s.t.substr(s.p));
-            const std::int32_t used = yygridinitialise(c, rest.c_str());
-            s.p = std::min(s.t.size(), s.p + static_cast<std::size_t>(std::max(0, used)));
-        }
+    case 5:  // [Grids]
+        if (c && yygriddata(c)) hand_over(s, [&](const char* rest) { return yygridinitialise(c, rest); });
         return;
-    }
     case 6: {  // [Colours]
         const std::int32_t r1 = s.integer(), g1 = s.integer(), b1 = s.integer();
         const std::int32_t r2 = s.integer(), g2 = s.integer(), b2 = s.integer();
@@ -269,30 +280,8 @@ void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std
         if (c) yyTreeViewInit(c, menu, sel);
         return;
     }
-    case 12: {  // [Fonts]
-        const std::int32_t points = s.integer();
-        std::string face;
-        while (!s.end() && s.at() != ',' && s.at() != '\n' && face.size() < FaceLimit) face += s.t[s.p++];
-        while (!s.end() && s.at() != ',' && s.at() != '\n') ++s.p;
-        std::int32_t weight = 400, italic = 0;
-        if (s.at() == ',') {
-            ++s.p;
-            s.blanks();
-            weight = s.integer();
-            italic = s.integer();
-        }
-        if (!c) return;
-        OsLogFont lf;
-        const int dpi = wtab.wScreenDPI > 0 ? wtab.wScreenDPI : 96;
-        lf.height = -static_cast<std::int32_t>(std::lround(points * static_cast<double>(dpi) / 72.0));
-        lf.weight = weight;
-        lf.italic = italic == 1;
-        lf.out_precision = OS_OUT_TT_PRECIS;
-        lf.pitch_and_family = OS_VARIABLE_PITCH | OS_FF_MODERN;
-        lf.face = face;
-        os_send_message(c, OSM_SETFONT, static_cast<std::uintptr_t>(os_create_font(lf)), 0);
-        return;
-    }
+    case 12:  // [Fonts]
+        return read_font(c, s);
     case 13: {  // [Flags]
         const std::int32_t v = s.integer();
         if (f) f->flags = v;
@@ -304,6 +293,18 @@ void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std
 }
 
 }  // namespace
+
+std::int32_t qdx_integer(std::string_view t, std::size_t& p) {
+    while (p < t.size() && t[p] == ' ') ++p;
+    bool minus = false;
+    if (p < t.size() && t[p] == '-') minus = true, ++p;
+    std::int64_t v = 0;
+    for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p)
+        if (v <= INT32_MAX) v = v * 10 + (t[p] - '0');
+    while (p < t.size() && t[p] != ' ' && t[p] != '\n') ++p;
+    while (p < t.size() && t[p] == ' ') ++p;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(minus ? -v : v, INT32_MIN, INT32_MAX));
+}
 
 int strcmpqdx(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)

@@ -50,6 +50,9 @@ enum DialogMode : std::int32_t { DialogModal = 1, DialogModeless = 2, DialogSemi
 
 struct DialogTable {
     std::array<OsHandle, MaxDialogs + 1> hDialogList{};  // slot 0: the modal copy
+    // The loaded instance while its modal copy runs: the copy is filled from
+    // it at initialisation and copied back into it when a push button ends it.
+    OsHandle modal_source = 0;
     std::int32_t nDialogs = 0;
     std::int32_t iDlgCur = 0;
     OsHandle hDlgCur = 0;
@@ -138,6 +141,10 @@ void yygetatoms();
 // Companion text resource.
 void yydialogqdx(OsHandle dialog, std::int32_t resource, std::int32_t index);
 int strcmpqdx(const char* a, const char* b);
+// A whole number of a companion text at p (blanks before it skipped); p
+// moves past it to the next blank and over the blanks after it. Beyond 32
+// bits, the nearest end.
+std::int32_t qdx_integer(std::string_view text, std::size_t& p);
 
 // The dialog procedure and its helpers.
 std::intptr_t yydialogproc(OsHandle dialog, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp);
@@ -149,6 +156,9 @@ void yyDialogCreateSizeGrip(OsHandle dialog);
 bool yyCheckUserDrawn(OsHandle dialog);
 
 // Modal display, disabling and snapshots.
+// Shows a loaded dialog modally: its copy runs as the system's modal dialog
+// box while the other dialogs and windows are disabled.
+void yymodalshow(OsHandle dialog);
 void yydialogcopy(OsHandle dest, OsHandle source);
 // The image a button or static shows, of whichever kind (OS_IMAGE_*); a
 // handle of 0 when it shows none.

@@ -13,11 +13,7 @@
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_gdi.h"
 
-OsHandle yymodalsource();  // modal.cpp
-
 namespace {
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
 
 bool is_modal_copy(OsHandle d) { return d != 0 && d == dlgtab.hDialogList[0]; }
 
@@ -27,10 +23,10 @@ void post(std::int32_t code, OsHandle d, std::uintptr_t wp = 0, std::intptr_t lp
 
 
 std::intptr_t push_button(OsHandle d, DialogRecord* r, std::int32_t id) {
-    // 1.
+    // The field being left checks its value first.
     const OsHandle focus = os_get_focus();
     if (os_is_child(d, focus) && yyoutofrange(focus, focus, 0)) dlgtab.hBadVal = focus;
-    // 2.
+    // OK with an invalid value: back to the field, its text selected.
     if (dlgtab.hBadVal && id == 1) {
         if (quinda.bell) os_message_beep(0);
         os_set_focus(dlgtab.hBadVal);
@@ -38,13 +34,13 @@ std::intptr_t push_button(OsHandle d, DialogRecord* r, std::int32_t id) {
         dlgtab.hBadVal = 0;
         return 1;
     }
-    // 3.
+    // Any other button gives the invalid value up: the valid one comes back.
     if (dlgtab.hBadVal) {
         yyrestorevalid(dlgtab.hBadVal);
         dlgtab.StoreVal = 1;
         dlgtab.hBadVal = 0;
     }
-    // 4.
+    // A push button ends the modal copy, whose state goes back to the loaded dialog.
     if (is_modal_copy(d)) {
         dlgtab.iDlgAct = r->item[DlgId];
         r->item[DlgCurrentField] = id;
@@ -52,7 +48,7 @@ std::intptr_t push_button(OsHandle d, DialogRecord* r, std::int32_t id) {
         if (os_is_child(d, focus) && focus != button) r->item[DlgPreviousField] = os_get_control_id(focus);
         yytabdialogend(d);
         dlgtab.creating = true;
-        if (const OsHandle source = yymodalsource()) yydialogcopy(source, d);
+        if (const OsHandle source = dlgtab.modal_source) yydialogcopy(source, d);
         dlgtab.hDlgCur = 0;
         os_set_window_user(d, 0);
         delete r;
@@ -60,7 +56,7 @@ std::intptr_t push_button(OsHandle d, DialogRecord* r, std::int32_t id) {
         dlgtab.creating = false;
         return 1;
     }
-    // 5.
+    // A modeless dialog reports the button.
     if (os_get_control_id(focus) != id || !os_is_child(d, focus)) r->item[DlgPreviousField] = r->item[DlgCurrentField];
     post(MsgPushButton, d, static_cast<std::uintptr_t>(id));
     return 1;
@@ -69,18 +65,17 @@ std::intptr_t push_button(OsHandle d, DialogRecord* r, std::int32_t id) {
 void field_notification(OsHandle d, DialogRecord* r, OsHandle ctl, std::int32_t id, std::int32_t code) {
     if (dlgtab.creating) return;
     FieldRecord* f = yyfieldrecord(ctl);
-    // 1.
+    // Code 6 counts only as a button's focus.
     if (code == 6 && !atom_is(ctl, dlgtab.atomButton)) return;
-    // 2.
+    // Typing is reported only by fields that ask for changes.
     if ((code == 768 || code == 5) && !(f && f->report_changes)) return;
-    // 3.
+    // The current field moves; a focus code on the same field is no change.
     if (!yyismodaldialog(d)) {
         r->item[DlgPreviousField] = r->item[DlgCurrentField];
         r->item[DlgCurrentField] = id;
         const bool focus_code = code == 3 || code == 4 || code == 6 || code == 256;
         if (!(focus_code && r->item[DlgPreviousField] == r->item[DlgCurrentField])) post(MsgFieldChanged, d);
     }
-    // 4.
     yyUpdateLast(d, ctl);
 }
 
@@ -286,25 +281,19 @@ bool yyCheckUserDrawn(OsHandle d) {
     for (OsHandle c : os_child_windows(d)) {
         const FieldRecord* f = yyfieldrecord(c);
         if (f && f->graphics_field) return true;
-        if (atom_is(c, dlgtab.atomTab)) {
-            const auto cur = os_send_message(c, TCM_GETCURSEL, 0, 0);
-            OsTabItem item;
-            if (cur >= 0 && os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(cur), reinterpret_cast<std::intptr_t>(&item))) {
-                const std::int32_t s = yydialogfind(item.data[0]);
-                if (s > 0 && yyCheckUserDrawn(dlgtab.hDialogList[static_cast<std::size_t>(s)])) return true;
-            }
-        }
+        if (atom_is(c, dlgtab.atomTab))
+            if (const OsHandle page = selected_page(c); page && yyCheckUserDrawn(page)) return true;
     }
     return false;
 }
 
 std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle ctl) {
-    // 1.
+    // The brush of the previous colour request goes.
     if (dlgtab.hBrushDlg) os_delete_object(dlgtab.hBrushDlg);
     dlgtab.hBrushDlg = 0;
-    // 2.
+    // Tree fields keep the system's colours.
     if (atom_is(ctl, dlgtab.atomTree)) return 0;
-    // 3.
+    // The field the control belongs to (the edit of a combo box lies below it).
     OsHandle owner = ctl;
     for (int up = 0; up < 3 && owner && os_get_parent(owner) != d; ++up) owner = os_get_parent(owner);
     if (!owner || os_get_parent(owner) != d) return 0;
@@ -312,16 +301,16 @@ std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle c
     if (!f) return 0;
     const bool button = atom_is(owner, dlgtab.atomButton);
     const bool face = button || atom_is(owner, dlgtab.atomStatic);
-    // 4.
+    // The field's text colour, or the system's over a background of the field's own.
     if (f->text_colour != -1) os_set_text_color(dc, static_cast<std::uint32_t>(f->text_colour));
     else if (f->background_colour != -1) os_set_text_color(dc, os_sys_colour(button ? OS_COLOR_BTNTEXT : OS_COLOR_WINDOWTEXT));
-    // 5.
+    // The field's own background.
     if (f->background_colour != -1) {
         os_set_bk_color(dc, static_cast<std::uint32_t>(f->background_colour));
         dlgtab.hBrushDlg = os_create_solid_brush(static_cast<std::uint32_t>(f->background_colour));
         return dlgtab.hBrushDlg;
     }
-    // 6.
+    // A text colour alone: the system's background under it.
     if (f->text_colour == -1) return 0;
     const std::uint32_t back = os_sys_colour(face ? OS_COLOR_BTNFACE : OS_COLOR_WINDOW);
     os_set_bk_color(dc, back);
@@ -331,7 +320,7 @@ std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle c
 
 std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
     dlgtab.creating = true;
-    // 1.
+    // A field record for every control, the class adjustments and the subclasses.
     for (OsHandle c : os_child_windows(d)) {
         if (!(yynumerickind(c) && yyfieldrecord(c))) {
             auto* f = new FieldRecord;
@@ -387,7 +376,7 @@ std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
     }
     std::intptr_t result = 0;
     if (record) {
-        // 2.
+        // The loaded dialog: its record, the program's icon and the least size for resizing.
         os_set_window_user(d, reinterpret_cast<std::intptr_t>(record));
         // The program's icon, which its task-bar button shows.
         if (wtab.wWindow[0]) os_set_window_icon(d, true, os_get_class_icon(wtab.wWindow[0]));
@@ -396,19 +385,19 @@ std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
         record->item[DlgMinWidth] = wr.width();
         record->item[DlgMinHeight] = wr.height();
     } else {
-        // 3.
+        // The modal copy: filled from the loaded instance and placed where asked.
         dlgtab.hDialogList[0] = d;
         os_set_window_user(d, reinterpret_cast<std::intptr_t>(new DialogRecord));
-        if (const OsHandle source = yymodalsource()) yydialogcopy(d, source);
+        if (const OsHandle source = dlgtab.modal_source) yydialogcopy(d, source);
         yytabdialoginit(d);
         yydialogcentre(d);
         os_set_window_pos(d, 0, dlgtab.pending_x, dlgtab.pending_y, 0, 0,
                           OS_SWP_NOSIZE | OS_SWP_NOZORDER | OS_SWP_NOREDRAW | OS_SWP_NOACTIVATE);
         result = 1;
     }
-    // 4.
+    // Every dialog has a task-bar button.
     os_set_ex_style(d, os_get_ex_style(d) | OS_WS_EX_APPWINDOW);
-    // 5.
+    // The field the show asked for gets the focus, its text selected.
     if (dlgtab.pending_focus) {
         if (const OsHandle f = os_get_dlg_item(d, dlgtab.pending_focus)) {
             os_set_focus(f);

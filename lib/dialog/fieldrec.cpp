@@ -1,5 +1,8 @@
 // Field records and the small field services the dialog manager uses.
 #include "lib/dialog/fieldrec.h"
+
+#include <algorithm>
+
 #include "lib/grid/grid.h"
 
 #include "lib/dialog/dialog.h"
@@ -8,6 +11,24 @@
 #include "platform/drawing/os_dc.h"
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_gdi.h"
+
+bool atom_is(OsHandle window, std::int32_t atom) { return atom != 0 && os_window_class_atom(window) == atom; }
+
+std::string window_text(OsHandle window, std::size_t room) {
+    std::string buf(room + 1, '\0');
+    const auto n = os_send_message(window, OSM_GETTEXT, room + 1, reinterpret_cast<std::intptr_t>(buf.data()));
+    buf.resize(static_cast<std::size_t>(std::clamp<std::intptr_t>(n, 0, static_cast<std::intptr_t>(room))));
+    return buf;
+}
+
+std::string item_text(OsHandle c, std::uint32_t get, std::uint32_t len, std::intptr_t index) {
+    const auto l = os_send_message(c, len, static_cast<std::uintptr_t>(index), 0);
+    if (l < 0) return {};
+    std::string t(static_cast<std::size_t>(l) + 1, '\0');
+    os_send_message(c, get, static_cast<std::uintptr_t>(index), reinterpret_cast<std::intptr_t>(t.data()));
+    t.resize(static_cast<std::size_t>(l));
+    return t;
+}
 
 FieldRecord* yyfieldrecord(OsHandle control) {
     if (!control || !os_is_window(control) || os_window_class_atom(control) == os_class_atom("#32770")) return nullptr;
@@ -48,8 +69,6 @@ void yyUpdateLast(OsHandle dialog, OsHandle control) {
 // ---- types, states and geometry --------------------------------------------------------
 
 namespace {
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
 
 // The control's window rectangle in its parent's client coordinates.
 OsRect rect_in_parent(OsHandle c) {
@@ -122,15 +141,14 @@ std::int32_t yyFieldInRect(OsHandle c, const OsRect& area) {
 
 void yyfieldapply(OsHandle c, std::int32_t state, std::int32_t update) {
     FieldRecord* f = yyfieldrecord(c);
-    // 1.
     if (f) f->state = state;
-    // 2.
+    // Only a field inside the dialog's client area changes, unless the dialog resizes.
     const OsHandle d = os_get_parent(c);
     OsRect client;
     os_get_client_rect(d, client);
     if (yyFieldInRect(c, client) != 1 && !yyIsResizableDialog(d)) return;
     const OsHandle buddy = f ? f->buddy : 0;
-    // 3. to 5.
+    // Enabled and read-only, by the kind of control.
     if (atom_is(c, grid_state.atomGrid)) {
         os_enable_window(c, state == 1 || state == 2);
         const std::uint32_t style = os_get_style(c) & ~static_cast<std::uint32_t>(OS_ES_READONLY);
@@ -143,21 +161,15 @@ void yyfieldapply(OsHandle c, std::int32_t state, std::int32_t update) {
     } else {
         os_enable_window(c, state == 1);
     }
-    // 6.
+    // Shown or hidden, with the up-down and the shown page of a tab.
     const std::int32_t show = state == 3 ? OS_SW_HIDE : OS_SW_SHOWNOACTIVATE;
     os_show_window(c, show);
     if (buddy) os_show_window(buddy, show);
-    if (atom_is(c, dlgtab.atomTab)) {
-        const auto cur = os_send_message(c, TCM_GETCURSEL, 0, 0);
-        OsTabItem item;
-        if (cur >= 0 && os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(cur), reinterpret_cast<std::intptr_t>(&item))) {
-            const std::int32_t s = yydialogfind(item.data[0]);
-            if (s > 0) os_show_window(dlgtab.hDialogList[static_cast<std::size_t>(s)], show);
-        }
-    }
-    // 7.
+    if (atom_is(c, dlgtab.atomTab))
+        if (const OsHandle page = selected_page(c)) os_show_window(page, show);
+    // A static repaints its background.
     if (atom_is(c, dlgtab.atomStatic)) os_invalidate_rect(c, nullptr, false);
-    // 8.
+    // A graphics field asked not to update keeps its picture until the program draws.
     if (!(update && f && f->graphics_field)) os_update_window(c);
 }
 
@@ -293,14 +305,13 @@ void yysetfieldcursorpos(std::int32_t x, std::int32_t y) {
 }
 
 void yyfieldselect(std::int32_t& field, std::int32_t& width, std::int32_t& height) {
-    // 1.
     const OsHandle d = yycurrentdialog();
     const OsHandle w = field == 0 ? d : yyfieldwindow(field);
     if (!w) {
         field = -1;
         return;
     }
-    // 2. The window keeps what is drawn into it as its image.
+    // The window keeps what is drawn into it as its image.
     os_set_retained(w);
     const OsDC dc = os_get_dc(w);
     if (!dc) {
@@ -309,19 +320,19 @@ void yyfieldselect(std::int32_t& field, std::int32_t& width, std::int32_t& heigh
         wtab.hGraphicsField = 0;
         return;
     }
-    // 3.
+    // The drawing area is the client area.
     OsRect r;
     os_get_client_rect(w, r);
     width = r.width();
     height = r.height();
     wtab.hGraphicsField = w;
-    // 4.
+    // Drawing goes to the field.
     wtab.gDC = dc;
     if (wtab.gBitmap) os_delete_object(wtab.gBitmap);
     wtab.gBitmap = os_create_compatible_bitmap(dc, 8, 8);
     os_set_text_align(dc, OS_TA_BASELINE);
     yywinselectcurrent();
-    // 5.
+    // The window notes that it is drawn into.
     if (field == 0) {
         if (DialogRecord* rec = yydialogrecord(w)) rec->item[DlgGraphicsArea] = 1;
     } else if (FieldRecord* f = yyfieldrecord(w)) {

@@ -39,6 +39,14 @@ struct FieldRecord {
     std::int32_t cursor_number = 0;
 };
 
+// Whether a window is of the class with this atom (an atom of 0, a class
+// not registered yet, matches no window).
+bool atom_is(OsHandle window, std::int32_t atom);
+// The text of a window, at most room characters.
+std::string window_text(OsHandle window, std::size_t room);
+// The text of item index of a list or combo box, by its get and length
+// messages; empty when there is no such item.
+std::string item_text(OsHandle control, std::uint32_t get, std::uint32_t len, std::intptr_t index);
 // The record of a control, nullptr when it has none.
 FieldRecord* yyfieldrecord(OsHandle control);
 // Range limits of a field's record (a minimum above the maximum: no range).

@@ -136,6 +136,9 @@ void reset_dialog_info();
 
 // ---- subclasses and images ------------------------------------------------------------
 void yyregistersubclass();
+// The system edit procedure, recorded by yyregistersubclass, which the edit
+// subclass and the six numeric classes forward to.
+std::intptr_t yynormaledit(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp);
 // Puts the class procedure of a control of a dialog in front of it.
 void yysubclass(OsHandle control);
 // The outermost procedure of every control of a dialog.
@@ -145,6 +148,18 @@ void yymakebitmaptransparent(OsObject bitmap);
 OsObject yycopybitmap(OsObject source);
 
 // ---- tab pages ------------------------------------------------------------------------
+// A tab item's data holds the id of its page, a loaded dialog, and whether
+// the page is disabled.
+struct OsTabItem;
+// The item of a tab at an index; false when there is none.
+bool tab_item(OsHandle tab, std::intptr_t index, OsTabItem& item);
+std::int32_t tab_item_count(OsHandle tab);
+// The window of the loaded dialog with a page's id, 0 when none is loaded.
+OsHandle page_window(std::int32_t page);
+// The window of a tab's page at an index, or of its selected page; 0 when
+// there is no such item or its dialog is not loaded.
+OsHandle tab_page(OsHandle tab, std::intptr_t index);
+OsHandle selected_page(OsHandle tab);
 // A "[Tabs]" line after the control id: count, first page, the page lines;
 // returns the characters read.
 std::int32_t yytabbuild(OsHandle dialog, OsHandle tab, const char* text, std::int32_t index);

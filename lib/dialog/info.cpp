@@ -82,17 +82,15 @@ void yywinfodialog(std::int32_t code, std::int32_t& value) {
 }
 
 std::int32_t winfodialogfield(std::int32_t field, std::int32_t code) {
-    // 1., 2.
     std::int32_t answer = previous_field_answer;
     if (dialog_state.current_id == 0 || !yycurrentdialog()) return answer;
-    // 3.
+    // The geometry first: a field that does not exist keeps the previous answer.
     std::int32_t x = 0, y = 0, w = 0, h = 0;
     if (code <= 4) {
         std::int32_t s = field;
         yygetfieldinfo(s, x, y, w, h, 1);
         if (s == -1) return answer;
     }
-    // 4.
     std::int32_t s = field;
     switch (code) {
     case 1: answer = x; break;
@@ -119,7 +117,6 @@ std::int32_t winfodialogfield(std::int32_t field, std::int32_t code) {
     }
     default: break;
     }
-    // 5.
     previous_field_answer = answer;
     return answer;
 }

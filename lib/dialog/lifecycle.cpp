@@ -27,13 +27,10 @@ bool is_foreign_tab_page(OsHandle d, std::int32_t id) {
         const OsHandle o = dlgtab.hDialogList[ix(s)];
         if (!o || o == cur || o == d) continue;
         for (OsHandle c : os_child_windows(o)) {
-            if (os_window_class_atom(c) != dlgtab.atomTab) continue;
-            const auto n = os_send_message(c, TCM_GETITEMCOUNT, 0, 0);
-            for (std::intptr_t i = 0; i < n; ++i) {
+            if (!atom_is(c, dlgtab.atomTab)) continue;
+            for (std::int32_t i = 0, n = tab_item_count(c); i < n; ++i) {
                 OsTabItem item;
-                if (os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item)) &&
-                    item.data[0] == id)
-                    return true;
+                if (tab_item(c, i, item) && item.data[0] == id) return true;
             }
         }
     }
@@ -108,23 +105,23 @@ void yydialogload(std::int32_t& resource, std::int32_t dialog_id, std::int32_t w
 
 void yydialogload2(std::int32_t& resource, std::int32_t dialog_id, std::int32_t window, std::int32_t combine) {
     if (dlgtab.atomDialog == 0) yygetatoms();
-    // 1.
+    // A dialog id loaded already only becomes current.
     if (const std::int32_t i = yydialogfind(dialog_id); i >= 0) {
         dlgtab.iDlgCur = i;
         return;
     }
-    // 2.
+    // The table is full.
     if (dlgtab.nDialogs >= MaxDialogs) {
         resource = -1;
         return;
     }
-    // 3.
+    // No such template.
     OsDialogTemplate t;
     if (!os_resource_dialog(resource, t)) {
         resource = -2;
         return;
     }
-    // 4. The record keeps the resource the dialog came from (item 1), so a
+    // The record keeps the resource the dialog came from (item 1), so a
     // modal show makes its copy from that template and never another.
     auto* record = new DialogRecord;
     record->item[DlgId] = dialog_id;
@@ -132,16 +129,15 @@ void yydialogload2(std::int32_t& resource, std::int32_t dialog_id, std::int32_t 
     record->item[DlgLastChanged] = 262145;
     if (combine && valid_slot(window)) record->item[DlgCombined] = wtab.wWindow[ix(window)];
     dlgtab.pending_focus = dlgtab.pending_x = dlgtab.pending_y = 0;
-    // 5.
+    // Made inside the active window or dialog, the window asked for, or top-level.
     dlgtab.creating = true;
     OsHandle parent = 0;
     if (window == -1) parent = yyactivewindlg();
     else if (valid_slot(window)) parent = wtab.hClient[ix(window)];
     const OsHandle saved = dlgtab.hDlgCur;
-    // 6.
     const OsHandle h = os_create_dialog(resource, parent, yydialogproc, reinterpret_cast<std::intptr_t>(record));
     dlgtab.creating = false;
-    // 7.
+    // The system refused the dialog.
     if (!h) {
         delete record;
         resource = -3;
@@ -149,7 +145,7 @@ void yydialogload2(std::int32_t& resource, std::int32_t dialog_id, std::int32_t 
     }
     ++dlgtab.nDialogs;
     dlgtab.hDialogList[ix(dlgtab.nDialogs)] = h;
-    // 8.
+    // The new dialog is current; its companion resource and its fields' states.
     dlgtab.iDlgCur = dlgtab.nDialogs;
     yydialogqdx(h, resource, dlgtab.nDialogs);
     bool after_spin = false;
@@ -223,8 +219,6 @@ OsHandle yyactivewindlg() {
     return wtab.hWinCur;
 }
 
-void yymodalshow(OsHandle dialog);  // modal.cpp
-
 void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t& mode,
                   std::int32_t focus, std::int32_t combine) {
     const OsHandle d = yycurrentdialog();
@@ -234,19 +228,19 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         return;
     }
     const bool embedded = is_child(d);
-    // 1.
+    // A dialog inside a window whose frame is hidden, or a dialog window, shows only when combined.
     bool parent_hidden = false, parent_combined = false;
     if (embedded) {
         const OsHandle frame = os_get_parent(os_get_parent(d));
         parent_hidden = frame && !os_is_window_visible(frame);
         parent_combined = frame && yyspecialkind(frame) == WindowKindDialog;
     }
-    // 2.
+    // A dialog combined with a window shows with that window only.
     if (r->item[DlgCombined] && combine == 0) {
         mode = -4;
         return;
     }
-    // 3. Already on the screen: to the front only. A modal show cannot be
+    // Already on the screen: to the front only. A modal show cannot be
     // had of a dialog that is already up, which is reported as a changed mode.
     if (r->item[DlgShown]) {
         if (os_is_iconic(d)) os_show_window(d, OS_SW_RESTORE);
@@ -263,21 +257,22 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         return;
     }
     std::int32_t status = 0;
-    // 4.
+    // A modeless show while semi-modeless dialogs are up becomes semi-modeless.
     if (mode == DialogModeless && dlgtab.nSemi != 0) {
         mode = DialogSemiModeless;
         status = -1;
     }
-    // 5. (The snapshots a modal request took go in WDialogShow, whatever became of it.)
+    // A dialog inside a window shows modeless only. (The snapshots a modal
+    // request took go in yydialogshowexit, whatever became of it.)
     if (embedded && mode != DialogModeless) {
         mode = DialogModeless;
         status = -1;
     }
-    // 6.
+    // Focus and position wait for the initialisation.
     dlgtab.pending_focus = focus;
     dlgtab.pending_x = embedded ? cx : x;
     dlgtab.pending_y = embedded ? cy : y;
-    // 7.
+    // The owner: the active dialog (or the window it is combined with), else the current window.
     if (dlgtab.hDlgCur && os_is_window_visible(dlgtab.hDlgCur)) {
         const DialogRecord* a = yydialogrecord(dlgtab.hDlgCur);
         r->item[DlgOwner] = a && a->item[DlgCombined] ? a->item[DlgCombined] : dlgtab.hDlgCur;
@@ -286,13 +281,12 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
     }
     r->item[DlgReenable] = wtab.hLastSemi ? wtab.hLastSemi : r->item[DlgOwner];
     r->item[DlgMode] = mode;
-    // 8.
     if (mode == DialogModal) {
         yymodalshow(d);
         mode = status;
         return;
     }
-    // 9.
+    // A semi-modeless dialog disables the other dialogs and the windows.
     if (mode == DialogSemiModeless) {
         ++dlgtab.nSemi;
         wtab.hLastSemi = d;
@@ -300,12 +294,11 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         for (std::int32_t s = 0; s <= MaxChildWindows; ++s)
             if (wtab.wWindow[ix(s)]) os_enable_window(wtab.wWindow[ix(s)], false);
     }
-    // 10.
     if (embedded && (parent_hidden || parent_combined) && combine == 0) {
         mode = parent_hidden ? -2 : -3;
         return;
     }
-    // 11.
+    // Pages, centring and position.
     yytabdialoginit(d);
     yydialogcentre(d);
     os_set_window_pos(d, 0, dlgtab.pending_x, dlgtab.pending_y, 0, 0,
@@ -316,13 +309,11 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         yytitlecolour(d);
         dlgtab.hDlgCur = d;
     }
-    // 12.
     if (combine != 2) {
         const OsHandle f = dlgtab.pending_focus ? os_get_dlg_item(d, dlgtab.pending_focus) : 0;
         os_set_focus(f ? f : d);
         yyDialogSelectAll(os_get_focus());
     }
-    // 13.
     os_show_window(d, OS_SW_SHOWNORMAL);
     if (!embedded) {
         os_set_active_window(d);
@@ -358,12 +349,10 @@ void yydialogshowexit(std::int32_t x, std::int32_t y, std::int32_t cx, std::int3
 }
 
 void WDialogShow(OptInt x0, OptInt y0, OptInt focus0, OptInt mode0) {
-    // 1.
     if (!yycurrentdialog()) return yyerror(1005, "WDialogShow");
-    // 2.
     const std::int32_t x = x0.value_or(-1), y = y0.value_or(-1), focus = focus0.value_or(0);
     const std::int32_t mode = mode0.value_or(DialogModeless);
-    // 3, 4.
+    // The position in pixels of the dialog's window.
     std::int32_t slot = 0;
     yydialogparent(slot);
     const std::int32_t former = quinda.current_slot;
@@ -373,10 +362,8 @@ void WDialogShow(OptInt x0, OptInt y0, OptInt focus0, OptInt mode0) {
     if (x != -1) cx = px;
     if (y != -1) cy = py;
     if (slot != former) yywinsel(former, 0);
-    // 5. to 7.
     std::int32_t status = mode;
     yydialogshowexit(x, y, cx, cy, status, focus);
-    // 8.
     switch (status) {
     case -1: return yyerror(1014, "WDialogShow");
     case -2: return yyerror(1016, "WDialogShow");
@@ -391,49 +378,44 @@ void yydialoghide(std::int32_t& index) {
                                    : (index >= 0 && index <= dlgtab.nDialogs ? dlgtab.hDialogList[ix(index)] : 0);
     DialogRecord* r = yydialogrecord(d);
     if (!r) return;
-    // 3.
+    // The current dialog combined with a window goes with that window.
     if (index == -1 && r->item[DlgCombined]) return;
-    // 4.
+    // A page of another dialog's tab is hidden by that tab only.
     if (is_child(d) && is_foreign_tab_page(d, r->item[DlgId])) {
         index = -2;
         return;
     }
-    // 5.
     const bool active = dlgtab.hDlgCur == d;
-    // 6.
+    // A semi-modeless dialog gives the others back.
     if (r->item[DlgShown] && r->item[DlgMode] == DialogSemiModeless) {
         --dlgtab.nSemi;
         yyEnableDialogs(active ? r->item[DlgReenable] : 0, true);
     }
-    // 7.
+    // Dialogs it owned pass to its owner.
     for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
         DialogRecord* o = yydialogrecord(dlgtab.hDialogList[ix(s)]);
         if (!o || o == r) continue;
         if (o->item[DlgOwner] == d) o->item[DlgOwner] = r->item[DlgOwner];
         if (o->item[DlgReenable] == d) o->item[DlgReenable] = r->item[DlgReenable];
     }
-    // 8.
+    // Windows that return to it return to its owner.
     for (std::int32_t s = 1; s <= MaxChildWindows; ++s)
         if (wtab.hPrevious[ix(s)] == d) wtab.hPrevious[ix(s)] = r->item[DlgOwner];
-    // 9.
     if (active) dlgtab.hDlgCur = 0;
-    // 10.
     os_set_window_pos(d, 0, 0, 0, 0, 0,
                       OS_SWP_HIDEWINDOW | OS_SWP_NOACTIVATE | OS_SWP_NOMOVE | OS_SWP_NOSIZE | OS_SWP_NOZORDER);
     r->item[DlgShown] = 0;
-    // 11.
     if (wtab.hLastSemi == d) wtab.hLastSemi = dlgtab.nSemi == 0 ? 0 : r->item[DlgReenable];
-    // 12.
+    // The owner gets the activation and the focus back.
     if (active) {
         const OsHandle owner = r->item[DlgOwner];
         if (owner && os_is_window(owner)) {
-            os_set_active_window(is_child(owner) ? owner : owner);
+            os_set_active_window(owner);
             os_set_focus(owner);
             yytitlecolour(owner);
             if (yydialogrecord(owner)) dlgtab.hDlgCur = owner;
         }
     }
-    // 13.
     if (index == -1) index = 0;
 }
 
@@ -456,21 +438,15 @@ void yydialogunload(std::int32_t keep_pages, std::int32_t index) {
 void yydialogunload2(OsHandle d, std::int32_t keep_pages, std::int32_t index) {
     DialogRecord* r = yydialogrecord(d);
     if (!r) return;
-    // 3.
+    // The pages of its tabs go with it unless they are kept.
     if (keep_pages == 0) {
         for (OsHandle c : os_child_windows(d)) {
-            if (os_window_class_atom(c) != dlgtab.atomTab) continue;
-            const auto n = os_send_message(c, TCM_GETITEMCOUNT, 0, 0);
-            for (std::intptr_t i = 0; i < n; ++i) {
-                OsTabItem item;
-                if (!os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item)))
-                    continue;
-                const std::int32_t s = yydialogfind(item.data[0]);
-                if (s > 0 && dlgtab.hDialogList[ix(s)] != d) yydialogunload2(dlgtab.hDialogList[ix(s)], 0, 0);
-            }
+            if (!atom_is(c, dlgtab.atomTab)) continue;
+            for (std::int32_t i = 0, n = tab_item_count(c); i < n; ++i)
+                if (const OsHandle page = tab_page(c, i); page && page != d) yydialogunload2(page, 0, 0);
         }
     }
-    // 4.
+    // So do the dialogs inside it or owned by it.
     for (std::int32_t s = dlgtab.nDialogs; s >= 1; --s) {
         if (s > dlgtab.nDialogs) continue;
         const OsHandle e = dlgtab.hDialogList[ix(s)];
@@ -480,7 +456,7 @@ void yydialogunload2(OsHandle d, std::int32_t keep_pages, std::int32_t index) {
         yydialoghide(st);
         if (st != -2) yydialogunload2(e, 0, s);
     }
-    // 5, 6.
+    // The dialog goes and the slots above it move down.
     const std::int32_t slot = slot_of(d);
     os_destroy_window(d);
     delete r;
@@ -492,10 +468,9 @@ void yydialogunload2(OsHandle d, std::int32_t keep_pages, std::int32_t index) {
         }
         dlgtab.hDialogList[ix(dlgtab.nDialogs)] = 0;
         dlgtab.snapshot[ix(dlgtab.nDialogs)] = dlgtab.snapshot_count[ix(dlgtab.nDialogs)] = 0;
-        // 7. The current dialog stays the same dialog when the slots below it move.
+        // The current dialog stays the same dialog when the slots below it move.
         if (index == -1 || index == 0 || slot == dlgtab.iDlgCur) dlgtab.iDlgCur = 0;
         else if (slot < dlgtab.iDlgCur) --dlgtab.iDlgCur;
-        // 8.
         --dlgtab.nDialogs;
     } else if (index == -1 || index == 0) {
         dlgtab.iDlgCur = 0;

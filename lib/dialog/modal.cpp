@@ -14,11 +14,6 @@
 
 namespace {
 
-
-OsHandle modal_source = 0;  // the loaded instance while its modal copy runs
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 bool library_window(OsHandle p) {
     if (!p) return true;
     const std::int32_t a = os_window_class_atom(p);
@@ -33,24 +28,12 @@ bool takes_part(OsHandle d, const DialogRecord* r) {
     return library_window(p);
 }
 
-std::string text_of(OsHandle w, std::size_t room) {
-    std::string buf(room + 1, '\0');
-    const auto n = os_send_message(w, OSM_GETTEXT, room + 1, reinterpret_cast<std::intptr_t>(buf.data()));
-    buf.resize(static_cast<std::size_t>(std::max<std::intptr_t>(0, n)));
-    return buf;
-}
-
 void copy_items(OsHandle d, OsHandle s, std::uint32_t count, std::uint32_t get, std::uint32_t len,
                 std::uint32_t reset, std::uint32_t add) {
     os_send_message(d, reset, 0, 0);
     const auto n = os_send_message(s, count, 0, 0);
-    for (std::intptr_t i = 0; i < n; ++i) {
-        const auto l = os_send_message(s, len, static_cast<std::uintptr_t>(i), 0);
-        std::string t(static_cast<std::size_t>(std::max<std::intptr_t>(0, l)) + 1, '\0');
-        os_send_message(s, get, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(t.data()));
-        t.resize(static_cast<std::size_t>(std::max<std::intptr_t>(0, l)));
-        os_send_message(d, add, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
-    }
+    for (std::intptr_t i = 0; i < n; ++i)
+        os_send_message(d, add, 0, reinterpret_cast<std::intptr_t>(item_text(s, get, len, i).c_str()));
 }
 
 void copy_control(OsHandle dc, OsHandle ss, OsHandle sc, DialogRecord* drec, const DialogRecord* srec) {
@@ -112,10 +95,9 @@ void copy_control(OsHandle dc, OsHandle ss, OsHandle sc, DialogRecord* drec, con
         }
     } else if (atom_is(sc, dlgtab.atomTab)) {
         os_send_message(dc, TCM_DELETEALLITEMS, 0, 0);
-        const auto n = os_send_message(sc, TCM_GETITEMCOUNT, 0, 0);
-        for (std::intptr_t i = 0; i < n; ++i) {
+        for (std::int32_t i = 0, n = tab_item_count(sc); i < n; ++i) {
             OsTabItem item;
-            os_send_message(sc, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item));
+            tab_item(sc, i, item);
             if (item.text.size() > 1024) item.text.resize(1024);
             os_send_message(dc, TCM_INSERTITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item));
         }
@@ -150,7 +132,7 @@ void copy_control(OsHandle dc, OsHandle ss, OsHandle sc, DialogRecord* drec, con
         yyTreeViewCopy(dc, 0, sc, 0);
     }
     if (!atom_is(sc, dlgtab.atomTab)) {
-        const std::string t = text_of(sc, 65535);
+        const std::string t = window_text(sc, 65535);
         const bool edit = atom_is(sc, dlgtab.atomEdit) || yynumerickind(sc);
         const auto modified = edit ? os_send_message(sc, EM_GETMODIFY, 0, 0) : 0;
         os_send_message(dc, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
@@ -172,8 +154,6 @@ void copy_control(OsHandle dc, OsHandle ss, OsHandle sc, DialogRecord* drec, con
 
 }  // namespace
 
-OsHandle yymodalsource() { return modal_source; }
-
 ControlImage control_image(OsHandle c) {
     const bool button = atom_is(c, dlgtab.atomButton);
     if (!button && !atom_is(c, dlgtab.atomStatic)) return {};
@@ -186,19 +166,19 @@ ControlImage control_image(OsHandle c) {
 void yydialogcopy(OsHandle d, OsHandle s) {
     DialogRecord* dr = yydialogrecord(d);
     const DialogRecord* sr = yydialogrecord(s);
-    // 1.
+    // The record.
     if (dr && sr) dr->item = sr->item;
-    // 2.
-    os_set_window_text(d, text_of(s, 65535));
+    // Title, icon, position and size.
+    os_set_window_text(d, window_text(s, 65535));
     os_set_window_icon(d, true, os_get_window_icon(s, true));
     OsRect r;
     os_get_window_rect(s, r);
     OsPoint tl{r.left, r.top};
     if (os_get_style(d) & OS_WS_CHILD) os_screen_to_client(os_get_parent(d), tl);
     os_set_window_pos(d, 0, tl.x, tl.y, r.width(), r.height(), OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
-    // 3.
+    // The copy of a resizable dialog gets its size grip.
     if (d == dlgtab.hDialogList[0] && dr) yyDialogCreateSizeGrip(d);
-    // 4. Only the controls of the template pair up: an attached page or the
+    // Only the controls of the template pair up: an attached page or the
     // size grip made afterwards is no control of the other instance.
     auto controls = [](OsHandle w) {
         std::vector<OsHandle> out;
@@ -244,7 +224,7 @@ void yyEnableDialogs(OsHandle enable, bool windows) {
 void yygetwindowbitmap(std::int32_t mode, std::int32_t leave_out, std::int32_t& status) {
     status = 0;
     if (mode == 1) {
-        // 1.
+        // Shown dialogs finish painting before the snapshots.
         for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
             const OsHandle d = dlgtab.hDialogList[ix(s)];
             const DialogRecord* r = yydialogrecord(d);
@@ -252,9 +232,9 @@ void yygetwindowbitmap(std::int32_t mode, std::int32_t leave_out, std::int32_t& 
             for (OsHandle c : os_child_windows(d)) os_update_window(c);
             os_update_window(d);
         }
-        // 2.
+        // Windows paint from their snapshots from now on.
         wtab.wBlitOn = 1;
-        // 3.
+        // Snapshots of the shown top-level windows, but for the one left out and special kinds.
         for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
             const OsHandle f = wtab.wWindow[ix(s)], c = wtab.hClient[ix(s)];
             if (s == leave_out || !f || !c || !os_is_window_visible(f) || (os_get_style(f) & OS_WS_CHILD)) continue;
@@ -263,7 +243,7 @@ void yygetwindowbitmap(std::int32_t mode, std::int32_t leave_out, std::int32_t& 
             if (!wtab.hImage[ix(s)]) wtab.hImage[ix(s)] = os_snapshot_take(c);
             ++wtab.nImage[ix(s)];
         }
-        // 4.
+        // Snapshots of the shown dialogs that draw their own fields.
         for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
             const OsHandle d = dlgtab.hDialogList[ix(s)];
             const DialogRecord* r = yydialogrecord(d);
@@ -328,19 +308,18 @@ ModalFrame::~ModalFrame() {
 void yymodalshow(OsHandle d) {
     DialogRecord* r = yydialogrecord(d);
     if (!r) return;
-    // 1.
+    // The current window and dialog come back afterwards.
     const OsHandle win_cur = wtab.hWinCur, dlg_cur = dlgtab.hDlgCur;
     const OsHandle owner = r->item[DlgOwner];
-    // 2.
     yyDisableDialogs(owner, true);
-    // 3.
-    const OsHandle saved_source = modal_source;
-    modal_source = d;
+    // The copy runs from the template the dialog was loaded from.
+    const OsHandle saved_source = dlgtab.modal_source;
+    dlgtab.modal_source = d;
     dlgtab.creating = true;
     os_dialog_box(r->item[1] ? r->item[1] : r->item[DlgId], owner, yydialogproc, 0);
     dlgtab.creating = false;
-    modal_source = saved_source;
-    // 5.
+    dlgtab.modal_source = saved_source;
+    // The copy and its record go; the other dialogs and windows come back.
     if (const OsHandle copy = dlgtab.hDialogList[0]) {
         // A copy that ended without a push button still owns its record.
         if (DialogRecord* cr = yydialogrecord(copy)) {
@@ -352,7 +331,7 @@ void yymodalshow(OsHandle d) {
     yyEnableDialogs(wtab.hLastSemi ? wtab.hLastSemi : owner, true);
     wtab.hWinCur = win_cur;
     dlgtab.hDlgCur = dlg_cur;
-    // 6.
+    // An owner inside a window gets the focus back.
     if (owner && os_is_window(owner) && (os_get_style(owner) & OS_WS_CHILD)) {
         os_set_focus(owner);
         yytitlecolour(owner);

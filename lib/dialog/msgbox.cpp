@@ -24,7 +24,7 @@ std::int32_t default_position(std::int32_t buttons, std::int32_t wanted) {
 
 void yymessagebox(std::int32_t buttons, std::int32_t icon, std::int32_t position, std::int32_t& result,
                   std::string_view text, std::string_view caption) {
-    // 1.
+    // Buttons, icon and default button.
     static constexpr unsigned sets[] = {OS_MB_OK, OS_MB_OKCANCEL, OS_MB_RETRYCANCEL, OS_MB_YESNO, OS_MB_YESNOCANCEL,
                                         OS_MB_ABORTRETRYIGNORE};
     unsigned style = buttons >= 0 && buttons <= 5 ? sets[buttons] : OS_MB_OK;
@@ -33,13 +33,12 @@ void yymessagebox(std::int32_t buttons, std::int32_t icon, std::int32_t position
     if (icon >= 1 && icon <= 4) style |= icons[icon];
     if (position == 2) style |= OS_MB_DEFBUTTON2;
     else if (position == 3) style |= OS_MB_DEFBUTTON3;
-    // 2. to 6.
     int answer = 0;
     {
         ModalFrame frame;
         answer = os_message_box(std::string(text), std::string(caption), style);
     }
-    // 7.
+    // The result by the button pressed.
     switch (answer) {
     case OS_IDOK: case OS_IDRETRY: case OS_IDYES: result = 1; break;
     case OS_IDCANCEL: case OS_IDIGNORE: result = 0; break;

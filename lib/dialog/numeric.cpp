@@ -12,22 +12,8 @@ namespace {
 constexpr const char* DefaultFormat = "(G15.5E2)";
 constexpr const char* ClassNames[6] = {"INTEGEREDIT", "INTEGERSPIN", "REALEDIT", "REALSPIN", "DOUBLEEDIT", "DOUBLESPIN"};
 
-// The edit and up-down procedures the classes forward to, recorded once.
-OsWndProc lpNormalEditProc = nullptr;
+// The up-down procedure the spin fields forward to, recorded once.
 OsWndProc lpNormalUpDownProc = nullptr;
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
-std::intptr_t edit(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
-    return lpNormalEditProc ? lpNormalEditProc(w, m, wp, lp) : os_def_window_proc(w, m, wp, lp);
-}
-
-std::string text_of(OsHandle w, std::size_t room) {
-    std::string buf(room + 1, '\0');
-    const auto n = os_send_message(w, OSM_GETTEXT, room + 1, reinterpret_cast<std::intptr_t>(buf.data()));
-    buf.resize(static_cast<std::size_t>(std::clamp<std::intptr_t>(n, 0, static_cast<std::intptr_t>(room))));
-    return buf;
-}
 
 void set_text(OsHandle w, const std::string& t) {
     os_send_message(w, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
@@ -73,40 +59,40 @@ std::intptr_t yynumericproc(OsHandle w, std::uint32_t m, std::uintptr_t wp, std:
     refused = false;
     switch (m) {
     case OSM_CREATE: {
-        // 1.
+        // The field record with the value of the template's text; an integer takes 11 characters at most.
         auto* f = new FieldRecord;
         f->spin_small = 1.0;
         f->spin_large = 5.0;
         os_set_window_user(w, reinterpret_cast<std::intptr_t>(f));
-        const std::intptr_t r = edit(w, m, wp, lp);
-        std::string t = text_of(w, 254);
+        const std::intptr_t r = yynormaledit(w, m, wp, lp);
+        std::string t = window_text(w, 254);
         if (conversion_state.bDecimal)
             for (char& ch : t)
                 if (ch == '.') ch = conversion_state.wDecimal;
         set_text(w, t);
         yyst2dbl(f->value, t);
         f->defined = t.empty() ? 0 : 1;
-        edit(w, EM_SETMODIFY, 0, 0);
+        yynormaledit(w, EM_SETMODIFY, 0, 0);
         if (kind == 1) {
             f->text_limit = 11;
-            edit(w, EM_LIMITTEXT, 11, 0);
+            yynormaledit(w, EM_LIMITTEXT, 11, 0);
         }
         return r;
     }
     case OSM_SETFOCUS: {
-        // 2.
+        // The text and value on arrival are what an invalid value gives way to.
         FieldRecord* f = yyfieldrecord(w);
         if (dlgtab.StoreVal == 1) {
             dlgtab.StoreVal = 0;
-            dlgtab.saved_text = text_of(w, 254);
+            dlgtab.saved_text = window_text(w, 254);
             dlgtab.saved_value = f ? f->value : 0.0;
         }
         if (f) f->tab_pressed = 0;
-        edit(w, EM_SETMODIFY, 0, 0);
-        return edit(w, m, wp, lp);
+        yynormaledit(w, EM_SETMODIFY, 0, 0);
+        return yynormaledit(w, m, wp, lp);
     }
     case OSM_KEYDOWN:
-        // 3.
+        // Tab is noted for the range check; Return presses the default button.
         if (wp == OS_VK_TAB) {
             if (FieldRecord* f = yyfieldrecord(w)) f->tab_pressed = 1;
         } else if (wp == OS_VK_RETURN && !(os_get_key_state(OS_VK_CONTROL) & 0x8000) &&
@@ -114,16 +100,16 @@ std::intptr_t yynumericproc(OsHandle w, std::uint32_t m, std::uintptr_t wp, std:
             yyDefaultButton(w);
             return 0;
         }
-        return edit(w, m, wp, lp);
+        return yynormaledit(w, m, wp, lp);
     case OSM_KILLFOCUS:
-        // 4.
+        // An invalid value keeps the focus.
         if (yyoutofrange(w, static_cast<OsHandle>(wp), 0)) {
             refused = true;
             return 0;
         }
-        return edit(w, m, wp, lp);
+        return yynormaledit(w, m, wp, lp);
     default:
-        return edit(w, m, wp, lp);
+        return yynormaledit(w, m, wp, lp);
     }
 }
 
@@ -143,7 +129,7 @@ void make_updown(OsHandle w, std::int32_t kind) {
     os_send_message(ud, UDM_SETRANGE, 0, os_make_lparam(100, -100));
     OsUpDownAccel acc[2] = {{0, 1}, {2, 5}};
     os_send_message(ud, UDM_SETACCEL, 2, reinterpret_cast<std::intptr_t>(acc));
-    const std::string t = text_of(w, 254);
+    const std::string t = window_text(w, 254);
     if (kind == 1) {
         std::size_t i = 0;
         const bool minus = !t.empty() && t[0] == '-';
@@ -153,7 +139,7 @@ void make_updown(OsHandle w, std::int32_t kind) {
         os_send_message(ud, UDM_SETPOS, 0, os_make_lparam(minus ? -n : n, 0));
     }
     set_text(w, t);
-    edit(w, EM_SETMODIFY, 0, 0);
+    yynormaledit(w, EM_SETMODIFY, 0, 0);
     f->buddy = ud;
     if (!lpNormalUpDownProc) lpNormalUpDownProc = os_get_window_proc(ud);
     os_set_window_proc(ud, yysubupdown);
@@ -166,8 +152,8 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
         std::uintptr_t c = wp;
         if (c == 1) {
             // Ctrl+A selects the whole text.
-            edit(w, EM_SETSEL, 0, -1);
-            edit(w, EM_SCROLLCARET, 0, 0);
+            yynormaledit(w, EM_SETSEL, 0, -1);
+            yynormaledit(w, EM_SCROLLCARET, 0, 0);
             return 0;
         }
         const bool control = c == 3 || c == 8 || c == 9 || c == 13 || c == 22 || c == 24 || c == 26 || c == 27;
@@ -175,12 +161,12 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
             beep();
             return 0;
         }
-        return edit(w, m, c, lp);
+        return yynormaledit(w, m, c, lp);
     }
     if (m == OSM_GETDLGCODE) {
         // Tab is the dialog's, but the field notes it leaves by Tab; Return is the field's own.
         const auto* msg = reinterpret_cast<const OsMsg*>(lp);
-        std::intptr_t code = edit(w, m, wp, lp);
+        std::intptr_t code = yynormaledit(w, m, wp, lp);
         if (msg && msg->message == OSM_KEYDOWN && msg->wParam == OS_VK_TAB)
             if (FieldRecord* f = yyfieldrecord(w)) f->tab_pressed = 1;
         if (msg && msg->message == OSM_KEYDOWN && msg->wParam == OS_VK_RETURN) code |= DLGC_WANTALLKEYS;
@@ -190,9 +176,10 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
         // The up-down shows and hides with its field (a field made visible
         // is shown only after it was created).
         if (const FieldRecord* f = yyfieldrecord(w); f && f->buddy) os_show_window(f->buddy, wp ? OS_SW_SHOWNOACTIVATE : OS_SW_HIDE);
-        return edit(w, m, wp, lp);
+        return yynormaledit(w, m, wp, lp);
     }
-    if (m != OSM_CREATE && m != OSM_SETFOCUS && m != OSM_KEYDOWN && m != OSM_KILLFOCUS) return edit(w, m, wp, lp);
+    if (m != OSM_CREATE && m != OSM_SETFOCUS && m != OSM_KEYDOWN && m != OSM_KILLFOCUS)
+        return yynormaledit(w, m, wp, lp);
     bool refused = false;
     const std::intptr_t r = yynumericproc(w, m, wp, lp, kind, refused);
     if (m == OSM_CREATE && spin) make_updown(w, kind);
@@ -200,8 +187,8 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
     // Focus loss of an accepted value: the text in the field's format.
     FieldRecord* f = yyfieldrecord(w);
     if (!f) return r;
-    if (kind == 1 || edit(w, EM_GETMODIFY, 0, 0)) {
-        std::string t = text_of(w, 254);
+    if (kind == 1 || yynormaledit(w, EM_GETMODIFY, 0, 0)) {
+        std::string t = window_text(w, 254);
         if (txt_blank(t)) {
             f->value = 0.0;
         } else {
@@ -214,7 +201,7 @@ std::intptr_t class_proc(std::int32_t index, OsHandle w, std::uint32_t m, std::u
             else yyformd(t, fmt);
             set_text(w, std::string(txt_trim(txt_until_nul(t))));
         }
-        edit(w, EM_SETMODIFY, 0, 0);
+        yynormaledit(w, EM_SETMODIFY, 0, 0);
     }
     return r;
 }
@@ -243,7 +230,6 @@ void yyregistersuperclass() {
     if (!os_get_class_info("EDIT", base)) return;
     dlgtab.atomEdit = os_class_atom("EDIT");
     if (os_class_atom(ClassNames[0]) == 0) {
-        lpNormalEditProc = base.proc;
         constexpr OsWndProc procs[6] = {yyintegersupercls, yyintegerspinsupercls, yyrealsupercls,
                                         yyrealspinsupercls, yydoublesupercls,     yydoublespinsupercls};
         for (std::size_t i = 0; i < 6; ++i) {
@@ -270,20 +256,19 @@ bool yyisspinfield(OsHandle c) {
 }
 
 std::int32_t yyoutofrange(OsHandle field, OsHandle target, std::int32_t flag) {
-    // 1.
+    // No check while one runs, while a grid suspends it, or when the focus goes to a library window.
     if (dlgtab.validating || dlgtab.bOverride == 1 || !yynumerickind(field)) return 0;
     if (target && (target == wtab.wWindow[0] || target == wtab.hClient[0])) return 0;
     FieldRecord* f = yyfieldrecord(field);
     if (!f) return 0;
-    // 2.
     dlgtab.hBadTab = 0;
     if (target != field) {
         dlgtab.hBadVal = 0;
         if (f->tab_pressed == 0 && is_push_button(target) && os_get_control_id(target) != 1) dlgtab.hBadVal = field;
         else if (atom_is(target, dlgtab.atomTab)) dlgtab.hBadTab = field;
     }
-    // 3.
-    const std::string t = text_of(field, 255);
+    // Invalid: a value outside the range, text that is no number, or a defined ranged field emptied.
+    const std::string t = window_text(field, 255);
     const bool ranged = f->range_min <= f->range_max;
     bool invalid = false;
     double v = 0.0;
@@ -292,7 +277,7 @@ std::int32_t yyoutofrange(OsHandle field, OsHandle target, std::int32_t flag) {
     if (valid) invalid = ranged && (v < f->range_min || v > f->range_max);
     else if (!t.empty()) invalid = target != field || flag != 0;
     else invalid = f->defined == 1 && ranged;
-    // 4.
+    // An invalid value takes the focus back, unless a push button will give it up.
     if (invalid) {
         if (dlgtab.hBadVal) return 0;
         dlgtab.validating = true;
@@ -300,7 +285,7 @@ std::int32_t yyoutofrange(OsHandle field, OsHandle target, std::int32_t flag) {
         dlgtab.validating = false;
         return 1;
     }
-    // 5.
+    // Valid and left: the next field to get the focus keeps its value for restoring.
     if (target != field) {
         dlgtab.hBadVal = 0;
         dlgtab.hBadTab = 0;
@@ -310,13 +295,12 @@ std::int32_t yyoutofrange(OsHandle field, OsHandle target, std::int32_t flag) {
 }
 
 void yyselectinvalid(OsHandle target, OsHandle field, std::int32_t tab) {
-    // 1.
     if (target != field) beep();
     os_set_focus(field);
     // The field has the focus again: it is not left by Tab.
     if (FieldRecord* f = yyfieldrecord(field)) f->tab_pressed = 0;
     os_send_message(field, EM_SETSEL, 0, -1);
-    // 2. The button the focus was going to does not stay the default one.
+    // The button the focus was going to does not stay the default one.
     if (!is_push_button(target)) return;
     const OsHandle d = dialog_of(field);
     const std::int32_t def = d ? default_id(d) : 0;
@@ -335,15 +319,14 @@ void yyrestorevalid(OsHandle field) {
 }
 
 void yyDefaultButton(OsHandle window) {
-    // 1.
+    // The dialog's default push button.
     OsHandle d = dialog_of(window);
     if (!d) return;
     const std::int32_t reported = default_id(d);
-    // 2. A page passes the press to the dialog that holds it.
+    // A page passes the press to the dialog that holds it.
     while ((os_get_style(d) & OS_WS_CHILD) && atom_is(os_get_parent(d), dlgtab.atomDialog)) d = os_get_parent(d);
-    // 3.
+    // Without one, OK.
     const std::int32_t id = reported ? reported : 1;
-    // 4.
     const OsHandle b = os_get_dlg_item(d, id);
     if (b && !os_is_window_enabled(b)) return;
     os_send_message(d, OSM_COMMAND, static_cast<std::uintptr_t>(id & 0xFFFF), b);
@@ -356,19 +339,19 @@ std::intptr_t yyspinchange(OsHandle, std::intptr_t notify) {
     if (!yyisspinfield(buddy)) return 0;
     FieldRecord* f = yyfieldrecord(buddy);
     if (!f) return 0;
-    // 1.
+    // Typed text counts as the value first.
     if (os_send_message(buddy, EM_GETMODIFY, 0, 0)) {
-        const std::string t = text_of(buddy, 254);
+        const std::string t = window_text(buddy, 254);
         if (txt_blank(t)) f->value = 0.0;
         else yyst2dbl(f->value, t);
     }
-    // 2. Only the four steps move the value; any other change leaves it
+    // Only the four steps move the value; any other change leaves it
     // where it is and off the step grid.
     const bool stepped = n->delta == -5 || n->delta == -1 || n->delta == 1 || n->delta == 5;
     const double step = (n->delta == -5 || n->delta == 5) ? f->spin_large : f->spin_small;
     double v = f->value;
     if (stepped) v += n->delta < 0 ? -step : step;
-    // 3.
+    // The range holds the value.
     bool clamped = false;
     if (f->range_min <= f->range_max) {
         if (v < f->range_min) v = f->range_min, clamped = true;
@@ -376,7 +359,7 @@ std::intptr_t yyspinchange(OsHandle, std::intptr_t notify) {
     }
     std::string text;
     if (yynumerickind(buddy) == 1) {
-        // 4. A step that truncates to 0 keeps the grid of whole numbers.
+        // A step that truncates to 0 keeps the grid of whole numbers.
         std::int64_t istep = yytruncint(step);
         if (istep == 0) istep = 1;
         if (istep < 0) istep = -istep;
@@ -388,13 +371,13 @@ std::intptr_t yyspinchange(OsHandle, std::intptr_t notify) {
         yyint2st(static_cast<std::int32_t>(k), t);
         text = t;
     } else {
-        // 5.
+        // Real and double fields keep the exact value.
         f->value = v;
         std::string t(100, ' ');
         yydbl2st(v, t, f->format && !txt_blank(*f->format) ? std::string_view(*f->format) : DefaultFormat);
         text = t;
     }
-    // 6.
+    // The field shows the new value.
     set_text(buddy, std::string(txt_trim(txt_until_nul(text))));
     os_send_message(buddy, EM_SETMODIFY, 0, 0);
     f->defined = 1;

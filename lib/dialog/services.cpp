@@ -15,8 +15,6 @@
 
 namespace {
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 bool edit_like(OsHandle c) { return atom_is(c, dlgtab.atomEdit) || yynumerickind(c) != 0; }
 
 
@@ -52,11 +50,9 @@ void yydialogtitle(std::int32_t& icon, std::int32_t title_flag, std::string_view
                 if (!o || o == d) continue;
                 for (OsHandle c : os_child_windows(o)) {
                     if (!atom_is(c, dlgtab.atomTab)) continue;
-                    const auto n = os_send_message(c, TCM_GETITEMCOUNT, 0, 0);
-                    for (std::intptr_t i = 0; i < n; ++i) {
+                    for (std::int32_t i = 0, n = tab_item_count(c); i < n; ++i) {
                         OsTabItem item;
-                        os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item));
-                        if (item.data[0] != r->item[DlgId]) continue;
+                        if (!tab_item(c, i, item) || item.data[0] != r->item[DlgId]) continue;
                         item.text = std::string(title);
                         os_send_message(c, TCM_SETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item));
                         os_update_window(c);
@@ -93,9 +89,9 @@ void yydialogfocus(std::int32_t& field, std::int32_t caret) {
         field = -1;
         return;
     }
-    // 3.
+    // A hidden dialog takes no focus.
     if (!os_is_window_visible(d)) return;
-    // 4.
+    // The focus, and the caret at the position asked for.
     os_set_focus(c);
     if (caret >= 0 && (edit_like(c) || atom_is(c, dlgtab.atomCombo))) {
         if (atom_is(c, dlgtab.atomCombo)) {
@@ -107,10 +103,9 @@ void yydialogfocus(std::int32_t& field, std::int32_t caret) {
     } else {
         yyDialogSelectAll(c);
     }
-    // 5.
     r->item[DlgCurrentField] = field;
     yyUpdateLast(d, c);
-    // 6.
+    // A dialog inside a window comes to the front.
     if ((os_get_style(d) & OS_WS_CHILD) && os_window_class_atom(os_get_parent(d)) == wtab.atomClient) {
         os_bring_window_to_top(d);
         os_show_window(d, OS_SW_SHOW);
@@ -133,12 +128,12 @@ void yydialogsize(std::int32_t width, std::int32_t height, std::int32_t& status)
     const OsHandle d = yycurrentdialog();
     DialogRecord* r = yydialogrecord(d);
     if (!r) return;
-    // 1.
+    // A dialog combined with a window is not sized alone.
     if (r->item[DlgCombined]) {
         status = -1;
         return;
     }
-    // 2.
+    // The new client size from dialog units; 0 or less keeps a side as it is.
     OsRect old_client;
     os_get_client_rect(d, old_client);
     OsRect nc{0, 0, width, height};
@@ -159,7 +154,7 @@ void yydialogsize(std::int32_t width, std::int32_t height, std::int32_t& status)
         }
         return out;
     };
-    // 3.
+    // Fixed fields the smaller size would cut off are hidden.
     if (fixed) {
         const OsHandle focus = os_get_focus();
         bool focus_hidden = false;
@@ -174,14 +169,13 @@ void yydialogsize(std::int32_t width, std::int32_t height, std::int32_t& status)
         if (focus_hidden)
             if (const OsHandle next = os_next_tab_item(d, focus, false)) os_set_focus(next);
     }
-    // 4.
+    // The least size for resizing.
     OsRect outer = nc;
     os_adjust_window_rect(outer, os_get_style(d), false, os_get_ex_style(d));
     r->item[DlgMinWidth] = std::min(r->item[DlgMinWidth], outer.width());
     r->item[DlgMinHeight] = std::min(r->item[DlgMinHeight], outer.height());
-    // 5.
     os_set_window_pos(d, 0, 0, 0, outer.width(), outer.height(), OS_SWP_NOMOVE | OS_SWP_NOACTIVATE | OS_SWP_NOZORDER);
-    // 6.
+    // Fixed fields the larger size uncovers show again.
     if (fixed) {
         for (OsHandle c : fields()) {
             if (yyFieldInRect(c, nc) != 1 || yyFieldInRect(c, old_client) == 1) continue;

@@ -21,8 +21,6 @@ OsWndProc lpNormalTreeProc = nullptr;
 OsWndProc lpNormalTabProc = nullptr;
 OsWndProc lpNormalEditProc = nullptr;
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 std::intptr_t call(OsWndProc p, OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     return p ? p(w, m, wp, lp) : os_def_window_proc(w, m, wp, lp);
 }
@@ -197,17 +195,7 @@ std::intptr_t yysubtrack(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::in
 
 bool tab_disabled(OsHandle tab, std::intptr_t i) {
     OsTabItem item;
-    return i >= 0 && os_send_message(tab, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item)) &&
-           item.data[1] != 0;
-}
-
-std::int32_t tab_count(OsHandle tab) { return static_cast<std::int32_t>(os_send_message(tab, TCM_GETITEMCOUNT, 0, 0)); }
-
-OsHandle page_of(OsHandle tab, std::intptr_t i) {
-    OsTabItem item;
-    if (i < 0 || !os_send_message(tab, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item))) return 0;
-    const std::int32_t s = yydialogfind(item.data[0]);
-    return s > 0 ? dlgtab.hDialogList[static_cast<std::size_t>(s)] : 0;
+    return tab_item(tab, i, item) && item.data[1] != 0;
 }
 
 std::intptr_t yysubtab(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
@@ -224,15 +212,15 @@ std::intptr_t yysubtab(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intp
         a = {tl.x, tl.y, br.x, br.y};
         os_send_message(w, TCM_ADJUSTRECT, 0, reinterpret_cast<std::intptr_t>(&a));
         const OsHandle owner = os_get_parent(w);
-        for (std::int32_t i = 0, n = tab_count(w); i < n; ++i) {
-            const OsHandle p = page_of(w, i);
+        for (std::int32_t i = 0, n = tab_item_count(w); i < n; ++i) {
+            const OsHandle p = tab_page(w, i);
             if (p && p != owner && !os_is_child(p, owner) && os_get_parent(p) == owner)
                 os_set_window_pos(p, 0, a.left, a.top, a.width(), a.height(), OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
         }
         return r;
     }
     case OSM_PAINT: {
-        if (const OsHandle p = page_of(w, os_send_message(w, TCM_GETCURSEL, 0, 0))) os_invalidate_rect(p, nullptr, false);
+        if (const OsHandle p = selected_page(w)) os_invalidate_rect(p, nullptr, false);
         // The captions of disabled items are embossed by the control itself.
         return call(lpNormalTabProc, w, m, wp, lp);
     }
@@ -240,7 +228,7 @@ std::intptr_t yysubtab(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intp
         if (wp == OS_VK_LEFT || wp == OS_VK_RIGHT) {
             const auto cur = static_cast<std::int32_t>(os_send_message(w, TCM_GETCURSEL, 0, 0));
             const std::int32_t step = wp == OS_VK_LEFT ? -1 : 1;
-            for (std::int32_t i = cur + step; i >= 0 && i < tab_count(w); i += step)
+            for (std::int32_t i = cur + step; i >= 0 && i < tab_item_count(w); i += step)
                 if (!tab_disabled(w, i)) {
                     os_send_message(w, TCM_SETCURFOCUS, static_cast<std::uintptr_t>(i), 0);
                     break;
@@ -248,7 +236,7 @@ std::intptr_t yysubtab(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intp
             return 0;
         }
         if (wp == OS_VK_UP || wp == OS_VK_DOWN) {
-            for (std::int32_t i = 0, n = tab_count(w); i < n; ++i)
+            for (std::int32_t i = 0, n = tab_item_count(w); i < n; ++i)
                 if (tab_disabled(w, i)) return 0;
         }
         return call(lpNormalTabProc, w, m, wp, lp);
@@ -288,6 +276,10 @@ OsWndProc system_proc(const char* name, std::int32_t& atom) {
 }
 
 }  // namespace
+
+std::intptr_t yynormaledit(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    return call(lpNormalEditProc, w, m, wp, lp);
+}
 
 std::intptr_t yysubpaint(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     const FieldRecord* f = yyfieldrecord(w);

@@ -6,20 +6,28 @@
 #include "lib/window/messages.h"
 #include "platform/controls/os_dialog.h"
 
-namespace {
-
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 OsHandle page_window(std::int32_t page) {
     const std::int32_t s = yydialogfind(page);
     return s > 0 ? dlgtab.hDialogList[static_cast<std::size_t>(s)] : 0;
 }
 
-bool item_of(OsHandle tab, std::intptr_t i, OsTabItem& item) {
-    return i >= 0 && os_send_message(tab, TCM_GETITEM, static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(&item)) != 0;
+bool tab_item(OsHandle tab, std::intptr_t index, OsTabItem& item) {
+    return index >= 0 &&
+           os_send_message(tab, TCM_GETITEM, static_cast<std::uintptr_t>(index), reinterpret_cast<std::intptr_t>(&item)) != 0;
 }
 
-std::int32_t item_count(OsHandle tab) { return static_cast<std::int32_t>(os_send_message(tab, TCM_GETITEMCOUNT, 0, 0)); }
+std::int32_t tab_item_count(OsHandle tab) {
+    return static_cast<std::int32_t>(os_send_message(tab, TCM_GETITEMCOUNT, 0, 0));
+}
+
+OsHandle tab_page(OsHandle tab, std::intptr_t index) {
+    OsTabItem item;
+    return tab_item(tab, index, item) ? page_window(item.data[0]) : 0;
+}
+
+OsHandle selected_page(OsHandle tab) { return tab_page(tab, os_send_message(tab, TCM_GETCURSEL, 0, 0)); }
+
+namespace {
 
 // A page may be neither the dialog itself nor one the dialog lies in:
 // attaching it would have no end.
@@ -40,27 +48,13 @@ OsRect display_area(OsHandle tab) {
 
 void place_pages(OsHandle owner, OsHandle tab) {
     const OsRect a = display_area(tab);
-    for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+    for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
         OsTabItem item;
-        if (!item_of(tab, i, item)) continue;
+        if (!tab_item(tab, i, item)) continue;
         const OsHandle p = page_window(item.data[0]);
         if (!usable_page(owner, p)) continue;
         os_set_window_pos(p, 0, a.left, a.top, a.width(), a.height(), OS_SWP_NOZORDER | OS_SWP_NOACTIVATE);
     }
-}
-
-std::int32_t read_int(std::string_view t, std::size_t& p) {
-    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
-    bool minus = false;
-    if (p < t.size() && t[p] == '-') minus = true, ++p;
-    std::int64_t v = 0;
-    while (p < t.size() && t[p] >= '0' && t[p] <= '9') {
-        if (v < 100000000000LL) v = v * 10 + (t[p] - '0');
-        ++p;
-    }
-    while (p < t.size() && t[p] != ' ' && t[p] != '\n') ++p;
-    while (p < t.size() && t[p] == ' ') ++p;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(minus ? -v : v, INT32_MIN, INT32_MAX));
 }
 
 // Right after its tab field in the z-order, so that Tab goes from the tab
@@ -80,8 +74,8 @@ bool focus_on(OsHandle w) { return os_get_focus() == w; }
 std::int32_t yytabbuild(OsHandle d, OsHandle tab, const char* text, std::int32_t index) {
     const std::string_view t(text ? text : "");
     std::size_t p = 0;
-    const std::int32_t count = read_int(t, p);
-    const std::int32_t first = read_int(t, p);
+    const std::int32_t count = qdx_integer(t, p);
+    const std::int32_t first = qdx_integer(t, p);
     std::size_t used = p;
     // The page lines follow.
     std::size_t q = t.find('\n', p);
@@ -89,7 +83,7 @@ std::int32_t yytabbuild(OsHandle d, OsHandle tab, const char* text, std::int32_t
     for (std::int32_t i = 0; i < count && q != std::string_view::npos && q + 1 < t.size(); ++i) {
         std::size_t a = q + 1;
         const std::size_t end = std::min(t.find('\n', a), t.size());
-        const std::int32_t page = read_int(t.substr(0, end), a);
+        const std::int32_t page = qdx_integer(t.substr(0, end), a);
         std::string_view caption = t.substr(a, std::min<std::size_t>(end - std::min(a, end), 1024));
         if (!caption.empty()) caption.remove_suffix(1);
         OsTabItem item;
@@ -108,9 +102,9 @@ std::int32_t yytabbuild(OsHandle d, OsHandle tab, const char* text, std::int32_t
     if (index != -1) dlgtab.iDlgCur = saved;
     place_pages(d, tab);
     std::int32_t select = 0;
-    for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+    for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
         OsTabItem item;
-        if (item_of(tab, i, item) && item.data[0] == first) {
+        if (tab_item(tab, i, item) && item.data[0] == first) {
             select = i;
             break;
         }
@@ -124,28 +118,26 @@ void yytabdialoginit(OsHandle d) {
         if (!atom_is(tab, dlgtab.atomTab)) continue;
         const OsRect a = display_area(tab);
         const auto cur = os_send_message(tab, TCM_GETCURSEL, 0, 0);
-        for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+        for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
             OsTabItem item;
-            if (!item_of(tab, i, item)) continue;
-            // 1.
+            if (!tab_item(tab, i, item)) continue;
+            // A loaded dialog, no other dialog's page.
             const OsHandle page = page_window(item.data[0]);
             if (!usable_page(d, page)) continue;
-            // 2.
+            // A page is a child dialog without a frame.
             std::uint32_t style = os_get_style(page);
             style &= ~(OS_WS_POPUP | OS_WS_BORDER | OS_WS_DLGFRAME | OS_WS_SYSMENU | OS_DS_MODALFRAME);
             style |= OS_WS_CHILD | OS_DS_CONTROL;
             os_set_style(page, style);
-            // 3.
+            // A page has no size grip.
             if (yyIsResizableDialog(page))
                 for (OsHandle c : os_child_windows(page))
                     if (atom_is(c, dlgtab.atomScrollbar) && os_get_control_id(c) == 0xFFFF) os_destroy_window(c);
-            // 4.
             os_set_parent(page, d);
-            // 5.
+            // Placed over the tab's display area; shown when it is the selected page.
             const bool show = i == cur && (os_get_style(tab) & OS_WS_VISIBLE);
             os_set_window_pos(page, tab, a.left, a.top, 0, 0,
                               OS_SWP_NOSIZE | OS_SWP_NOACTIVATE | (show ? OS_SWP_SHOWWINDOW : 0u));
-            // 6.
             os_enable_window(page, true);
             yytabdialoginit(page);
         }
@@ -159,9 +151,9 @@ void yytabdialogend(OsHandle d) {
     // as into a window stays with it.
     for (OsHandle tab : os_child_windows(d)) {
         if (!atom_is(tab, dlgtab.atomTab)) continue;
-        for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+        for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
             OsTabItem item;
-            if (!item_of(tab, i, item)) continue;
+            if (!tab_item(tab, i, item)) continue;
             const OsHandle c = page_window(item.data[0]);
             if (!c || os_get_parent(c) != d) continue;
             if (client) os_set_parent(c, client);
@@ -191,13 +183,13 @@ std::intptr_t yytabnotify(OsHandle d, std::intptr_t lp) {
     const OsHandle tab = h->from;
     const auto sel = os_send_message(tab, TCM_GETCURSEL, 0, 0);
     OsTabItem item;
-    item_of(tab, sel, item);
+    tab_item(tab, sel, item);
     const OsHandle page = page_window(item.data[0]);
-    // 1.
+    // A field left with an invalid value blocks the change of page.
     const OsHandle focus = os_get_focus();
     if (focus != tab && yynumerickind(focus) && yyoutofrange(focus, focus, 0)) dlgtab.hBadTab = focus;
     if (h->code == OS_TCN_SELCHANGING) {
-        // 2.
+        // While it is invalid the page stays.
         if (dlgtab.hBadTab || dlgtab.hBadVal) {
             dlgtab.iBadTab = static_cast<std::int32_t>(sel);
             if (quinda.bell) os_message_beep(0);
@@ -208,7 +200,7 @@ std::intptr_t yytabnotify(OsHandle d, std::intptr_t lp) {
         return 0;
     }
     if (h->code != OS_TCN_SELCHANGE) return 0;
-    // 3.
+    // After a change with an invalid value, the page and the focus go back to it.
     const OsHandle bad = dlgtab.hBadTab ? dlgtab.hBadTab : dlgtab.hBadVal;
     if (bad) {
         os_send_message(tab, TCM_SETCURSEL, static_cast<std::uintptr_t>(dlgtab.iBadTab), 0);
@@ -236,9 +228,9 @@ void yydialogsettab(std::int32_t& field, std::int32_t& page) {
         return;
     }
     std::int32_t found = -1;
-    for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+    for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
         OsTabItem item;
-        if (item_of(tab, i, item) && item.data[0] == page && item.data[1] == 0) {
+        if (tab_item(tab, i, item) && item.data[0] == page && item.data[1] == 0) {
             found = i;
             break;
         }
@@ -254,7 +246,7 @@ void yydialogsettab(std::int32_t& field, std::int32_t& page) {
     // selected now.
     if (!(os_get_style(tab) & OS_WS_VISIBLE)) return;
     OsTabItem old;
-    if (item_of(tab, cur, old)) hide_page(page_window(old.data[0]));
+    if (tab_item(tab, cur, old)) hide_page(page_window(old.data[0]));
     if (const OsHandle p = page_window(page)) {
         show_page(tab, p);
         const DialogRecord* r = yydialogrecord(yycurrentdialog());
@@ -269,9 +261,9 @@ void yytabenable(std::int32_t& field, std::int32_t& page, std::int32_t flag) {
         field = -1;
         return;
     }
-    for (std::int32_t i = 0, n = item_count(tab); i < n; ++i) {
+    for (std::int32_t i = 0, n = tab_item_count(tab); i < n; ++i) {
         OsTabItem item;
-        if (!item_of(tab, i, item) || item.data[0] != page) continue;
+        if (!tab_item(tab, i, item) || item.data[0] != page) continue;
         const std::int32_t disabled = flag == 0 ? 1 : 0;
         if (item.data[1] != disabled) {
             item.data[1] = disabled;

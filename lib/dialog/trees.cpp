@@ -9,8 +9,6 @@
 
 namespace {
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 std::int32_t next_item(OsHandle tree, std::int32_t code, std::int32_t item) {
     return static_cast<std::int32_t>(os_send_message(tree, TVM_GETNEXTITEM, static_cast<std::uintptr_t>(code), item));
 }
@@ -40,6 +38,16 @@ OsHandle tree_field(std::int32_t& field) {
         return 0;
     }
     return c;
+}
+
+// The tree field and its item of an id; 0 with status -1 (no tree field) or
+// -2 (no such item).
+std::int32_t tree_item(std::int32_t& field, std::int32_t id, OsHandle& tree) {
+    tree = tree_field(field);
+    if (!tree) return 0;
+    const std::int32_t h = yyTreeViewFind(tree, id);
+    if (!h) field = -2;
+    return h;
 }
 
 }  // namespace
@@ -137,19 +145,19 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
                       std::string_view text) {
     const OsHandle tree = tree_field(field);
     if (!tree) return;
-    // 1.
+    // An empty tree takes the item as its first.
     if (next_item(tree, OS_TVGN_ROOT, 0) == 0) {
         insert(tree, OS_TVI_ROOT, OS_TVI_LAST, text, id, false, 0);
         os_update_window(tree);
         return;
     }
-    // 2.
+    // The reference item must be there.
     const std::int32_t ref = yyTreeViewFind(tree, reference);
     if (!ref) {
         field = -2;
         return;
     }
-    // 3.
+    // An id that is there already, when ids are checked.
     if (dlgtab.iTreeCheck == 1 && yyTreeViewFind(tree, id)) {
         field = -3;
         return;
@@ -166,7 +174,6 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
             after = prev ? prev : OS_TVI_FIRST;
         }
     }
-    // 4.
     insert(tree, parent, after, text, id, false, 0);
     if (mode == 3) {
         OsTreeItem it;
@@ -175,18 +182,13 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
             os_send_message(tree, TVM_SETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
         }
     }
-    // 5.
     os_update_window(tree);
 }
 
 void yytreeviewdelete(std::int32_t& field, std::int32_t id) {
-    const OsHandle tree = tree_field(field);
-    if (!tree) return;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h) {
-        field = -2;
-        return;
-    }
+    OsHandle tree = 0;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return;
     os_send_message(tree, TVM_DELETEITEM, 0, h);
     os_update_window(tree);
 }
@@ -196,10 +198,9 @@ namespace {
 // The tree and the item of id for a state operation: -2 no such item, -3 an
 // item without children; 0 when the status is set.
 std::int32_t state_item(std::int32_t& field, std::int32_t id, OsHandle& tree, OsTreeItem& it) {
-    tree = tree_field(field);
-    if (!tree) return 0;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h || !read_item(tree, h, it)) field = -2;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return 0;
+    if (!read_item(tree, h, it)) field = -2;
     else if (it.children != 1) field = -3;
     else return h;
     return 0;
@@ -221,13 +222,9 @@ void yytreeviewsetstate(std::int32_t& field, std::int32_t id, std::int32_t state
 }
 
 void yytreeviewsetstring(std::int32_t& field, std::int32_t id, std::string_view text) {
-    const OsHandle tree = tree_field(field);
-    if (!tree) return;
-    const std::int32_t h = yyTreeViewFind(tree, id);
-    if (!h) {
-        field = -2;
-        return;
-    }
+    OsHandle tree = 0;
+    const std::int32_t h = tree_item(field, id, tree);
+    if (!h) return;
     OsTreeItem it;
     it.mask = OS_TVIF_TEXT;
     it.item = h;

@@ -14,25 +14,7 @@
 
 namespace {
 
-bool atom_is(OsHandle w, std::int32_t atom) { return atom != 0 && os_window_class_atom(w) == atom; }
-
 constexpr const char* DefaultFormat = "(G15.5E2)";
-
-std::string window_text(OsHandle w, std::size_t room) {
-    std::string buf(room + 1, '\0');
-    const auto n = os_send_message(w, OSM_GETTEXT, room + 1, reinterpret_cast<std::intptr_t>(buf.data()));
-    buf.resize(static_cast<std::size_t>(std::clamp<std::intptr_t>(n, 0, static_cast<std::intptr_t>(room))));
-    return buf;
-}
-
-std::string item_text(OsHandle c, std::uint32_t get, std::uint32_t len, std::intptr_t index) {
-    const auto l = os_send_message(c, len, static_cast<std::uintptr_t>(index), 0);
-    if (l < 0) return {};
-    std::string t(static_cast<std::size_t>(l) + 1, '\0');
-    os_send_message(c, get, static_cast<std::uintptr_t>(index), reinterpret_cast<std::intptr_t>(t.data()));
-    t.resize(static_cast<std::size_t>(l));
-    return t;
-}
 
 // The index of the first combo item whose text equals the text, -1 when none.
 std::intptr_t combo_find(OsHandle c, std::string_view text) {
@@ -96,14 +78,13 @@ void yyfieldputtext(std::int32_t& field, double value, std::string_view text, st
         return;
     }
     FieldRecord* f = yyfieldrecord(c);
-    // 1. Setting the text is no change the user made.
+    // Setting the text is no change the user made.
     const std::int32_t report_changes = f ? f->report_changes : 0;
     if (f) f->report_changes = 0;
-    // 2.
     const std::string t(text);
     os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
     if (f) {
-        // 3.
+        // A zero value stands for the value of the text.
         f->value = value;
         if (value == 0.0) {
             double v = 0.0;
@@ -111,15 +92,14 @@ void yyfieldputtext(std::int32_t& field, double value, std::string_view text, st
             yyst2dblcheck(v, valid, t);
             if (valid) f->value = v;
         }
-        // 4.
+        // Blank text leaves the field undefined.
         f->defined = txt_blank(t) ? 0 : 1;
-        // 5. The text object stays: a modal copy may share it.
+        // The text object stays: a modal copy may share it.
         if (f->format) f->format->assign(format);
         else if (!format.empty()) f->format = new std::string(format);
     }
-    // 6.
+    // The text set is no change of the user's.
     if (atom_is(c, dlgtab.atomEdit) || yynumerickind(c)) os_send_message(c, EM_SETMODIFY, 0, 0);
-    // 7.
     os_update_window(c);
     if (f) f->report_changes = report_changes;
 }
@@ -148,19 +128,18 @@ void yyfieldgetvalue(std::int32_t& field, double& value) {
         field = -1;
         return;
     }
-    // 1.
+    // Blank text has no value.
     const std::string t = window_text(c, 254);
     if (txt_blank(t)) {
         field = -2;
         return;
     }
-    // 2. An untouched numeric field keeps the precision behind its text.
+    // An untouched numeric field keeps the precision behind its text.
     const FieldRecord* f = yyfieldrecord(c);
     if (f && yynumerickind(c) && !os_send_message(c, EM_GETMODIFY, 0, 0)) {
         value = f->value;
         return;
     }
-    // 3.
     yyst2dbl(value, t);
 }
 
@@ -471,9 +450,7 @@ void yyfieldgettab(std::int32_t& field, std::int32_t& page) {
         return;
     }
     OsTabItem item;
-    const auto cur = os_send_message(c, TCM_GETCURSEL, 0, 0);
-    if (cur >= 0 && os_send_message(c, TCM_GETITEM, static_cast<std::uintptr_t>(cur), reinterpret_cast<std::intptr_t>(&item)))
-        page = item.data[0];
+    if (tab_item(c, os_send_message(c, TCM_GETCURSEL, 0, 0), item)) page = item.data[0];
 }
 
 void yygetoptioncount(std::int32_t field, std::int32_t& count) {
@@ -571,30 +548,33 @@ void WDialogPutDouble(std::int32_t field, double value, OptText format) {
     put_number(field, value, left(t), f, "WDialogPutDouble");
 }
 
-void WDialogGetInteger(std::int32_t field, std::int32_t& value) {
-    if (!need_dialog("WDialogGetInteger")) return;
+namespace {
+
+// The value of a field for a public reader, converted; a field without a
+// value gives the undefined marker (error 1010), no such field leaves the
+// value as it was (error 1006).
+template <class T, class Convert>
+void get_number(std::int32_t field, T& value, T undefined, Convert convert, std::string_view name) {
+    if (!need_dialog(name)) return;
     std::int32_t s = field;
     double v = 0.0;
     yyfieldgetvalue(s, v);
-    if (s == -1) return report(1006, "WDialogGetInteger");
+    if (s == -1) return report(1006, name);
     if (s == -2) {
-        value = -999;
-        return report(1010, "WDialogGetInteger");
+        value = undefined;
+        return report(1010, name);
     }
-    value = yytruncint(v);
+    value = convert(v);
+}
+
+}  // namespace
+
+void WDialogGetInteger(std::int32_t field, std::int32_t& value) {
+    get_number(field, value, -999, yytruncint, "WDialogGetInteger");
 }
 
 void WDialogGetReal(std::int32_t field, float& value) {
-    if (!need_dialog("WDialogGetReal")) return;
-    std::int32_t s = field;
-    double v = 0.0;
-    yyfieldgetvalue(s, v);
-    if (s == -1) return report(1006, "WDialogGetReal");
-    if (s == -2) {
-        value = -999.0f;
-        return report(1010, "WDialogGetReal");
-    }
-    value = static_cast<float>(v);
+    get_number(field, value, -999.0f, [](double v) { return static_cast<float>(v); }, "WDialogGetReal");
 }
 
 void WDialogPutCheckBox(std::int32_t field, std::int32_t state) {

@@ -121,6 +121,12 @@ TEST_F(CompanionTest, SectionsAndEdgesInOneTable) {
              EXPECT_EQ(t.send(7302, LB_GETCOUNT), 1);
              EXPECT_EQ(t.send(7302, LB_GETCURSEL), 0);
          }},
+        {"whole numbers beyond 32 bits give the nearest end, and the least one is read exactly", 758,
+         [](CompanionTest& t) {
+             EXPECT_EQ(t.field(7301).flags, INT32_MIN);
+             EXPECT_EQ(t.field(7302).flags, INT32_MAX);
+             EXPECT_EQ(t.field(7307).flags, INT32_MIN);
+         }},
         {"a dialog line with only the flag sets it and leaves the dialog fixed", 756,
          [](CompanionTest& t) {
              EXPECT_EQ(t.record().item[DlgFlag], 1);
