@@ -114,9 +114,33 @@ void yyclearslot(std::int32_t s) {
     wtab.hCursorWin[i] = 0;
     wtab.iCursorWin[i] = 0;
     wtab.hPrevious[i] = 0;
-    wtab.wChildRect[i].left = -999;
+    wtab.wChildRect[i].left = WindowTable::NoSavedPlacement;
     // A later window in this slot starts with empty editor buffers.
     quinda.EDITBUF.release_window(s);
+}
+
+void yychildframesized(OsHandle frame, std::int32_t slot, std::uintptr_t size_kind) {
+    if (size_kind == OS_SIZE_MINIMIZED) {
+        // A minimised frame looks inactive and the frame around it active.
+        os_send_message(frame, OSM_NCACTIVATE, 0, 0);
+        if (const OsHandle outer = os_get_parent(os_get_parent(frame))) os_send_message(outer, OSM_NCACTIVATE, 1, 0);
+        return;
+    }
+    if (!valid_slot(slot)) return;
+    auto& saved = wtab.wChildRect[ix(slot)];
+    const bool none_saved = saved.left == WindowTable::NoSavedPlacement;
+    if (size_kind == OS_SIZE_MAXIMIZED && none_saved) {
+        OsPlacement p;
+        os_get_window_placement(frame, p);
+        saved = {p.normal.left, p.normal.top, p.normal.right, p.normal.bottom};
+    } else if (size_kind == OS_SIZE_RESTORED && !none_saved) {
+        OsPlacement p;
+        os_get_window_placement(frame, p);
+        p.normal = {saved.left, saved.top, saved.right, saved.bottom};
+        p.show = OS_SW_SHOWNORMAL;
+        saved.left = WindowTable::NoSavedPlacement;
+        os_set_window_placement(frame, p);
+    }
 }
 
 std::int32_t yygetnextfree() { return wtab.lowest_free_child(); }
@@ -214,7 +238,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
     const bool maximised = (flags & WinMaximised) != 0;
     if (frame) {
         yyslotmenu(slot, hmenu, menu);
-        wtab.wChildRect[ix(slot)].left = -999;
+        wtab.wChildRect[ix(slot)].left = WindowTable::NoSavedPlacement;
         // 8. Tool bars, status bar, growth and the client window.
         yyframeparts(slot, frame, flags, toolbars, width, xc && !maximised, yc && !maximised, x, y, fw, fh,
                      OS_WS_CHILD | OS_WS_VISIBLE, true);
@@ -245,7 +269,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
         os_bring_window_to_top(frame);
         os_validate_rect(client, nullptr);
         if (dlgwin) yydialogrepaint(dlgwin);
-        wtab.wChildRect[ix(slot)].left = -999;
+        wtab.wChildRect[ix(slot)].left = WindowTable::NoSavedPlacement;
         os_set_focus(client);
         yytitlecolour(frame);
     }

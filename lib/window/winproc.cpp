@@ -5,6 +5,7 @@
 #include "lib/dialog/dialog_window.h"
 #include "lib/dialog/dialog.h"
 
+#include "lib/window/childwin.h"
 #include "lib/window/menus.h"
 #include "lib/window/splitwin.h"
 #include "lib/window/window_hooks.h"
@@ -470,38 +471,18 @@ std::intptr_t yyWndProc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std
     case OSM_DESTROY:
         if (valid_slot(slot)) yyreleasemenus(slot);
         return 0;
-    case OSM_SIZE: {
-        if (child_frame && valid_slot(slot)) {
-            auto& cr = wtab.wChildRect[ix(slot)];
-            if (wp == OS_SIZE_MAXIMIZED && cr.left == -999) {
-                OsPlacement p;
-                os_get_window_placement(hwnd, p);
-                cr = {p.normal.left, p.normal.top, p.normal.right, p.normal.bottom};
-            } else if (wp == OS_SIZE_RESTORED && cr.left != -999) {
-                OsPlacement p;
-                os_get_window_placement(hwnd, p);
-                p.normal = {cr.left, cr.top, cr.right, cr.bottom};
-                p.show = OS_SW_SHOWNORMAL;
-                cr.left = -999;
-                os_set_window_placement(hwnd, p);
-            }
-        }
+    case OSM_SIZE:
+        if (child_frame) yychildframesized(hwnd, slot, wp);
         if (wp != OS_SIZE_MINIMIZED) {
             yylayoutframe(slot);
-            if (kind == WindowKindSplit) {
+            if (SplitWindowRecord* rec = yysplitrecord(hwnd)) {
                 OsRect r;
                 os_get_window_rect(hwnd, r);
-                std::int32_t* rec = yyspecialrecord(hwnd);
-                rec[15] = r.width();
-                rec[16] = r.height();
+                rec->split_width() = r.width();
+                rec->split_height() = r.height();
             }
-        } else if (child_frame) {
-            os_send_message(hwnd, OSM_NCACTIVATE, 0, 0);
-            const OsHandle pf = os_get_parent(os_get_parent(hwnd));
-            if (pf) os_send_message(pf, OSM_NCACTIVATE, 1, 0);
         }
         return 0;
-    }
     case OSM_ACTIVATE:
         if (os_loword(wp) != OS_WA_INACTIVE) yytitlecolour(hwnd);
         return os_def_window_proc(hwnd, msg, wp, lp);
