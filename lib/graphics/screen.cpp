@@ -292,8 +292,8 @@ bool yyscreenfills_taken() {
 void yyscreenlines(std::int32_t n) {
     // The surface points go to the drawing layer as one list, not entry by
     // entry into its point buffer.
-    static std::array<OsPoint, WorkBlockPoints> pts;
     const std::int32_t count = std::clamp<std::int32_t>(n, 0, WorkBlockPoints);
+    std::vector<OsPoint> pts(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         pts[k] = {yytrunc(quin01.X[k]), row(yytrunc(quin01.Y[k]))};

@@ -32,7 +32,6 @@ struct EventSwitch {
     std::int32_t y_origin = 0;
     std::int32_t width = 0, height = 0;
 };
-EventSwitch event_switch;
 
 OsPoint client_size(std::int32_t slot) {
     OsRect r;
@@ -243,7 +242,7 @@ void yyevent(std::int32_t type, WindowMessage& m) {
     const bool current = kind == g.DrawableType && id == g.drawable_id && (!in_dialog || dialog == current_dialog);
 
     // A temporary switch to it.
-    EventSwitch& sw = event_switch;
+    EventSwitch sw;
     bool dialog_changed = false;
     if (!current) {
         sw.kind = kind;
