@@ -285,7 +285,7 @@ void yyBitmapViewerInit(BitmapViewerData& v, std::int32_t slot, std::int32_t x, 
 void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_t& mode, std::int32_t flags,
                   std::int32_t& status) {
     const std::int32_t w = wtab.wIndex;
-    // 1. Root window, bad slot, bitmap held elsewhere.
+    // Root window, bad slot, bitmap held elsewhere.
     if (w == 0 || !wtab.slot_valid(w)) {
         status = 1;
         return;
@@ -306,7 +306,7 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
     }
     const OsHandle frame = wtab.wWindow[ix(w)];
     const OsHandle client = wtab.hClient[ix(w)];
-    // 2. A special window already.
+    // A special window already.
     if (yyspecialrecord(frame)) {
         if (BitmapViewerData* v = yybitmapviewerrecord(frame)) {
             yyBitmapViewerInit(*v, slot, x, y);
@@ -316,14 +316,14 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
         }
         return;
     }
-    // 3. Windows in the client area.
+    // Windows in the client area.
     if (!os_child_windows(client).empty()) {
         status = 9;
         return;
     }
     // A mode without a meaning would disable everything for good.
     if (mode < 1 || mode > 3) mode = 2;
-    // 4. Inside a parent only modeless.
+    // Inside a parent only modeless.
     if ((os_get_style(frame) & OS_WS_CHILD) && mode != 2) {
         if (mode == 1) {
             std::int32_t ignored = 0;
@@ -332,7 +332,7 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
         status = 5;
         mode = 2;
     }
-    // 5. The record.
+    // The record.
     if (!wtab.atomBitmap) wtab.atomBitmap = os_class_atom(BitmapViewerClass);
     if (!wtab.atomBitmap) {
         OsWndClass c;
@@ -351,7 +351,7 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
     v->mode() = mode;
     v->statusbar() = wtab.wMessLine[ix(w)];
     v->flags() = flags;
-    // 6. A modal viewer has no menu and no tool bars.
+    // A modal viewer has no menu and no tool bars.
     if (mode == 1) {
         const bool bars = std::any_of(wtab.hToolbar[ix(w)].begin(), wtab.hToolbar[ix(w)].end(),
                                       [](OsHandle t) { return t != 0; });
@@ -367,7 +367,7 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
     } else {
         for (int i = 0; i < 4; ++i) v->toolbar(i) = wtab.hToolbar[ix(w)][static_cast<std::size_t>(i)];
     }
-    // 7. The viewer window over the client.
+    // The viewer window over the client.
     OsRect cr;
     os_get_window_rect(client, cr);
     OsPoint at{cr.left, cr.top};
@@ -384,9 +384,9 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
     os_set_window_user(viewer, reinterpret_cast<std::intptr_t>(v));
     os_set_window_user(frame, reinterpret_cast<std::intptr_t>(v));
     os_set_window_proc(frame, yyBitmapWndProc);
-    // 8. The bitmap.
+    // The bitmap.
     yyBitmapViewerInit(*v, slot, std::max(x, 0), std::max(y, 0));
-    // 9. Shown in place of the client.
+    // Shown in place of the client.
     if (os_get_focus() == client) os_set_focus(viewer);
     os_show_window(client, OS_SW_HIDE);
     repaint_now(viewer);
@@ -396,10 +396,10 @@ void yybitmapview(std::int32_t slot, std::int32_t x, std::int32_t y, std::int32_
         os_set_focus(viewer);
     }
     os_show_window(frame, OS_SW_SHOW);
-    // 10. Everything else waits while a modal or semi-modeless viewer is up.
+    // Everything else waits while a modal or semi-modeless viewer is up.
     if (mode != 2) yyDisableDialogs(frame, true);
     if (mode != 1) return;
-    // 11. The modal loop; the caret timer waits while it is held back.
+    // The modal loop; the caret timer waits while it is held back.
     while (!v->done()) {
         OsMsg m;
         if (!os_get_message(m)) {

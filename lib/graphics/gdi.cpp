@@ -26,37 +26,21 @@ OsDC dc() { return wtab.gDC; }
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
-// The solid brushes and the fill pens of the colours last filled, kept from
-// one shape to the next: a picture of many small shapes in few colours
-// (filled contour bands go back and forth between two) makes each once
-// instead of once a shape. Not while a metafile records, where each shape's
-// tools are made anew.
-struct KeptTool {
-    OsObject handle = 0;
-    std::uint32_t colour = 0;
-    std::uint32_t used = 0;
-};
-struct KeptTools {
-    std::array<KeptTool, 4> tools{};
-    std::uint32_t clock = 0;
-};
-KeptTools kept_brush, kept_pen;
-
 constexpr std::int32_t ObjectPen = 1, ObjectBrush = 2;
 
 // Selects the kept tool of the colour (made when none is of that colour,
 // in place of the one unused longest, or when it no longer exists) and
 // returns the object it replaces.
-OsObject select_kept(KeptTools& kept, std::int32_t kind, std::uint32_t colour) {
+OsObject select_kept(GdiState::KeptTools& kept, std::int32_t kind, std::uint32_t colour) {
     auto make = [&] {
         return kind == ObjectBrush ? os_create_solid_brush(colour) : os_create_pen(OS_PS_SOLID, 1, colour);
     };
-    KeptTool* k = nullptr;
-    for (KeptTool& t : kept.tools)
+    GdiState::KeptTool* k = nullptr;
+    for (GdiState::KeptTool& t : kept.tools)
         if (t.handle && t.colour == colour) k = &t;
     if (!k) {
         k = &kept.tools[0];
-        for (KeptTool& t : kept.tools)
+        for (GdiState::KeptTool& t : kept.tools)
             if (t.used < k->used) k = &t;
         if (k->handle) os_delete_object(k->handle);
         *k = {make(), colour, 0};
@@ -146,11 +130,11 @@ public:
         else if (brush == SolidBrush && !keep)
             brush_ = os_create_solid_brush(gdi.GraphicsColour);
         if (brush == SolidBrush && keep)
-            old_brush_ = select_kept(kept_brush, ObjectBrush, gdi.GraphicsColour);
+            old_brush_ = select_kept(gdi.KeptBrushes, ObjectBrush, gdi.GraphicsColour);
         else
             old_brush_ = os_select_object(dc(), brush == NullBrush ? os_get_stock_object(OS_NULL_BRUSH) : brush_);
         if (pen == FillPen && keep) {
-            old_pen_ = select_kept(kept_pen, ObjectPen, gdi.GraphicsColour);
+            old_pen_ = select_kept(gdi.KeptPens, ObjectPen, gdi.GraphicsColour);
         } else if (pen == FillPen) {
             pen_ = os_create_pen(OS_PS_SOLID, 1, gdi.GraphicsColour);
             old_pen_ = os_select_object(dc(), pen_);
@@ -174,11 +158,9 @@ private:
     bool region_ = false;
 };
 
-// The first count points of the buffer, in a list kept from call to call:
-// the drawing layer does not keep it past the call it is given to.
-const std::vector<OsPoint>& buffer_points(std::int32_t count) {
-    static std::vector<OsPoint> pts;
-    pts.clear();
+// The first count points of the buffer as a list.
+std::vector<OsPoint> buffer_points(std::int32_t count) {
+    std::vector<OsPoint> pts;
     const std::int32_t n = std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(gdi.gPoints.size()));
     for (std::int32_t i = 0; i < n; ++i) {
         const auto& p = gdi.gPoints[static_cast<std::size_t>(i)];
@@ -363,7 +345,7 @@ bool yywinsolidpixels() {
 }
 
 void yywinpolyline(std::int32_t count) {
-    const std::vector<OsPoint>& pts = buffer_points(count);
+    const std::vector<OsPoint> pts = buffer_points(count);
     os_polyline(dc(), pts);
     if (gdi.gPenStyle == 0 && pts.size() >= 1) {
         const OsPoint a = pts.front(), b = pts.back();
@@ -372,7 +354,7 @@ void yywinpolyline(std::int32_t count) {
 }
 
 void yywinlines(std::int32_t count) {
-    const std::vector<OsPoint>& pts = buffer_points(count);
+    const std::vector<OsPoint> pts = buffer_points(count);
     yywinlines_at(pts.data(), static_cast<std::int32_t>(pts.size()));
 }
 

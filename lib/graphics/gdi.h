@@ -49,6 +49,21 @@ struct GdiState {
     // The graphics pen was made with the present style, width and dash
     // arrays, so that it may be put aside.
     bool PenKeepable = false;
+    // The solid brushes and the fill pens of the colours last filled, kept
+    // from one shape to the next: a picture of many small shapes in few
+    // colours (filled contour bands go back and forth between two) makes
+    // each once instead of once a shape. Not while a metafile records,
+    // where each shape's tools are made anew.
+    struct KeptTool {
+        std::int32_t handle = 0;
+        std::uint32_t colour = 0;
+        std::uint32_t used = 0;
+    };
+    struct KeptTools {
+        std::array<KeptTool, 4> tools{};
+        std::uint32_t clock = 0;
+    };
+    KeptTools KeptBrushes{}, KeptPens{};
 };
 
 extern GdiState gdi;

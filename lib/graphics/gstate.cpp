@@ -56,7 +56,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     const bool no_screen = has_option(options, 'H');
     const bool keep_pages = has_option(options, 'P');
 
-    // 1. Drawing area.
+    // Drawing area.
     g.x1 = 0.0f;
     g.x2 = 1.0f;
     g.y1 = 0.0f;
@@ -64,7 +64,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     g.area_width_x = g.area_width_y = 1.0f;
     g.unit_range_x = g.unit_range_y = 1.0f;
 
-    // 2. Text.
+    // Text.
     TextState& t = g.text;
     t.char_width = 0.01333333f;
     t.char_height = 0.04f;
@@ -84,7 +84,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     t.sin_r = 0.0f;
     t.sin_over_r = 0.0f;
 
-    // 3. Colours: white before black, palette model.
+    // Colours: white before black, palette model.
     g.PreviousColour.index() = 0;
     g.PreviousColour.rgb() = 0xFFFFFF;
     g.CurrentColour.index() = 223;
@@ -92,13 +92,13 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     g.stroke_text_flag = 0;
     g.ColourModel = 1;
 
-    // 4. Attributes.
+    // Attributes.
     g.PlotMode = 0;
     g.LineType = 0;
     g.screen_line_width = 1;
     g.metafile_line_width = 5;
 
-    // 5. Screen graphics on or off.
+    // Screen graphics on or off.
     if (no_screen) {
         g.screen_flag = 0;
     } else {
@@ -106,10 +106,10 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
         yygdrv(OpBeginPicture);
     }
 
-    // 6. The current window is the drawable.
+    // The current window is the drawable.
     IGrSelect(1, quinda.current_slot);
 
-    // 7. Colours and attributes to the devices.
+    // Colours and attributes to the devices.
     if (g.screen_flag == 1) {
         g.colour_count = g.chosen_palette_size;
         g.palette_size_copy = g.colour_count;
@@ -123,16 +123,16 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
         yygdrv(OpFont);
     }
 
-    // 8. Text defaults.
+    // Text defaults.
     yychdfont();
     yychspace(0);
     wgrvfontstandard(0);
 
-    // 9. Stop hardcopy output without an end of page.
+    // Stop hardcopy output without an end of page.
     g.hc.page_in_progress = 0;
     igrhardcopy("S");
 
-    // 10. Keep the page options only once a hardcopy driver has answered.
+    // Keep the page options only once a hardcopy driver has answered.
     const std::int32_t active = g.hc.active_driver;
     const bool restore = keep_pages && active != 0;
     std::array<std::int32_t, 29> saved{};
@@ -145,7 +145,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
         drvargs.K = 0;
     }
 
-    // 11. The selected hardcopy driver initialises.
+    // The selected hardcopy driver initialises.
     for (int k = 1; k <= 29; ++k) g.hc.options.set(k, 0);
     // N keeps whatever the last sender stored; a left-over probe value would
     // make the driver answer its number instead of initialising.
@@ -153,22 +153,22 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     xxhcif(OpInitialise);
     drvargs.K = 0;
 
-    // 12. Put the kept options back, each through the option routine.
+    // Put the kept options back, each through the option routine.
     if (restore) {
         g.hc.output_name = saved_name;
         for (int k = 1; k <= 29; ++k) igrhardcopyoptions(k, saved[static_cast<std::size_t>(k - 1)]);
     }
 
-    // 13. World units.
+    // World units.
     IGrUnits(0.0f, 0.0f, 1.0f, 1.0f);
 
-    // 14. Fill and position.
+    // Fill and position.
     g.FillEmulationRequest = {0, 0};
     g.pos_x = g.pos_y = 0.0f;
     g.fill_style = 0;
     g.outline_flag = 1;
 
-    // 15. Presentation-graphics defaults.
+    // Presentation-graphics defaults.
     yypgdefaults1();
     ipgunits(0.0f, 0.0f, 1.0f, 1.0f);
     ipgnewplot1(4, 500, 1, 0, 0);

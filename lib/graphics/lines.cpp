@@ -10,16 +10,13 @@
 
 namespace {
 
-// Edge intersections of the clipper. Recomputed at every call; kept static
-// so that clipping allocates nothing and keeps no state on the stack of
-// callers that clip many strokes.
+// Edge intersections of the clipper, recomputed at every call.
 struct ClipIntersections {
     float tx = 0, ty = 0;  // top
     float bx = 0, by = 0;  // bottom
     float rx = 0, ry = 0;  // right
     float lx = 0, ly = 0;  // left
 };
-ClipIntersections clip_points;
 
 // Clips the line slots X1, Y1, X2, Y2 of the operand block and sends
 // operation 2 when something of the line remains.
@@ -117,7 +114,7 @@ void yyclip(float& x1, float& y1, float& x2, float& y2, int& visible) {
     // with the four edges come from the ends as given, before any cut.
     const float m = (y2 - y1) / (x2 - x1);
     const float b = y1 - m * x1;
-    ClipIntersections& q = clip_points;
+    ClipIntersections q;
     q.tx = (g.wy2 - b) / m;
     q.ty = g.wy2;
     q.bx = (g.wy1 - b) / m;

@@ -30,13 +30,11 @@ struct Polygon {
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-// Intersections and spans of one scan line. Static: the filler is not
-// reentrant and allocates only its edge table.
+// Intersections and spans of one scan line, on the stack of the pass.
 struct ScanLists {
     std::array<float, MaxActiveEdges> cross{};
     std::array<float, MaxActiveEdges> start{}, end{};
 };
-ScanLists scan_lists;
 
 float scan_of(int i, bool vertical) { return vertical ? quin01.X[static_cast<std::size_t>(i)] : quin01.Y[static_cast<std::size_t>(i)]; }
 float span_of(int i, bool vertical) { return vertical ? quin01.Y[static_cast<std::size_t>(i)] : quin01.X[static_cast<std::size_t>(i)]; }
@@ -73,8 +71,7 @@ bool spans_touch(float end, float next_start, int side) {
 }
 
 // Draws the spans of one scan line at s.
-void draw_spans(int spans, double s, bool vertical, int side) {
-    const ScanLists& l = scan_lists;
+void draw_spans(const ScanLists& l, int spans, double s, bool vertical, int side) {
     const float sf = static_cast<float>(s);
     if (vertical) {
         for (int k = 0; k < spans; ++k) yylini(sf, l.start[static_cast<std::size_t>(k)], sf, l.end[static_cast<std::size_t>(k)]);
@@ -112,7 +109,7 @@ bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side,
         return true;
     }
     const float smax = vertical ? p.xmax : p.ymax;
-    ScanLists& l = scan_lists;
+    ScanLists l;
     std::vector<std::size_t> active;
     std::size_t next = 0;
     for (double s = s0; s <= smax;) {
@@ -143,7 +140,7 @@ bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side,
                     l.end[static_cast<std::size_t>(k)] = l.cross[static_cast<std::size_t>(2 * k + 1)];
                 }
             }
-            draw_spans(spans, s, vertical, side);
+            draw_spans(l, spans, s, vertical, side);
         }
         // A step that does not move the scan line (not positive, or lost in
         // the magnitude of s) would never end the pass.

@@ -87,7 +87,7 @@ void draw_side(const Rect& r, const FillPass& pass) {
         straight_lines(r, pass, stepx, stepy, istepx, istepy, offset, alternate);
 }
 
-// The device routine from step 2 on, with ordered corners.
+// The rectangle drawn on the devices, its corners in order.
 void rectangle(const Rect& r) {
     const GraphicsState& g = gstate;
     // A corner that is not a finite number has no place on the drawable;

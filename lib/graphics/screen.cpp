@@ -28,17 +28,15 @@ namespace {
 constexpr const char* kName = "YYGAPI";
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-GraphicsState& g() { return gstate; }
-DriverArguments& a() { return drvargs; }
 
 // Protocol y to a surface row.
-std::int32_t row(std::int32_t y) { return g().height - 1 - y; }
+std::int32_t row(std::int32_t y) { return gstate.height - 1 - y; }
 
 // The text operand up to its last non-blank, NUL-free.
 std::string trimmed(std::string_view s) { return std::string(txt_until_nul(txt_trim(s))); }
 
 void install_description() {
-    DeviceDescription& d = g().device[ScreenSide];
+    DeviceDescription& d = gstate.device[ScreenSide];
     d.TextRotationCapability = 360;
     d.platform_variant = wtab.WinNT ? 2 : 1;
     d.true_colour = wtab.wScreenCols > 256 ? 1 : 0;
@@ -48,12 +46,12 @@ void install_description() {
     d.charset_bits = 8;
     d.TextSizeThreshold = NoTextSizeThreshold;
     d.DeviceCapabilities = std::string(CapsScreen);
-    if (g().DrawableType == 4) d.DeviceCapabilities[28] = '0';
+    if (gstate.DrawableType == 4) d.DeviceCapabilities[28] = '0';
 }
 
 // The sector's radial points in surface pixels, from the integer centre.
 SectorPixels sector_points() {
-    return yysectorpixels(a().IX[0], a().IY[0], [](long double x, long double y, std::int32_t& px, std::int32_t& r) {
+    return yysectorpixels(drvargs.IX[0], drvargs.IY[0], [](long double x, long double y, std::int32_t& px, std::int32_t& r) {
         px = yytruncl(x);
         r = row(yytruncl(y));
     });
@@ -65,13 +63,13 @@ std::int32_t load_points(std::int32_t count) {
     const std::int32_t n = std::min<std::int32_t>(count, WorkBlockPoints);
     for (std::int32_t i = 0; i < n; ++i)
         screen_gdi.polpoint(yytrunc(quin01.X[static_cast<std::size_t>(i)]),
-                      g().height - 1 - yytrunc(quin01.Y[static_cast<std::size_t>(i)]), i);
+                      gstate.height - 1 - yytrunc(quin01.Y[static_cast<std::size_t>(i)]), i);
     return count > WorkBlockPoints ? WorkBlockPoints : count;
 }
 
 void quadrilateral(int corners, std::int32_t kind) {
     for (int i = 0; i < corners; ++i)
-        screen_gdi.polpoint(a().IX[static_cast<std::size_t>(i)], row(a().IY[static_cast<std::size_t>(i)]), i);
+        screen_gdi.polpoint(drvargs.IX[static_cast<std::size_t>(i)], row(drvargs.IY[static_cast<std::size_t>(i)]), i);
     screen_gdi.polygon(corners, kind);
 }
 
@@ -95,16 +93,16 @@ void screen_dump() {
         return;
     }
     err = 0;
-    yywindumpblit(g().ix1, row(g().iy2), g().ix2, row(g().iy1), err);
+    yywindumpblit(gstate.ix1, row(gstate.iy2), gstate.ix2, row(gstate.iy1), err);
     if (err != 0) yyerror(64, kName);
     yywindumpend();
 }
 
 void font() {
-    TextState& t = g().text;
-    const float wd = g().extent_x, hd = g().extent_y;
-    t.cells_across = wd / (g().text_ref_size_x * t.char_width);
-    t.cells_down = hd / (g().text_ref_size_y * t.char_height);
+    TextState& t = gstate.text;
+    const float wd = gstate.extent_x, hd = gstate.extent_y;
+    t.cells_across = wd / (gstate.text_ref_size_x * t.char_width);
+    t.cells_down = hd / (gstate.text_ref_size_y * t.char_height);
     std::int32_t cw = yytrunc(wd / t.cells_across);
     std::int32_t ch = yytrunc(hd / t.cells_down);
     const std::int32_t angle = yytrunc(t.angle);
@@ -141,8 +139,8 @@ void font() {
 }
 
 void text() {
-    const TextState& t = g().text;
-    DriverArguments& d = a();
+    const TextState& t = gstate.text;
+    DriverArguments& d = drvargs;
     const float c = t.cos_angle, q = t.sin_over_r;
     const float tt = static_cast<float>(screen_device.ascent) - 0.5f * static_cast<float>(screen_device.cell_height);
     const std::int32_t n = d.IX[0];
@@ -167,17 +165,17 @@ void text() {
 }
 
 void copy_rectangle() {
-    if (g().DrawableType == 4) return;
-    const DriverArguments& d = a();
+    if (gstate.DrawableType == 4) return;
+    const DriverArguments& d = drvargs;
     std::int32_t fill = 0;
     yypalg(0, fill);
     const std::int32_t width = d.IX[1] - d.IX[0] + 1, height = d.IY[1] - d.IY[0] + 1;
-    const std::int32_t top = g().height - 1 - (d.IY[1] + d.IY[2] - d.IY[0]);
+    const std::int32_t top = gstate.height - 1 - (d.IY[1] + d.IY[2] - d.IY[0]);
     screen_gdi.blit(d.IX[0], row(d.IY[1]), d.IX[2], top, width, height, d.K, fill);
 }
 
 void clip() {
-    const GraphicsState& s = g();
+    const GraphicsState& s = gstate;
     if (s.ix1 <= 0 && s.ix2 >= s.width - 1 && s.iy1 <= 0 && s.iy2 >= s.height - 1 && s.DrawableType != 3)
         screen_gdi.clip(0, 0, 0, -1);
     else
@@ -185,7 +183,7 @@ void clip() {
 }
 
 void palette_colour(std::int32_t i, std::int32_t& rgb) {
-    if (g().colour_count == 16)
+    if (gstate.colour_count == 16)
         yypalg16(i, rgb);
     else
         yypalg32(i, rgb);
@@ -193,12 +191,12 @@ void palette_colour(std::int32_t i, std::int32_t& rgb) {
 
 // Both colours of the drawing layer again, previous first.
 void refresh_colours() {
-    screen_gdi.colour(g().PreviousColour.device(), g().PreviousColour.rgb());
-    screen_gdi.colour(g().CurrentColour.device(), g().CurrentColour.rgb());
+    screen_gdi.colour(gstate.PreviousColour.device(), gstate.PreviousColour.rgb());
+    screen_gdi.colour(gstate.CurrentColour.device(), gstate.CurrentColour.rgb());
 }
 
 void palette_entry() {
-    DriverArguments& d = a();
+    DriverArguments& d = drvargs;
     bool skip = false;
     if (wtab.wScreenCols == 256) {
         std::int32_t old = 0;
@@ -216,12 +214,12 @@ void palette_entry() {
             screen_gdi.palette(d.K, d.IX[0], mode);
         }
     }
-    if (g().ColourModel == 1 && (d.K == g().PreviousColour.device() || d.K == g().CurrentColour.device()))
+    if (gstate.ColourModel == 1 && (d.K == gstate.PreviousColour.device() || d.K == gstate.CurrentColour.device()))
         refresh_colours();
 }
 
 void whole_palette() {
-    const std::int32_t n = g().colour_count;
+    const std::int32_t n = gstate.colour_count;
     if (wtab.wScreenCols == 256 && n > 0) {
         for (std::int32_t i = 0; i < n; ++i) {
             std::int32_t c = 0;
@@ -230,26 +228,26 @@ void whole_palette() {
             screen_gdi.palette(i, c, screen_device.palette_mode);
         }
     }
-    if (g().ColourModel == 1) {
-        yypalg(g().PreviousColour.index(), g().PreviousColour.rgb());
-        yypalg(g().CurrentColour.index(), g().CurrentColour.rgb());
+    if (gstate.ColourModel == 1) {
+        yypalg(gstate.PreviousColour.index(), gstate.PreviousColour.rgb());
+        yypalg(gstate.CurrentColour.index(), gstate.CurrentColour.rgb());
     }
     refresh_colours();
 }
 
 void line_width() {
-    std::int32_t w = g().screen_line_width;
-    if (g().DrawableType == 4 && screen_links.metafile_size) {
+    std::int32_t w = gstate.screen_line_width;
+    if (gstate.DrawableType == 4 && screen_links.metafile_size) {
         std::int32_t px = 0, pt = 0;
-        if (screen_links.metafile_size(g().drawable_id, px, pt) && pt > 0)
-            w = static_cast<std::int32_t>(static_cast<std::int64_t>(px) * g().metafile_line_width / (10LL * pt));
+        if (screen_links.metafile_size(gstate.drawable_id, px, pt) && pt > 0)
+            w = static_cast<std::int32_t>(static_cast<std::int64_t>(px) * gstate.metafile_line_width / (10LL * pt));
     }
     screen_gdi.linewidth(w);
 }
 
 void read_pixel() {
-    DriverArguments& d = a();
-    if (g().DrawableType == 4) {
+    DriverArguments& d = drvargs;
+    if (gstate.DrawableType == 4) {
         d.IX[0] = -1;
         return;
     }
@@ -258,9 +256,9 @@ void read_pixel() {
 }
 
 void image_file() {
-    DriverArguments& d = a();
+    DriverArguments& d = drvargs;
     const std::string name = trimmed(DriverText);
-    yyloadimage(d.IX[0], 0, g().ix1, row(g().iy2), g().ix2, row(g().iy1), d.IY[0], d.K, d.N, name);
+    yyloadimage(d.IX[0], 0, gstate.ix1, row(gstate.iy2), gstate.ix2, row(gstate.iy1), d.IY[0], d.K, d.N, name);
 }
 
 std::int32_t floor_pixel(float v) { return v >= 0.0f ? yytrunc(v) : yytrunc(v - 0.999f); }
@@ -270,9 +268,9 @@ void gradient() {
     const std::int32_t n = std::clamp<std::int32_t>(b.n, 0, 1000);
     for (std::int32_t i = 0; i < n; ++i) {
         b.ix[static_cast<std::size_t>(i)] = floor_pixel(quin01.X[static_cast<std::size_t>(i)]);
-        b.iy[static_cast<std::size_t>(i)] = g().height - 1 - floor_pixel(quin01.Y[static_cast<std::size_t>(i)]);
+        b.iy[static_cast<std::size_t>(i)] = gstate.height - 1 - floor_pixel(quin01.Y[static_cast<std::size_t>(i)]);
     }
-    yygradientfill(g().device[ScreenSide].gradient_type, g().ix1, row(g().iy2), g().ix2, row(g().iy1),
+    yygradientfill(gstate.device[ScreenSide].gradient_type, gstate.ix1, row(gstate.iy2), gstate.ix2, row(gstate.iy1),
                    screen_gdi.pointrgb, screen_gdi.gradfill);
 }
 
@@ -281,12 +279,12 @@ void gradient() {
 bool yyscreenlines_taken() {
     // Lines reach this device (no recorder takes them) with screen graphics
     // on; a stand-in drawing layer sees them one by one.
-    return g().recorder_flag == 0 && grlinks.screen_device == &yygapi && g().screen_flag != 0 &&
+    return gstate.recorder_flag == 0 && grlinks.screen_device == &yygapi && gstate.screen_flag != 0 &&
            screen_gdi.line == &yywinline && screen_gdi.polpoint == &yywinpolpoint;
 }
 
 bool yyscreenfills_taken() {
-    return g().recorder_flag == 0 && grlinks.screen_device == &yygapi && g().screen_flag != 0 &&
+    return gstate.recorder_flag == 0 && grlinks.screen_device == &yygapi && gstate.screen_flag != 0 &&
            screen_gdi.colour == &yywincolour && screen_gdi.polpoint == &yywinpolpoint &&
            screen_gdi.polygon == &yywinpolygon && yywinsolidpixels();
 }
@@ -294,8 +292,8 @@ bool yyscreenfills_taken() {
 void yyscreenlines(std::int32_t n) {
     // The surface points go to the drawing layer as one list, not entry by
     // entry into its point buffer.
-    static std::array<OsPoint, WorkBlockPoints> pts;
     const std::int32_t count = std::clamp<std::int32_t>(n, 0, WorkBlockPoints);
+    std::vector<OsPoint> pts(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         pts[k] = {yytrunc(quin01.X[k]), row(yytrunc(quin01.Y[k]))};
@@ -332,12 +330,12 @@ SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap
 }
 
 void yygapi(std::int32_t op) {
-    if (g().screen_flag == 0 || op < FirstOpcode || op > LastOpcode) return;
-    DriverArguments& d = a();
+    if (gstate.screen_flag == 0 || op < FirstOpcode || op > LastOpcode) return;
+    DriverArguments& d = drvargs;
     switch (op) {
         case OpInitialise: install_description(); break;
         case OpLine: screen_gdi.line(d.IX[0], row(d.IY[0]), d.IX[1], row(d.IY[1])); break;
-        case OpColour: screen_gdi.colour(g().CurrentColour.device(), g().CurrentColour.rgb()); break;
+        case OpColour: screen_gdi.colour(gstate.CurrentColour.device(), gstate.CurrentColour.rgb()); break;
         case OpEllipse: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 4, 0); break;
         case OpEllipsePattern: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 5, 3); break;
         case OpEllipseSolid: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 6, 4); break;
@@ -361,7 +359,7 @@ void yygapi(std::int32_t op) {
         case OpClear: {
             std::int32_t c = 0;
             yypalg(0, c);
-            screen_gdi.clear(g().width, g().height, c);
+            screen_gdi.clear(gstate.width, gstate.height, c);
             break;
         }
         case OpBeginPicture:
@@ -382,16 +380,16 @@ void yygapi(std::int32_t op) {
             break;
         }
         case OpPoint: screen_gdi.point(d.IX[0], row(d.IY[0])); break;
-        case OpPlotMode: screen_gdi.plotmode(g().PlotMode); break;
+        case OpPlotMode: screen_gdi.plotmode(gstate.PlotMode); break;
         case OpPaletteEntry: palette_entry(); break;
-        case OpLineType: screen_gdi.linetype(g().LineType); break;
+        case OpLineType: screen_gdi.linetype(gstate.LineType); break;
         case OpLineWidth: line_width(); break;
         case OpReadPixel: read_pixel(); break;
         case OpPolyline: screen_gdi.polyline(load_points(d.N)); break;
         case OpArc: {
             const SectorPixels p = sector_points();
             screen_gdi.outlinearc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
-                                  g().fill_density, g().fill_style);
+                                  gstate.fill_density, gstate.fill_style);
             break;
         }
         case OpPalette: whole_palette(); break;

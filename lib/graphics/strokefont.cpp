@@ -207,23 +207,22 @@ struct GlyphPlacement {
     void* ctx;
 };
 
-// The point buffer of one stroke; no allocation while drawing.
-float g_px[kStrokePointLimit];
-float g_py[kStrokePointLimit];
-
 void place_stroke(void* ctx, const GlyphStroke& st) {
     const auto& p = *static_cast<const GlyphPlacement*>(ctx);
+    // The points of one stroke, on the stack: no allocation while drawing.
+    float px[kStrokePointLimit];
+    float py[kStrokePointLimit];
     for (int k = 0; k < st.count; ++k) {
         const float gx = st.x[static_cast<std::size_t>(k)];
         const float gy = st.y[static_cast<std::size_t>(k)];
         const float u = gx * p.sx + p.sl * gy * p.sy;
         const float v = gy * p.sy;
-        g_px[k] = p.ox + u * p.cos + v * -p.sin_over_r;
-        g_py[k] = p.oy + u * p.sin_r + v * p.cos;
+        px[k] = p.ox + u * p.cos + v * -p.sin_over_r;
+        py[k] = p.oy + u * p.sin_r + v * p.cos;
     }
     StrokeDraw kind = StrokeDraw::polygon;
     if (p.line_font) kind = st.count == 2 ? StrokeDraw::line : StrokeDraw::polyline;
-    p.emit(p.ctx, kind, g_px, g_py, st.count);
+    p.emit(p.ctx, kind, px, py, st.count);
 }
 
 }  // namespace
@@ -282,10 +281,11 @@ void yychdraw_geometry(const StrokeFont& font, const CharacterWidthTable& widths
     }
 
     if (f.underline) {
-        g_px[0] = f.x + 0.45f * f.h * f.sin_over_r;
-        g_py[0] = f.y + 0.45f * f.h * -f.cos;
-        g_px[1] = g_px[0] + lu * f.along_x;
-        g_py[1] = g_py[0] + lu * f.along_y;
-        emit(ctx, StrokeDraw::line, g_px, g_py, 2);
+        float px[2], py[2];
+        px[0] = f.x + 0.45f * f.h * f.sin_over_r;
+        py[0] = f.y + 0.45f * f.h * -f.cos;
+        px[1] = px[0] + lu * f.along_x;
+        py[1] = py[0] + lu * f.along_y;
+        emit(ctx, StrokeDraw::line, px, py, 2);
     }
 }

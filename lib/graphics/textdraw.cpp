@@ -51,7 +51,7 @@ std::int32_t whole_count(int k) { return std::min(k, static_cast<int>(DriverText
 
 std::string_view character(std::string_view s, int i) { return s.substr(static_cast<std::size_t>(i - 1), 1); }
 
-// Steps 3 to 5: character size, vectors and layout of a pass.
+// Character size, vectors and layout of a pass.
 void lay_out(Layout& l, std::string_view s, float xd, float yd, int side, bool stroke, int subst) {
     GraphicsState& g = gstate;
     TextState& t = g.text;
@@ -83,7 +83,7 @@ void lay_out(Layout& l, std::string_view s, float xd, float yd, int side, bool s
     l.next = ref + ((1 - j) * lnom + j * l.wn) * dir;
 }
 
-// Steps 10 to 12: hardware text on one side. False when no character cell
+// Hardware text on one side. False when no character cell
 // lies wholly inside the clip box, so that nothing is drawn on any side.
 bool hardware_text(const Layout& l, std::string_view s, int side, int screenpass) {
     GraphicsState& g = gstate;

@@ -75,24 +75,7 @@ void cell_changed(OsHandle frame, GridWindowData& r, std::intptr_t cell) {
 
 void layout(OsHandle frame, GridWindowData& r, std::uintptr_t kind) {
     const std::int32_t slot = yygetwindowindex(frame);
-    if (is_child(frame) && valid_slot(slot)) {
-        auto& cr = wtab.wChildRect[ix(slot)];
-        if (kind == OS_SIZE_MAXIMIZED && cr.left == -999) {
-            OsPlacement p;
-            os_get_window_placement(frame, p);
-            cr = {p.normal.left, p.normal.top, p.normal.right, p.normal.bottom};
-        } else if (kind == OS_SIZE_RESTORED && cr.left != -999) {
-            OsPlacement p;
-            os_get_window_placement(frame, p);
-            p.normal = {cr.left, cr.top, cr.right, cr.bottom};
-            p.show = OS_SW_SHOWNORMAL;
-            cr.left = -999;
-            os_set_window_placement(frame, p);
-        } else if (kind == OS_SIZE_MINIMIZED) {
-            os_send_message(frame, OSM_NCACTIVATE, 0, 0);
-            if (const OsHandle gp = os_get_parent(os_get_parent(frame))) os_send_message(gp, OSM_NCACTIVATE, 1, 0);
-        }
-    }
+    if (is_child(frame) && valid_slot(slot)) yychildframesized(frame, slot, kind);
     if (kind == OS_SIZE_MINIMIZED) return;
     OsRect c;
     os_get_client_rect(frame, c);

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/graphics/colours.h"
@@ -33,9 +34,8 @@ constexpr std::int32_t JustLeft = 0, JustCentre = 1, JustRight = 2;
 constexpr std::int32_t MaxTicks = 10000;
 constexpr float DegPerRad = 180.0f / std::numbers::pi_v<float>;
 
-// Side and axis of the last scale call; ipgzscale keeps the side.
+// The side of the last scale or text call, which ipgzscale keeps.
 std::int32_t last_side = 0;
-std::int32_t last_axis = 0;
 
 // One scale or text call: the request and the working values of the set-up.
 struct Call {
@@ -59,7 +59,6 @@ struct Call {
     float angle = 0, width = 0, height = 0;
 };
 
-GraphicsState& gs() { return gstate; }
 float char_w() { return gstate.text.char_width; }
 float char_h() { return gstate.text.char_height; }
 void justify(std::int32_t j) { gstate.text.justification = j; }
@@ -154,32 +153,48 @@ struct Mark {
     bool half = false, labelled = false;
 };
 
-void flat_scale(Call& c) {
-    const PgState& s = pgstate;
-    const bool isx = c.axis == 1;
-    const std::size_t ai = static_cast<std::size_t>(c.axis - 1);
-    const bool log = isx ? s.PGXLOG == 1 : s.PGYLOG == 1;
-    const float low = isx ? s.PGXLOW : s.PGYLOW;
-    const float high = isx ? s.PGXHIGH : s.PGYHIGH;
-    const bool cat = s.PGTYPE == (isx ? 1 : 2);
-    const float extent = isx ? s.PGWIDTH : s.PGHEIGHT;
-    const std::int32_t catfreq = c.axis <= 2 ? s.PGCATFREQ[ai] : 0;
-    const std::int32_t users = s.PGUSERTICKCOUNT[ai];
-    const auto to_g = [isx](float v) { return isx ? yyp2x(v) : yyp2y(v); };
-
+// One 2-D scale: the axis's range and kind, and the steps yyscal or yyslog
+// chose for it.
+struct FlatAxis {
+    bool isx = true, log = false, cat = false;
+    std::size_t ai = 0;
+    float low = 0, high = 0, extent = 0;
+    std::int32_t catfreq = 0, users = 0;
     float step = 0, first = 0, vstep = 0, vfirst = 0;
     std::int32_t count = 0, expo = 0, k = 1, dcount = 0, start = 1, last = 0, nidx = 0;
-    if (!log) {
-        yyscal(low, high, cat ? 1 : 0, s.PGNVALUE[0], c.axis, step, first, count, expo, vstep, vfirst);
-        nidx = count;
-    } else {
-        yyslog(low, high, k, dcount, start, last);
-        k = std::max(k, 1);
-        nidx = std::max((k + last - start) / k, 0);
-    }
-    nidx = std::min(nidx, MaxTicks);
+    float to_g(float v) const { return isx ? yyp2x(v) : yyp2y(v); }
+};
 
-    // Where the scale line stands.
+FlatAxis flat_axis(const Call& c) {
+    const PgState& s = pgstate;
+    FlatAxis a;
+    a.isx = c.axis == 1;
+    a.ai = static_cast<std::size_t>(c.axis - 1);
+    a.log = a.isx ? s.PGXLOG == 1 : s.PGYLOG == 1;
+    a.low = a.isx ? s.PGXLOW : s.PGYLOW;
+    a.high = a.isx ? s.PGXHIGH : s.PGYHIGH;
+    a.cat = s.PGTYPE == (a.isx ? 1 : 2);
+    a.extent = a.isx ? s.PGWIDTH : s.PGHEIGHT;
+    a.catfreq = c.axis <= 2 ? s.PGCATFREQ[a.ai] : 0;
+    a.users = s.PGUSERTICKCOUNT[a.ai];
+    if (!a.log) {
+        yyscal(a.low, a.high, a.cat ? 1 : 0, s.PGNVALUE[0], c.axis, a.step, a.first, a.count, a.expo, a.vstep,
+               a.vfirst);
+        a.nidx = a.count;
+    } else {
+        yyslog(a.low, a.high, a.k, a.dcount, a.start, a.last);
+        a.k = std::max(a.k, 1);
+        a.nidx = std::max((a.k + a.last - a.start) / a.k, 0);
+    }
+    a.nidx = std::min(a.nidx, MaxTicks);
+    return a;
+}
+
+// Where the scale line stands: the plot's edge on the scale's side, or in a
+// 2-D plot the tick position asked for, else the other axis's zero inside the plot.
+float scale_line(const Call& c, const FlatAxis& a) {
+    const PgState& s = pgstate;
+    const bool isx = a.isx;
     float line = c.side == 2 ? (isx ? c.y2 : c.x2) : (isx ? c.y1 : c.x1);
     if (s.PG3D == 0) {
         const std::size_t ti = isx ? 0 : 1;
@@ -190,144 +205,179 @@ void flat_scale(Call& c) {
             line = isx ? yyp2y(0.0f) : yyp2x(0.0f);
         }
     }
-    float labx = c.ylabx, laby = c.xlaby;
+    return line;
+}
+
+// Where the labels stand: the x of Y labels and the y of X labels, and the
+// displacement of outward labels along a slanted scale.
+struct LabelPlace {
+    float labx = 0, laby = 0, dispx = 0, dispy = 0;
+};
+
+// Side 2 turns the ticks round and puts the labels beyond the far edge; a
+// 3-D plot's categories move over by the category width.
+LabelPlace label_place(Call& c, FlatAxis& a) {
+    const PgState& s = pgstate;
+    LabelPlace p{c.ylabx, c.xlaby, 0, 0};
     if (c.side == 2) {
-        if (isx) {
+        if (a.isx) {
             c.ty = -c.ty;
-            c.g = (gs().uy2 - c.y2) * s.PGXSCALEPOS;
-            laby = c.y2 + c.g;
+            c.g = (gstate.uy2 - c.y2) * s.PGXSCALEPOS;
+            p.laby = c.y2 + c.g;
         } else {
             c.tx = -c.tx;
-            labx = c.x2 + c.d;
+            p.labx = c.x2 + c.d;
         }
-        if (s.PG3D != 0) first += s.PGCATWIDTH * extent;
+        if (s.PG3D != 0) a.first += s.PGCATWIDTH * a.extent;
     }
-    const float length = isx ? c.ty : c.tx;
-    float dispx = 0, dispy = 0;
     if (c.outward) {
-        if (isx) {
-            dispx = c.g * c.sign * c.sin_s / c.aspect;
-            dispy = c.g * c.sign * (1.0f - c.cos_s);
+        if (a.isx) {
+            p.dispx = c.g * c.sign * c.sin_s / c.aspect;
+            p.dispy = c.g * c.sign * (1.0f - c.cos_s);
         } else {
-            dispx = c.d * c.sign * (1.0f - c.cos_s);
-            dispy = -c.d * c.sign * c.sin_s * c.aspect;
+            p.dispx = c.d * c.sign * (1.0f - c.cos_s);
+            p.dispy = -c.d * c.sign * c.sin_s * c.aspect;
         }
     }
+    return p;
+}
 
-    // The places of the ticks, in plot units.
+// The places of the ticks in plot units, with where the last index began,
+// where the one before it began and the position computed last, which
+// give the labels' spacing.
+struct Marks {
     std::vector<Mark> marks;
     float began = 0, prev_began = 0, computed = 0;
     std::int32_t nlabels = 0;
-    float pos = first, value = vfirst;
-    for (std::int32_t n = 0; n < nidx; ++n) {
-        prev_began = began;
-        if (!log) {
+};
+
+Marks tick_marks(const Call& c, const FlatAxis& a) {
+    const PgState& s = pgstate;
+    Marks r;
+    float pos = a.first, value = a.vfirst;
+    for (std::int32_t n = 0; n < a.nidx; ++n) {
+        r.prev_began = r.began;
+        if (!a.log) {
             const std::int32_t i = n + 1;
-            if (catfreq > 0 && cat) {
+            if (a.catfreq > 0 && a.cat) {
                 const std::int32_t idx = std::clamp(i, 1, PgMaxUserTicks);
-                const float cc = static_cast<float>(s.PGCATLIST[ai][static_cast<std::size_t>(idx - 1)] - 1);
-                pos = first + cc * step;
-                value = vfirst + cc * vstep;
-            } else if (users > 0 && !cat) {
-                value = s.PGUSERTICK[ai][static_cast<std::size_t>(std::clamp(i, 1, PgMaxUserTicks) - 1)];
+                const float cc = static_cast<float>(s.PGCATLIST[a.ai][static_cast<std::size_t>(idx - 1)] - 1);
+                pos = a.first + cc * a.step;
+                value = a.vfirst + cc * a.vstep;
+            } else if (a.users > 0 && !a.cat) {
+                value = s.PGUSERTICK[a.ai][static_cast<std::size_t>(std::clamp(i, 1, PgMaxUserTicks) - 1)];
                 pos = value;
                 if (s.PG3D > 0) {
                     pos = (1.0f - s.PGCATWIDTH) * value;
-                    if (c.side == 2) pos += s.PGCATWIDTH * extent;
+                    if (c.side == 2) pos += s.PGCATWIDTH * a.extent;
                 }
             } else if (n > 0) {
                 const float prev = value;
-                pos += step;
-                value += vstep;
+                pos += a.step;
+                value += a.vstep;
                 if (prev != 0.0f && std::fabs(value / prev) < 0.01f) value = 0.0f;
             }
-            began = computed = pos;
-            if (pos >= low) {
+            r.began = r.computed = pos;
+            if (pos >= a.low) {
                 const bool lab = c.labels;
-                marks.push_back({pos, value, 0, 1, i, false, lab});
-                nlabels += lab ? 1 : 0;
+                r.marks.push_back({pos, value, 0, 1, i, false, lab});
+                r.nlabels += lab ? 1 : 0;
             }
             continue;
         }
-        const std::int32_t i = start + n * k;
+        const std::int32_t i = a.start + n * a.k;
         const float decade = pg_pow10(i);
         std::int32_t counter = 1;
-        pos = began = decade;
+        pos = r.began = decade;
         for (;;) {
-            if (pos >= low) {
-                const bool lab = c.labels && (counter == 1 || dcount == 0);
-                if (lab) ++nlabels;
-                marks.push_back({pos, 0.0f, i, counter, nlabels, counter > 1, lab});
+            if (pos >= a.low) {
+                const bool lab = c.labels && (counter == 1 || a.dcount == 0);
+                if (lab) ++r.nlabels;
+                r.marks.push_back({pos, 0.0f, i, counter, r.nlabels, counter > 1, lab});
             }
-            if (dcount > 5 || counter >= 9) break;
+            if (a.dcount > 5 || counter >= 9) break;
             ++counter;
             pos = static_cast<float>(counter) * decade;
-            if (pos > high) break;
+            if (pos > a.high) break;
         }
-        computed = pos;
+        r.computed = pos;
     }
+    return r;
+}
 
-    // Pass 1: ticks, and the longest label.
+// The ticks (half length between decades) from the scale line; answers
+// the length of the longest label in character widths.
+float draw_ticks(const Call& c, const FlatAxis& a, const Marks& m, float line) {
+    const float length = a.isx ? c.ty : c.tx;
     float longest = 0.0f;
-    for (const Mark& m : marks) {
-        const float gp = to_g(m.pos);
+    for (const Mark& k : m.marks) {
+        const float gp = a.to_g(k.pos);
         if (c.ticks) {
-            const float len = m.half ? 0.5f * length : length;
-            if (isx)
+            const float len = k.half ? 0.5f * length : length;
+            if (a.isx)
                 igrjoin(gp, line, gp - c.sin_s / c.aspect * len, line + c.cos_s * len);
             else
                 igrjoin(line, gp, line + c.cos_s * len, gp + c.sin_s * c.aspect * len);
         }
-        if (!m.labelled) continue;
-        if (log && !c.text)
-            longest = std::max(longest, wgrtextlength(exponent_text(m.decade)));
+        if (!k.labelled) continue;
+        if (a.log && !c.text)
+            longest = std::max(longest, wgrtextlength(exponent_text(k.decade)));
         else
-            longest = std::max(longest, wgrtextlength(make_label(c, m.j, m.value, expo, cat ? 1 : 0)));
+            longest = std::max(longest, wgrtextlength(make_label(c, k.j, k.value, a.expo, a.cat ? 1 : 0)));
     }
+    return longest;
+}
+
+// Fit the labels to their spacing: the distance from the start of the
+// last index to the position computed last, or where that is nothing,
+// the distance between the starts of the last two indices.
+void fit_labels(const Call& c, const FlatAxis& a, const Marks& m, float longest, bool decades) {
+    const float len = decades ? decade_length(c, longest, a.dcount == 0) : longest;
+    float dist = std::fabs(a.to_g(m.computed) - a.to_g(m.began));
+    if (dist == 0.0f && a.nidx >= 2) dist = std::fabs(a.to_g(m.began) - a.to_g(m.prev_began));
+    if (m.nlabels < 2) return;
+    if (a.isx)
+        fit_width(dist, len * std::fabs(c.cos_t), c.cw);
+    else
+        fit_width(dist, len * std::fabs(c.sin_t), c.aspect * c.chref);
+}
+
+// Shift of "10" on the Y scale, so that the exponent lands beside the
+// scale line whatever the justification.
+std::pair<float, float> decade_shift(const Call& c, const FlatAxis& a, float sizew) {
+    float w = 0.0f;
+    if (gstate.text.justification == JustLeft) {
+        w = wgrtextlength("10");
+    } else if (gstate.text.justification == JustRight) {
+        const std::int32_t n = std::abs(a.start);
+        const char* widest = n < 10 ? "-9" : n < 100 ? "-99" : n < 1000 ? "-999" : "-9999";
+        w = -pgstate.PGSUPSIZE * wgrtextlength(widest);
+    }
+    return {c.cw * sizew * c.cos_t * w, c.cw * sizew * c.sin_t * c.aspect * w};
+}
+
+void flat_scale(Call& c) {
+    FlatAxis a = flat_axis(c);
+    const float line = scale_line(c, a);
+    const LabelPlace place = label_place(c, a);
+    const Marks m = tick_marks(c, a);
+    const float longest = draw_ticks(c, a, m, line);
     if (!c.labels) return;
 
-    // Fit the labels to their spacing: the distance from the start of the
-    // last index to the position computed last, or where that is nothing,
-    // the distance between the starts of the last two indices.
-    const bool decades = log && !c.text;
-    float len = decades ? decade_length(c, longest, dcount == 0) : longest;
-    float dist = std::fabs(to_g(computed) - to_g(began));
-    if (dist == 0.0f && nidx >= 2) dist = std::fabs(to_g(began) - to_g(prev_began));
-    if (nlabels >= 2) {
-        if (isx)
-            fit_width(dist, len * std::fabs(c.cos_t), c.cw);
-        else
-            fit_width(dist, len * std::fabs(c.sin_t), c.aspect * c.chref);
-    }
+    const bool decades = a.log && !c.text;
+    fit_labels(c, a, m, longest, decades);
     const float sizew = char_w(), sizeh = char_h();
-
-    // Shift of "10" on the Y scale, so that the exponent lands beside the
-    // scale line whatever the justification.
-    float shx = 0, shy = 0;
-    if (decades && !isx) {
-        float w = 0.0f;
-        if (gs().text.justification == JustLeft) {
-            w = wgrtextlength("10");
-        } else if (gs().text.justification == JustRight) {
-            const std::int32_t a = std::abs(start);
-            const char* widest = a < 10 ? "-9" : a < 100 ? "-99" : a < 1000 ? "-999" : "-9999";
-            w = -s.PGSUPSIZE * wgrtextlength(widest);
-        }
-        shx = c.cw * sizew * c.cos_t * w;
-        shy = c.cw * sizew * c.sin_t * c.aspect * w;
-    }
-
-    // Pass 2: the labels.
-    for (const Mark& m : marks) {
-        if (!m.labelled) continue;
-        const float gp = to_g(m.pos);
-        const float px = (isx ? gp : labx) + dispx;
-        const float py = (isx ? laby : gp) + dispy;
+    const auto [shx, shy] = decades && !a.isx ? decade_shift(c, a, sizew) : std::pair{0.0f, 0.0f};
+    for (const Mark& k : m.marks) {
+        if (!k.labelled) continue;
+        const float gp = a.to_g(k.pos);
+        const float px = (a.isx ? gp : place.labx) + place.dispx;
+        const float py = (a.isx ? place.laby : gp) + place.dispy;
         if (decades)
-            draw_decade(c, px + shx, py + shy, JustRight,
-                        decade_base(dcount == 0, m.counter), m.decade, sizew, sizeh);
+            draw_decade(c, px + shx, py + shy, JustRight, decade_base(a.dcount == 0, k.counter), k.decade, sizew,
+                        sizeh);
         else
-            draw(px, py, make_label(c, m.j, m.value, expo, cat ? 1 : 0));
+            draw(px, py, make_label(c, k.j, k.value, a.expo, a.cat ? 1 : 0));
     }
 }
 
@@ -444,7 +494,7 @@ void base_scale(Call& c) {
                                                    Edge{2, 3, 1, -1}};
     const Edge& edge = (isx ? xedges : yedges)[static_cast<std::size_t>(quad - 1)];
     if (quad == 2 || quad == 4) {
-        std::int32_t& j = gs().text.justification;
+        std::int32_t& j = gstate.text.justification;
         if (j == JustLeft)
             j = JustRight;
         else if (j == JustRight)
@@ -537,7 +587,7 @@ void base_scale(Call& c) {
         const float l = wgrtextlength(label(i));
         longest = std::max(longest, l);
         if (users > 0 && l > 0.0f && c.cw > 0.0f) {
-            const bool next = gs().text.justification == JustLeft;
+            const bool next = gstate.text.justification == JustLeft;
             if (next ? i + 1 < ticks.size() : i > 0) {
                 const Tick& o = ticks[next ? i + 1 : i - 1];
                 fit = std::min(fit, along(o.x - ticks[i].x, o.y - ticks[i].y) / (l * c.cw));
@@ -686,7 +736,7 @@ void polar_scale(Call& c) {
 
 void cell_row(Call& c) {
     const PgState& s = pgstate;
-    GraphicsState& g = gs();
+    GraphicsState& g = gstate;
     yychrot(0.0f);
     float m = 0.0f;
     for (std::string_view t : c.texts) m = std::max(m, wgrtextlength(txt_trim(t)));
@@ -760,12 +810,11 @@ void cell_row(Call& c) {
 void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_view options,
                 std::vector<std::string_view> texts) {
     const PgState& s = pgstate;
-    GraphicsState& g = gs();
+    GraphicsState& g = gstate;
     TextState& ts = g.text;
     Call c;
     if (side == 0) side = last_side != 0 ? last_side : 1;
     last_side = side;
-    last_axis = axis;
     c.axis = axis;
     c.text = text;
     c.texts = std::move(texts);
@@ -896,5 +945,4 @@ void ipgztext(std::string_view buffer, std::size_t length, std::int32_t n) { sca
 
 void reset_pgraph_scales() {
     last_side = 0;
-    last_axis = 0;
 }

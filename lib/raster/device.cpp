@@ -24,15 +24,13 @@
 
 namespace {
 
-RasterState& rs() { return raster; }
-GraphicsState& gs() { return gstate; }
 
-std::int32_t px(float x) { return yytrunc(gs().hc.x_scale * x); }
-std::int32_t py(float y) { return yytrunc(gs().hc.y_scale * y); }
+std::int32_t px(float x) { return yytrunc(gstate.hc.x_scale * x); }
+std::int32_t py(float y) { return yytrunc(gstate.hc.y_scale * y); }
 
-std::int32_t option(int code) { return gs().hc.options.get(code); }
+std::int32_t option(int code) { return gstate.hc.options.get(code); }
 
-void mark_page() { gs().hc.page_in_progress = 1; }
+void mark_page() { gstate.hc.page_in_progress = 1; }
 
 // Line-type patterns and their lengths, by LineType 0..7.
 constexpr std::array<std::int32_t, 8> LinePatterns = {0xFFF, 0x104, 0xE07, 0x1E1, 0x3C9, 0xCE7, 0x8E3, 0x19CE7};
@@ -43,20 +41,20 @@ std::int32_t nearest(float v) { return yytrunc(std::round(v)); }
 
 // The current colour's patterns into the current column of each pair.
 void dither_current() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     yydith(hcstate.models.PrinterColourKind, r.ditherPatterns[0][1], r.ditherPatterns[1][1], r.ditherPatterns[2][1]);
 }
 
 // A two-colour dither pattern sets the bits where the colour is light; a
 // one-bit page sets the bits it inks, so its fills take the complement and
 // print as dark as their colour, like its lines and images.
-std::int32_t fill_ink(std::int32_t pattern) { return rs().pixelDepth == 1 ? ~pattern : pattern; }
+std::int32_t fill_ink(std::int32_t pattern) { return raster.pixelDepth == 1 ? ~pattern : pattern; }
 
 void initialise() {
     yydefh();
     dither_cache_clear();
-    rs().totalWords = 0;
-    DeviceDescription& d = gs().device[HardcopySide];
+    raster.totalWords = 0;
+    DeviceDescription& d = gstate.device[HardcopySide];
     // The buffer has no text of its own: no character sets, no rotation.
     d.charset_bits = 0;
     d.TextRotationCapability = 0;
@@ -64,9 +62,9 @@ void initialise() {
     d.true_colour = 1;
     d.gradient_type = 1;
     d.TextSizeThreshold = 0.0f;
-    gs().hc.whole_strings = 0;
-    gs().hc.own_text_background = 0;
-    gs().hc.third_text_flag = 1;
+    gstate.hc.whole_strings = 0;
+    gstate.hc.own_text_background = 0;
+    gstate.hc.third_text_flag = 1;
 }
 
 void line() {
@@ -76,19 +74,19 @@ void line() {
     // While the graphics core fills a shape this device left to it, its
     // lines are the rows of the fill. The core withdraws the request after
     // every shape, so later lines are lines again.
-    if (gs().FillEmulationRequest[HardcopySide] != 0) {
+    if (gstate.FillEmulationRequest[HardcopySide] != 0) {
         yyvra2(std::min(x1, x2), std::max(x1, x2), y1);
         return;
     }
-    RasterState& r = rs();
+    RasterState& r = raster;
     const bool continuation = x1 == r.LastLineEnd[0] && y1 == r.LastLineEnd[1];
     yyvra3(x1, y1, x2, y2, continuation ? 1 : 0);
     r.LastLineEnd = {x2, y2};
 }
 
 void colour() {
-    RasterState& r = rs();
-    const GraphicsState& g = gs();
+    RasterState& r = raster;
+    const GraphicsState& g = gstate;
     r.previousColourValue = r.colourValue;
     for (auto& pair : r.ditherPatterns) pair[0] = pair[1];
     dither_current();
@@ -119,7 +117,7 @@ void colour() {
 // ---------------------------------------------------------------- fills
 
 void quadrilateral() {
-    const RasterState& r = rs();
+    const RasterState& r = raster;
     const DriverArguments& a = drvargs;
     std::array<std::int32_t, 4> x{}, y{};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -174,12 +172,12 @@ void rectangle() {
     const DriverArguments& a = drvargs;
     const std::int32_t x1 = px(a.X[0]), x2 = px(a.X[1]), y1 = py(a.Y[0]), y2 = py(a.Y[1]);
     // Rows off the page would be dropped by the span writer anyway.
-    const std::int32_t last = std::min(y2, rs().rasterMaxY);
+    const std::int32_t last = std::min(y2, raster.rasterMaxY);
     for (std::int32_t row = std::max(y1, 0); row <= last; ++row) yyvra2(x1, x2, row);
 }
 
 void triangle() {
-    const RasterState& r = rs();
+    const RasterState& r = raster;
     const DriverArguments& a = drvargs;
     const std::int32_t x1 = px(a.X[0]), y1 = py(a.Y[0]), x2 = px(a.X[1]), y2 = py(a.Y[1]);
     const std::int32_t x3 = px(a.X[2]), y3 = py(a.Y[2]);
@@ -211,8 +209,8 @@ void triangle() {
 }
 
 void filled_shape(std::int32_t op) {
-    RasterState& r = rs();
-    GraphicsState& g = gs();
+    RasterState& r = raster;
+    GraphicsState& g = gstate;
     DriverArguments& a = drvargs;
     if (a.K == -1) return;
     mark_page();
@@ -250,8 +248,8 @@ void filled_shape(std::int32_t op) {
 // ---------------------------------------------------------------- the rest
 
 void begin() {
-    RasterState& r = rs();
-    GraphicsState& g = gs();
+    RasterState& r = raster;
+    GraphicsState& g = gstate;
     if (drvargs.K > 0) {
         // On failure the channel has reported and hardcopy output is off.
         if (!driver_open_output()) return;
@@ -276,8 +274,8 @@ void begin() {
 }
 
 void clip() {
-    RasterState& r = rs();
-    const GraphicsState& g = gs();
+    RasterState& r = raster;
+    const GraphicsState& g = gstate;
     r.clipLeft = px(g.wx1);
     r.clipRight = px(g.wx2);
     r.clipBottom = py(g.wy1);
@@ -285,7 +283,7 @@ void clip() {
 }
 
 void point() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     mark_page();
     const std::int32_t x = px(drvargs.X[0]), y = py(drvargs.Y[0]);
     yyvra4(r.colourValue, std::max(x - r.lineHalfX, r.clipLeft), y,
@@ -294,8 +292,8 @@ void point() {
 }
 
 void line_type() {
-    RasterState& r = rs();
-    const std::int32_t t = gs().LineType;
+    RasterState& r = raster;
+    const std::int32_t t = gstate.LineType;
     const std::size_t i = t >= 0 && t <= 7 ? static_cast<std::size_t>(t) : 0;
     r.lineTypePattern = LinePatterns[i];
     r.lineTypeLength = LineLengths[i];
@@ -307,7 +305,7 @@ void line_type() {
 }
 
 void line_width() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     const float t = static_cast<float>(option(9));
     auto extent = [t](float dpi) { return std::max(1, yytrunc(dpi * t / 720.0f + 0.5f)) - 1; };
     r.lineExtraX = extent(r.dotsPerInchY);
@@ -318,7 +316,7 @@ void line_width() {
 }
 
 void polyline() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     mark_page();
     const std::int32_t n = std::min(drvargs.N, WorkBlockPoints);
     if (n < 1) return;
@@ -341,7 +339,7 @@ void polyline() {
 }
 
 void gradient() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     mark_page();
     GradientVertexBlock& b = gradient_block;
     const std::int32_t n = std::clamp<std::int32_t>(b.n, 0, GradientMaxVertices);
@@ -356,7 +354,7 @@ void gradient() {
 // An image file stretched over the clip rectangle, nearest neighbour, its
 // top row on the top of the rectangle.
 void image_file() {
-    RasterState& r = rs();
+    RasterState& r = raster;
     DriverArguments& a = drvargs;
     const std::int64_t iw = a.IX[1], ih = a.IY[1];
     std::vector<std::int32_t> pixels;

@@ -114,9 +114,33 @@ void yyclearslot(std::int32_t s) {
     wtab.hCursorWin[i] = 0;
     wtab.iCursorWin[i] = 0;
     wtab.hPrevious[i] = 0;
-    wtab.wChildRect[i].left = -999;
+    wtab.wChildRect[i].left = WindowTable::NoSavedPlacement;
     // A later window in this slot starts with empty editor buffers.
     quinda.EDITBUF.release_window(s);
+}
+
+void yychildframesized(OsHandle frame, std::int32_t slot, std::uintptr_t size_kind) {
+    if (size_kind == OS_SIZE_MINIMIZED) {
+        // A minimised frame looks inactive and the frame around it active.
+        os_send_message(frame, OSM_NCACTIVATE, 0, 0);
+        if (const OsHandle outer = os_get_parent(os_get_parent(frame))) os_send_message(outer, OSM_NCACTIVATE, 1, 0);
+        return;
+    }
+    if (!valid_slot(slot)) return;
+    auto& saved = wtab.wChildRect[ix(slot)];
+    const bool none_saved = saved.left == WindowTable::NoSavedPlacement;
+    if (size_kind == OS_SIZE_MAXIMIZED && none_saved) {
+        OsPlacement p;
+        os_get_window_placement(frame, p);
+        saved = {p.normal.left, p.normal.top, p.normal.right, p.normal.bottom};
+    } else if (size_kind == OS_SIZE_RESTORED && !none_saved) {
+        OsPlacement p;
+        os_get_window_placement(frame, p);
+        p.normal = {saved.left, saved.top, saved.right, saved.bottom};
+        p.show = OS_SW_SHOWNORMAL;
+        saved.left = WindowTable::NoSavedPlacement;
+        os_set_window_placement(frame, p);
+    }
 }
 
 std::int32_t yygetnextfree() { return wtab.lowest_free_child(); }
@@ -133,14 +157,14 @@ void yywindowcheckinside(std::int32_t& parent) {
 void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32_t& height, std::int32_t& child,
                  std::int32_t flags, std::int32_t menu, const std::array<std::int32_t, 4>& toolbars,
                  std::int32_t& dialog, std::int32_t parent, const char* title) {
-    // 1. A free slot.
+    // A free slot.
     const std::int32_t slot = yygetnextfree();
     if (slot < 0) {
         child = -1;
         return;
     }
     const bool inside = (flags & WinInside) != 0;
-    // 2. The parent of an inside child.
+    // The parent of an inside child.
     if (parent < 0 || parent > MaxChildWindows) {
         child = -5;
         return;
@@ -165,7 +189,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
             return;
         }
     }
-    // 3. The dialog to combine.
+    // The dialog to combine.
     bool combined = false;
     if (dialog != 0) {
         std::int32_t dw = 0, dh = 0;
@@ -183,7 +207,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
             }
         }
     }
-    // 4. Styles, menu and the frame's size.
+    // Styles, menu and the frame's size.
     std::uint32_t style = yychildstyle(flags, inside);
     const std::uint32_t ex = (flags & WinToolWindow) ? static_cast<std::uint32_t>(OS_WS_EX_TOOLWINDOW)
                                                      : static_cast<std::uint32_t>(OS_WS_EX_APPWINDOW);
@@ -193,7 +217,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
     os_adjust_window_rect(fr, kClientStyle, hmenu != 0, 0);
     os_adjust_window_rect(fr, style, false, ex);
     std::int32_t fw = fr.width(), fh = fr.height();
-    // 5. Centring: on the screen, or in the parent's client area.
+    // Centring: on the screen, or in the parent's client area.
     const bool xc = x == CentredPosition, yc = y == CentredPosition;
     std::int32_t aw = wtab.wScreenWidth, ah = wtab.wScreenHeight;
     if (inside) {
@@ -204,9 +228,9 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
     }
     if (xc) x = (aw - fw) / 2;
     if (yc) y = (ah - fh) / 2;
-    // 6. The window the child was opened from.
+    // The window the child was opened from.
     wtab.hPrevious[ix(slot)] = yyactivewindlg();
-    // 7. The frame.
+    // The frame.
     const OsHandle owner = (flags & WinOwned) ? pframe : 0;
     const OsHandle frame = os_create_window(ex_all, "QUINCHILD", title ? title : "", style, x, y, fw, fh,
                                             inside ? wtab.hClient[ix(parent)] : owner, hmenu, 0);
@@ -214,14 +238,14 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
     const bool maximised = (flags & WinMaximised) != 0;
     if (frame) {
         yyslotmenu(slot, hmenu, menu);
-        wtab.wChildRect[ix(slot)].left = -999;
-        // 8. Tool bars, status bar, growth and the client window.
+        wtab.wChildRect[ix(slot)].left = WindowTable::NoSavedPlacement;
+        // Tool bars, status bar, growth and the client window.
         yyframeparts(slot, frame, flags, toolbars, width, xc && !maximised, yc && !maximised, x, y, fw, fh,
                      OS_WS_CHILD | OS_WS_VISIBLE, true);
     } else if (hmenu) {
         os_destroy_menu(hmenu);
     }
-    // 11. Without a frame or a client the slot stays free.
+    // Without a frame or a client the slot stays free.
     if (!frame || !wtab.hClient[ix(slot)]) {
         if (frame) os_destroy_window(frame);
         wtab.wWindow[ix(slot)] = wtab.hClient[ix(slot)] = 0;
@@ -229,10 +253,10 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
         child = -1;
         return;
     }
-    // 9. The combined dialog.
+    // The combined dialog.
     OsHandle dlgwin = 0;
     if (combined) dlgwin = yycombinedialog(slot, frame, dialog, !(flags & WinHidden));
-    // 10. Show.
+    // Show.
     const OsHandle client = wtab.hClient[ix(slot)];
     if (flags & WinHidden) {
         if (maximised) {
@@ -245,7 +269,7 @@ void yyopenchild(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32
         os_bring_window_to_top(frame);
         os_validate_rect(client, nullptr);
         if (dlgwin) yydialogrepaint(dlgwin);
-        wtab.wChildRect[ix(slot)].left = -999;
+        wtab.wChildRect[ix(slot)].left = WindowTable::NoSavedPlacement;
         os_set_focus(client);
         yytitlecolour(frame);
     }
@@ -260,9 +284,9 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
                       std::int32_t height, std::int32_t menu, const std::array<std::int32_t, 4>& toolbars,
                       std::int32_t dialog, std::string_view title, std::int32_t parent) {
     constexpr std::string_view kName = "WindowOpenChild";
-    // 1.
+    // The current size, kept for a failure.
     const auto kept = quinda.window_size;
-    // 2. Sizes and position.
+    // Sizes and position.
     if (flags & WinInside) {
         if (parent < 0 || parent > MaxChildWindows || !wtab.slot_valid(parent)) {
             // Refused before anything is selected.
@@ -282,11 +306,11 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
         if (width < 1) width = wtab.wScreenWidth * 80 / 100;
         if (height < 1) height = wtab.wScreenHeight * 80 / 100;
     }
-    // 3.
+    // The window.
     const std::string t = txt_c(title);
     std::int32_t dlg = dialog;
     yyopenchild(x, y, width, height, child, flags, menu, toolbars, dlg, parent, t.c_str());
-    // 4. Failures.
+    // Failures.
     if (child < 0) {
         quinda.window_size = kept;
         switch (child) {
@@ -299,7 +323,7 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
         child = -1;
         return;
     }
-    // 5. The new child is current.
+    // The new child is current.
     windowselect(child);
     quinda.open_flags[ix(child)] = flags;
     if (dialog > 0 && dlg == dialog) {
@@ -329,26 +353,26 @@ void windowopenchild1(const WindowOpenRecord& rec, std::int32_t& child) {
 void yyCloseChild3(std::int32_t slot, std::int32_t& dialog) {
     const OsHandle frame = wtab.wWindow[ix(slot)];
     if (!frame) return;
-    // 1. Its sound device.
+    // Its sound device.
     yyclosemcidevice(slot);
-    // 2. The window device context of the current slot.
+    // The window device context of the current slot.
     yyreleaseslotdc(slot);
-    // 3. Its combined dialog.
+    // Its combined dialog.
     yyuncombinedialog(frame, dialog);
-    // 4. Windows inside it or owned by it go with it.
+    // Windows inside it or owned by it go with it.
     for (std::int32_t s = 1; s <= MaxChildWindows; ++s)
         if (s != slot && wtab.wWindow[ix(s)] && descends_from(wtab.wWindow[ix(s)], frame)) forget_slot(s, dialog);
-    // 5. Dialogs inside it or owned by it; dialogs that refer to it take its previous window.
+    // Dialogs inside it or owned by it; dialogs that refer to it take its previous window.
     const OsHandle previous = wtab.hPrevious[ix(slot)];
     closing_dialogs(frame, previous);
-    // 6. Windows opened from it now come from its previous window.
+    // Windows opened from it now come from its previous window.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s)
         if (s != slot && wtab.wWindow[ix(s)] && wtab.hPrevious[ix(s)] == frame) wtab.hPrevious[ix(s)] = previous;
-    // 7. Its own split.
+    // Its own split.
     if (yyspecialkind(frame) == WindowKindSplit) yysplitdetach(frame);
     // An editor lets go of its held files and its record.
     if (yyspecialkind(frame) == WindowKindEditor) yyeditdetach(frame);
-    // 8. Its windows and its slot.
+    // Its windows and its slot.
     if (wtab.hClient[ix(slot)]) os_destroy_window(wtab.hClient[ix(slot)]);
     os_destroy_window(frame);   // its menus go on the way (yyreleasemenus)
     if (wtab.hWinCur == frame) wtab.hWinCur = wtab.wWindow[0];

@@ -56,6 +56,11 @@ void yyslotmenu(std::int32_t slot, OsHandle menu, std::int32_t id);
 // Gives back the window device context when the slot is the current one
 // (the graphics' hold on it first).
 void yyreleaseslotdc(std::int32_t slot);
+// A child frame inside its parent changed its size state (OS_SIZE_*):
+// maximising saves its restored placement (when none is saved), restoring
+// puts that back, minimising makes it look inactive and the frame around it
+// active. The frame procedures of all the library's child frames share it.
+void yychildframesized(OsHandle frame, std::int32_t slot, std::uintptr_t size_kind);
 // Forgets a slot whose windows are gone or going: every handle cleared,
 // the placement unset, its editor buffers released.
 void yyclearslot(std::int32_t slot);

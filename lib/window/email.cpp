@@ -103,9 +103,9 @@ void yyemailsend([[maybe_unused]] std::int32_t options, std::int32_t& status, st
                  std::string_view text) {
     status = 0;
     mail_code = 0;
-    // 1. CMC goes only where the system prefers it (never here: yyEmailUseCMC)
+    // CMC goes only where the system prefers it (never here: yyEmailUseCMC)
     // and unless option bit 2; the message takes the other path.
-    // 3. The message, every part one argument of the mail program.
+    // The message, every part one argument of the mail program.
     const EmailState& s = email_state;
     std::vector<std::string> args{kMailProgram};
     for (std::int32_t i = 0; i < s.recipient_count && static_cast<std::size_t>(i) < s.mapi_recipients.size(); ++i) {
@@ -133,7 +133,7 @@ void yyemailsend([[maybe_unused]] std::int32_t options, std::int32_t& status, st
     std::string cwd;
     os_dir_current(cwd);
     std::int32_t process = -1;
-    // 2. Without the mail program there is nothing to send with.
+    // Without the mail program there is nothing to send with.
     if (os_process_start_args(args, process) != OS_OK) {
         status = -1;
         return;

@@ -32,7 +32,6 @@ struct EventSwitch {
     std::int32_t y_origin = 0;
     std::int32_t width = 0, height = 0;
 };
-EventSwitch event_switch;
 
 OsPoint client_size(std::int32_t slot) {
     OsRect r;
@@ -74,7 +73,7 @@ bool accelerate(std::int32_t table_slot, OsHandle frame, const OsMsg& m) {
 
 // The keyboard steps for one retrieved message, ending in its dispatch.
 void keyboard_and_dispatch(const OsMsg& m) {
-    // 1. A current dialog.
+    // A current dialog.
     const OsHandle dlg = yydialogkeyboardwindow();
     if (dlg) {
         bool done = false;
@@ -88,7 +87,7 @@ void keyboard_and_dispatch(const OsMsg& m) {
         if (!done) done = yydialogkeyboard(dlg, m);
         if (done) return;
     }
-    // 2. An editor or grid window around the message's window, or owning
+    // An editor or grid window around the message's window, or owning
     // it (the editor's find dialog).
     OsHandle w = m.hwnd;
     for (int up = 0; w && up <= 3; ++up, w = os_get_parent(w) ? os_get_parent(w) : os_get_owner(w)) {
@@ -100,11 +99,11 @@ void keyboard_and_dispatch(const OsMsg& m) {
         os_dispatch_message(m);
         return;
     }
-    // 3. Accelerators of the nearest frame with a menu; the command goes to
+    // Accelerators of the nearest frame with a menu; the command goes to
     // the frame of the slot where the message arose.
     const std::int32_t slot = yygetwindowindex(m.hwnd);
     if (valid_slot(slot) && accelerate(menu_frame_slot(slot), wtab.wWindow[ix(slot)], m)) return;
-    // 4. Everything else is translated and dispatched; paints and sizes are marked as expected meanwhile.
+    // Everything else is translated and dispatched; paints and sizes are marked as expected meanwhile.
     os_translate_message(m);
     const bool paint_or_size = m.message == OSM_PAINT || m.message == OSM_SIZE;
     if (paint_or_size) wmsg.bExpectPaintResize = 1;
@@ -122,10 +121,10 @@ namespace {
 
 // Both fetch routines; false for an empty queue in the non-blocking one.
 bool fetch(bool blocking, Fetched& f) {
-    // 1. A fetch is under way and nothing is pending yet.
+    // A fetch is under way and nothing is pending yet.
     wmsg.bInWMessage = 1;
     wmsg.wMessageType = 0;
-    // 2. Deferred window entries first.
+    // Deferred window entries first.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
         QDXEntry& e = wmsg.QDXMessages[ix(s)];
         if (e.type <= 0 || !wtab.hClient[ix(s)] || !os_is_window(wtab.hClient[ix(s)])) continue;
@@ -142,7 +141,7 @@ bool fetch(bool blocking, Fetched& f) {
         wmsg.bInWMessage = 0;
         return true;
     }
-    // 3. The deferred field change.
+    // The deferred field change.
     if (QDXEntry& e = wmsg.QDXMessages[QDXFieldEntry]; e.type > 0) {
         f = e;
         e.type = 0;
@@ -150,7 +149,7 @@ bool fetch(bool blocking, Fetched& f) {
         wmsg.wMessageType = 0;
         return true;
     }
-    // 4. The message loop.
+    // The message loop.
     wmsg.bSetFromCell = 1;
     wmsg.wValidMessage = 1;
     while (wmsg.wValidMessage == 1) {
@@ -164,7 +163,7 @@ bool fetch(bool blocking, Fetched& f) {
         }
         keyboard_and_dispatch(m);
     }
-    // 6. The message the loop completed; it supersedes a deferred resize or expose of its window.
+    // The message the loop completed; it supersedes a deferred resize or expose of its window.
     f = pending_message();
     const bool window_event = f.type == MsgResize || (f.type == MsgExpose && f.value3 == 0);
     if (window_event && valid_slot(f.win)) {
@@ -177,7 +176,7 @@ bool fetch(bool blocking, Fetched& f) {
         }
         e.type = 0;  // this message supersedes the deferred one
     }
-    // 7. The fetch is over.
+    // The fetch is over.
     wmsg.bInWMessage = 0;
     wmsg.wMessageType = 0;
     return true;
@@ -234,7 +233,7 @@ void yyevent(std::int32_t type, WindowMessage& m) {
                            type == MsgExpose || type == MsgResize || type == MsgDoubleClick;
     if (!converted || m.WIN == -1) return;
 
-    // 3. The event's drawable.
+    // The event's drawable.
     const bool in_dialog = m.VALUE3 == 1;
     const std::int32_t kind = in_dialog ? 3 : 1;
     const std::int32_t id = in_dialog ? m.VALUE4 : m.WIN;
@@ -242,8 +241,8 @@ void yyevent(std::int32_t type, WindowMessage& m) {
     const std::int32_t current_dialog = yycurrentdialogid();
     const bool current = kind == g.DrawableType && id == g.drawable_id && (!in_dialog || dialog == current_dialog);
 
-    // 4. A temporary switch to it.
-    EventSwitch& sw = event_switch;
+    // A temporary switch to it.
+    EventSwitch sw;
     bool dialog_changed = false;
     if (!current) {
         sw.kind = kind;
@@ -270,7 +269,7 @@ void yyevent(std::int32_t type, WindowMessage& m) {
         quinda.window_size = {sw.width, sw.height};
         g.height_max = sw.height - 1;
     }
-    // 5. The drawable and its world coordinates by message type.
+    // The drawable and its world coordinates by message type.
     switch (type) {
     case MsgExpose:
         // A dialog field's expose carries no position; it stays as it came.
@@ -304,7 +303,7 @@ void yyevent(std::int32_t type, WindowMessage& m) {
         break;
     }
 
-    // 6. Back to the current drawable.
+    // Back to the current drawable.
     if (!current) {
         if (dialog_changed) yydialogmakecurrent(sw.saved_dialog);
         g.wx1 = sw.origin_x;

@@ -79,7 +79,7 @@ void yyhelphtm(std::int32_t, std::int32_t topic, std::int32_t& status, const std
     std::string target;     // the file the desktop is asked about
     std::string redirect;
     if (web) {
-        // 1. The redirect file, an ordinary file of our own: never written
+        // The redirect file, an ordinary file of our own: never written
         // through a link or onto something else lying in its place.
         std::string dir(MaxPath, ' ');
         WInfoFilename(10, dir);
@@ -101,10 +101,10 @@ void yyhelphtm(std::int32_t, std::int32_t topic, std::int32_t& status, const std
     } else {
         target = file;
     }
-    // 2. The viewer.
+    // The viewer.
     std::string program;
     if (status == 0) status = viewer_of(target, program);
-    // 3, 4. One argument: the page as a file address, or the web address, with the topic.
+    // One argument: the page as a file address, or the web address, with the topic.
     if (status == 0) {
         std::string argument;
         if (web) {
@@ -116,7 +116,7 @@ void yyhelphtm(std::int32_t, std::int32_t topic, std::int32_t& status, const std
         if (topic >= 1) argument += "#" + topic_text;
         status = start(program, argument);
     }
-    // 5.
+    // The redirect file has served.
     if (web) os_file_delete(redirect);
 }
 
@@ -135,11 +135,11 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
     const std::int32_t popup = popup_in.value_or(0);
     const std::string topic_text = std::to_string(topic);
     std::int32_t status = 0;
-    // 1. From the first non-blank character; compared without case.
+    // From the first non-blank character; compared without case.
     const std::string_view t = txt_trim(name);
     const std::size_t c = t.find_first_not_of(' ');
     if (c == std::string_view::npos) {
-        yyhelpclose();   // 2.
+        yyhelpclose();   // a blank name closes the viewer
         return;
     }
     std::string given(t.substr(c));
@@ -156,7 +156,7 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
         yyerror(1031, "WHelpFile");
         return;
     }
-    // 4. The file: its full path, else in the program's directory.
+    // The file: its full path, else in the program's directory.
     std::string path;
     if (kind != Web) {
         std::string local = given;
@@ -173,7 +173,7 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
             if (!exists(path)) status = 1;
         }
     }
-    // 5. The viewer.
+    // The viewer.
     if (status == 0) {
         switch (kind) {
         case Hlp: {

@@ -216,7 +216,7 @@ void yyreleasemenus(std::int32_t slot) {
 }
 
 void yymenuchange(std::int32_t& id, std::int32_t slot) {
-    // 1. Refusals.
+    // Refusals.
     if (!wtab.slot_valid(slot)) {
         id = -2;
         return;
@@ -227,7 +227,7 @@ void yymenuchange(std::int32_t& id, std::int32_t slot) {
         id = -2;
         return;
     }
-    // 2. The new menu.
+    // The new menu.
     const std::int32_t menu_id = id;
     OsHandle fresh = 0;
     if (menu_id != 0) {
@@ -238,7 +238,7 @@ void yymenuchange(std::int32_t& id, std::int32_t slot) {
         }
     }
     const OsHandle old = wtab.hMenuRoot[ix(slot)];
-    // 3. What the top-level frame shows.
+    // What the top-level frame shows.
     const OsHandle top = top_frame(slot);
     const OsHandle shown = os_get_menu(top);
     OsHandle want = shown;
@@ -270,16 +270,16 @@ void yymenuchange(std::int32_t& id, std::int32_t slot) {
         }
     }
     if (want != shown) os_set_menu(top, want);
-    // 4. The old menu goes.
+    // The old menu goes.
     drop_menu(slot);
-    // 5. The new one with its accelerators and prompts.
+    // The new one with its accelerators and prompts.
     if (fresh) {
         wtab.hMenuRoot[ix(slot)] = fresh;
         wtab.hAccel[ix(slot)] = os_load_accelerators(menu_id);
         std::string_view b;
         if (os_resource_data(MenuPromptType, menu_id, b)) wtab.hQDXMenuString[ix(slot)] = menu_id;
     }
-    // 6. A bitmap viewer keeps its frame and learns its client size.
+    // A bitmap viewer keeps its frame and learns its client size.
     if (const std::int32_t* rec = yyspecialrecord(frame); rec && rec[0] == WindowKindBitmapViewer && rec[5]) {
         OsRect cr;
         os_get_client_rect(wtab.hClient[ix(slot)], cr);
@@ -522,7 +522,7 @@ void yyRestackToolbars(std::int32_t slot) {
 
 void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::int32_t& width, std::int32_t& height) {
     width = height = -1;
-    // 1. A slot with a window and one of the four sides.
+    // A slot with a window and one of the four sides.
     if (!wtab.slot_valid(slot) || position < 0 || position > 3) {
         id = -2;
         return;
@@ -531,7 +531,7 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
     auto& bars = wtab.hToolbar[ix(slot)];
     const std::size_t p = ix(position);
     const bool vertical = position == 1 || position == 2;
-    // 2. The old bar goes.
+    // The old bar goes.
     OsRect old_rect{0, 0, 0, 0};
     if (bars[p]) {
         os_get_window_rect(bars[p], old_rect);
@@ -542,7 +542,7 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
             wtab.nTooltip[ix(slot)] = 0;
         }
     }
-    // 3. Id 0 only removes the bar; otherwise the bar is made from its resource.
+    // Id 0 only removes the bar; otherwise the bar is made from its resource.
     const std::int32_t bar_id = id;
     if (bar_id == 0) {
         // Close the room the bar had.
@@ -568,14 +568,14 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
         return;
     }
     bars[p] = bar;
-    // 4. The bar's own window procedure, and the bars restacked.
+    // The bar's own window procedure, and the bars restacked.
     menustate.lpNormalToolbarProc = os_set_window_proc(bar, yySubToolbar);
     yyRestackToolbars(slot);
-    // 5. Buttons, images and tooltips from the resource.
+    // Buttons, images and tooltips from the resource.
     os_send_message(bar, OSM_TB_BUTTONSTRUCTSIZE, sizeof(OsTbButton), 0);
     os_send_message(bar, OSM_TB_SETBITMAPSIZE, 0, os_make_lparam(iw, ih));
     os_send_message(bar, OSM_TB_SETBUTTONSIZE, 0, os_make_lparam(iw + 6, ih + 6));
-    // 6. One button per word up to the double zero.
+    // One button per word up to the double zero.
     std::vector<OsTbButton> buttons;
     std::int32_t image = 0;
     const OsHandle menu = wtab.hMenuRoot[ix(slot)];
@@ -600,7 +600,7 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
     const OsTbAddBitmap add{os_module_instance(), bar_id};
     os_send_message(bar, OSM_TB_ADDBITMAP, buttons.size(), reinterpret_cast<std::intptr_t>(&add));
     os_send_message(bar, OSM_TB_ADDBUTTONS, buttons.size(), reinterpret_cast<std::intptr_t>(buttons.data()));
-    // 7. Placement in the frame's client area.
+    // Placement in the frame's client area.
     OsRect cr;
     os_get_client_rect(frame, cr);
     std::int32_t status_h = 0;
@@ -617,12 +617,12 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
         os_set_window_user(bar, iw + 9);
         os_move_window(bar, position == 1 ? 0 : cr.width() - (iw + 9), 0, iw + 9, cr.height(), true);
     }
-    // 8. The tooltip table covers every button of the window's bars.
+    // The tooltip table covers every button of the window's bars.
     const std::int32_t n = toolbar_count(slot);
     auto& table = wtab.pTooltip[ix(slot)];
     if (static_cast<std::int32_t>(table.size()) < n) table.resize(ix(n));
     wtab.nTooltip[ix(slot)] = static_cast<std::int32_t>(table.size());
-    // 9. Tell the window when its client area changes.
+    // Tell the window when its client area changes.
     OsRect nr;
     os_get_window_rect(bar, nr);
     const std::int32_t dw = vertical ? nr.width() - old_rect.width() : 0;

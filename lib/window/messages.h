@@ -27,6 +27,33 @@ enum MessageType : std::int32_t {
     MsgDoubleClick = 16,
 };
 
+constexpr std::int32_t MessageTypeCount = 16;
+
+// The internal numbers dialogs pass for the events of a dialog that is a
+// graphics area or of a dialog graphics field: the message type they arrive
+// as, plus DialogEventOffset.
+constexpr std::int32_t DialogEventOffset = 100;
+enum DialogEventType : std::int32_t {
+    MsgDialogMouseDown = DialogEventOffset + MsgMouseDown,
+    MsgDialogMouseUp = DialogEventOffset + MsgMouseUp,
+    MsgDialogMouseMove = DialogEventOffset + MsgMouseMove,
+    MsgDialogExpose = DialogEventOffset + MsgExpose,
+    MsgDialogResize = DialogEventOffset + MsgResize,
+    MsgDialogDoubleClick = DialogEventOffset + MsgDoubleClick,
+};
+
+// VALUE3 of mouse, key, expose and resize messages: where the event happened.
+enum MessageSource : std::int32_t {
+    SourceWindow = 0,
+    SourceDialog = 1,        // a dialog or a dialog graphics field
+    SourceBitmapViewer = 2,
+};
+
+// The modifiers yyinterpretkey takes, and the flags a special key's
+// virtual-key number carries to the interpreter (button 1) to say them.
+constexpr std::int32_t KeyModifierShift = 20, KeyModifierCtrl = 40;
+constexpr std::int32_t KeyShiftFlag = 0x1000, KeyCtrlFlag = 0x2000;
+
 // Special key codes (VALUE1 of key messages above 255).
 namespace SpecialKeyCode {
 constexpr std::int32_t Up = 258, Down = 259, Right = 260, Left = 261;
@@ -101,7 +128,7 @@ void reset_message_state();
 // Builds the pending message from one event (see the type table).
 void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
                         OsHandle window);
-// Key code of a virtual key with modifier 0, 20 (Shift) or 40 (Ctrl).
+// Key code of a virtual key with modifier 0, KeyModifierShift or KeyModifierCtrl.
 std::int32_t yyinterpretkey(std::int32_t vk, std::int32_t modifier);
 // MouseModifiers from a mouse message's key-state flags.
 std::int32_t yymousemodifiers(std::uint32_t flags);

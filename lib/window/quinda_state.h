@@ -150,8 +150,11 @@ struct WindowTable {
     std::array<std::int32_t, WindowSlots> nTooltip{};
     std::array<std::vector<TooltipEntry>, WindowSlots> pTooltip{};
     std::array<OsHandle, WindowSlots> hPrevious{};
-    struct Rect { std::int32_t left = -999, top = 0, right = 0, bottom = 0; };
-    std::array<Rect, WindowSlots> wChildRect{};       // left -999 = unset
+    // The restored placement of a maximised inside child; none saved while
+    // left is NoSavedPlacement.
+    static constexpr std::int32_t NoSavedPlacement = -999;
+    struct Rect { std::int32_t left = NoSavedPlacement, top = 0, right = 0, bottom = 0; };
+    std::array<Rect, WindowSlots> wChildRect{};
     std::array<OsHandle, WindowSlots> hCursorWin{};
     std::array<std::int32_t, WindowSlots> iCursorWin{};
     std::array<OsHandle, WindowSlots> hImage{};

@@ -162,19 +162,10 @@ void yywindowtest(std::int32_t slot, std::int32_t& result) {
     result = (slot >= 0 && slot <= MaxChildWindows && wtab.wWindow[static_cast<std::size_t>(slot)] != 0) ? 1 : 0;
 }
 
-void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32_t& height,
-                        std::int32_t flags, std::int32_t menu, const std::array<std::int32_t, 4>& toolbars,
-                        std::int32_t palette, std::int32_t& dialog, const char* title) {
-    // 1. Instance and message switches.
-    wtab.wInstance = os_module_instance();
-    wmsg.wMessageEnabled = wMessageDefault;
-    if (wtab.wScreenWidth == 0) {
-        // Opened before the library was initialised: learn the display now.
-        std::int32_t w = 0, h = 0, c = 0, p = 0;
-        yygetdisplayinfo(w, h, c, p);
-    }
+namespace {
 
-    // 2. Window classes.
+// The window classes of root, child and client windows and of split bars.
+void register_window_classes() {
     os_unregister_class("QUINDAROLEX");
     {
         OsWndClass root;
@@ -192,106 +183,63 @@ void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std
                                           "", OS_IDC_SIZEWE, os_sys_colour(OS_COLOR_BTNFACE));
     if (!wtab.atomRoot || !wtab.atomChild || !wtab.atomClient || !wtab.atomSplitH || !wtab.atomSplitV)
         abort_window("Failed to register class - aborting.");
+}
 
-    // 3. The temporary window that owns the probes.
-    const OsHandle temp = os_create_window(0, "QUINDAROLEX", "", OS_WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
-    if (!temp) abort_window("Failed to create window - aborting.");
-    wtab.wWindow[0] = temp;
-
-    // 4. Dialog field and grid classes.
-    yygetatoms();
-    yygridregister();
-
-    // 5. Rich-edit version: a hidden control is asked twice where character 1
-    // lies; one that fills the point given is version 3, one that leaves it
-    // is version 2, and without the class the oldest, 1.
+// Rich-edit version: a hidden control is asked twice where character 1
+// lies; one that fills the point given is version 3, one that leaves it
+// is version 2, and without the class the oldest, 1.
+std::int32_t rich_edit_version() {
     os_register_controls();
-    wtab.iVerRTF = 1;
-    if (const OsHandle re = os_create_window(0, "RichEdit20A", "", OS_WS_POPUP, 0, 0, 10, 10, 0, 0, 0)) {
-        os_send_message(re, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>("ab"));
-        OsPoint a{-99, -99}, b{-99, -99};
-        os_send_message(re, OS_EM_POSFROMCHAR, reinterpret_cast<std::uintptr_t>(&a), 1);
-        os_send_message(re, OS_EM_POSFROMCHAR, reinterpret_cast<std::uintptr_t>(&b), 1);
-        wtab.iVerRTF = (a.x == -99 && a.y == -99 && b.x == -99 && b.y == -99) ? 2 : 3;
-        os_destroy_window(re);
+    const OsHandle re = os_create_window(0, "RichEdit20A", "", OS_WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
+    if (!re) return 1;
+    os_send_message(re, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>("ab"));
+    OsPoint a{-99, -99}, b{-99, -99};
+    os_send_message(re, OS_EM_POSFROMCHAR, reinterpret_cast<std::uintptr_t>(&a), 1);
+    os_send_message(re, OS_EM_POSFROMCHAR, reinterpret_cast<std::uintptr_t>(&b), 1);
+    os_destroy_window(re);
+    return (a.x == -99 && a.y == -99 && b.x == -99 && b.y == -99) ? 2 : 3;
+}
+
+// A dialog to combine with the root window, probed from the temporary
+// window: its size becomes the client size, and a dialog that cannot
+// resize fixes the frame's size. dialog becomes the probe's status when it
+// cannot be combined.
+void probe_root_dialog(OsHandle temp, std::int32_t& dialog, std::int32_t& width, std::int32_t& height,
+                       std::int32_t& flags) {
+    std::int32_t dw = 0, dh = 0;
+    bool resizable = false;
+    const std::int32_t status = yydialogprobe(dialog, temp, dw, dh, resizable);
+    if (status != 0) {
+        dialog = status;
+        return;
     }
-
-    // 6. Find-and-replace message.
-    wtab.uFindMsgString = os_register_window_message("commdlg_FindReplace");
-
-    // 7. The wanted client size; no dialog is the root window yet.
-    wtab.wWinWidth = width;
-    wtab.wWinHeight = height;
-    wtab.bDlgRoot = 0;
-
-    // 8. Combination with a dialog.
-    if (dialog != 0) {
-        std::int32_t dw = 0, dh = 0;
-        bool resizable = false;
-        const std::int32_t status =
-            yydialogprobe(dialog, temp, dw, dh, resizable);
-        if (status != 0) {
-            dialog = status;
-        } else {
-            wtab.bDlgRoot = 1;
-            width = dw;
-            height = dh;
-            if (!resizable) {
-                flags |= WinFixedSize;
-                flags &= ~(WinMaxBox | WinMaximised);
-            }
-        }
+    wtab.bDlgRoot = 1;
+    width = dw;
+    height = dh;
+    if (!resizable) {
+        flags |= WinFixedSize;
+        flags &= ~(WinMaxBox | WinMaximised);
     }
+}
 
-    // 9. The probes are done: the temporary window goes and the menu is loaded.
-    os_destroy_window(temp);
-    wtab.wWindow[0] = 0;
-    const OsHandle hmenu = menu != 0 ? yymnload(menu) : 0;
+// The menu's companions: the command ids of its pop-ups, its accelerators
+// and its prompts; the frame's position as the system placed it.
+void root_menu(OsHandle frame, OsHandle hmenu, std::int32_t menu) {
+    wtab.hMenuRoot[0] = hmenu;
+    yymenuloadrc(hmenu, menu);
+    wtab.hAccel[0] = os_load_accelerators(menu);
+    std::string_view prompts;
+    wtab.hQDXMenuString[0] = os_resource_data(MenuPromptType, menu, prompts) ? menu : 0;
+    OsRect r;
+    os_get_window_rect(frame, r);
+    wtab.wWinX = r.left;
+    wtab.wWinY = r.top;
+}
 
-    // 10. Frame size for the wanted client size.
-    const std::uint32_t style = frame_style(flags);
-    const std::uint32_t ex = (flags & WinTopmost) ? static_cast<std::uint32_t>(OS_WS_EX_TOPMOST) : 0u;
-    OsRect fr{0, 0, width, height};
-    os_adjust_window_rect(fr, style, false, ex);
-    os_adjust_window_rect(fr, kClientStyle, hmenu != 0, 0);
-    std::int32_t fw = fr.width(), fh = fr.height();
-
-    // 11. Position.
-    const OsDisplayInfo d = os_display_info();
-    const bool xc = x == CentredPosition, yc = y == CentredPosition;
-    wtab.wWinX = xc ? (d.width - fw) / 2 : x;
-    wtab.wWinY = yc ? (d.height - fh) / 2 : y;
-
-    // 12. The frame.
-    const OsHandle frame =
-        os_create_window(ex, "QUINDAROLEX", title ? title : "", style, wtab.wWinX, wtab.wWinY, fw, fh, 0, hmenu, 0);
-    wtab.wWindow[0] = frame;
+// Shown, hidden or maximised as the flags say; a maximised frame lays out
+// its client at once.
+void show_root(OsHandle frame, std::int32_t flags, OsHandle dlgwin) {
     const bool maximised = (flags & WinMaximised) != 0;
-    if (frame) {
-        // 13. Menu companions.
-        if (hmenu) {
-            wtab.hMenuRoot[0] = hmenu;
-            yymenuloadrc(hmenu, menu);
-            wtab.hAccel[0] = os_load_accelerators(menu);
-            std::string_view prompts;
-            wtab.hQDXMenuString[0] = os_resource_data(MenuPromptType, menu, prompts) ? menu : 0;
-            OsRect r;
-            os_get_window_rect(frame, r);
-            wtab.wWinX = r.left;
-            wtab.wWinY = r.top;
-        }
-        // 14 to 17. Tool bars, status bar, growth of the frame and the client window.
-        yyframeparts(0, frame, flags, toolbars, width, xc, yc, wtab.wWinX, wtab.wWinY, fw, fh,
-                     OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_CLIPSIBLINGS | OS_WS_CLIPCHILDREN, true);
-        // 18.
-        if (!wtab.wWindow[0] || !wtab.hClient[0]) abort_window("Failed to create window - aborting.");
-    }
-
-    // 19. Combined dialog.
-    OsHandle dlgwin = 0;
-    if (wtab.bDlgRoot && frame) dlgwin = yycombinedialog(0, frame, dialog, !(flags & WinHidden));
-
-    // 20. Show.
     auto send_max_size = [&] {
         OsRect r;
         os_get_client_rect(frame, r);
@@ -301,19 +249,21 @@ void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std
         wtab.wHideRoot = 1;
         os_show_window(frame, OS_SW_HIDE);
         if (maximised) send_max_size();
-    } else {
-        wtab.wHideRoot = 0;
-        if (maximised) {
-            os_show_window(frame, OS_SW_SHOWMAXIMIZED);
-            send_max_size();
-        } else {
-            os_show_window(frame, OS_SW_SHOWNORMAL);
-        }
-        os_validate_rect(wtab.hClient[0], nullptr);
-        if (dlgwin) yydialogrepaint(dlgwin);
+        return;
     }
+    wtab.wHideRoot = 0;
+    if (maximised) {
+        os_show_window(frame, OS_SW_SHOWMAXIMIZED);
+        send_max_size();
+    } else {
+        os_show_window(frame, OS_SW_SHOWNORMAL);
+    }
+    os_validate_rect(wtab.hClient[0], nullptr);
+    if (dlgwin) yydialogrepaint(dlgwin);
+}
 
-    // 21. Device context and window-text colours.
+// The client's device context, its size, and the window-text colours.
+void root_device_context(std::int32_t& width, std::int32_t& height) {
     wtab.wDC = os_get_dc(wtab.hClient[0]);
     os_set_bk_mode(wtab.wDC, OS_TRANSPARENT);
     os_set_text_align(wtab.wDC, OS_TA_BASELINE);
@@ -333,38 +283,96 @@ void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std
     wtab.gRegion = 0;
     wtab.gFont = 0;
     wmsg.TimerEnabled = 0;
+}
 
-    // 22. The screen palette of a 256-colour display: the graphics colours
-    // as the DefaultPalette gives them for the palette size, the 16
-    // window-text colours, the window text and window background.
-    if (wtab.wScreenCols == 256) {
-        wtab.ngColours = palette;
-        std::vector<std::uint32_t> pal(static_cast<std::size_t>(palette + 18));
-        for (std::int32_t i = 0; i < palette; ++i)
-            pal[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(default_device_colour(palette, i));
-        for (std::size_t i = 0; i < 16; ++i) pal[static_cast<std::size_t>(palette) + i] = WindowTextColours[i];
-        pal[static_cast<std::size_t>(palette) + 16] = static_cast<std::uint32_t>(wtab.wColor[16]);
-        pal[static_cast<std::size_t>(palette) + 17] = static_cast<std::uint32_t>(wtab.wColor[17]);
-        wtab.gLogPal = pal;
-        wtab.gPal256 = os_create_palette(pal);
-    }
+// The screen palette of a 256-colour display: the graphics colours as the
+// DefaultPalette gives them for the palette size, the 16 window-text
+// colours, the window text and window background.
+void screen_palette(std::int32_t palette) {
+    wtab.ngColours = palette;
+    std::vector<std::uint32_t> pal(static_cast<std::size_t>(palette + 18));
+    for (std::int32_t i = 0; i < palette; ++i)
+        pal[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(default_device_colour(palette, i));
+    for (std::size_t i = 0; i < 16; ++i) pal[static_cast<std::size_t>(palette) + i] = WindowTextColours[i];
+    pal[static_cast<std::size_t>(palette) + 16] = static_cast<std::uint32_t>(wtab.wColor[16]);
+    pal[static_cast<std::size_t>(palette) + 17] = static_cast<std::uint32_t>(wtab.wColor[17]);
+    wtab.gLogPal = pal;
+    wtab.gPal256 = os_create_palette(pal);
+}
 
-    // 23. Pattern bitmap and the pen state.
+// Pattern bitmap and pen state, the library's own gradient and mail paths
+// (docs/platform.md), the clipboard format of memory metafiles; no special
+// drawing target and no deferred message.
+void drawing_defaults() {
     if (!wtab.gBitmap) wtab.gBitmap = os_create_compatible_bitmap(wtab.gDC, 8, 8);
     yywinsetup();
-
-    // 24. Gradients and mail take the library's own paths (docs/platform.md).
     wtab.pGradientFill = 0;
     wtab.pMAPISendMail = 0;
-
-    // 25. The clipboard format of memory metafiles.
     if (!wtab.cgmFormat) wtab.cgmFormat = os_register_clipboard_format("Quindarolex CGM");
-
-    // 26. No special drawing target and no deferred message.
     wtab.hGraphicsBitmap = wtab.hGraphicsField = wtab.hGraphicsMetafile = 0;
     for (auto& e : wmsg.QDXMessages) e.type = 0;
+}
 
-    // 27. The client has the focus unless the window is hidden.
+}  // namespace
+
+void yycreaterootwindow(std::int32_t x, std::int32_t y, std::int32_t& width, std::int32_t& height,
+                        std::int32_t flags, std::int32_t menu, const std::array<std::int32_t, 4>& toolbars,
+                        std::int32_t palette, std::int32_t& dialog, const char* title) {
+    wtab.wInstance = os_module_instance();
+    wmsg.wMessageEnabled = wMessageDefault;
+    if (wtab.wScreenWidth == 0) {
+        // Opened before the library was initialised: learn the display now.
+        std::int32_t w = 0, h = 0, c = 0, p = 0;
+        yygetdisplayinfo(w, h, c, p);
+    }
+    register_window_classes();
+
+    // A temporary window owns the probes of the controls and the dialog.
+    const OsHandle temp = os_create_window(0, "QUINDAROLEX", "", OS_WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
+    if (!temp) abort_window("Failed to create window - aborting.");
+    wtab.wWindow[0] = temp;
+    yygetatoms();
+    yygridregister();
+    wtab.iVerRTF = rich_edit_version();
+    wtab.uFindMsgString = os_register_window_message("commdlg_FindReplace");
+    // The wanted client size; no dialog is the root window yet.
+    wtab.wWinWidth = width;
+    wtab.wWinHeight = height;
+    wtab.bDlgRoot = 0;
+    if (dialog != 0) probe_root_dialog(temp, dialog, width, height, flags);
+    os_destroy_window(temp);
+    wtab.wWindow[0] = 0;
+    const OsHandle hmenu = menu != 0 ? yymnload(menu) : 0;
+
+    // The frame for the wanted client size, at its place or centred.
+    const std::uint32_t style = frame_style(flags);
+    const std::uint32_t ex = (flags & WinTopmost) ? static_cast<std::uint32_t>(OS_WS_EX_TOPMOST) : 0u;
+    OsRect fr{0, 0, width, height};
+    os_adjust_window_rect(fr, style, false, ex);
+    os_adjust_window_rect(fr, kClientStyle, hmenu != 0, 0);
+    std::int32_t fw = fr.width(), fh = fr.height();
+    const OsDisplayInfo d = os_display_info();
+    const bool xc = x == CentredPosition, yc = y == CentredPosition;
+    wtab.wWinX = xc ? (d.width - fw) / 2 : x;
+    wtab.wWinY = yc ? (d.height - fh) / 2 : y;
+    const OsHandle frame =
+        os_create_window(ex, "QUINDAROLEX", title ? title : "", style, wtab.wWinX, wtab.wWinY, fw, fh, 0, hmenu, 0);
+    wtab.wWindow[0] = frame;
+    if (frame) {
+        if (hmenu) root_menu(frame, hmenu, menu);
+        // Tool bars, status bar, growth of the frame and the client window.
+        yyframeparts(0, frame, flags, toolbars, width, xc, yc, wtab.wWinX, wtab.wWinY, fw, fh,
+                     OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_CLIPSIBLINGS | OS_WS_CLIPCHILDREN, true);
+        if (!wtab.wWindow[0] || !wtab.hClient[0]) abort_window("Failed to create window - aborting.");
+    }
+    OsHandle dlgwin = 0;
+    if (wtab.bDlgRoot && frame) dlgwin = yycombinedialog(0, frame, dialog, !(flags & WinHidden));
+    show_root(frame, flags, dlgwin);
+
+    root_device_context(width, height);
+    if (wtab.wScreenCols == 256) screen_palette(palette);
+    drawing_defaults();
+    // The client has the focus unless the window is hidden.
     if (!(flags & WinHidden)) os_set_focus(wtab.hClient[0]);
     wtab.hWinCur = wtab.wWindow[0];
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "lib/dialog/dialog_window.h"
 #include "lib/window/childwin.h"
@@ -113,7 +114,7 @@ OsHandle make_pane(std::int32_t slot, std::int32_t flags, const std::array<std::
     os_get_client_rect(f, cr);
     yyframeparts(slot, f, flags & ~(WinMaximised), toolbars, cr.width(), false, false, x, y, fw, fh,
                  OS_WS_CHILD | OS_WS_VISIBLE, false);
-    wtab.wChildRect[ix(slot)].left = -999;
+    wtab.wChildRect[ix(slot)].left = WindowTable::NoSavedPlacement;
     return f;
 }
 
@@ -182,6 +183,123 @@ void yysplitdetach(OsHandle frame) {
 
 // ---- splitting --------------------------------------------------------------------
 
+namespace {
+
+// Why a window cannot be split, 0 when it can: -3 it is combined with a
+// dialog, -4 it is of another special kind, -6 it has inside children.
+std::int32_t split_refusal(OsHandle frame, OsHandle client) {
+    const std::int32_t kind = yyspecialkind(frame);
+    if (kind != 0) return kind == WindowKindDialog ? -3 : -4;
+    for (std::int32_t s = 1; s <= MaxChildWindows; ++s)
+        if (wtab.wWindow[ix(s)] && os_get_parent(wtab.wWindow[ix(s)]) == client) return -6;
+    return 0;
+}
+
+// The two lowest free slots; false when there are not two.
+bool two_free_slots(std::int32_t& s1, std::int32_t& s2) {
+    s1 = s2 = -1;
+    for (std::int32_t s = 1; s <= MaxChildWindows && s2 < 0; ++s) {
+        if (wtab.wWindow[ix(s)]) continue;
+        (s1 < 0 ? s1 : s2) = s;
+    }
+    return s2 >= 0;
+}
+
+// How the panes share the split window's client: which pane is sized, by
+// how much (below 0: equal halves), and whether the second pane's dialog
+// rules the sizing.
+struct PaneSizing {
+    std::int32_t size = -1;
+    bool second_rules = false;
+    bool sized_second = false;
+};
+
+// Pane dialogs: a fixed dialog fixes its pane and gives its size.
+PaneSizing pane_sizing(SplitWindowRecord& rec, const PaneDialog& d1, const PaneDialog& d2, std::int32_t& flags1,
+                       std::int32_t& flags2, std::int32_t size) {
+    const bool st = (rec.flags() & SplitStacked) != 0;
+    PaneSizing p;
+    p.size = size;
+    if (d1.present && d1.fixed) {
+        flags1 |= PaneFixed;
+        rec.flags() &= ~(SplitProportional | SplitKeepSecond);
+    }
+    p.second_rules = d2.present && d2.fixed && !(d1.present && d1.fixed);
+    if (p.second_rules) {
+        flags2 |= PaneFixed;
+        rec.flags() &= ~SplitProportional;
+    }
+    if (d1.present) p.size = st ? d1.height : d1.width;
+    if (d2.present && (p.second_rules || !d1.present)) p.size = st ? d2.height : d2.width;
+    p.sized_second = (rec.flags() & SplitKeepSecond) || p.second_rules || (d2.present && !d1.present);
+    return p;
+}
+
+// Pane 1's length along the split direction in a client of total length:
+// the sized pane's frame for its client size, or half of what the bar leaves.
+std::int32_t first_pane_length(const PaneSizing& p, std::int32_t sized_flags, std::int32_t total, bool st) {
+    const std::int32_t bt = bar_thickness();
+    std::int32_t sized_len = 0;
+    if (p.size >= 0) {
+        std::uint32_t pst = OS_WS_CHILD | OS_WS_CAPTION;
+        if (sized_flags & PaneNoCaption) pst &= ~OS_WS_CAPTION;
+        OsRect a{0, 0, p.size, p.size};
+        os_adjust_window_rect(a, pst, false, 0);
+        sized_len = st ? a.height() : a.width();
+    } else {
+        sized_len = (total - bt) / 2;
+    }
+    sized_len = std::clamp(sized_len, 0, std::max(0, total - bt));
+    return p.sized_second ? std::max(0, total - bt - sized_len) : sized_len;
+}
+
+// A finished split: the record on the bar, equal halves laid out and shown,
+// the pane dialogs sized and painted, the keyboard in pane 1 when the split
+// window had it.
+void complete_split(SplitWindowRecord& rec, OsHandle client, OsHandle bar, std::int32_t s1, std::int32_t s2,
+                    std::pair<OsHandle, OsHandle> frames, std::pair<OsHandle, OsHandle> dialogs, bool equal_halves) {
+    const auto [f1, f2] = frames;
+    const auto [dlg1, dlg2] = dialogs;
+    os_set_window_user(bar, reinterpret_cast<std::intptr_t>(&rec));
+    rec.pane1_frame() = f1;
+    if (equal_halves) {
+        const std::int32_t keep = rec.flags();
+        rec.flags() |= SplitProportional;
+        yysplitlayout(client);
+        rec.flags() = keep;
+        os_show_window(f1, OS_SW_SHOWNOACTIVATE);
+        os_show_window(f2, OS_SW_SHOWNOACTIVATE);
+    }
+    os_validate_rect(wtab.hClient[ix(s1)], nullptr);
+    os_validate_rect(wtab.hClient[ix(s2)], nullptr);
+    for (auto [f, dlg] : {std::pair{f1, dlg1}, std::pair{f2, dlg2}}) {
+        if (!dlg) continue;
+        OsRect c;
+        os_get_client_rect(f, c);
+        os_send_message(f, OSM_SIZE, OS_SIZE_RESTORED, os_make_lparam(c.width(), c.height()));
+        yydialogrepaint(dlg);
+    }
+    if (os_get_focus() == client) {
+        os_set_focus(wtab.hClient[ix(s1)]);
+        yytitlecolour(f1);
+    }
+}
+
+// A split that failed half-way: both panes, their dialogs and menus and
+// the bar go.
+void undo_panes(std::int32_t s1, std::int32_t s2, OsHandle bar) {
+    std::int32_t dialog = 0;
+    for (std::int32_t s : {s1, s2}) {
+        yyuncombinedialog(wtab.wWindow[ix(s)], dialog);
+        yyreleasemenus(s);
+        if (wtab.wWindow[ix(s)]) os_destroy_window(wtab.wWindow[ix(s)]);
+        yyclearslot(s);
+    }
+    if (bar) os_destroy_window(bar);
+}
+
+}  // namespace
+
 void yywindowsplit(std::int32_t& pane1, std::int32_t& pane2, std::int32_t flags, std::int32_t flags1,
                    std::int32_t flags2, std::int32_t size, std::int32_t menu1, std::int32_t menu2,
                    const std::array<std::int32_t, 4>& toolbars1, const std::array<std::int32_t, 4>& toolbars2,
@@ -193,35 +311,23 @@ void yywindowsplit(std::int32_t& pane1, std::int32_t& pane2, std::int32_t flags,
         pane1 = pane2 = -1;
         return;
     }
-    // 1. Refusals.
-    const std::int32_t kind = yyspecialkind(frame);
-    if (kind != 0) {
-        pane1 = pane2 = kind == WindowKindDialog ? -3 : -4;
+    if (const std::int32_t refusal = split_refusal(frame, client)) {
+        pane1 = pane2 = refusal;
         return;
     }
-    for (std::int32_t s = 1; s <= MaxChildWindows; ++s)
-        if (wtab.wWindow[ix(s)] && os_get_parent(wtab.wWindow[ix(s)]) == client) {
-            pane1 = pane2 = -6;
-            return;
-        }
-    // 2. The record and two slots.
+    // The record on the frame, and two slots.
     auto* rec = new SplitWindowRecord();
     rec->slot() = slot;
     rec->bar_moving() = NoDrag;
     rec->sizing() = 0;
     os_set_window_user(frame, reinterpret_cast<std::intptr_t>(rec));
-    std::int32_t s1 = -1, s2 = -1;
-    for (std::int32_t s = 1; s <= MaxChildWindows && s2 < 0; ++s) {
-        if (wtab.wWindow[ix(s)]) continue;
-        (s1 < 0 ? s1 : s2) = s;
-    }
     auto give_up = [&] {
         os_set_window_user(frame, 0);
         delete rec;
         pane1 = pane2 = -1;
     };
-    if (s2 < 0) return give_up();
-    // 3.
+    std::int32_t s1 = -1, s2 = -1;
+    if (!two_free_slots(s1, s2)) return give_up();
     rec->pane1_slot() = s1;
     rec->pane2_slot() = s2;
     rec->flags() = flags;
@@ -229,76 +335,51 @@ void yywindowsplit(std::int32_t& pane1, std::int32_t& pane2, std::int32_t flags,
     os_get_window_rect(frame, wr);
     rec->split_width() = wr.width();
     rec->split_height() = wr.height();
-    std::int32_t S = size;
     const bool st = (flags & SplitStacked) != 0;
-    // 4. Pane dialogs; a fixed dialog fixes its pane and gives its size.
     const PaneDialog d1 = check_pane_dialog(dialog1, frame);
     const PaneDialog d2 = check_pane_dialog(dialog2, frame);
-    if (d1.present && d1.fixed) {
-        flags1 |= PaneFixed;
-        rec->flags() &= ~(SplitProportional | SplitKeepSecond);
-    }
-    const bool second_rules = d2.present && d2.fixed && !(d1.present && d1.fixed);
-    if (second_rules) {
-        flags2 |= PaneFixed;
-        rec->flags() &= ~SplitProportional;
-    }
-    if (d1.present) S = st ? d1.height : d1.width;
-    if (d2.present && (second_rules || !d1.present)) S = st ? d2.height : d2.width;
+    const PaneSizing sizing = pane_sizing(*rec, d1, d2, flags1, flags2, size);
     rec->pane1_flags() = flags1;
     rec->pane2_flags() = flags2;
-    // 5. Menus; pane 1's becomes the menu of the enclosing top-level frame.
+    // Menus; pane 1's becomes the menu of the enclosing top-level frame.
     const OsHandle m1 = menu1 ? yymnload(menu1) : 0;
     const OsHandle m2 = menu2 ? yymnload(menu2) : 0;
     yyslotmenu(s1, m1, menu1);
     yyslotmenu(s2, m2, menu2);
     if (m1) os_set_menu(top_frame(frame), m1);
-    // 7. The sized pane and the rectangles.
-    const bool sized_second = (rec->flags() & SplitKeepSecond) || second_rules || (d2.present && !d1.present);
+
+    // The panes' rectangles, the sized pane made first, with their parts and client windows.
     OsRect cr;
     os_get_client_rect(client, cr);
     const std::int32_t total = st ? cr.height() : cr.width();
     const std::int32_t across = st ? cr.width() : cr.height();
     const std::int32_t bt = bar_thickness();
-    const std::int32_t sized_flags = sized_second ? flags2 : flags1;
-    std::int32_t sized_len = 0;
-    if (S >= 0) {
-        std::uint32_t pst = OS_WS_CHILD | OS_WS_CAPTION;
-        if (sized_flags & PaneNoCaption) pst &= ~OS_WS_CAPTION;
-        OsRect a{0, 0, S, S};
-        os_adjust_window_rect(a, pst, false, 0);
-        sized_len = st ? a.height() : a.width();
-    } else {
-        sized_len = (total - bt) / 2;
-    }
-    sized_len = std::clamp(sized_len, 0, std::max(0, total - bt));
-    const std::int32_t len1 = sized_second ? std::max(0, total - bt - sized_len) : sized_len;
+    const std::int32_t len1 = first_pane_length(sizing, sizing.sized_second ? flags2 : flags1, total, st);
     auto rect_at = [&](std::int32_t at, std::int32_t len) {
         return st ? OsRect{0, at, across, at + len} : OsRect{at, 0, at + len, across};
     };
     const OsRect r1 = rect_at(0, len1), r2 = rect_at(len1 + bt, std::max(0, total - bt - len1));
-    // 8, 9. The panes, sized one first, with their parts and client windows.
-    const bool visible = S >= 0;
+    const bool equal_halves = sizing.size < 0;
     const std::string t1 = txt_c(title1), t2 = txt_c(title2);
     OsHandle f1 = 0, f2 = 0;
-    if (sized_second) {
-        f2 = make_pane(s2, flags2, toolbars2, t2, client, r2, visible);
-        f1 = make_pane(s1, flags1, toolbars1, t1, client, r1, visible);
+    if (sizing.sized_second) {
+        f2 = make_pane(s2, flags2, toolbars2, t2, client, r2, !equal_halves);
+        f1 = make_pane(s1, flags1, toolbars1, t1, client, r1, !equal_halves);
     } else {
-        f1 = make_pane(s1, flags1, toolbars1, t1, client, r1, visible);
-        f2 = make_pane(s2, flags2, toolbars2, t2, client, r2, visible);
+        f1 = make_pane(s1, flags1, toolbars1, t1, client, r1, !equal_halves);
+        f2 = make_pane(s2, flags2, toolbars2, t2, client, r2, !equal_halves);
     }
     auto pane_len = [&](OsHandle f) {
         OsRect c;
         os_get_client_rect(f, c);
-        return S < 0 ? 1 : along(c, st);
+        return equal_halves ? 1 : along(c, st);
     };
     if (f1) rec->pane1_extent() = pane_len(f1);
     if (f2) rec->pane2_extent() = pane_len(f2);
     OsHandle dlg1 = 0, dlg2 = 0;
     if (f1 && d1.present) dlg1 = yycombinedialog(s1, f1, dialog1, true);
     if (f2 && d2.present) dlg2 = yycombinedialog(s2, f2, dialog2, true);
-    // 10. The bar.
+
     const OsRect rb = rect_at(len1, bt);
     const OsHandle bar = f1 && f2 ? os_create_window(OS_WS_EX_TOPMOST, st ? "QUINSPLITH" : "QUINSPLITV", "",
                                                      OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_CLIPSIBLINGS, rb.left,
@@ -306,43 +387,13 @@ void yywindowsplit(std::int32_t& pane1, std::int32_t& pane2, std::int32_t flags,
                                   : 0;
     rec->bar_handle() = bar;
     if (bar) os_bring_window_to_top(bar);
-    // 11. Done, or everything undone.
     if (f1 && f2 && bar && wtab.hClient[ix(s1)] && wtab.hClient[ix(s2)]) {
-        os_set_window_user(bar, reinterpret_cast<std::intptr_t>(rec));
-        rec->pane1_frame() = f1;
-        if (S < 0) {
-            const std::int32_t keep = rec->flags();
-            rec->flags() |= SplitProportional;
-            yysplitlayout(client);
-            rec->flags() = keep;
-            os_show_window(f1, OS_SW_SHOWNOACTIVATE);
-            os_show_window(f2, OS_SW_SHOWNOACTIVATE);
-        }
-        os_validate_rect(wtab.hClient[ix(s1)], nullptr);
-        os_validate_rect(wtab.hClient[ix(s2)], nullptr);
-        for (auto [f, dlg] : {std::pair{f1, dlg1}, std::pair{f2, dlg2}}) {
-            if (!dlg) continue;
-            OsRect c;
-            os_get_client_rect(f, c);
-            os_send_message(f, OSM_SIZE, OS_SIZE_RESTORED, os_make_lparam(c.width(), c.height()));
-            yydialogrepaint(dlg);
-        }
-        if (os_get_focus() == client) {
-            os_set_focus(wtab.hClient[ix(s1)]);
-            yytitlecolour(f1);
-        }
+        complete_split(*rec, client, bar, s1, s2, {f1, f2}, {dlg1, dlg2}, equal_halves);
         pane1 = s1;
         pane2 = s2;
         return;
     }
-    std::int32_t dialog = 0;
-    for (std::int32_t s : {s1, s2}) {
-        yyuncombinedialog(wtab.wWindow[ix(s)], dialog);
-        yyreleasemenus(s);
-        if (wtab.wWindow[ix(s)]) os_destroy_window(wtab.wWindow[ix(s)]);
-        yyclearslot(s);
-    }
-    if (bar) os_destroy_window(bar);
+    undo_panes(s1, s2, bar);
     if (m1) os_set_menu(top_frame(frame), wtab.hMenuRoot[ix(slot)]);
     give_up();
 }

@@ -49,7 +49,7 @@ bool file_exists(std::string_view name) {
     return !name.empty() && os_file_info(name, info) == OS_OK && !(info.attributes & OS_ATTR_DIRECTORY);
 }
 
-// Step 8: the first existing candidate; blank when none exists, except
+// The settings file: the first existing candidate; blank when none exists, except
 // that it stays "quinda.ini" while there is no home directory.
 std::string find_settings_file() {
     std::string name(MaxPath, ' ');
@@ -112,7 +112,7 @@ void apply_settings_line(std::string line) {
     else if (key == "PRINTER ") startup_state.PRINTER = number;
 }
 
-// Step 14: the argument's file first, then the remembered candidate.
+// The settings read: the argument's file first, then the remembered candidate.
 void read_settings(std::string_view argument) {
     const std::int32_t unit = quinda.LFNGEN;
     bool opened = false;

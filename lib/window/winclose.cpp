@@ -29,7 +29,7 @@ void yyclosemcidevice(std::int32_t slot) {
 }
 
 void yyshutdown() {
-    // 1. Drawing objects.
+    // Drawing objects.
     drop_object(wtab.gBitmap);
     drop_object(wtab.gRegion);
     yywinselectprevious();
@@ -37,7 +37,7 @@ void yyshutdown() {
     drop_object(wtab.gPen);
     drop_object(wtab.gPal256);
     wtab.gLogPal.clear();
-    // 2. Memory bitmaps; one that is the drawing surface is let go by its
+    // Memory bitmaps; one that is the drawing surface is let go by its
     // device context first, so that it can be deleted too.
     if (wtab.hGraphicsBitmap) {
         os_delete_dc(wtab.gDC);
@@ -47,7 +47,7 @@ void yyshutdown() {
     for (auto& b : wtab.hBitmap) drop_object(b);
     wtab.BitmapWidth = {};
     wtab.BitmapHeight = {};
-    // 3. Special records of combined and split windows.
+    // Special records of combined and split windows.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
         const OsHandle f = wtab.wWindow[ix(s)];
         std::int32_t* rec = yyspecialrecord(f);
@@ -68,22 +68,22 @@ void yyshutdown() {
             delete reinterpret_cast<SplitWindowRecord*>(rec);
         }
     }
-    // 4, 5. Dialogs and their globals.
+    // Dialogs and their globals.
     yydialogshutdown();
     wtab.hWinCur = 0;
     wtab.hLastSemi = 0;
-    // 6. The system gradient fill and mail entry.
+    // The system gradient fill and mail entry.
     wtab.pGradientFill = 0;
     wtab.pMAPISendMail = 0;
-    // 7. Sound devices.
+    // Sound devices.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) yyclosemcidevice(s);
-    // 8. The window device context; the graphics one goes with it when they are the same.
+    // The window device context; the graphics one goes with it when they are the same.
     if (wtab.wDC) {
         os_release_dc(os_dc_window(wtab.wDC), wtab.wDC);
         if (wtab.gDC == wtab.wDC) wtab.gDC = 0;
     }
     wtab.wDC = 0;
-    // 9. Windows, children before the root.
+    // Windows, children before the root.
     for (std::int32_t s = MaxChildWindows; s >= 0; --s) {
         if (wtab.wWindow[ix(s)] && os_is_window(wtab.wWindow[ix(s)])) os_destroy_window(wtab.wWindow[ix(s)]);
         wtab.wWindow[ix(s)] = 0;
@@ -93,7 +93,7 @@ void yyshutdown() {
     }
     wtab.wIndex = 0;
     for (auto& tb : wtab.hToolbar) tb = {};
-    // 10, 11. Message switches back to their defaults, no special drawing target.
+    // Message switches back to their defaults, no special drawing target.
     wmsg.wMessageEnabled = wMessageDefault;
     wtab.hGraphicsBitmap = wtab.hGraphicsField = wtab.hGraphicsMetafile = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The window layer does not call the hardcopy library: the memory
-// metafiles enter their clean-up here at start-up. An empty entry means
-// there is nothing to clean up (docs/wiring.md).
+// The one link from the window layer to the hardcopy library, which it
+// otherwise calls directly: the memory metafiles enter their clean-up here
+// when start-up installs them (install_memory_metafiles). An empty entry
+// means no memory metafile exists to clean up (docs/wiring.md). Also what
+// a dialog tells the message interpreter about one of its events.
 #include <cstdint>
 
 #include "lib/window/quinda_state.h"

@@ -5,6 +5,7 @@
 #include "lib/dialog/dialog_window.h"
 #include "lib/dialog/dialog.h"
 
+#include "lib/window/childwin.h"
 #include "lib/window/menus.h"
 #include "lib/window/splitwin.h"
 #include "lib/window/window_hooks.h"
@@ -25,6 +26,9 @@ void reset_message_state() {
 }
 
 namespace {
+
+// The timer yywait runs on the root window's client.
+constexpr std::uintptr_t WaitTimerId = 999;
 
 // Mouse coordinates as 16-bit words; a captured pointer left of or above the
 // window comes back negative.
@@ -107,7 +111,7 @@ std::int32_t yyspecialkind(OsHandle frame) {
 // ---- interpreter --------------------------------------------------------------
 
 std::int32_t yyinterpretkey(std::int32_t vk, std::int32_t modifier) {
-    const std::int32_t arrow = modifier == 40 ? 8 : (modifier == 20 ? 4 : 0);
+    const std::int32_t arrow = modifier == KeyModifierCtrl ? 8 : (modifier == KeyModifierShift ? 4 : 0);
     switch (vk) {
     case OS_VK_UP: return SpecialKeyCode::Up + arrow;
     case OS_VK_DOWN: return SpecialKeyCode::Down + arrow;
@@ -120,7 +124,7 @@ std::int32_t yyinterpretkey(std::int32_t vk, std::int32_t modifier) {
     case OS_VK_SELECT: return SpecialKeyCode::End;
     case OS_VK_INSERT: return SpecialKeyCode::Insert;
     case OS_VK_DELETE: return SpecialKeyCode::Delete;
-    case OS_VK_TAB: return modifier == 20 ? SpecialKeyCode::ShiftTab : vk;
+    case OS_VK_TAB: return modifier == KeyModifierShift ? SpecialKeyCode::ShiftTab : vk;
     case OS_VK_CLEAR: return SpecialKeyCode::Keypad0 + 5;
     case OS_VK_SUBTRACT: return SpecialKeyCode::KeypadMinus;
     case OS_VK_DECIMAL: return SpecialKeyCode::KeypadPoint;
@@ -134,8 +138,8 @@ std::int32_t yyinterpretkey(std::int32_t vk, std::int32_t modifier) {
     if (vk >= OS_VK_NUMPAD0 && vk <= OS_VK_NUMPAD0 + 9) return SpecialKeyCode::Keypad0 + (vk - OS_VK_NUMPAD0);
     if (vk >= OS_VK_F1 && vk < OS_VK_F1 + 20) {
         const std::int32_t n = vk - OS_VK_F1;
-        if (modifier == 40) return SpecialKeyCode::CtrlF1 + n;
-        if (modifier == 20) return SpecialKeyCode::ShiftF1 + n;
+        if (modifier == KeyModifierCtrl) return SpecialKeyCode::CtrlF1 + n;
+        if (modifier == KeyModifierShift) return SpecialKeyCode::ShiftF1 + n;
         return SpecialKeyCode::F1 + n;
     }
     return vk;
@@ -152,208 +156,225 @@ std::int32_t yymousemodifiers(std::uint32_t flags) {
 }
 
 void yyenablemessage(std::int32_t type, std::int32_t flag) {
-    if (type < 1 || type > 16) return;
+    if (type < 1 || type > MessageTypeCount) return;
     wmsg.wMessageEnabled[ix(type - 1)] = flag;
 }
 
 std::int32_t yyinfomessage(std::int32_t type, std::int32_t& out) {
-    out = (type < 1 || type > 16) ? 0 : wmsg.wMessageEnabled[ix(type - 1)];
+    out = (type < 1 || type > MessageTypeCount) ? 0 : wmsg.wMessageEnabled[ix(type - 1)];
     return out;
 }
 
+namespace {
+
+// The four values and the position of the pending message.
+void set_values(std::int32_t v1, std::int32_t v2, std::int32_t v3, std::int32_t v4, std::int32_t x = -1,
+                std::int32_t y = -1) {
+    wmsg.wMessageValue1 = v1;
+    wmsg.wMessageValue2 = v2;
+    wmsg.wMessageValue3 = v3;
+    wmsg.wMessageValue4 = v4;
+    wmsg.wMessageX = x;
+    wmsg.wMessageY = y;
+}
+
+std::int32_t message_source(OsHandle window) { return is_bitmap_viewer(window) ? SourceBitmapViewer : SourceWindow; }
+
+// The enable-table entry of a message type or of a dialog event; -1 for none.
+std::int32_t enable_entry(std::int32_t type) {
+    std::int32_t entry = -1;
+    if (type >= 1 && type <= DialogEventOffset)
+        entry = type - 1;
+    else if (type > DialogEventOffset && type <= DialogEventOffset + MessageTypeCount)
+        entry = type - DialogEventOffset - 1;
+    return entry >= 0 && entry < MessageTypeCount ? entry : -1;
+}
+
+// A key: a character (button 0) or a special key (button 1) whose
+// virtual-key number carries KeyCtrlFlag or KeyShiftFlag, at the cursor.
+void key_message(std::int32_t button, std::uintptr_t wParam, OsHandle window) {
+    OsPoint p;
+    os_get_cursor_pos(p);
+    os_screen_to_client(window, p);
+    std::int32_t v = static_cast<std::int32_t>(wParam);
+    if (button == 1) {
+        std::int32_t mod = 0;
+        if (v > KeyCtrlFlag) {
+            v -= KeyCtrlFlag;
+            mod = KeyModifierCtrl;
+        } else if (v > KeyShiftFlag) {
+            v -= KeyShiftFlag;
+            mod = KeyModifierShift;
+        }
+        v = yyinterpretkey(v, mod);
+    }
+    set_values(v, -1, message_source(window), -1, p.x, p.y);
+}
+
+void mouse_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
+                   OsHandle window) {
+    const std::int32_t modifiers = yymousemodifiers(static_cast<std::uint32_t>(wParam & 0xFFFF));
+    set_values(type == MsgMouseMove ? -1 : button, modifiers, message_source(window), -1);
+    mouse_xy(lParam);
+}
+
+void expose_message(OsHandle window) {
+    OsRect u;
+    os_get_update_rect(window, u, true);
+    set_values(u.width(), u.height(), SourceWindow, -1, u.left, u.top);
+}
+
+// False when no message is produced: a minimised window, or a hidden one,
+// whose graphics scale follows its new size at once.
+bool resize_message(std::uintptr_t wParam, std::intptr_t lParam, OsHandle window, bool hidden) {
+    if (wParam == OS_SIZE_MINIMIZED) return false;
+    const std::int32_t w = os_loword(static_cast<std::uintptr_t>(lParam));
+    const std::int32_t h = os_hiword(static_cast<std::uintptr_t>(lParam));
+    wtab.wWinWidth = w;
+    wtab.wWinHeight = h;
+    if (hidden) {
+        if (wtab.wDC != 0) yyresize(yygetwindowindex(window), w, h);
+        return false;
+    }
+    set_values(w, h, SourceWindow, -1);
+    return true;
+}
+
+void field_changed_message(const DialogEventInfo& dlg, std::intptr_t lParam, OsHandle window) {
+    wmsg.wMessageWin = dlg.dialog_id;
+    const std::int32_t x = wmsg.bSetFromCell == 1 ? dlg.previous_changed : wmsg.wMessageX;
+    set_values(dlg.previous_field, dlg.current_field, 0, -1, x, static_cast<std::int32_t>(lParam));
+    wmsg.bSetFromCell = 0;
+    yydialogsetlastchanged(window, static_cast<std::int32_t>(lParam));
+}
+
+// A field change that arrives while a fetch already holds a complete
+// message waits in its own entry, so neither is lost.
+void defer_field_change(const DialogEventInfo& dlg, std::intptr_t lParam, OsHandle window) {
+    QDXEntry& e = wmsg.QDXMessages[QDXFieldEntry];
+    e.type = MsgFieldChanged;
+    e.value1 = dlg.previous_field;
+    e.value2 = dlg.current_field;
+    e.value3 = 0;
+    e.value4 = -1;
+    e.x = dlg.previous_changed;
+    e.y = static_cast<std::int32_t>(lParam);
+    e.win = dlg.dialog_id;
+    e.time = os_get_message_time();
+    yydialogsetlastchanged(window, static_cast<std::int32_t>(lParam));
+}
+
+void dialog_mouse_message(std::int32_t type, const DialogEventInfo& dlg, std::uintptr_t wParam, std::intptr_t lParam) {
+    wmsg.wMessageWin = dlg.dialog_id;
+    const std::int32_t modifiers = yymousemodifiers(static_cast<std::uint32_t>(wParam & 0xFFFF));
+    set_values(type == MsgDialogMouseMove ? -1 : dlg.mouse_button, modifiers, SourceDialog, dlg.graphics_field);
+    mouse_xy(lParam);
+}
+
+// False when no message is produced: a minimised field, or a hidden one,
+// which takes its new size at once.
+bool dialog_resize_message(const DialogEventInfo& dlg, std::uintptr_t wParam, std::intptr_t lParam, bool hidden) {
+    if (wParam == OS_SIZE_MINIMIZED) return false;
+    const std::int32_t w = os_loword(static_cast<std::uintptr_t>(lParam));
+    const std::int32_t h = os_hiword(static_cast<std::uintptr_t>(lParam));
+    if (hidden) {
+        yyresizefield(dlg.dialog_id, dlg.graphics_field, w, h);
+        return false;
+    }
+    wmsg.wMessageWin = dlg.dialog_id;
+    set_values(w, h, SourceDialog, dlg.graphics_field);
+    return true;
+}
+
+// Fills the values of the pending message for one event; false when the
+// event produces no message.
+bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
+                  OsHandle window, const DialogEventInfo& dlg, bool hidden) {
+    switch (type) {
+    case MsgKey:
+        key_message(button, wParam, window);
+        return true;
+    case MsgMenu:
+        set_values(os_loword(wParam), -1, -1, -1);
+        return true;
+    case MsgPushButton:
+        wmsg.wMessageWin = dlg.dialog_id;
+        set_values(static_cast<std::int32_t>(wParam), dlg.previous_field, -1, -1);
+        return true;
+    case MsgMouseDown:
+    case MsgMouseUp:
+    case MsgDoubleClick:
+    case MsgMouseMove:
+        mouse_message(type, button, wParam, lParam, window);
+        return true;
+    case MsgExpose:
+        expose_message(window);
+        return true;
+    case MsgResize:
+        return resize_message(wParam, lParam, window, hidden);
+    case MsgClose:
+    case MsgEditReturn:
+        set_values(-1, -1, -1, -1);
+        return true;
+    case MsgFieldChanged:
+        field_changed_message(dlg, lParam, window);
+        return true;
+    case MsgTabChanged:
+        wmsg.wMessageWin = dlg.dialog_id;
+        set_values(dlg.previous_tab, dlg.current_tab, -1, -1);
+        return true;
+    case MsgFrameClick:
+        set_values(button, -1, -1, -1);
+        return true;
+    case MsgTimer:
+        set_values(static_cast<std::int32_t>(wParam), -1, -1, -1);
+        return true;
+    case MsgBitmapScroll:
+        set_values(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam), SourceBitmapViewer, -1, 0, 0);
+        return true;
+    case MsgDialogMouseDown:
+    case MsgDialogMouseUp:
+    case MsgDialogMouseMove:
+    case MsgDialogDoubleClick:
+        dialog_mouse_message(type, dlg, wParam, lParam);
+        return true;
+    case MsgDialogExpose:
+        wmsg.wMessageWin = dlg.dialog_id;
+        set_values(-1, -1, SourceDialog, dlg.graphics_field);
+        return true;
+    case MsgDialogResize:
+        return dialog_resize_message(dlg, wParam, lParam, hidden);
+    default:
+        return false;  // the numbers between the message types and the dialog events produce nothing
+    }
+}
+
+}  // namespace
+
 void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
                         OsHandle window) {
-    std::int32_t entry = -1;
-    if (type >= 1 && type <= 100)
-        entry = type - 1;
-    else if (type >= 101 && type <= 116)
-        entry = type - 101;
-    if (entry < 0 || entry > 15) return;  // no such type: nothing is produced
+    const std::int32_t entry = enable_entry(type);
+    if (entry < 0) return;  // no such type: nothing is produced
     if (wmsg.wMessageEnabled[ix(entry)] == 0) return;
     if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return;
 
     const bool hidden = !os_is_window_visible(window);
     DialogEventInfo dlg;
-    const bool dialog_type = type == MsgPushButton || type == MsgFieldChanged || type == MsgTabChanged || type > 100;
+    const bool dialog_type =
+        type == MsgPushButton || type == MsgFieldChanged || type == MsgTabChanged || type > DialogEventOffset;
     if (dialog_type) yydialogeventinfo(window, dlg);
 
-    // A field change that arrives while a fetch already holds a complete
-    // message waits in its own entry, so neither is lost.
     if (type == MsgFieldChanged && wmsg.wValidMessage == 0 && wmsg.bInWMessage) {
-        QDXEntry& e = wmsg.QDXMessages[QDXFieldEntry];
-        e.type = MsgFieldChanged;
-        e.value1 = dlg.previous_field;
-        e.value2 = dlg.current_field;
-        e.value3 = 0;
-        e.value4 = -1;
-        e.x = dlg.previous_changed;
-        e.y = static_cast<std::int32_t>(lParam);
-        e.win = dlg.dialog_id;
-        e.time = os_get_message_time();
-        yydialogsetlastchanged(window, static_cast<std::int32_t>(lParam));
+        defer_field_change(dlg, lParam, window);
         return;
     }
-    const bool hidden_resize = (type == MsgResize || type == 108) && hidden && wParam != OS_SIZE_MINIMIZED;
+    const bool hidden_resize = (type == MsgResize || type == MsgDialogResize) && hidden && wParam != OS_SIZE_MINIMIZED;
     if (!hidden_resize) {
-        wmsg.wMessageType = type > 100 ? type - 100 : type;
+        wmsg.wMessageType = type > DialogEventOffset ? type - DialogEventOffset : type;
         wmsg.wMessageWin = yygetwindowindex(window);
         wmsg.wMessageTime = os_get_message_time();
     }
-
-    switch (type) {
-    case MsgKey: {
-        OsPoint p;
-        os_get_cursor_pos(p);
-        os_screen_to_client(window, p);
-        wmsg.wMessageX = p.x;
-        wmsg.wMessageY = p.y;
-        if (button == 1) {
-            std::int32_t v = static_cast<std::int32_t>(wParam);
-            std::int32_t mod = 0;
-            if (v > 0x2000) {
-                v -= 0x2000;
-                mod = 40;
-            } else if (v > 0x1000) {
-                v -= 0x1000;
-                mod = 20;
-            }
-            wmsg.wMessageValue1 = yyinterpretkey(v, mod);
-        } else {
-            wmsg.wMessageValue1 = static_cast<std::int32_t>(wParam);
-        }
-        wmsg.wMessageValue2 = -1;
-        wmsg.wMessageValue3 = is_bitmap_viewer(window) ? 2 : 0;
-        wmsg.wMessageValue4 = -1;
-        break;
-    }
-    case MsgMenu:
-        wmsg.wMessageValue1 = os_loword(wParam);
-        wmsg.wMessageValue2 = wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgPushButton:
-        wmsg.wMessageWin = dlg.dialog_id;
-        wmsg.wMessageValue1 = static_cast<std::int32_t>(wParam);
-        wmsg.wMessageValue2 = dlg.previous_field;
-        wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgMouseDown:
-    case MsgMouseUp:
-    case MsgDoubleClick:
-    case MsgMouseMove:
-        mouse_xy(lParam);
-        wmsg.wMessageValue1 = type == MsgMouseMove ? -1 : button;
-        wmsg.wMessageValue2 = yymousemodifiers(static_cast<std::uint32_t>(wParam & 0xFFFF));
-        wmsg.wMessageValue3 = is_bitmap_viewer(window) ? 2 : 0;
-        wmsg.wMessageValue4 = -1;
-        break;
-    case MsgExpose: {
-        OsRect u;
-        os_get_update_rect(window, u, true);
-        wmsg.wMessageX = u.left;
-        wmsg.wMessageY = u.top;
-        wmsg.wMessageValue1 = u.width();
-        wmsg.wMessageValue2 = u.height();
-        wmsg.wMessageValue3 = 0;
-        wmsg.wMessageValue4 = -1;
-        break;
-    }
-    case MsgResize: {
-        if (wParam == OS_SIZE_MINIMIZED) return;
-        const std::int32_t w = os_loword(static_cast<std::uintptr_t>(lParam));
-        const std::int32_t h = os_hiword(static_cast<std::uintptr_t>(lParam));
-        wtab.wWinWidth = w;
-        wtab.wWinHeight = h;
-        if (hidden) {
-            if (wtab.wDC != 0) yyresize(yygetwindowindex(window), w, h);
-            return;
-        }
-        wmsg.wMessageValue1 = w;
-        wmsg.wMessageValue2 = h;
-        wmsg.wMessageValue3 = 0;
-        wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    }
-    case MsgClose:
-    case MsgEditReturn:
-        wmsg.wMessageValue1 = wmsg.wMessageValue2 = wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgFieldChanged:
-        wmsg.wMessageWin = dlg.dialog_id;
-        if (wmsg.bSetFromCell == 1) wmsg.wMessageX = dlg.previous_changed;
-        wmsg.wMessageY = static_cast<std::int32_t>(lParam);
-        wmsg.bSetFromCell = 0;
-        wmsg.wMessageValue1 = dlg.previous_field;
-        wmsg.wMessageValue2 = dlg.current_field;
-        wmsg.wMessageValue3 = 0;
-        wmsg.wMessageValue4 = -1;
-        yydialogsetlastchanged(window, static_cast<std::int32_t>(lParam));
-        break;
-    case MsgTabChanged:
-        wmsg.wMessageWin = dlg.dialog_id;
-        wmsg.wMessageValue1 = dlg.previous_tab;
-        wmsg.wMessageValue2 = dlg.current_tab;
-        wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgFrameClick:
-        wmsg.wMessageValue1 = button;
-        wmsg.wMessageValue2 = wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgTimer:
-        wmsg.wMessageValue1 = static_cast<std::int32_t>(wParam);
-        wmsg.wMessageValue2 = wmsg.wMessageValue3 = wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case MsgBitmapScroll:
-        wmsg.wMessageValue1 = static_cast<std::int32_t>(wParam);
-        wmsg.wMessageValue2 = static_cast<std::int32_t>(lParam);
-        wmsg.wMessageValue3 = 2;
-        wmsg.wMessageValue4 = -1;
-        wmsg.wMessageX = wmsg.wMessageY = 0;
-        break;
-    case 104:
-    case 105:
-    case 106:
-    case 116:
-        wmsg.wMessageWin = dlg.dialog_id;
-        wmsg.wMessageValue1 = type == 106 ? -1 : dlg.mouse_button;
-        wmsg.wMessageValue2 = yymousemodifiers(static_cast<std::uint32_t>(wParam & 0xFFFF));
-        wmsg.wMessageValue3 = 1;
-        wmsg.wMessageValue4 = dlg.graphics_field;
-        mouse_xy(lParam);
-        break;
-    case 107:
-        wmsg.wMessageWin = dlg.dialog_id;
-        wmsg.wMessageValue1 = wmsg.wMessageValue2 = -1;
-        wmsg.wMessageValue3 = 1;
-        wmsg.wMessageValue4 = dlg.graphics_field;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    case 108: {
-        if (wParam == OS_SIZE_MINIMIZED) return;
-        const std::int32_t w = os_loword(static_cast<std::uintptr_t>(lParam));
-        const std::int32_t h = os_hiword(static_cast<std::uintptr_t>(lParam));
-        if (hidden) {
-            yyresizefield(dlg.dialog_id, dlg.graphics_field, w, h);
-            return;
-        }
-        wmsg.wMessageWin = dlg.dialog_id;
-        wmsg.wMessageValue1 = w;
-        wmsg.wMessageValue2 = h;
-        wmsg.wMessageValue3 = 1;
-        wmsg.wMessageValue4 = dlg.graphics_field;
-        wmsg.wMessageX = wmsg.wMessageY = -1;
-        break;
-    }
-    default:
-        return;  // 17..103 and 109..115 produce nothing
-    }
-    wmsg.wValidMessage = 0;
+    if (fill_message(type, button, wParam, lParam, window, dlg, hidden)) wmsg.wValidMessage = 0;
 }
 
 // ---- timers, waiting and small queries -----------------------------------------
@@ -372,7 +393,7 @@ std::intptr_t yysettimer(std::int32_t ms, std::int32_t id, std::int32_t target) 
 void yywait(std::int32_t n) {
     const std::int64_t ms = static_cast<std::int64_t>(n) * 10;
     if (ms <= 0 || ms > 0x7FFFFFFF) return;
-    if (!os_set_timer(wtab.hClient[0], 999, static_cast<std::uint32_t>(ms))) return;
+    if (!os_set_timer(wtab.hClient[0], WaitTimerId, static_cast<std::uint32_t>(ms))) return;
     wmsg.TimerEnabled = 1;
     while (wmsg.TimerEnabled) {
         if (!os_is_window(wtab.hClient[0])) {
@@ -470,38 +491,18 @@ std::intptr_t yyWndProc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std
     case OSM_DESTROY:
         if (valid_slot(slot)) yyreleasemenus(slot);
         return 0;
-    case OSM_SIZE: {
-        if (child_frame && valid_slot(slot)) {
-            auto& cr = wtab.wChildRect[ix(slot)];
-            if (wp == OS_SIZE_MAXIMIZED && cr.left == -999) {
-                OsPlacement p;
-                os_get_window_placement(hwnd, p);
-                cr = {p.normal.left, p.normal.top, p.normal.right, p.normal.bottom};
-            } else if (wp == OS_SIZE_RESTORED && cr.left != -999) {
-                OsPlacement p;
-                os_get_window_placement(hwnd, p);
-                p.normal = {cr.left, cr.top, cr.right, cr.bottom};
-                p.show = OS_SW_SHOWNORMAL;
-                cr.left = -999;
-                os_set_window_placement(hwnd, p);
-            }
-        }
+    case OSM_SIZE:
+        if (child_frame) yychildframesized(hwnd, slot, wp);
         if (wp != OS_SIZE_MINIMIZED) {
             yylayoutframe(slot);
-            if (kind == WindowKindSplit) {
+            if (SplitWindowRecord* rec = yysplitrecord(hwnd)) {
                 OsRect r;
                 os_get_window_rect(hwnd, r);
-                std::int32_t* rec = yyspecialrecord(hwnd);
-                rec[15] = r.width();
-                rec[16] = r.height();
+                rec->split_width() = r.width();
+                rec->split_height() = r.height();
             }
-        } else if (child_frame) {
-            os_send_message(hwnd, OSM_NCACTIVATE, 0, 0);
-            const OsHandle pf = os_get_parent(os_get_parent(hwnd));
-            if (pf) os_send_message(pf, OSM_NCACTIVATE, 1, 0);
         }
         return 0;
-    }
     case OSM_ACTIVATE:
         if (os_loword(wp) != OS_WA_INACTIVE) yytitlecolour(hwnd);
         return os_def_window_proc(hwnd, msg, wp, lp);
@@ -619,20 +620,21 @@ std::intptr_t client_key(OsHandle hwnd, std::uintptr_t wp, std::intptr_t lp) {
     if (os_peek_message(ch, hwnd, OSM_CHAR, OSM_CHAR, OS_PM_NOREMOVE) && ch.hwnd == hwnd) {
         // Only the character this key made, which comes next, is taken.
         os_peek_message(ch, hwnd, OSM_CHAR, OSM_CHAR, OS_PM_REMOVE);
-        if (vk >= 96 && vk <= 111)
+        if (vk >= OS_VK_NUMPAD0 && vk <= OS_VK_DIVIDE)  // keypad keys
             yyinterpretmessage(MsgKey, 1, wp, lp, hwnd);
-        else if (os_get_key_state(OS_VK_SHIFT) < 0 && ch.wParam == 9)
-            yyinterpretmessage(MsgKey, 1, 9 + 0x1000, lp, hwnd);
+        else if (os_get_key_state(OS_VK_SHIFT) < 0 && ch.wParam == '\t')
+            yyinterpretmessage(MsgKey, 1, OS_VK_TAB + KeyShiftFlag, lp, hwnd);
         else
             yyinterpretmessage(MsgKey, 0, ch.wParam, lp, hwnd);
         return 0;
     }
-    if ((vk >= 16 && vk <= 20) || vk == 144 || vk == 145) return 0;
+    // Shift, Ctrl, Alt, Pause and Caps Lock, Num Lock and Scroll Lock alone say nothing.
+    if ((vk >= OS_VK_SHIFT && vk <= OS_VK_CAPITAL) || vk == OS_VK_NUMLOCK || vk == OS_VK_SCROLL) return 0;
     std::uintptr_t v = wp;
     if (os_get_key_state(OS_VK_CONTROL) < 0)
-        v += 0x2000;
+        v += KeyCtrlFlag;
     else if (os_get_key_state(OS_VK_SHIFT) < 0)
-        v += 0x1000;
+        v += KeyShiftFlag;
     yyinterpretmessage(MsgKey, 1, v, lp, hwnd);
     return 0;
 }
@@ -771,9 +773,9 @@ std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, s
         return os_def_window_proc(hwnd, msg, wp, lp);
     }
     case OSM_TIMER:
-        if (wp == 999 && wmsg.TimerEnabled) {
+        if (wp == WaitTimerId && wmsg.TimerEnabled) {
             wmsg.TimerEnabled = 0;
-            os_kill_timer(hwnd, 999);
+            os_kill_timer(hwnd, WaitTimerId);
         } else {
             yyinterpretmessage(MsgTimer, 0, wp, lp, hwnd);
         }

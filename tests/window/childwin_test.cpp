@@ -197,3 +197,46 @@ TEST_F(ChildWindowTest, InsideCaptionsShowWhichWindowIsActive) {
     yytitlecolour(0);
     EXPECT_EQ(captions("left.png"), (std::vector<std::int32_t>{inactive, inactive}));
 }
+
+// The maximise box of a window inside another fills the parent's client
+// area and keeps the place it had; pressed again it puts the window back
+// there.
+TEST_F(ChildWindowTest, MaximiseBoxOfAnInsideChildAndBack) {
+    open(400, 300);
+    std::int32_t c = 0;
+    WindowOpenChild(c, 0x10 | 7, 1000, 1000, 4000, 4000);
+    ASSERT_EQ(c, 1);
+    const OsHandle f = wtab.wWindow[1];
+    OsRect before;
+    os_get_window_rect(f, before);
+    OsPlacement normal;
+    os_get_window_placement(f, normal);
+    EXPECT_EQ(wtab.wChildRect[1].left, WindowTable::NoSavedPlacement);
+    // The maximise box: second from the right in the caption, which lies
+    // above the client area (4 pixels of border, a 19-pixel caption).
+    auto press_maximise_box = [&] {
+        OsRect r;
+        os_get_window_rect(f, r);
+        const std::int32_t x = r.width() - 4 - 19 - 10 - 4, y = -10;
+        os_input_mouse(f, OS_MOUSE_PRESS, 1, x, y);
+        os_input_mouse(f, OS_MOUSE_RELEASE, 1, x, y);
+        settle();
+    };
+    press_maximise_box();
+    ASSERT_TRUE(os_is_zoomed(f));
+    const auto& saved = wtab.wChildRect[1];
+    EXPECT_EQ(saved.left, normal.normal.left);
+    EXPECT_EQ(saved.top, normal.normal.top);
+    EXPECT_EQ(saved.right, normal.normal.right);
+    EXPECT_EQ(saved.bottom, normal.normal.bottom);
+    EXPECT_EQ(client_rect(1).width(), client_rect(0).width());
+    press_maximise_box();
+    ASSERT_FALSE(os_is_zoomed(f));
+    OsRect after;
+    os_get_window_rect(f, after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.width(), before.width());
+    EXPECT_EQ(after.height(), before.height());
+    EXPECT_EQ(wtab.wChildRect[1].left, WindowTable::NoSavedPlacement);
+}
