@@ -39,13 +39,6 @@ constexpr std::int32_t FieldWidth = 1001;
 constexpr std::int32_t FieldHeight = 1002;
 constexpr std::size_t DeviceNameLength = 31;
 
-constexpr std::array<PageUnit, 4> Units = {{
-    {"points", 1.0f},
-    {"inches", 0.01388889f},
-    {"cm", 0.03527778f},
-    {"mm", 0.3527778f},
-}};
-
 // The devices in the order the list shows them.
 constexpr std::array<std::int32_t, 10> PlotterOrder = {4, 5, 9, 10, 1, 6, 2, 3, 7, 8};
 constexpr std::array<std::int32_t, 36> PrinterOrder = {4,  5,  6,  23, 24, 25, 26, 17, 18, 7,  8,  36,
@@ -268,7 +261,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
               std::int32_t fixed_format, std::int32_t restricted) {
     const DeviceSetup* setup = setup_of(driver);
     if (!setup) return;
-    const PageUnit& unit = Units[static_cast<std::size_t>(units >= 0 && units <= 3 ? units : 0)];
+    const PageUnit& unit = page_unit(units);
 
     // 1. Load.
     const std::int32_t previous = dialog_state.current_id;
@@ -282,7 +275,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
 
     // 3. The page.
     WDialogPutString(FieldOutputName, name);
-    WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.name) + ")");
+    WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.title_name) + ")");
     show_page(s);
     s.orientation = options.get(5) == 1 ? FieldLandscape : FieldPortrait;
     WDialogPutRadioButton(s.orientation);

@@ -39,13 +39,6 @@ constexpr std::int32_t UndefinedInteger = -999;
 // The platform variant of the Windows 95/98/ME family.
 constexpr std::int32_t NineXFamily = 3;
 
-constexpr std::array<PageUnit, 4> Units = {{
-    {"pts", 1.0f},
-    {"ins", 0.0138889f},
-    {"cm ", 0.0352778f},
-    {"mm ", 0.352778f},
-}};
-
 // How field 1000 + k shows option k.
 enum class Kind {
     Page,        // width or height: an integer, or a real in the unit
@@ -118,7 +111,7 @@ void put_option(const Session& s, std::int32_t k) {
                 WDialogPutInteger(field, v);
             } else {
                 WDialogPutReal(field, shown_length(v, s.unit.factor), PageFormat);
-                WDialogPutString(2000 + k, s.unit.name);
+                WDialogPutString(2000 + k, s.unit.label);
             }
             return;
         case Kind::List: WDialogPutOption(field, item_of(v)); return;
@@ -265,7 +258,7 @@ void run_loop(Session& s) {
 
 void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std::int32_t mode,
               std::int32_t restricted) {
-    const PageUnit& unit = Units[static_cast<std::size_t>(units >= 0 && units <= 3 ? units : 0)];
+    const PageUnit& unit = page_unit(units);
 
     // 1. Load.
     const std::int32_t previous = dialog_state.current_id;
