@@ -118,7 +118,7 @@ struct Session {
 };
 
 void show_page(const Session& s) {
-    for (std::int32_t k = 1; k <= 4; ++k)
+    for (std::int32_t k = hcopt::PageWidth; k <= hcopt::PageOffsetY; ++k)
         WDialogPutReal(1000 + k, shown_length(s.options.get(k), s.unit.factor), PageFormat);
 }
 
@@ -142,7 +142,7 @@ std::vector<std::string> device_entries(Session& s, const std::int32_t fixed_for
     std::vector<std::string> entries;
     if (s.setup.models.empty()) {
         for (std::string_view f : PostScriptFormats) entries.emplace_back(f);
-        s.item = fixed_format != 0 || s.options.get(22) == 0 ? 1 : 2;
+        s.item = fixed_format != 0 || s.options.get(hcopt::EpsFormat) == 0 ? 1 : 2;
         return entries;
     }
     // The name source names the model in the model word: each entry's model
@@ -164,19 +164,19 @@ std::vector<std::string> device_entries(Session& s, const std::int32_t fixed_for
 
 void on_ok(Session& s) {
     WDialogGetString(FieldOutputName, s.name);
-    for (std::int32_t k = 1; k <= 4; ++k) {
+    for (std::int32_t k = hcopt::PageWidth; k <= hcopt::PageOffsetY; ++k) {
         const std::int32_t v = points_of(read_length(1000 + k), s.unit.factor);
         // Every driver divides by the page's width and height.
-        if (k <= 2 && v < 1) continue;
+        if (k <= hcopt::PageHeight && v < 1) continue;
         s.options.set(k, v);
     }
     std::int32_t position = 0;
     WDialogGetRadioButton(FieldPortrait, position);
-    if (position == 1 || position == 2) s.options.set(5, position - 1);
+    if (position == 1 || position == 2) s.options.set(hcopt::Orientation, position - 1);
     if (s.setup.driver == DriverPostScript) {
         std::int32_t item = 0;
         WDialogGetMenu(FieldDevices, item);
-        if (item == 1 || item == 2) s.options.set(22, item - 1);
+        if (item == 1 || item == 2) s.options.set(hcopt::EpsFormat, item - 1);
     }
 }
 
@@ -245,12 +245,12 @@ void on_device(Session& s) {
     // The driver's defaults for the new device, the page among them.
     if (!s.fixed || (gstate.hc.active_driver == DriverRasterPrinter && gstate.hardcopy_flag == 0))
         igrhardcopyselect(1, driver);
-    const std::int32_t before = s.options.get(5);
-    s.options.set(5, s.orientation - FieldPortrait);
-    if (s.options.get(5) != before) {
-        const std::int32_t w = s.options.get(1);
-        s.options.set(1, s.options.get(2));
-        s.options.set(2, w);
+    const std::int32_t before = s.options.get(hcopt::Orientation);
+    s.options.set(hcopt::Orientation, s.orientation - FieldPortrait);
+    if (s.options.get(hcopt::Orientation) != before) {
+        const std::int32_t w = s.options.get(hcopt::PageWidth);
+        s.options.set(hcopt::PageWidth, s.options.get(hcopt::PageHeight));
+        s.options.set(hcopt::PageHeight, w);
     }
     show_page(s);
 }
@@ -277,7 +277,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
     WDialogPutString(FieldOutputName, name);
     WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.title_name) + ")");
     show_page(s);
-    s.orientation = options.get(5) == 1 ? FieldLandscape : FieldPortrait;
+    s.orientation = options.get(hcopt::Orientation) == 1 ? FieldLandscape : FieldPortrait;
     WDialogPutRadioButton(s.orientation);
 
     // 4. The device list.

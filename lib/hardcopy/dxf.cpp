@@ -68,7 +68,7 @@ void lines(std::initializer_list<std::string_view> items) {
     for (std::string_view s : items) yydxf1(s);
 }
 
-void thickness() { yydxf5("39", static_cast<float>(option(9)) * (1.0f / 720.0f)); }
+void thickness() { yydxf5("39", static_cast<float>(option(hcopt::LineThickness)) * (1.0f / 720.0f)); }
 
 void line_type_group() {
     const std::int32_t t = g().LineType;
@@ -82,10 +82,10 @@ void initialise() {
 
 void begin() {
     GraphicsState& gs = g();
-    gs.hc.x_scale = static_cast<float>(option(1)) / (72.0f * gs.extent_x);
-    gs.hc.y_scale = static_cast<float>(option(2)) / (72.0f * gs.extent_y);
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / (72.0f * gs.extent_x);
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / (72.0f * gs.extent_y);
     if (drvargs.K <= 0 || !driver_open_output()) return;
-    switch (option(23)) {
+    switch (option(hcopt::BitsPerPixel)) {
         case 8:
             gs.hc.set_colour_count(255);
             gs.device[HardcopySide].true_colour = 1;
@@ -99,7 +99,8 @@ void begin() {
             gs.device[HardcopySide].true_colour = 0;
             break;
     }
-    const float w = static_cast<float>(option(1)) / 72.0f, h = static_cast<float>(option(2)) / 72.0f;
+    const float w = static_cast<float>(option(hcopt::PageWidth)) / 72.0f,
+                h = static_cast<float>(option(hcopt::PageHeight)) / 72.0f;
     const std::string W = header_number(w), H = header_number(h);
     const std::string W2 = header_number(w / 2.0f), H2 = header_number(h / 2.0f);
     lines({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "0.000000", "20", "0.000000", "9", "$EXTMAX", "10",
@@ -127,7 +128,7 @@ void colour() {
     DxfState& s = dxfstate;
     const GraphicsState& gs = g();
     const std::int32_t index = gs.CurrentColour.index();
-    switch (option(23)) {
+    switch (option(hcopt::BitsPerPixel)) {
         case 8: {
             std::int32_t rgb = 0;
             if (gs.ColourModel == 1) yypalg(index, rgb);
@@ -235,8 +236,8 @@ void shape(std::int32_t op) {
     const std::int32_t style = gs.fill_style;
     if (style == 3 || op == OpEllipsePattern || op == OpSectorPattern || op == OpPolygonPattern) {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
-        gs.hc.HardcopyFillSpacing =
-            0.01f * static_cast<float>(option(12)) * gs.extent_y / static_cast<float>(std::max(option(2), 1));
+        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /
+                                    static_cast<float>(std::max(option(hcopt::PageHeight), 1));
         if (style == 3) {
             gs.hc.HardcopyFillSpacing *= 2.0f;
         } else if (style == 4) {

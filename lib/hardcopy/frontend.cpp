@@ -101,7 +101,7 @@ void start_run(std::optional<std::string_view> name, std::optional<std::string_v
     // unknown (a failed printer query) keeps the ratio: 0 / 0 would spoil
     // every later circle and text.
     if (g.screen_flag == 0) {
-        const std::int32_t w = g.hc.options.get(1), h = g.hc.options.get(2);
+        const std::int32_t w = g.hc.options.get(hcopt::PageWidth), h = g.hc.options.get(hcopt::PageHeight);
         if (w >= 1 && h >= 1) g.aspect_ratio = static_cast<float>(w) / static_cast<float>(h);
         g.palette_size_copy = g.hc.colour_count();
     }

@@ -105,7 +105,8 @@ void yyhpg3(std::string_view command);
 void yyhpg4(float x, float y);
 void yyhpg5(float a, float b);
 // Metadata record "SC-" code a b c + 32760, with the restoring scaling
-// when RESTORE is non-zero. Option 18 = 0 writes none of these records.
+// when RESTORE is non-zero. Option hcopt::HpglSwitch 0 writes none of
+// these records.
 void yyhpg6(std::int32_t code, std::int32_t restore, std::int32_t a, std::int32_t b, std::int32_t c);
 // The buffer as it stands, squeezed.
 void yyhpg7();

@@ -60,17 +60,17 @@ void initialise() {
     s.fill_mask = class_fill_masks[s.plotter_class - 1];
     HardcopyOptionTable& o = gs.hc.options;
     const auto offset = static_cast<std::int32_t>(hpgl_trunc(m.x_offset / s.t));
-    o.set(3, offset);
-    o.set(4, 0);
-    o.set(5, 1);
-    o.set(12, 80);
-    o.set(18, 1);
-    o.set(19, 0);
-    o.set(21, 4);
-    o.set(25, 0);
+    o.set(hcopt::PageOffsetX, offset);
+    o.set(hcopt::PageOffsetY, 0);
+    o.set(hcopt::Orientation, 1);
+    o.set(hcopt::HatchSpacingOption, 80);
+    o.set(hcopt::HpglSwitch, 1);
+    o.set(hcopt::ControlSwitch, 0);
+    o.set(hcopt::LabelTerminator, 4);
+    o.set(hcopt::HpglOption, 0);
     hcstate.PlotterPenCount = m.pens;
-    o.set(1, static_cast<std::int32_t>(hpgl_trunc(m.x_extent / s.t - static_cast<float>(offset))));
-    o.set(2, static_cast<std::int32_t>(hpgl_trunc(m.y_extent / s.t)));
+    o.set(hcopt::PageWidth, static_cast<std::int32_t>(hpgl_trunc(m.x_extent / s.t - static_cast<float>(offset))));
+    o.set(hcopt::PageHeight, static_cast<std::int32_t>(hpgl_trunc(m.y_extent / s.t)));
     gs.hc.set_colour_count(m.pens);
     hcstate.HardcopyResolution = {90, 90};
     hcstate.DriverCanSpool = 1;
@@ -97,23 +97,24 @@ void begin() {
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
         if (!driver_open_output()) return;
-        hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
-        s.terminator = static_cast<char>(option(21));
+        hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
+        s.terminator = static_cast<char>(option(hcopt::LabelTerminator));
         s.pen_pending = 0;
         s.pen = ' ';
         s.last_fill_width = -1.0f;
         s.last_style = -1;
         s.last_kind = 0;
         const long double t = s.t;  // products in extended precision
-        const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
+        const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
+                   py = static_cast<float>(option(hcopt::PageOffsetY));
         const std::array<std::int32_t, 4> p = {
             static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
-            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(1)) + px))),
-            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(2)) + py)))};
+            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageWidth)) + px))),
+            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageHeight)) + py)))};
         s.p = p;
-        if (option(19) != 0) yyhpg3("\x1b.Y");
+        if (option(hcopt::ControlSwitch) != 0) yyhpg3("\x1b.Y");
         hpgl_points_line("IN; IP", p, 7);
-        hpgl_points_line(option(5) != 0 ? "RO  0; IP" : "RO 90; IP", p, 11);
+        hpgl_points_line(option(hcopt::Orientation) != 0 ? "RO  0; IP" : "RO 90; IP", p, 11);
         yyhpg3(std::string("DT") + s.terminator);
         yyhpg3("DI1. 0.");
         yyhpg6(2, 0, 9, 0, 0);
@@ -192,7 +193,7 @@ void figure(std::int32_t op) {
     page_start();
     const std::int32_t n = op / 2 - 1;
     const std::int32_t points = op == OpPolygonPattern ? driver_point_count() : 0;
-    bool hardware = ((s.fill_mask >> n) & 1) != 0 && option(25) != 0 &&
+    bool hardware = ((s.fill_mask >> n) & 1) != 0 && option(hcopt::HpglOption) != 0 &&
                     (gs.fill_style == 4 || (gs.fill_style == 3 && mixed_colours_equal()));
     // An HP plotter cannot fill a polygon of more points: it is announced
     // and left to the graphics core like any figure the plotter does not fill.
@@ -200,20 +201,20 @@ void figure(std::int32_t op) {
         hardware = false;
     s.hardware_fill = hardware ? 1 : 0;
     if (hardware) {
-        const float w = std::clamp(25.4f * static_cast<float>(option(12)) / 7200.0f, 0.1f, 5.0f);
+        const float w = std::clamp(25.4f * static_cast<float>(option(hcopt::HatchSpacingOption)) / 7200.0f, 0.1f, 5.0f);
         if (w != s.last_fill_width) {
             yyhpg3("FT2;PT  " + hpgl_real(w, 4, 2));
             s.last_fill_width = w;
         }
     } else {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
-        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(12)) * gs.extent_y /
-                                    static_cast<float>(std::max(option(2), 1));
+        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /
+                                    static_cast<float>(std::max(option(hcopt::PageHeight), 1));
         if (gs.fill_style == 3) gs.hc.HardcopyFillSpacing *= 2.0f;
         if (op != OpEllipsePattern)
             yyhpg6(code, 0, gs.fill_style, gs.fill_density, gs.fill_angle + 10 * gs.outline_flag);
     }
-    const bool records = option(18) != 0;
+    const bool records = option(hcopt::HpglSwitch) != 0;
     switch (op) {
         case OpEllipsePattern: ellipse(hardware); return;
         case OpRectanglePattern:
@@ -297,8 +298,8 @@ void line_type() {
 }
 
 void line_width() {
-    if (option(18) == 0) return;
-    const float w = std::clamp(0.4f * static_cast<float>(option(9)) / st().t, 0.1f, 5.0f);
+    if (option(hcopt::HpglSwitch) == 0) return;
+    const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / st().t, 0.1f, 5.0f);
     yyhpg3("PW" + hpgl_real(w, 5, 3));
 }
 
@@ -327,7 +328,7 @@ void dispatch(std::int32_t op) {
         case OpPolygonPattern: figure(op); return;
         case OpBeginPicture: begin(); return;
         case OpEndOutput:
-            if (option(19) != 0) yyhpg3("\x1b.Z");
+            if (option(hcopt::ControlSwitch) != 0) yyhpg3("\x1b.Z");
             return;
         case OpEndPage: end_page(); return;
         case OpFont: font(); return;

@@ -58,15 +58,15 @@ void initialise() {
     dither_cache_clear();
     const DeviceType& d = device_types[device_type() - 1];
     HardcopyOptionTable& o = gs.hc.options;
-    o.set(5, 1);
-    o.set(18, 0);
-    o.set(21, 4);
+    o.set(hcopt::Orientation, 1);
+    o.set(hcopt::HpglSwitch, 0);
+    o.set(hcopt::LabelTerminator, 4);
     s.font_pending = 1;
-    o.set(3, 0);
-    o.set(4, 0);
+    o.set(hcopt::PageOffsetX, 0);
+    o.set(hcopt::PageOffsetY, 0);
     hcstate.PlotterPenCount = d.colours;
-    o.set(1, d.page_x * 72 / 1016);
-    o.set(2, d.page_y * 72 / 1016);
+    o.set(hcopt::PageWidth, d.page_x * 72 / 1016);
+    o.set(hcopt::PageHeight, d.page_y * 72 / 1016);
     hcstate.HardcopyResolution = {d.dpi, d.dpi};
     DeviceDescription& dev = gs.device[HardcopySide];
     dev.DeviceCapabilities = std::string(d.colours == 2 ? CapsTwoColours : CapsColours);
@@ -104,10 +104,10 @@ void begin() {
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
         if (!driver_open_output()) return;
-        hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
+        hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
         s.last_dither = -1;
         s.last_pair_a = s.last_pair_b = -1;
-        s.terminator = static_cast<char>(option(21));
+        s.terminator = static_cast<char>(option(hcopt::LabelTerminator));
         s.pen = "   ";
         s.fill_pen = "   ";
         s.fill_type = -1;
@@ -117,15 +117,16 @@ void begin() {
         s.last_kind = 0;
         s.last_origin = -1;
         const std::int32_t type = device_type();
-        const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
+        const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
+                   py = static_cast<float>(option(hcopt::PageOffsetY));
         const long double t = T;  // products in extended precision
         s.p = {static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
-               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(1)) + px))),
-               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(2)) + py)))};
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageWidth)) + px))),
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageHeight)) + py)))};
         if (type != Plotter) yyhpgl2b("\x1b%0B");
         if (drvargs.IX[0] != 0) title_comment();
         hpgl_points_line("IN; IP", s.p, 7);
-        const bool blank_nine = type == Plotter ? option(5) != 0 : option(5) == 0;
+        const bool blank_nine = type == Plotter ? option(hcopt::Orientation) != 0 : option(hcopt::Orientation) == 0;
         hpgl_points_line(blank_nine ? "RO  0; IP" : "RO 90; IP", s.p, 11);
         squeezed(std::string("DT") + s.terminator);
         squeezed("DI1. 0.");
@@ -133,7 +134,7 @@ void begin() {
         if (type != 1) squeezed("AD1,14;SA");
         if (!black_and_white()) squeezed("NP256");
         record("13 " + hpgl_int(type, 2) + " " + hpgl_real(s.divisor, 3, 1) + " 9");
-        record("2 " + hpgl_int(option(6), 1));
+        record("2 " + hpgl_int(option(hcopt::ColourMode), 1));
     }
     if (hpgl_channel_open()) squeezed(std::string(HpglScaleLine));
 }
@@ -145,7 +146,7 @@ void end_page() {
         squeezed("PG");
         return;
     }
-    const std::int32_t copies = option(8);
+    const std::int32_t copies = option(hcopt::Copies);
     std::string n = std::to_string(copies);
     if (copies >= 0 && n.size() < 2) n.insert(0, 1, '0');
     yyhpgl2b("\x1b%1A\x1b&l" + n + "X\f\x1b%0B");
@@ -181,7 +182,7 @@ void colour() {
             s.defined[static_cast<std::size_t>(c)] = '1';
         }
     } else {
-        pen = c == (option(6) != 0 ? 223 : 0) ? "0  " : "1  ";
+        pen = c == (option(hcopt::ColourMode) != 0 ? 223 : 0) ? "0  " : "1  ";
     }
     if (pen != s.pen) {
         s.pen = pen;
@@ -420,7 +421,7 @@ void dispatch(std::int32_t op) {
             return;
         }
         case OpLineWidth: {
-            const float w = std::clamp(0.4f * static_cast<float>(option(9)) / T, 0.0284f, 5.0f);
+            const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / T, 0.0284f, 5.0f);
             squeezed("PW" + hpgl_real(w, 5, 3));
             return;
         }
@@ -429,12 +430,12 @@ void dispatch(std::int32_t op) {
         case OpArc: yyhpgl2e(OpArc, HpglScaleLine); return;
         case OpLineJoin: {
             static constexpr const char* joins[3] = {"LA2 1", "LA2 4", "LA2 5"};
-            squeezed(joins[std::clamp(option(10), 0, 2)]);
+            squeezed(joins[std::clamp(option(hcopt::LineJoin), 0, 2)]);
             return;
         }
         case OpLineCap: {
             static constexpr const char* caps[3] = {"LA1 1", "LA1 4", "LA1 2"};
-            squeezed(caps[std::clamp(option(11), 0, 2)]);
+            squeezed(caps[std::clamp(option(hcopt::LineCap), 0, 2)]);
             return;
         }
         default: return;
@@ -483,7 +484,7 @@ void yyhpgl2c(std::uint32_t pattern) {
 }
 
 void yyhpgl2d(std::int32_t pen, std::int32_t r, std::int32_t g, std::int32_t b) {
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     if (mode == 1 || (mode == 2 && ((r < 10 && g < 10 && b < 10) || (r > 245 && g > 245 && b > 245)))) {
         r = 255 - r;
         g = 255 - g;

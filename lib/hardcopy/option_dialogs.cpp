@@ -59,7 +59,8 @@ constexpr std::array<Kind, 29> Kinds = {
     Kind::List,    Kind::List,    Kind::List,    Kind::List,       Kind::Check,                  // 25..29
 };
 
-constexpr std::array<std::int32_t, 5> RestrictedOptions = {6, 7, 9, 10, 11};
+constexpr std::array<std::int32_t, 5> RestrictedOptions = {hcopt::ColourMode, hcopt::Monochrome, hcopt::LineThickness,
+                                                        hcopt::LineJoin, hcopt::LineCap};
 
 struct FileSettings {
     std::int32_t driver;
@@ -277,7 +278,8 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
             // The system's own dashes are a choice only where the platform
             // has no user-styled pens: the Windows 95/98/ME family.
             s.nine_x = infoopsystem(16) == NineXFamily;
-            if (!(gstate.hc.options.get(27) == 2 && s.nine_x)) WDialogFieldState(FieldSystemDashes, FieldDisabled);
+            if (!(gstate.hc.options.get(hcopt::MetafileFormat) == 2 && s.nine_x))
+                WDialogFieldState(FieldSystemDashes, FieldDisabled);
             WDialogFieldOptions(FieldOutputName, 3, 1);
         }
         WDialogPutString(FieldOutputName, name);

@@ -37,7 +37,7 @@ using Colour = std::array<float, 3>;
 
 GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
-bool eps() { return option(22) != 0; }
+bool eps() { return option(hcopt::EpsFormat) != 0; }
 
 // One line out, behind the line-mode blank. Comments keep their "%" in
 // the first column: a spooler looks for "%!" there, and EPS importers for
@@ -96,7 +96,7 @@ Colour yypos1(std::int32_t c) {
         const float k = 1.0f / 255.0f;
         rgb = {static_cast<float>(b.r) * k, static_cast<float>(b.g) * k, static_cast<float>(b.b) * k};
     }
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     const bool dark = rgb[0] < 0.04f && rgb[1] < 0.04f && rgb[2] < 0.04f;
     const bool light = rgb[0] > 0.96f && rgb[1] > 0.96f && rgb[2] > 0.96f;
     if (mode == 1 || (mode == 2 && (dark || light)))
@@ -163,33 +163,34 @@ void prolog_fonts() {
 void begin() {
     GraphicsState& gs = g();
     const DriverArguments& a = drvargs;
-    gs.hc.x_scale = static_cast<float>(option(1)) / gs.extent_x;
-    gs.hc.y_scale = static_cast<float>(option(2)) / gs.extent_y;
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / gs.extent_x;
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / gs.extent_y;
     if (a.K <= 0 || !driver_open_output()) return;
 
     PostScriptState& s = psstate;
-    hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
+    hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
     s.segments = 0;
     s.font_changed = 1;
     s.written = {-1, -1, -1};
     s.written_line_type = 0;
     s.written_thickness = 0;
 
-    const bool landscape = option(5) != 0;
+    const bool landscape = option(hcopt::Orientation) != 0;
     float tx = 0, ty = 0;
     std::int32_t box_w = 0, box_h = 0;
     if (!eps()) {
-        tx = static_cast<float>(option(3));
+        tx = static_cast<float>(option(hcopt::PageOffsetX));
         // The page height, not a fixed 540 points, so that a taller page
         // stays on the paper.
-        ty = static_cast<float>(landscape ? option(4) - option(2) : option(4));
+        ty = static_cast<float>(landscape ? option(hcopt::PageOffsetY) - option(hcopt::PageHeight)
+                                          : option(hcopt::PageOffsetY));
     } else if (landscape) {
-        ty = -static_cast<float>(option(2));
-        box_w = option(2);
-        box_h = option(1);
+        ty = -static_cast<float>(option(hcopt::PageHeight));
+        box_w = option(hcopt::PageHeight);
+        box_h = option(hcopt::PageWidth);
     } else {
-        box_w = option(1);
-        box_h = option(2);
+        box_w = option(hcopt::PageWidth);
+        box_h = option(hcopt::PageHeight);
     }
 
     yypos6(eps() ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-3.0");
@@ -216,7 +217,7 @@ void end_page() {
     g().hc.page_in_progress = 0;
     yypos2(1);
     if (!eps()) {
-        yypos6("/#copies" + fixed_int(std::min(option(8), 999), 3) + " def");
+        yypos6("/#copies" + fixed_int(std::min(option(hcopt::Copies), 999), 3) + " def");
         yypos6("gsave showpage grestore");
     }
     if (drvargs.N == 0) {
@@ -229,7 +230,7 @@ void end_output() {
     yypos6("%%EOF");
     if (!eps()) {
         yypos6("initgraphics");
-        if (option(15) != 0) yyprou(DriverChannel, std::string_view(" \x04", 2));
+        if (option(hcopt::PostScriptEndOfJob) != 0) yyprou(DriverChannel, std::string_view(" \x04", 2));
     }
     yyprcl(DriverChannel);
 }
@@ -237,7 +238,7 @@ void end_output() {
 void colour() {
     PostScriptState& s = psstate;
     const GraphicsState& gs = g();
-    s.saved_colour = option(7) != 0 && gs.CurrentColour.index() != 0 ? -1 : current_in_model();
+    s.saved_colour = option(hcopt::Monochrome) != 0 && gs.CurrentColour.index() != 0 ? -1 : current_in_model();
     const Colour c = yypos1(s.saved_colour);
     if (c != s.current) {
         yypos2(1);
@@ -247,7 +248,7 @@ void colour() {
 
 // Room for one more segment in the open path.
 void within_path_limit() {
-    if (psstate.segments >= option(16)) yypos2(1);
+    if (psstate.segments >= option(hcopt::PostScriptPathLimit)) yypos2(1);
 }
 
 void line(float x1, float y1, float x2, float y2) {
@@ -283,7 +284,7 @@ void polyline() {
     const auto& Y = quin01.Y;
     if (!at_pen(X[0], Y[0]) || s.segments == 0) yypos4(X[0], Y[0], "m");
     for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
-        if (s.segments >= option(16)) {
+        if (s.segments >= option(hcopt::PostScriptPathLimit)) {
             yypos2(1);
             yypos4(X[i - 1], Y[i - 1], "m");
         }
@@ -351,7 +352,7 @@ void shape(std::int32_t op) {
         return;
     }
     gs.hc.page_in_progress = 1;
-    if (style > 2 || (option(7) != 0 && style > 0)) {
+    if (style > 2 || (option(hcopt::Monochrome) != 0 && style > 0)) {
         yypos2(1);
         if (style == 3) {
             const Colour p = yypos1(gs.PreviousColour.in_model(gs.ColourModel));
@@ -493,7 +494,7 @@ void line_type() {
 
 void line_width() {
     PostScriptState& s = psstate;
-    const std::int32_t thickness = option(9);
+    const std::int32_t thickness = option(hcopt::LineThickness);
     if (thickness == s.written_thickness) return;
     yypos2(1);
     yypos5(0.1f * static_cast<float>(thickness), "w");
@@ -502,14 +503,14 @@ void line_width() {
 
 void line_join() {
     yypos2(1);
-    const std::int32_t join = std::clamp(option(10), 0, 2);
+    const std::int32_t join = std::clamp(option(hcopt::LineJoin), 0, 2);
     emit(std::to_string(join) + " setlinejoin");
     if (join == 0) yypos5(5.0f, "setmiterlimit");
 }
 
 void line_cap() {
     yypos2(1);
-    emit(std::to_string(std::clamp(option(11), 0, 2)) + " setlinecap");
+    emit(std::to_string(std::clamp(option(hcopt::LineCap), 0, 2)) + " setlinecap");
 }
 
 void image() {

@@ -40,7 +40,7 @@ std::string hex(const Rgb& c) {
 
 // The colour mode: 1 negative, 2 black and white exchanged.
 Rgb adjusted(Rgb c) {
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     const bool dark = c.r < 10 && c.g < 10 && c.b < 10;
     const bool light = c.r > 245 && c.g > 245 && c.b > 245;
     if (mode == 1 || (mode == 2 && (dark || light))) c = {255 - c.r, 255 - c.g, 255 - c.b};
@@ -61,16 +61,16 @@ void initialise() {
 
 void begin() {
     GraphicsState& gs = g();
-    gs.hc.x_scale = static_cast<float>(option(1)) / gs.extent_x;
-    gs.hc.y_scale = static_cast<float>(option(2)) / gs.extent_y;
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / gs.extent_x;
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / gs.extent_y;
     if (drvargs.K <= 0 || !driver_open_output()) return;
     out("<?xml version=\"1.0\"?>");
     out("<!DOCTYPE svg SYSTEM \"\">");
     // Width and height stay on the line that holds "<svg ", where the
     // library's file identification reads them; without the namespace a
     // browser shows the file as bare XML.
-    out("<svg width=\"" + std::to_string(option(1)) + "\" height=\"" + std::to_string(option(2)) +
-        "\" xmlns=\"http://www.w3.org/2000/svg\">");
+    out("<svg width=\"" + std::to_string(option(hcopt::PageWidth)) + "\" height=\"" +
+        std::to_string(option(hcopt::PageHeight)) + "\" xmlns=\"http://www.w3.org/2000/svg\">");
     const std::string colour = svgstate.colour_text;
     svgstate = SvgDriverState{};
     svgstate.colour_text = colour;
@@ -93,11 +93,11 @@ void stroke_check() {
     static constexpr const char* caps[3] = {"butt", "round", "square"};
     SvgDriverState& s = svgstate;
     const Rgb c = adjusted(current_colour());
-    const long double t = static_cast<long double>(option(9));
+    const long double t = static_cast<long double>(option(hcopt::LineThickness));
     const auto w = static_cast<std::int32_t>(std::max(1.0L, std::floor(150.0L * t / 720.0L + 0.5L)));
     const std::int32_t type = std::clamp(g().LineType, 0, 7);
-    const std::int32_t join = std::clamp(option(10), 0, 2);
-    const std::int32_t cap = std::clamp(option(11), 0, 2);
+    const std::int32_t join = std::clamp(option(hcopt::LineJoin), 0, 2);
+    const std::int32_t cap = std::clamp(option(hcopt::LineCap), 0, 2);
     if (c.r == s.red && c.g == s.green && c.b == s.blue && w == s.width && type == s.line_type && join == s.join &&
         cap == s.cap)
         return;
