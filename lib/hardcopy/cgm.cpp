@@ -365,7 +365,6 @@ void orientation(std::string& out, float s) {
 
 namespace {
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::string& pending() { return cgmstate.pending; }
 
@@ -388,7 +387,7 @@ Rgb mode(Rgb c) {
     yycgm1(c.r, c.g, c.b);
     return c;
 }
-Rgb previous_colour() { return mode(colour_components(g().PreviousColour.in_model(g().ColourModel))); }
+Rgb previous_colour() { return mode(colour_components(gstate.PreviousColour.in_model(gstate.ColourModel))); }
 
 // LINE WIDTH and EDGE WIDTH in VDC of option 9.
 std::int64_t width_vdc() {
@@ -403,13 +402,13 @@ void initialise() {
     vector_driver_initialise({DriverCgm, {{1, 756}, {2, 540}, {3, 0}, {4, 0}, {5, 0}, {28, 2}}, 600, 256,
                               CapsCgmFile, NoTextSizeThreshold, "derizure.cgm", 0});
     if (probe) return;
-    g().device[HardcopySide].gradient_type = 2;
-    g().hc.own_text_background = 1;
+    gstate.device[HardcopySide].gradient_type = 2;
+    gstate.hc.own_text_background = 1;
 }
 
 void begin() {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     if (drvargs.K > 0) {
         s.aspect = option(hcopt::PageHeight) != 0
                        ? static_cast<float>(option(hcopt::PageWidth)) / static_cast<float>(option(hcopt::PageHeight))
@@ -460,7 +459,7 @@ void interior(std::int32_t style) {
 // A point as a filled square as wide as the lines, at least a pixel of
 // the drawable: readers draw a polyline of one point as nothing.
 void dot(float x, float y) {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     std::string& out = pending();
     cgm::colour_if_changed(out, cgmstate.cache.fill, 5, 23, cgmstate.current);
     interior(1);
@@ -474,7 +473,7 @@ void dot(float x, float y) {
 
 void shape(std::int32_t op) {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     if (a.K == -1) return;
     gs.hc.page_in_progress = 1;
@@ -564,7 +563,7 @@ void shape(std::int32_t op) {
 
 void font() {
     CgmDriverState& s = cgmstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     std::string& out = pending();
     const std::int32_t index = 4 * driver_text_family() - 3 + (t.TextStyle & 3);
@@ -592,7 +591,7 @@ void transparency(std::int32_t on) {
 
 void text() {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     std::string& out = pending();
@@ -617,7 +616,7 @@ void text() {
 }
 
 void clip() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     std::string p;
     cgm::integer(p, 1);
     cgm::element(pending(), 3, 6, p);
@@ -628,7 +627,7 @@ void clip() {
 }
 
 void image() {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     std::vector<std::int32_t> pixels;
     if (!driver_load_image(pixels)) return;
@@ -651,7 +650,7 @@ void image() {
 
 void xxcgm_op(std::int32_t op) {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     std::string& out = pending();
     switch (op) {

@@ -40,8 +40,6 @@ constexpr std::int32_t pen_order[8] = {0, 2, 4, 1, 5, 3, 6, 7};
 // the hatch and outline of a figure this driver left to it.
 constexpr std::int32_t CoreFills = 2;
 
-HpglState& st() { return hpglstate; }
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 
 std::int32_t model_number() { return std::clamp(hcstate.models.plotter_model, 1, 10); }
@@ -51,8 +49,8 @@ void initialise() {
         drvargs.N = DriverHpgl;
         return;
     }
-    GraphicsState& gs = g();
-    HpglState& s = st();
+    GraphicsState& gs = gstate;
+    HpglState& s = hpglstate;
     yydefh();
     const PlotterModel& m = models[model_number() - 1];
     s.t = static_cast<float>(m.units_per_inch) / 72.0f;
@@ -91,8 +89,8 @@ void initialise() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    HpglState& s = st();
+    GraphicsState& gs = gstate;
+    HpglState& s = hpglstate;
     gs.hc.x_scale = 32760.0f / gs.extent_x;
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
@@ -124,9 +122,9 @@ void begin() {
 }
 
 void page_start() {
-    HpglState& s = st();
-    if (g().hc.page_in_progress != 0) return;
-    g().hc.page_in_progress = 1;
+    HpglState& s = hpglstate;
+    if (gstate.hc.page_in_progress != 0) return;
+    gstate.hc.page_in_progress = 1;
     if (s.pen_pending != 0) {
         yyhpg3(std::string("SP") + s.pen);
         s.pen_pending = 0;
@@ -143,8 +141,8 @@ void polyline() {
 }
 
 void colour() {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const std::int32_t c = std::clamp(gs.CurrentColour.index(), 0, 255);
     const std::int32_t pens = std::max(hcstate.PlotterPenCount, 1);
     const char pen = static_cast<char>('1' + pen_order[((c + 16) / 32) % 8] % pens);
@@ -170,20 +168,20 @@ std::int32_t figure_code(std::int32_t op) {
 }
 
 bool mixed_colours_equal() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     return gs.PreviousColour.in_model(gs.ColourModel) == gs.CurrentColour.in_model(gs.ColourModel);
 }
 
 void ellipse(bool hardware) {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!hardware) yyhpg6(5, 0, gs.fill_style, gs.fill_density, gs.fill_angle);
     hpgl_ellipse_body(hardware);
 }
 
 void figure(std::int32_t op) {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t code = figure_code(op);
     if (a.K == -1) {
@@ -259,14 +257,14 @@ void figure(std::int32_t op) {
 }
 
 void font() {
-    const TextState& t = g().text;
+    const TextState& t = gstate.text;
     yyhpg6(10, 1, t.HardwareFontFamily, t.TextStyle, t.TextPitch);
-    st().size_pending = 1;
+    hpglstate.size_pending = 1;
 }
 
 void label() {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     page_start();
@@ -293,19 +291,19 @@ void label() {
 
 void line_type() {
     static constexpr const char* patterns[8] = {"    ", "1 .3", "2 2 ", "4 3 ", "6 2 ", "5 3 ", "3 1 ", "6 4 "};
-    const std::int32_t t = std::clamp(g().LineType, 0, 7);
-    yyhpg3(std::string("LT") + (t == 1 && st().plotter_class == ClassF ? "1 1 " : patterns[t]));
+    const std::int32_t t = std::clamp(gstate.LineType, 0, 7);
+    yyhpg3(std::string("LT") + (t == 1 && hpglstate.plotter_class == ClassF ? "1 1 " : patterns[t]));
 }
 
 void line_width() {
     if (option(hcopt::HpglSwitch) == 0) return;
-    const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / st().t, 0.1f, 5.0f);
+    const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / hpglstate.t, 0.1f, 5.0f);
     yyhpg3("PW" + hpgl_real(w, 5, 3));
 }
 
 void end_page() {
-    HpglState& s = st();
-    g().hc.page_in_progress = 0;
+    HpglState& s = hpglstate;
+    gstate.hc.page_in_progress = 0;
     yyhpg6(3, 1, drvargs.K, 0, 0);
     yyhpg3("PU;SP0 ;");
     const std::int32_t m = model_number();
@@ -333,7 +331,7 @@ void dispatch(std::int32_t op) {
         case OpEndPage: end_page(); return;
         case OpFont: font(); return;
         case OpText: label(); return;
-        case OpClip: hpgl_clip(st().t, st().p); return;
+        case OpClip: hpgl_clip(hpglstate.t, hpglstate.p); return;
         case OpPoint:
             page_start();
             hpgl_point();

@@ -33,8 +33,6 @@ constexpr std::string_view CapsColours = "00000100011111100010011011110";
 constexpr float T = 1016.0f / 72.0f;
 constexpr std::int32_t Plotter = 4;  // the device type without PCL
 
-Hpgl2State& st() { return hpgl2state; }
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::int32_t device_type() { return std::clamp(hcstate.models.hpgl2_device, 1, 5); }
 bool black_and_white() { return hcstate.PlotterPenCount <= 2; }
@@ -52,8 +50,8 @@ void initialise() {
         drvargs.N = DriverHpgl2;
         return;
     }
-    GraphicsState& gs = g();
-    Hpgl2State& s = st();
+    GraphicsState& gs = gstate;
+    Hpgl2State& s = hpgl2state;
     yydefh();
     dither_cache_clear();
     const DeviceType& d = device_types[device_type() - 1];
@@ -98,8 +96,8 @@ void title_comment() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    Hpgl2State& s = st();
+    GraphicsState& gs = gstate;
+    Hpgl2State& s = hpgl2state;
     gs.hc.x_scale = 32760.0f / gs.extent_x;
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
@@ -140,7 +138,7 @@ void begin() {
 }
 
 void end_page() {
-    g().hc.page_in_progress = 0;
+    gstate.hc.page_in_progress = 0;
     record("3 " + hpgl_int(drvargs.K, 3));
     if (device_type() == Plotter) {
         squeezed("PG");
@@ -153,7 +151,7 @@ void end_page() {
 }
 
 void polyline() {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     const std::int32_t n = driver_point_count();
     if (n < 1) return;
     hpgl_move_unless_there(quin01.X[0], quin01.Y[0]);
@@ -170,8 +168,8 @@ Rgb palette_rgb(std::int32_t index) {
 void select_pen(const std::string& pen) { squeezed("PU;SP" + pen); }
 
 void colour() {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const std::int32_t c = std::clamp(gs.CurrentColour.index(), 0, 255);
     std::string pen;
     if (!black_and_white()) {
@@ -197,7 +195,7 @@ void colour() {
 void pen_colour() {
     const std::int32_t v = drvargs.IX[0], n = drvargs.N;
     yyhpgl2d(n, v & 255, (v >> 8) & 255, (v >> 16) & 255);
-    if (n >= 0 && n <= 255) st().defined[static_cast<std::size_t>(n)] = '1';
+    if (n >= 0 && n <= 255) hpgl2state.defined[static_cast<std::size_t>(n)] = '1';
 }
 
 std::int32_t figure_code(std::int32_t op) {
@@ -212,7 +210,7 @@ std::int32_t figure_code(std::int32_t op) {
 }
 
 std::uint32_t dither_of(const ColourTriple& colour) {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const ColourTriple saved = gs.CurrentColour;
     gs.CurrentColour = colour;
     std::int32_t r = 0, gg = 0, b = 0;
@@ -222,8 +220,8 @@ std::uint32_t dither_of(const ColourTriple& colour) {
 }
 
 void fill_setup(std::int32_t code) {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const std::int32_t a = gs.PreviousColour.in_model(gs.ColourModel), b = gs.CurrentColour.in_model(gs.ColourModel);
     const bool mixed = gs.fill_style == 3 && a != b;
     if (black_and_white()) {
@@ -266,7 +264,7 @@ void fill_setup(std::int32_t code) {
 }
 
 void ellipse() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const bool filled = gs.fill_style >= 3;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!filled)
@@ -276,8 +274,8 @@ void ellipse() {
 }
 
 void figure(std::int32_t op) {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t code = figure_code(op);
     if (a.K == -1) {
@@ -322,7 +320,7 @@ void figure(std::int32_t op) {
 void font_line(const TextState& t, std::int32_t family) {
     std::string line = (t.TextStyle & 2) != 0 ? "SL.2" : "SL0.";
     line += ";";
-    line += st().selector;
+    line += hpgl2state.selector;
     line += "D 2 ";
     const bool bold = (t.TextStyle & 1) != 0;
     switch (family) {
@@ -335,8 +333,8 @@ void font_line(const TextState& t, std::int32_t family) {
 }
 
 void label() {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     gs.hc.page_in_progress = 1;
@@ -390,7 +388,7 @@ void dispatch(std::int32_t op) {
     switch (op) {
         case OpInitialise: initialise(); return;
         case OpLine:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             hpgl_segment();
             return;
         case OpColour:
@@ -406,18 +404,18 @@ void dispatch(std::int32_t op) {
             if (device_type() != Plotter) yyhpgl2b("\x1b%0A");
             return;
         case OpEndPage: end_page(); return;
-        case OpFont: st().font_pending = 1; return;
+        case OpFont: hpgl2state.font_pending = 1; return;
         case OpText: label(); return;
-        case OpClip: hpgl_clip(T, st().p); return;
+        case OpClip: hpgl_clip(T, hpgl2state.p); return;
         case OpPoint:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             hpgl_point();
             return;
         case OpPaletteEntry: pen_colour(); return;
         case OpLineType: {
             static constexpr const char* patterns[8] = {"    ", "1 .3", "2 2 ", "4 3 ",
                                                         "7 2 ", "5 3 ", "3 1 ", "6 3 "};
-            squeezed(std::string("LT") + patterns[std::clamp(g().LineType, 0, 7)]);
+            squeezed(std::string("LT") + patterns[std::clamp(gstate.LineType, 0, 7)]);
             return;
         }
         case OpLineWidth: {

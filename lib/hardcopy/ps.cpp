@@ -35,7 +35,6 @@ constexpr float Degrees = 57.29578f;
 
 using Colour = std::array<float, 3>;
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 bool eps() { return option(hcopt::EpsFormat) != 0; }
 
@@ -104,7 +103,7 @@ Colour yypos1(std::int32_t c) {
     return rgb;
 }
 
-std::int32_t current_in_model() { return g().CurrentColour.in_model(g().ColourModel); }
+std::int32_t current_in_model() { return gstate.CurrentColour.in_model(gstate.ColourModel); }
 
 void colour_line(const Colour& c) { yypos3(c[0], c[1], c[2], "g"); }
 
@@ -161,7 +160,7 @@ void prolog_fonts() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / gs.extent_x;
     gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / gs.extent_y;
@@ -214,7 +213,7 @@ void begin() {
 
 void end_page() {
     PostScriptState& s = psstate;
-    g().hc.page_in_progress = 0;
+    gstate.hc.page_in_progress = 0;
     yypos2(1);
     if (!eps()) {
         yypos6("/#copies" + fixed_int(std::min(option(hcopt::Copies), 999), 3) + " def");
@@ -237,7 +236,7 @@ void end_output() {
 
 void colour() {
     PostScriptState& s = psstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     s.saved_colour = option(hcopt::Monochrome) != 0 && gs.CurrentColour.index() != 0 ? -1 : current_in_model();
     const Colour c = yypos1(s.saved_colour);
     if (c != s.current) {
@@ -253,7 +252,7 @@ void within_path_limit() {
 
 void line(float x1, float y1, float x2, float y2) {
     PostScriptState& s = psstate;
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     within_path_limit();
     if (!at_pen(x1, y1) || s.segments == 0) yypos4(x1, y1, "m");
     yypos4(x2, y2, "l");
@@ -266,7 +265,7 @@ void line(float x1, float y1, float x2, float y2) {
 // a group of its own with both set there. The open path, its pen position
 // and the written colour come back with grestore.
 void point(float x, float y) {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     yypos6("gsave newpath 1 setlinecap [] 0 d");
     yypos4(x, y, "m");
     yypos4(x, y, "l");
@@ -277,7 +276,7 @@ void point(float x, float y) {
 void polyline() {
     PostScriptState& s = psstate;
     const std::int32_t n = driver_point_count();
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     within_path_limit();
     if (n <= 0) return;
     const auto& X = quin01.X;
@@ -298,7 +297,7 @@ void polyline() {
 // Height over width of the graphics area, the y scale that makes a circle
 // of the page round; 1 for an area without a size.
 float area_ratio() {
-    const float r = g().area_width_y / g().area_width_x;
+    const float r = gstate.area_width_y / gstate.area_width_x;
     return std::isfinite(r) && r > 0.0f ? r : 1.0f;
 }
 
@@ -306,7 +305,7 @@ void scale_group(float r) { yypos6("gsave 1.0" + f(r, 8, 4) + " scale newpath");
 
 void ellipse() {
     const DriverArguments& a = drvargs;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     float s = a.X[2] * area_ratio();
     if (!std::isfinite(s) || s <= 0.0f) s = 1.0f;
     scale_group(s);
@@ -319,7 +318,7 @@ void ellipse() {
 // yypos0: a sector (13) or an arc outline (34).
 void yypos0(std::int32_t op) {
     const DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
     const float r = area_ratio();
     scale_group(r);
@@ -343,7 +342,7 @@ void closed_path(std::span<const float> xs, std::span<const float> ys) {
 
 void shape(std::int32_t op) {
     PostScriptState& s = psstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t style = gs.fill_style;
     if (a.K == -1) {
@@ -415,7 +414,7 @@ std::string escaped_string(std::string_view text) {
 
 void string_op() {
     PostScriptState& s = psstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     gs.hc.page_in_progress = 1;
@@ -467,7 +466,7 @@ void string_op() {
 
 void clip() {
     if (eps()) return;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yypos2(1);
     emit("initclip");
     const auto x1 = static_cast<float>(yytrunc(gs.wx1)), y1 = static_cast<float>(yytrunc(gs.wy1));
@@ -485,7 +484,7 @@ void line_type() {
                                               "[1 3 4 4] 0 d",   "[1 2 1 2 4 2] 0 d", "[5 2 3 2] 2 d",
                                               "[3 3] 1 d",       "[5 2 3 2 3 2] 0 d"};
     PostScriptState& s = psstate;
-    const std::int32_t type = g().LineType;
+    const std::int32_t type = gstate.LineType;
     if (type == s.written_line_type) return;
     yypos2(1);
     emit(dashes[type >= 0 && type <= 7 ? type : 0]);
@@ -515,7 +514,7 @@ void line_cap() {
 
 void image() {
     DriverArguments& a = drvargs;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yypos2(1);
     const std::int64_t width = a.IX[1], height = a.IY[1];
     std::vector<std::int32_t> pixels;

@@ -82,17 +82,16 @@ struct Twin {
     bool metafile;
     const char* name;
 
-    GraphicsState& g() const { return gstate; }
-    long double sx() const { return g().hc.x_scale; }
-    long double sy() const { return g().hc.y_scale; }
+    long double sx() const { return gstate.hc.x_scale; }
+    long double sy() const { return gstate.hc.y_scale; }
     std::int32_t px(long double x) const { return yytruncl(sx() * x); }
-    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(g().extent_y) - y)); }
+    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(gstate.extent_y) - y)); }
     bool enhanced() const { return metafile && s.MetafileEnhanced != 0; }
-    void content() const { g().hc.page_in_progress = 1; }
+    void content() const { gstate.hc.page_in_progress = 1; }
     void startpage() const {
         if (layer.startpage) layer.startpage();
     }
-    std::int32_t option(int code) const { return g().hc.options.get(code); }
+    std::int32_t option(int code) const { return gstate.hc.options.get(code); }
 };
 
 std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
@@ -102,7 +101,7 @@ std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
 }
 
 void set_colour(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     t.s.colour_prev = t.s.colour;
     if (!t.metafile && t.option(hcopt::Monochrome) != 0) {
         const bool white = (g.ColourModel == 2 && g.CurrentColour.rgb() == 16777215) ||
@@ -124,7 +123,7 @@ SectorPixels sector_points(const Twin& t) {
 }
 
 void filled_shape(const Twin& t, std::int32_t op) {
-    GraphicsState& g = t.g();
+    GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     const std::int32_t style = g.fill_style;
     const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && t.option(hcopt::Monochrome) != 0);
@@ -195,7 +194,7 @@ void filled_shape(const Twin& t, std::int32_t op) {
 }
 
 void font(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     const TextState& x = g.text;
     long double a = static_cast<long double>(g.area_size_x) * x.char_width * t.sx();
     long double b = static_cast<long double>(g.area_size_y) * x.char_height * t.sy();
@@ -212,7 +211,7 @@ void font(const Twin& t) {
 }
 
 void text(const Twin& t) {
-    const TextState& x = t.g().text;
+    const TextState& x = gstate.text;
     DriverArguments& d = drvargs;
     t.content();
     long double dx = 0, dy = 0;
@@ -246,7 +245,7 @@ void line_width(const Twin& t) {
 
 // The drawing area in device pixels: left, top, right, bottom.
 std::array<std::int32_t, 4> area_box(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     return {t.px(g.wx1), t.py(g.wy2), t.px(g.wx2), t.py(g.wy1)};
 }
 
@@ -268,7 +267,7 @@ void gradient(const Twin& t) {
         v.ix[static_cast<std::size_t>(i)] = t.px(quin01.X[static_cast<std::size_t>(i)]);
         v.iy[static_cast<std::size_t>(i)] = t.py(quin01.Y[static_cast<std::size_t>(i)]);
     }
-    const std::int32_t type = t.metafile && !t.enhanced() ? 1 : t.g().device[HardcopySide].gradient_type;
+    const std::int32_t type = t.metafile && !t.enhanced() ? 1 : gstate.device[HardcopySide].gradient_type;
     const auto b = area_box(t);
     yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill);
 }
@@ -276,7 +275,7 @@ void gradient(const Twin& t) {
 // The operations both drivers carry out alike, apart from the differences
 // each names.
 void draw(const Twin& t, std::int32_t op) {
-    GraphicsState& g = t.g();
+    GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     switch (op) {
         case OpLine:
