@@ -263,41 +263,41 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
     if (!setup) return;
     const PageUnit& unit = page_unit(units);
 
-    // 1. Load.
+    // Load.
     const std::int32_t previous = dialog_state.current_id;
     if (!load(SetupResource)) return restore_current(previous);
     Session s{*setup, units, unit, name, options, fixed_format != 0, restricted};
     s.hpgl2_device_at_entry = hcstate.models.hpgl2_device;
     s.hpgl2_chosen_at_entry = hcstate.models.hpgl2_chosen;
 
-    // 2. Back up options 1 to 29.
+    // Back up options 1 to 29.
     for (std::int32_t k = 1; k <= 29; ++k) s.backup[static_cast<std::size_t>(k - 1)] = options.get(k);
 
-    // 3. The page.
+    // The page.
     WDialogPutString(FieldOutputName, name);
     WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.title_name) + ")");
     show_page(s);
     s.orientation = options.get(hcopt::Orientation) == 1 ? FieldLandscape : FieldPortrait;
     WDialogPutRadioButton(s.orientation);
 
-    // 4. The device list.
+    // The device list.
     const std::vector<std::string> entries = device_entries(s, fixed_format);
     WDialogTitle(setup->caption);
     WDialogPutString(FieldDeviceLabel, setup->label);
     WDialogPutMenu(FieldDevices, entries, static_cast<std::int32_t>(entries.size()), s.item);
 
-    // 5. PostScript of a fixed format keeps its list and options shut.
+    // PostScript of a fixed format keeps its list and options shut.
     const std::int32_t state = driver == DriverPostScript && s.fixed ? FieldDisabled : FieldEnabled;
     WDialogFieldState(FieldDevices, state);
     WDialogFieldState(FieldOptions, state);
 
-    // 6, 7. Show; field changes reported while it is up.
+    // Show; field changes reported while it is up.
     yyshowcd(FieldOutputName, DialogSemiModeless, -1);
     yyinfomessage(MsgFieldChanged, s.changes_on);
     s.changes_on = s.changes_on != 0 ? 1 : 0;
     if (!s.changes_on) wmessageenable(MsgFieldChanged, 1);
 
-    // 8. The loop.
+    // The loop.
     std::int32_t result = 0;
     for (;;) {
         std::int32_t type = 0;
@@ -323,7 +323,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
     }
     dialog_state.last_result = result;
 
-    // 9, 10. Leave.
+    // Leave.
     wmessageenable(MsgFieldChanged, s.changes_on);
     WDialogHide();
     yydialogunload(0, -1);

@@ -261,13 +261,13 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
               std::int32_t restricted) {
     const PageUnit& unit = page_unit(units);
 
-    // 1. Load.
+    // Load.
     const std::int32_t previous = dialog_state.current_id;
     if (!load(resource)) return restore_current(previous);
     Session s{gstate.hc.active_driver, unit, name};
     const bool with_file = mode == DialogSemiModeless;
 
-    // 2. The output name.
+    // The output name.
     if (with_file) {
         if (const FileSettings* f = file_settings(s.driver)) {
             txt_set(hcstate.OptionsFilter, f->filter);
@@ -285,22 +285,22 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
         WDialogPutString(FieldOutputName, name);
     }
 
-    // 3. The option fields the dialog holds.
+    // The option fields the dialog holds.
     for (std::int32_t k = 1; k <= 29; ++k)
         if (kind_of(k) != Kind::Unused && exists(field_of(k))) put_option(s, k);
 
-    // 4. Locked colour and line options.
+    // Locked colour and line options.
     if (restricted != 0)
         for (std::int32_t k : RestrictedOptions)
             if (exists(field_of(k))) WDialogFieldState(field_of(k), FieldDisabled);
 
-    // 5, 6. Show; the file dialogs run their own loop. A modal show that
+    // Show; the file dialogs run their own loop. A modal show that
     // does not run leaves no exit button that reads as OK.
     if (!with_file) dialog_state.exit_button = 0;
     yyshowcd(0, with_file ? DialogSemiModeless : DialogModal, -1);
     if (with_file) run_loop(s);
 
-    // 7. Read back: changed values only, in ascending code order.
+    // Read back: changed values only, in ascending code order.
     if (dialog_state.exit_button == FieldOk) {
         dialog_state.last_result = 1;
         for (std::int32_t k = 1; k <= 29; ++k) {
@@ -312,7 +312,7 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
         dialog_state.last_result = 0;
     }
 
-    // 8, 9. Leave.
+    // Leave.
     yydialogunload(0, -1);
     restore_current(previous);
 }
