@@ -365,7 +365,6 @@ void orientation(std::string& out, float s) {
 
 namespace {
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::string& pending() { return cgmstate.pending; }
 
@@ -388,12 +387,12 @@ Rgb mode(Rgb c) {
     yycgm1(c.r, c.g, c.b);
     return c;
 }
-Rgb previous_colour() { return mode(colour_components(g().PreviousColour.in_model(g().ColourModel))); }
+Rgb previous_colour() { return mode(colour_components(gstate.PreviousColour.in_model(gstate.ColourModel))); }
 
 // LINE WIDTH and EDGE WIDTH in VDC of option 9.
 std::int64_t width_vdc() {
-    const std::int64_t page = option(1);
-    return page > 0 ? static_cast<std::int64_t>(option(9)) * cgmstate.w / (10 * page) : 0;
+    const std::int64_t page = option(hcopt::PageWidth);
+    return page > 0 ? static_cast<std::int64_t>(option(hcopt::LineThickness)) * cgmstate.w / (10 * page) : 0;
 }
 
 void initialise() {
@@ -403,24 +402,27 @@ void initialise() {
     vector_driver_initialise({DriverCgm, {{1, 756}, {2, 540}, {3, 0}, {4, 0}, {5, 0}, {28, 2}}, 600, 256,
                               CapsCgmFile, NoTextSizeThreshold, "derizure.cgm", 0});
     if (probe) return;
-    g().device[HardcopySide].gradient_type = 2;
-    g().hc.own_text_background = 1;
+    gstate.device[HardcopySide].gradient_type = 2;
+    gstate.hc.own_text_background = 1;
 }
 
 void begin() {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     if (drvargs.K > 0) {
-        s.aspect = option(2) != 0 ? static_cast<float>(option(1)) / static_cast<float>(option(2)) : 1.0f;
+        s.aspect = option(hcopt::PageHeight) != 0
+                       ? static_cast<float>(option(hcopt::PageWidth)) / static_cast<float>(option(hcopt::PageHeight))
+                       : 1.0f;
         if (!driver_open_output()) return;
-        const cgm::FilePicture picture = cgm::file_picture(option(1), option(2), hcstate.HardcopyResolution[0],
-                                                           hcstate.HardcopyResolution[1]);
+        const cgm::FilePicture picture =
+            cgm::file_picture(option(hcopt::PageWidth), option(hcopt::PageHeight), hcstate.HardcopyResolution[0],
+                              hcstate.HardcopyResolution[1]);
         s.w = picture.w;
         s.h = picture.h;
         const std::string title =
             drvargs.IX[0] != 0 ? std::string(txt_trim(hcstate.HardcopyTitle)) : std::string("QDX CGM File");
         // The white ground the screen shows, in the colour mode of the run.
-        pending() += cgm::header(title, option(28), picture.extent, mode(Rgb{255, 255, 255}));
+        pending() += cgm::header(title, option(hcopt::CgmFontNames), picture.extent, mode(Rgb{255, 255, 255}));
         s.cache = cgm::AttributeCache{};
         s.join = s.cap = 0;
         s.picture_open = 1;
@@ -457,7 +459,7 @@ void interior(std::int32_t style) {
 // A point as a filled square as wide as the lines, at least a pixel of
 // the drawable: readers draw a polyline of one point as nothing.
 void dot(float x, float y) {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     std::string& out = pending();
     cgm::colour_if_changed(out, cgmstate.cache.fill, 5, 23, cgmstate.current);
     interior(1);
@@ -471,7 +473,7 @@ void dot(float x, float y) {
 
 void shape(std::int32_t op) {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     if (a.K == -1) return;
     gs.hc.page_in_progress = 1;
@@ -500,16 +502,17 @@ void shape(std::int32_t op) {
                     cgm::integer(e, type);
                     cgm::element(out, 5, 27, e);
                 }
-                if (option(9) != s.cache.edge_width) {
-                    s.cache.edge_width = option(9);
+                if (option(hcopt::LineThickness) != s.cache.edge_width) {
+                    s.cache.edge_width = option(hcopt::LineThickness);
                     std::string e;
                     cgm::integer(e, width_vdc());
                     cgm::element(out, 5, 28, e);
                 }
             }
             interior(outline ? 4 : 1);
-            const double num = static_cast<double>(a.X[1]) * a.X[2] * option(1) * gs.extent_y * gs.area_width_y;
-            const double den = static_cast<double>(gs.extent_x) * option(2) * gs.area_width_x;
+            const double num =
+                static_cast<double>(a.X[1]) * a.X[2] * option(hcopt::PageWidth) * gs.extent_y * gs.area_width_y;
+            const double den = static_cast<double>(gs.extent_x) * option(hcopt::PageHeight) * gs.area_width_x;
             const float dy = den != 0.0 ? static_cast<float>(num / den) : 0.0f;
             pt(p, a.X[0], a.Y[0]);
             pt(p, a.X[0] + a.X[1], a.Y[0]);
@@ -560,7 +563,7 @@ void shape(std::int32_t op) {
 
 void font() {
     CgmDriverState& s = cgmstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     std::string& out = pending();
     const std::int32_t index = 4 * driver_text_family() - 3 + (t.TextStyle & 3);
@@ -588,7 +591,7 @@ void transparency(std::int32_t on) {
 
 void text() {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     std::string& out = pending();
@@ -613,7 +616,7 @@ void text() {
 }
 
 void clip() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     std::string p;
     cgm::integer(p, 1);
     cgm::element(pending(), 3, 6, p);
@@ -624,7 +627,7 @@ void clip() {
 }
 
 void image() {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     std::vector<std::int32_t> pixels;
     if (!driver_load_image(pixels)) return;
@@ -647,7 +650,7 @@ void image() {
 
 void xxcgm_op(std::int32_t op) {
     CgmDriverState& s = cgmstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     std::string& out = pending();
     switch (op) {
@@ -695,16 +698,16 @@ void xxcgm_op(std::int32_t op) {
             cgm::orientation(out, gs.text.char_width * gs.text_ref_size_x * gs.hc.x_scale);
             return;
         case OpLineJoin:
-            if (option(10) != s.join) {
-                s.join = option(10);
+            if (option(hcopt::LineJoin) != s.join) {
+                s.join = option(hcopt::LineJoin);
                 std::string p;
                 cgm::integer(p, s.join + 2);
                 cgm::element(out, 5, 38, p);
             }
             return;
         case OpLineCap:
-            if (option(11) != s.cap) {
-                s.cap = option(11);
+            if (option(hcopt::LineCap) != s.cap) {
+                s.cap = option(hcopt::LineCap);
                 std::string p;
                 cgm::integer(p, s.cap + 2);
                 cgm::integer(p, 1);
@@ -723,7 +726,7 @@ void xxcgm_op(std::int32_t op) {
 }  // namespace
 
 void yycgm1(std::int32_t& r, std::int32_t& g, std::int32_t& b) {
-    const std::int32_t m = option(6);
+    const std::int32_t m = option(hcopt::ColourMode);
     const bool dark = r < 10 && g < 10 && b < 10;
     const bool light = r > 245 && g > 245 && b > 245;
     if (m == 1 || (m == 2 && (dark || light))) {

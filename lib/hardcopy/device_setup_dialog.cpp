@@ -39,13 +39,6 @@ constexpr std::int32_t FieldWidth = 1001;
 constexpr std::int32_t FieldHeight = 1002;
 constexpr std::size_t DeviceNameLength = 31;
 
-constexpr std::array<PageUnit, 4> Units = {{
-    {"points", 1.0f},
-    {"inches", 0.01388889f},
-    {"cm", 0.03527778f},
-    {"mm", 0.3527778f},
-}};
-
 // The devices in the order the list shows them.
 constexpr std::array<std::int32_t, 10> PlotterOrder = {4, 5, 9, 10, 1, 6, 2, 3, 7, 8};
 constexpr std::array<std::int32_t, 36> PrinterOrder = {4,  5,  6,  23, 24, 25, 26, 17, 18, 7,  8,  36,
@@ -125,7 +118,7 @@ struct Session {
 };
 
 void show_page(const Session& s) {
-    for (std::int32_t k = 1; k <= 4; ++k)
+    for (std::int32_t k = hcopt::PageWidth; k <= hcopt::PageOffsetY; ++k)
         WDialogPutReal(1000 + k, shown_length(s.options.get(k), s.unit.factor), PageFormat);
 }
 
@@ -149,7 +142,7 @@ std::vector<std::string> device_entries(Session& s, const std::int32_t fixed_for
     std::vector<std::string> entries;
     if (s.setup.models.empty()) {
         for (std::string_view f : PostScriptFormats) entries.emplace_back(f);
-        s.item = fixed_format != 0 || s.options.get(22) == 0 ? 1 : 2;
+        s.item = fixed_format != 0 || s.options.get(hcopt::EpsFormat) == 0 ? 1 : 2;
         return entries;
     }
     // The name source names the model in the model word: each entry's model
@@ -171,19 +164,19 @@ std::vector<std::string> device_entries(Session& s, const std::int32_t fixed_for
 
 void on_ok(Session& s) {
     WDialogGetString(FieldOutputName, s.name);
-    for (std::int32_t k = 1; k <= 4; ++k) {
+    for (std::int32_t k = hcopt::PageWidth; k <= hcopt::PageOffsetY; ++k) {
         const std::int32_t v = points_of(read_length(1000 + k), s.unit.factor);
         // Every driver divides by the page's width and height.
-        if (k <= 2 && v < 1) continue;
+        if (k <= hcopt::PageHeight && v < 1) continue;
         s.options.set(k, v);
     }
     std::int32_t position = 0;
     WDialogGetRadioButton(FieldPortrait, position);
-    if (position == 1 || position == 2) s.options.set(5, position - 1);
+    if (position == 1 || position == 2) s.options.set(hcopt::Orientation, position - 1);
     if (s.setup.driver == DriverPostScript) {
         std::int32_t item = 0;
         WDialogGetMenu(FieldDevices, item);
-        if (item == 1 || item == 2) s.options.set(22, item - 1);
+        if (item == 1 || item == 2) s.options.set(hcopt::EpsFormat, item - 1);
     }
 }
 
@@ -252,12 +245,12 @@ void on_device(Session& s) {
     // The driver's defaults for the new device, the page among them.
     if (!s.fixed || (gstate.hc.active_driver == DriverRasterPrinter && gstate.hardcopy_flag == 0))
         igrhardcopyselect(1, driver);
-    const std::int32_t before = s.options.get(5);
-    s.options.set(5, s.orientation - FieldPortrait);
-    if (s.options.get(5) != before) {
-        const std::int32_t w = s.options.get(1);
-        s.options.set(1, s.options.get(2));
-        s.options.set(2, w);
+    const std::int32_t before = s.options.get(hcopt::Orientation);
+    s.options.set(hcopt::Orientation, s.orientation - FieldPortrait);
+    if (s.options.get(hcopt::Orientation) != before) {
+        const std::int32_t w = s.options.get(hcopt::PageWidth);
+        s.options.set(hcopt::PageWidth, s.options.get(hcopt::PageHeight));
+        s.options.set(hcopt::PageHeight, w);
     }
     show_page(s);
 }
@@ -268,43 +261,43 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
               std::int32_t fixed_format, std::int32_t restricted) {
     const DeviceSetup* setup = setup_of(driver);
     if (!setup) return;
-    const PageUnit& unit = Units[static_cast<std::size_t>(units >= 0 && units <= 3 ? units : 0)];
+    const PageUnit& unit = page_unit(units);
 
-    // 1. Load.
+    // Load.
     const std::int32_t previous = dialog_state.current_id;
     if (!load(SetupResource)) return restore_current(previous);
     Session s{*setup, units, unit, name, options, fixed_format != 0, restricted};
     s.hpgl2_device_at_entry = hcstate.models.hpgl2_device;
     s.hpgl2_chosen_at_entry = hcstate.models.hpgl2_chosen;
 
-    // 2. Back up options 1 to 29.
+    // Back up options 1 to 29.
     for (std::int32_t k = 1; k <= 29; ++k) s.backup[static_cast<std::size_t>(k - 1)] = options.get(k);
 
-    // 3. The page.
+    // The page.
     WDialogPutString(FieldOutputName, name);
-    WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.name) + ")");
+    WDialogPutString(FieldUnitTitle, "Size/Position (" + std::string(unit.title_name) + ")");
     show_page(s);
-    s.orientation = options.get(5) == 1 ? FieldLandscape : FieldPortrait;
+    s.orientation = options.get(hcopt::Orientation) == 1 ? FieldLandscape : FieldPortrait;
     WDialogPutRadioButton(s.orientation);
 
-    // 4. The device list.
+    // The device list.
     const std::vector<std::string> entries = device_entries(s, fixed_format);
     WDialogTitle(setup->caption);
     WDialogPutString(FieldDeviceLabel, setup->label);
     WDialogPutMenu(FieldDevices, entries, static_cast<std::int32_t>(entries.size()), s.item);
 
-    // 5. PostScript of a fixed format keeps its list and options shut.
+    // PostScript of a fixed format keeps its list and options shut.
     const std::int32_t state = driver == DriverPostScript && s.fixed ? FieldDisabled : FieldEnabled;
     WDialogFieldState(FieldDevices, state);
     WDialogFieldState(FieldOptions, state);
 
-    // 6, 7. Show; field changes reported while it is up.
+    // Show; field changes reported while it is up.
     yyshowcd(FieldOutputName, DialogSemiModeless, -1);
     yyinfomessage(MsgFieldChanged, s.changes_on);
     s.changes_on = s.changes_on != 0 ? 1 : 0;
     if (!s.changes_on) wmessageenable(MsgFieldChanged, 1);
 
-    // 8. The loop.
+    // The loop.
     std::int32_t result = 0;
     for (;;) {
         std::int32_t type = 0;
@@ -330,7 +323,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
     }
     dialog_state.last_result = result;
 
-    // 9, 10. Leave.
+    // Leave.
     wmessageenable(MsgFieldChanged, s.changes_on);
     WDialogHide();
     yydialogunload(0, -1);

@@ -24,7 +24,6 @@ constexpr float DxfTextSizeLimit = 0.222f;
 // draws the outline and hatch lines of a shape this driver left to it.
 constexpr std::int32_t CoreFills = 2;
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 void out(std::string_view line) { yyprwl(DriverChannel, line); }
 
@@ -68,10 +67,10 @@ void lines(std::initializer_list<std::string_view> items) {
     for (std::string_view s : items) yydxf1(s);
 }
 
-void thickness() { yydxf5("39", static_cast<float>(option(9)) * (1.0f / 720.0f)); }
+void thickness() { yydxf5("39", static_cast<float>(option(hcopt::LineThickness)) * (1.0f / 720.0f)); }
 
 void line_type_group() {
-    const std::int32_t t = g().LineType;
+    const std::int32_t t = gstate.LineType;
     if (t >= 1 && t <= 7) yydxf4("6", line_types()[static_cast<std::size_t>(t - 1)].name);
 }
 
@@ -81,11 +80,11 @@ void initialise() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    gs.hc.x_scale = static_cast<float>(option(1)) / (72.0f * gs.extent_x);
-    gs.hc.y_scale = static_cast<float>(option(2)) / (72.0f * gs.extent_y);
+    GraphicsState& gs = gstate;
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / (72.0f * gs.extent_x);
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / (72.0f * gs.extent_y);
     if (drvargs.K <= 0 || !driver_open_output()) return;
-    switch (option(23)) {
+    switch (option(hcopt::BitsPerPixel)) {
         case 8:
             gs.hc.set_colour_count(255);
             gs.device[HardcopySide].true_colour = 1;
@@ -99,7 +98,8 @@ void begin() {
             gs.device[HardcopySide].true_colour = 0;
             break;
     }
-    const float w = static_cast<float>(option(1)) / 72.0f, h = static_cast<float>(option(2)) / 72.0f;
+    const float w = static_cast<float>(option(hcopt::PageWidth)) / 72.0f,
+                h = static_cast<float>(option(hcopt::PageHeight)) / 72.0f;
     const std::string W = header_number(w), H = header_number(h);
     const std::string W2 = header_number(w / 2.0f), H2 = header_number(h / 2.0f);
     lines({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "0.000000", "20", "0.000000", "9", "$EXTMAX", "10",
@@ -125,9 +125,9 @@ void begin() {
 // The colour index of the current colour by the colour depth of option 23.
 void colour() {
     DxfState& s = dxfstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const std::int32_t index = gs.CurrentColour.index();
-    switch (option(23)) {
+    switch (option(hcopt::BitsPerPixel)) {
         case 8: {
             std::int32_t rgb = 0;
             if (gs.ColourModel == 1) yypalg(index, rgb);
@@ -183,7 +183,7 @@ void colour() {
 
 void line() {
     const DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
     yydxf2("LINE");
     // The outline and hatch lines the core draws for a shape go without a
@@ -195,7 +195,7 @@ void line() {
 }
 
 void polyline() {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     yydxf2("POLYLINE");
     line_type_group();
     thickness();
@@ -208,11 +208,11 @@ void polyline() {
     lines({"0", "SEQEND"});
 }
 
-bool square_area() { return g().area_width_x == g().area_width_y; }
+bool square_area() { return gstate.area_width_x == gstate.area_width_y; }
 
 void arc() {
     DriverArguments& a = drvargs;
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     if (!square_area()) {
         a.K = 2;
         return;
@@ -221,7 +221,7 @@ void arc() {
     line_type_group();
     thickness();
     yydxf3("10", "20", a.X[0], a.Y[0]);
-    yydxf5("40", a.X[1] * g().hc.x_scale);
+    yydxf5("40", a.X[1] * gstate.hc.x_scale);
     const float start = a.X[3], end = a.X[3] + a.Y[3];
     yydxf5("50", std::min(start, end));
     yydxf5("51", std::max(start, end));
@@ -230,13 +230,13 @@ void arc() {
 
 void shape(std::int32_t op) {
     DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     if (a.K == -1) return;
     const std::int32_t style = gs.fill_style;
     if (style == 3 || op == OpEllipsePattern || op == OpSectorPattern || op == OpPolygonPattern) {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
-        gs.hc.HardcopyFillSpacing =
-            0.01f * static_cast<float>(option(12)) * gs.extent_y / static_cast<float>(std::max(option(2), 1));
+        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /
+                                    static_cast<float>(std::max(option(hcopt::PageHeight), 1));
         if (style == 3) {
             gs.hc.HardcopyFillSpacing *= 2.0f;
         } else if (style == 4) {
@@ -281,7 +281,7 @@ void shape(std::int32_t op) {
 
 void text() {
     const DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     gs.hc.page_in_progress = 1;
     yydxf2("TEXT");
@@ -392,10 +392,10 @@ void dispatch(std::int32_t op) {
         case OpPolygonPattern: shape(op); return;
         case OpBeginPicture: begin(); return;
         case OpEndOutput: lines({"0", "ENDSEC", "0", "EOF"}); return;
-        case OpEndPage: g().hc.page_in_progress = 0; return;
+        case OpEndPage: gstate.hc.page_in_progress = 0; return;
         case OpText: text(); return;
         case OpPoint:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             yydxf2("POINT");
             yydxf3("10", "20", drvargs.X[0], drvargs.Y[0]);
             return;

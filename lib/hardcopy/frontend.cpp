@@ -68,49 +68,49 @@ void run_print_command() {
 
 void start_run(std::optional<std::string_view> name, std::optional<std::string_view> title) {
     GraphicsState& g = gstate;
-    // 1. Probe.
+    // Probe.
     drvargs.N = ProbeDriverNumber;
     xxhcif(OpInitialise);
     if (drvargs.N == ProbeDriverNumber) return;
-    // 2, 3. The output name.
+    // The output name.
     DriverText = txt_fixed(g.hc.output_name, DriverTextLength);
     drvargs.N = 1;
     if (name && !txt_blank(*name)) {
         DriverText = txt_fixed(*name, DriverTextLength);
         drvargs.N = 0;
     }
-    // 4. A print command spools.
+    // A print command spools.
     if (hcstate.DriverCanSpool != 0 && DriverText.find(" @ ") != std::string::npos) {
         hcstate.PrintCommand = DriverText;
         DriverText = txt_fixed(hcstate.SpoolPlotName, DriverTextLength);
         hcstate.spooling = 1;
         hcstate.spool_failed = 0;
     }
-    // 5. Title.
+    // Title.
     if (title) {
         txt_set(hcstate.HardcopyTitle, *title);
         drvargs.IX[0] = 1;
     } else {
         drvargs.IX[0] = 0;
     }
-    // 6. Begin.
+    // Begin.
     g.hardcopy_flag = 1;
     drvargs.K = 1;
     yyhdrv(OpBeginPicture);
-    // 7. Without a screen the page gives the shape. A page the driver left
+    // Without a screen the page gives the shape. A page the driver left
     // unknown (a failed printer query) keeps the ratio: 0 / 0 would spoil
     // every later circle and text.
     if (g.screen_flag == 0) {
-        const std::int32_t w = g.hc.options.get(1), h = g.hc.options.get(2);
+        const std::int32_t w = g.hc.options.get(hcopt::PageWidth), h = g.hc.options.get(hcopt::PageHeight);
         if (w >= 1 && h >= 1) g.aspect_ratio = static_cast<float>(w) / static_cast<float>(h);
         g.palette_size_copy = g.hc.colour_count();
     }
-    // 8. Palette indices not yet known.
+    // Palette indices not yet known.
     if (g.PreviousColour.index() == -1) yyrgbto8(g.PreviousColour.rgb(), g.PreviousColour.index());
     if (g.CurrentColour.index() == -1) yyrgbto8(g.CurrentColour.rgb(), g.CurrentColour.index());
-    // 9. Where the pen stands is not known yet.
+    // Where the pen stands is not known yet.
     hcstate.PenPosition = {UnknownPenPosition, UnknownPenPosition};
-    // 10. The drawing state.
+    // The drawing state.
     for (std::int32_t op : {OpLineWidth, OpLineType, OpLineJoin, OpLineCap, OpClip, OpFont, OpColour}) yyhdrv(op);
 }
 

@@ -39,8 +39,8 @@ struct Face {
     }
 };
 
-Face pr() { return {printer_layer}; }
-Face mf() { return {metafile_layer}; }
+Face printer_face() { return {printer_layer}; }
+Face metafile_face() { return {metafile_layer}; }
 
 // A brush and a pen selected for one shape and put back afterwards.
 class Tools {
@@ -313,26 +313,28 @@ void dot(const Face& f, std::int32_t x, std::int32_t y) {
 
 // ---------------------------------------------------------------- printer faces
 
-void yywprcolour(std::int32_t r, std::int32_t g, std::int32_t b) { colour(pr(), r, g, b); }
-void yywprline(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) { line(pr(), x1, y1, x2, y2); }
+void yywprcolour(std::int32_t r, std::int32_t g, std::int32_t b) { colour(printer_face(), r, g, b); }
+void yywprline(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    line(printer_face(), x1, y1, x2, y2);
+}
 void yywprellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t fill) {
-    ellipse(pr(), x, y, rx, ry, fill);
+    ellipse(printer_face(), x, y, rx, ry, fill);
 }
 void yywprrectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    rectangle(pr(), x1, y1, x2, y2);
+    rectangle(printer_face(), x1, y1, x2, y2);
 }
 void yywprarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t xs, std::int32_t ys,
               std::int32_t xe, std::int32_t ye) {
-    arc(pr(), x, y, rx, ry, xs, ys, xe, ye);
+    arc(printer_face(), x, y, rx, ry, xs, ys, xe, ye);
 }
 void yywprpolpoint(std::int32_t x, std::int32_t y, std::int32_t i) { yywinpolpoint(x, y, i); }
-void yywprpolygon(std::int32_t n, std::int32_t edge) { polygon(pr(), n, edge); }
-void yywprpolyline(std::int32_t n) { polyline(pr(), n); }
+void yywprpolygon(std::int32_t n, std::int32_t edge) { polygon(printer_face(), n, edge); }
+void yywprpolyline(std::int32_t n) { polyline(printer_face(), n); }
 void yywproutlinearc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t xs,
                      std::int32_t ys, std::int32_t xe, std::int32_t ye, std::int32_t mode) {
-    outlinearc(pr(), x, y, rx, ry, xs, ys, xe, ye, mode);
+    outlinearc(printer_face(), x, y, rx, ry, xs, ys, xe, ye, mode);
 }
-void yywprpoint(std::int32_t x, std::int32_t y) { dot(pr(), x, y); }
+void yywprpoint(std::int32_t x, std::int32_t y) { dot(printer_face(), x, y); }
 void yywprpointrgb(std::int32_t x, std::int32_t y, std::int32_t colour) {
     os_set_pixel(wtab.gPrDC, x, y, static_cast<std::uint32_t>(colour) & 0xFFFFFF);
 }
@@ -340,10 +342,12 @@ void yywprgradfill(const std::int32_t* xs, const std::int32_t* ys, const std::in
                    const std::int32_t* tri, std::int32_t nv, std::int32_t nt, std::int32_t& fail) {
     gradfill(xs, ys, colours, tri, nv, nt, fail);
 }
-void yywprclip(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) { clip(pr(), x1, y1, x2, y2); }
+void yywprclip(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    clip(printer_face(), x1, y1, x2, y2);
+}
 void yywprtextsize(std::int32_t width, std::int32_t& height, std::int32_t& ascent, std::int32_t angle,
                    std::int32_t family, std::int32_t style, std::string_view name) {
-    const Face f = pr();
+    const Face f = printer_face();
     drop_font(f);
     OsLogFont lf = logfont(width, height, 0, family, style, name);
     // Measured unrotated, then made again along the text's angle.
@@ -358,36 +362,38 @@ void yywprtextsize(std::int32_t width, std::int32_t& height, std::int32_t& ascen
 }
 void yywprdrawstring(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t align,
                      std::int32_t opaque, std::string_view text) {
-    drawstring(pr(), x1, y1, x2, y2, align, opaque, text);
+    drawstring(printer_face(), x1, y1, x2, y2, align, opaque, text);
 }
-void yywprtextlength(std::int32_t& width, std::string_view text) { textlength(pr(), width, text); }
-void yywprlinetype(std::int32_t type) { linetype(pr(), type); }
-void yywprlinewidth(std::int32_t width) { linewidth(pr(), width); }
-void yywprcreatepen() { createpen(pr()); }
-void yywprlinestyles() { linestyles(pr()); }
+void yywprtextlength(std::int32_t& width, std::string_view text) { textlength(printer_face(), width, text); }
+void yywprlinetype(std::int32_t type) { linetype(printer_face(), type); }
+void yywprlinewidth(std::int32_t width) { linewidth(printer_face(), width); }
+void yywprcreatepen() { createpen(printer_face()); }
+void yywprlinestyles() { linestyles(printer_face()); }
 
 // ---------------------------------------------------------------- metafile faces
 
-void yywmfcolour(std::int32_t r, std::int32_t g, std::int32_t b) { colour(mf(), r, g, b); }
-void yywmfline(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) { line(mf(), x1, y1, x2, y2); }
+void yywmfcolour(std::int32_t r, std::int32_t g, std::int32_t b) { colour(metafile_face(), r, g, b); }
+void yywmfline(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    line(metafile_face(), x1, y1, x2, y2);
+}
 void yywmfellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t fill) {
-    ellipse(mf(), x, y, rx, ry, fill);
+    ellipse(metafile_face(), x, y, rx, ry, fill);
 }
 void yywmfrectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    rectangle(mf(), x1, y1, x2, y2);
+    rectangle(metafile_face(), x1, y1, x2, y2);
 }
 void yywmfarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t xs, std::int32_t ys,
               std::int32_t xe, std::int32_t ye) {
-    arc(mf(), x, y, rx, ry, xs, ys, xe, ye);
+    arc(metafile_face(), x, y, rx, ry, xs, ys, xe, ye);
 }
 void yywmfpolpoint(std::int32_t x, std::int32_t y, std::int32_t i) { yywinpolpoint(x, y, i); }
-void yywmfpolygon(std::int32_t n) { polygon(mf(), n, 0); }
-void yywmfpolyline(std::int32_t n) { polyline(mf(), n); }
+void yywmfpolygon(std::int32_t n) { polygon(metafile_face(), n, 0); }
+void yywmfpolyline(std::int32_t n) { polyline(metafile_face(), n); }
 void yywmfoutlinearc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t xs,
                      std::int32_t ys, std::int32_t xe, std::int32_t ye, std::int32_t mode) {
-    outlinearc(mf(), x, y, rx, ry, xs, ys, xe, ye, mode);
+    outlinearc(metafile_face(), x, y, rx, ry, xs, ys, xe, ye, mode);
 }
-void yywmfpoint(std::int32_t x, std::int32_t y) { dot(mf(), x, y); }
+void yywmfpoint(std::int32_t x, std::int32_t y) { dot(metafile_face(), x, y); }
 void yywmfpointrgb(std::int32_t x, std::int32_t y, std::int32_t colour) {
     os_set_pixel(wtab.gwmfDC, x, y, static_cast<std::uint32_t>(colour) & 0xFFFFFF);
 }
@@ -395,26 +401,28 @@ void yywmfgradfill(const std::int32_t* xs, const std::int32_t* ys, const std::in
                    const std::int32_t* tri, std::int32_t nv, std::int32_t nt, std::int32_t& fail) {
     gradfill(xs, ys, colours, tri, nv, nt, fail);
 }
-void yywmfclip(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) { clip(mf(), x1, y1, x2, y2); }
+void yywmfclip(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    clip(metafile_face(), x1, y1, x2, y2);
+}
 void yywmftextsize(std::int32_t width, std::int32_t height, std::int32_t angle, std::int32_t family,
                    std::int32_t style, std::string_view name) {
-    const Face f = mf();
+    const Face f = metafile_face();
     drop_font(f);
     select_font(f, logfont(width, height, angle, family, style, name));
 }
 void yywmfdrawstring(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t align,
                      std::int32_t opaque, std::string_view text) {
-    drawstring(mf(), x1, y1, x2, y2, align, opaque, text);
+    drawstring(metafile_face(), x1, y1, x2, y2, align, opaque, text);
 }
-void yywmftextlength(std::int32_t& width, std::string_view text) { textlength(mf(), width, text); }
-void yywmflinetype(std::int32_t type) { linetype(mf(), type); }
-void yywmflinewidth(std::int32_t width) { linewidth(mf(), width); }
-void yywmfcreatepen() { createpen(mf()); }
-void yywmflinestyles() { linestyles(mf()); }
+void yywmftextlength(std::int32_t& width, std::string_view text) { textlength(metafile_face(), width, text); }
+void yywmflinetype(std::int32_t type) { linetype(metafile_face(), type); }
+void yywmflinewidth(std::int32_t width) { linewidth(metafile_face(), width); }
+void yywmfcreatepen() { createpen(metafile_face()); }
+void yywmflinestyles() { linestyles(metafile_face()); }
 
 // Font and clip region of a layer let go before its context closes.
 void release_layer_objects(bool metafile) {
-    const Face f = metafile ? mf() : pr();
+    const Face f = metafile ? metafile_face() : printer_face();
     OsHandle& region = f.region();
     if (region) {
         os_select_clip_rgn(f.dc(), 0);

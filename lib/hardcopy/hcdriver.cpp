@@ -197,7 +197,7 @@ std::string HpglLineBuffer(HpglLineColumns, ' ');
 
 namespace {
 
-bool metadata_on() { return gstate.hc.options.get(18) != 0; }
+bool metadata_on() { return gstate.hc.options.get(hcopt::HpglSwitch) != 0; }
 
 }  // namespace
 
@@ -344,7 +344,7 @@ void hpgl_arc(std::int32_t op, std::string_view restore, bool hpgl2) {
     if (hpgl2 && g.fill_style >= 1 && g.fill_style <= 2)
         hpgl_line("CO\"4 " + hpgl_int(g.fill_style, 1) + " " + hpgl_int(g.fill_density, 1) + " " +
                   hpgl_int(g.fill_angle, 1) + " " + hpgl_int(g.outline_flag, 1) + "\";");
-    const long double page_w = g.hc.options.get(1), page_h = g.hc.options.get(2);
+    const long double page_w = g.hc.options.get(hcopt::PageWidth), page_h = g.hc.options.get(hcopt::PageHeight);
     const std::int64_t n = hpgl_trunc(32760.0L * g.area_width_x * page_h / (g.area_width_y * page_w));
     float x = a.X[0], y = a.Y[0], r = a.X[1];
     hpgl_aspect(n, restore, x, y, r);
@@ -402,8 +402,8 @@ void hpgl_point() {
 void hpgl_clip(float t, const std::array<std::int32_t, 4>& p) {
     const GraphicsState& gs = gstate;
     yyhpg3("SC");
-    const long double fx = static_cast<long double>(t) * gs.hc.options.get(1) / gs.extent_x;
-    const long double fy = static_cast<long double>(t) * gs.hc.options.get(2) / gs.extent_y;
+    const long double fx = static_cast<long double>(t) * gs.hc.options.get(hcopt::PageWidth) / gs.extent_x;
+    const long double fy = static_cast<long double>(t) * gs.hc.options.get(hcopt::PageHeight) / gs.extent_y;
     const std::array<std::int32_t, 4> w = {
         static_cast<std::int32_t>(p[0] + hpgl_trunc(fx * gs.wx1)),
         static_cast<std::int32_t>(p[1] + hpgl_trunc(fy * gs.wy1)),
@@ -430,7 +430,7 @@ void hpgl_filled_points(const float* xs, const float* ys, std::size_t n) {
 void hpgl_ellipse_body(bool filled) {
     const GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    const long double page_w = gs.hc.options.get(1), page_h = gs.hc.options.get(2);
+    const long double page_w = gs.hc.options.get(hcopt::PageWidth), page_h = gs.hc.options.get(hcopt::PageHeight);
     const std::int64_t n =
         hpgl_trunc(32760.0L * gs.area_width_x * page_h / (gs.area_width_y * page_w * static_cast<long double>(a.X[2])));
     float x = a.X[0], y = a.Y[0], r = a.X[1];

@@ -41,6 +41,8 @@ bool driver_load_image(std::vector<std::int32_t>& pixels);
 // field cannot hold is written with all the digits it needs instead of w
 // asterisks: readers of these files take any width, but no reader takes
 // asterisks. A value that is not a number or infinite is written as 0.
+// The text is the writer's (a test compares them on every field the drivers
+// use); the digits are made here, as fast as a file's inner loop needs.
 std::string fixed_real(float value, int w, int d);
 // VALUE with Iw, widened in the same way.
 std::string fixed_int(std::int64_t value, int w);
@@ -103,7 +105,8 @@ void yyhpg3(std::string_view command);
 void yyhpg4(float x, float y);
 void yyhpg5(float a, float b);
 // Metadata record "SC-" code a b c + 32760, with the restoring scaling
-// when RESTORE is non-zero. Option 18 = 0 writes none of these records.
+// when RESTORE is non-zero. Option hcopt::HpglSwitch 0 writes none of
+// these records.
 void yyhpg6(std::int32_t code, std::int32_t restore, std::int32_t a, std::int32_t b, std::int32_t c);
 // The buffer as it stands, squeezed.
 void yyhpg7();

@@ -40,8 +40,6 @@ constexpr std::int32_t pen_order[8] = {0, 2, 4, 1, 5, 3, 6, 7};
 // the hatch and outline of a figure this driver left to it.
 constexpr std::int32_t CoreFills = 2;
 
-HpglState& st() { return hpglstate; }
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 
 std::int32_t model_number() { return std::clamp(hcstate.models.plotter_model, 1, 10); }
@@ -51,8 +49,8 @@ void initialise() {
         drvargs.N = DriverHpgl;
         return;
     }
-    GraphicsState& gs = g();
-    HpglState& s = st();
+    GraphicsState& gs = gstate;
+    HpglState& s = hpglstate;
     yydefh();
     const PlotterModel& m = models[model_number() - 1];
     s.t = static_cast<float>(m.units_per_inch) / 72.0f;
@@ -60,17 +58,17 @@ void initialise() {
     s.fill_mask = class_fill_masks[s.plotter_class - 1];
     HardcopyOptionTable& o = gs.hc.options;
     const auto offset = static_cast<std::int32_t>(hpgl_trunc(m.x_offset / s.t));
-    o.set(3, offset);
-    o.set(4, 0);
-    o.set(5, 1);
-    o.set(12, 80);
-    o.set(18, 1);
-    o.set(19, 0);
-    o.set(21, 4);
-    o.set(25, 0);
+    o.set(hcopt::PageOffsetX, offset);
+    o.set(hcopt::PageOffsetY, 0);
+    o.set(hcopt::Orientation, 1);
+    o.set(hcopt::HatchSpacingOption, 80);
+    o.set(hcopt::HpglSwitch, 1);
+    o.set(hcopt::ControlSwitch, 0);
+    o.set(hcopt::LabelTerminator, 4);
+    o.set(hcopt::HpglOption, 0);
     hcstate.PlotterPenCount = m.pens;
-    o.set(1, static_cast<std::int32_t>(hpgl_trunc(m.x_extent / s.t - static_cast<float>(offset))));
-    o.set(2, static_cast<std::int32_t>(hpgl_trunc(m.y_extent / s.t)));
+    o.set(hcopt::PageWidth, static_cast<std::int32_t>(hpgl_trunc(m.x_extent / s.t - static_cast<float>(offset))));
+    o.set(hcopt::PageHeight, static_cast<std::int32_t>(hpgl_trunc(m.y_extent / s.t)));
     gs.hc.set_colour_count(m.pens);
     hcstate.HardcopyResolution = {90, 90};
     hcstate.DriverCanSpool = 1;
@@ -91,29 +89,30 @@ void initialise() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    HpglState& s = st();
+    GraphicsState& gs = gstate;
+    HpglState& s = hpglstate;
     gs.hc.x_scale = 32760.0f / gs.extent_x;
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
         if (!driver_open_output()) return;
-        hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
-        s.terminator = static_cast<char>(option(21));
+        hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
+        s.terminator = static_cast<char>(option(hcopt::LabelTerminator));
         s.pen_pending = 0;
         s.pen = ' ';
         s.last_fill_width = -1.0f;
         s.last_style = -1;
         s.last_kind = 0;
         const long double t = s.t;  // products in extended precision
-        const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
+        const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
+                   py = static_cast<float>(option(hcopt::PageOffsetY));
         const std::array<std::int32_t, 4> p = {
             static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
-            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(1)) + px))),
-            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(2)) + py)))};
+            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageWidth)) + px))),
+            static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageHeight)) + py)))};
         s.p = p;
-        if (option(19) != 0) yyhpg3("\x1b.Y");
+        if (option(hcopt::ControlSwitch) != 0) yyhpg3("\x1b.Y");
         hpgl_points_line("IN; IP", p, 7);
-        hpgl_points_line(option(5) != 0 ? "RO  0; IP" : "RO 90; IP", p, 11);
+        hpgl_points_line(option(hcopt::Orientation) != 0 ? "RO  0; IP" : "RO 90; IP", p, 11);
         yyhpg3(std::string("DT") + s.terminator);
         yyhpg3("DI1. 0.");
         yyhpg6(2, 0, 9, 0, 0);
@@ -123,9 +122,9 @@ void begin() {
 }
 
 void page_start() {
-    HpglState& s = st();
-    if (g().hc.page_in_progress != 0) return;
-    g().hc.page_in_progress = 1;
+    HpglState& s = hpglstate;
+    if (gstate.hc.page_in_progress != 0) return;
+    gstate.hc.page_in_progress = 1;
     if (s.pen_pending != 0) {
         yyhpg3(std::string("SP") + s.pen);
         s.pen_pending = 0;
@@ -142,8 +141,8 @@ void polyline() {
 }
 
 void colour() {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const std::int32_t c = std::clamp(gs.CurrentColour.index(), 0, 255);
     const std::int32_t pens = std::max(hcstate.PlotterPenCount, 1);
     const char pen = static_cast<char>('1' + pen_order[((c + 16) / 32) % 8] % pens);
@@ -169,20 +168,20 @@ std::int32_t figure_code(std::int32_t op) {
 }
 
 bool mixed_colours_equal() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     return gs.PreviousColour.in_model(gs.ColourModel) == gs.CurrentColour.in_model(gs.ColourModel);
 }
 
 void ellipse(bool hardware) {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!hardware) yyhpg6(5, 0, gs.fill_style, gs.fill_density, gs.fill_angle);
     hpgl_ellipse_body(hardware);
 }
 
 void figure(std::int32_t op) {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t code = figure_code(op);
     if (a.K == -1) {
@@ -192,7 +191,7 @@ void figure(std::int32_t op) {
     page_start();
     const std::int32_t n = op / 2 - 1;
     const std::int32_t points = op == OpPolygonPattern ? driver_point_count() : 0;
-    bool hardware = ((s.fill_mask >> n) & 1) != 0 && option(25) != 0 &&
+    bool hardware = ((s.fill_mask >> n) & 1) != 0 && option(hcopt::HpglOption) != 0 &&
                     (gs.fill_style == 4 || (gs.fill_style == 3 && mixed_colours_equal()));
     // An HP plotter cannot fill a polygon of more points: it is announced
     // and left to the graphics core like any figure the plotter does not fill.
@@ -200,20 +199,20 @@ void figure(std::int32_t op) {
         hardware = false;
     s.hardware_fill = hardware ? 1 : 0;
     if (hardware) {
-        const float w = std::clamp(25.4f * static_cast<float>(option(12)) / 7200.0f, 0.1f, 5.0f);
+        const float w = std::clamp(25.4f * static_cast<float>(option(hcopt::HatchSpacingOption)) / 7200.0f, 0.1f, 5.0f);
         if (w != s.last_fill_width) {
             yyhpg3("FT2;PT  " + hpgl_real(w, 4, 2));
             s.last_fill_width = w;
         }
     } else {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
-        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(12)) * gs.extent_y /
-                                    static_cast<float>(std::max(option(2), 1));
+        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /
+                                    static_cast<float>(std::max(option(hcopt::PageHeight), 1));
         if (gs.fill_style == 3) gs.hc.HardcopyFillSpacing *= 2.0f;
         if (op != OpEllipsePattern)
             yyhpg6(code, 0, gs.fill_style, gs.fill_density, gs.fill_angle + 10 * gs.outline_flag);
     }
-    const bool records = option(18) != 0;
+    const bool records = option(hcopt::HpglSwitch) != 0;
     switch (op) {
         case OpEllipsePattern: ellipse(hardware); return;
         case OpRectanglePattern:
@@ -258,14 +257,14 @@ void figure(std::int32_t op) {
 }
 
 void font() {
-    const TextState& t = g().text;
+    const TextState& t = gstate.text;
     yyhpg6(10, 1, t.HardwareFontFamily, t.TextStyle, t.TextPitch);
-    st().size_pending = 1;
+    hpglstate.size_pending = 1;
 }
 
 void label() {
-    HpglState& s = st();
-    GraphicsState& gs = g();
+    HpglState& s = hpglstate;
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     page_start();
@@ -292,19 +291,19 @@ void label() {
 
 void line_type() {
     static constexpr const char* patterns[8] = {"    ", "1 .3", "2 2 ", "4 3 ", "6 2 ", "5 3 ", "3 1 ", "6 4 "};
-    const std::int32_t t = std::clamp(g().LineType, 0, 7);
-    yyhpg3(std::string("LT") + (t == 1 && st().plotter_class == ClassF ? "1 1 " : patterns[t]));
+    const std::int32_t t = std::clamp(gstate.LineType, 0, 7);
+    yyhpg3(std::string("LT") + (t == 1 && hpglstate.plotter_class == ClassF ? "1 1 " : patterns[t]));
 }
 
 void line_width() {
-    if (option(18) == 0) return;
-    const float w = std::clamp(0.4f * static_cast<float>(option(9)) / st().t, 0.1f, 5.0f);
+    if (option(hcopt::HpglSwitch) == 0) return;
+    const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / hpglstate.t, 0.1f, 5.0f);
     yyhpg3("PW" + hpgl_real(w, 5, 3));
 }
 
 void end_page() {
-    HpglState& s = st();
-    g().hc.page_in_progress = 0;
+    HpglState& s = hpglstate;
+    gstate.hc.page_in_progress = 0;
     yyhpg6(3, 1, drvargs.K, 0, 0);
     yyhpg3("PU;SP0 ;");
     const std::int32_t m = model_number();
@@ -327,12 +326,12 @@ void dispatch(std::int32_t op) {
         case OpPolygonPattern: figure(op); return;
         case OpBeginPicture: begin(); return;
         case OpEndOutput:
-            if (option(19) != 0) yyhpg3("\x1b.Z");
+            if (option(hcopt::ControlSwitch) != 0) yyhpg3("\x1b.Z");
             return;
         case OpEndPage: end_page(); return;
         case OpFont: font(); return;
         case OpText: label(); return;
-        case OpClip: hpgl_clip(st().t, st().p); return;
+        case OpClip: hpgl_clip(hpglstate.t, hpglstate.p); return;
         case OpPoint:
             page_start();
             hpgl_point();

@@ -33,8 +33,6 @@ constexpr std::string_view CapsColours = "00000100011111100010011011110";
 constexpr float T = 1016.0f / 72.0f;
 constexpr std::int32_t Plotter = 4;  // the device type without PCL
 
-Hpgl2State& st() { return hpgl2state; }
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::int32_t device_type() { return std::clamp(hcstate.models.hpgl2_device, 1, 5); }
 bool black_and_white() { return hcstate.PlotterPenCount <= 2; }
@@ -52,21 +50,21 @@ void initialise() {
         drvargs.N = DriverHpgl2;
         return;
     }
-    GraphicsState& gs = g();
-    Hpgl2State& s = st();
+    GraphicsState& gs = gstate;
+    Hpgl2State& s = hpgl2state;
     yydefh();
     dither_cache_clear();
     const DeviceType& d = device_types[device_type() - 1];
     HardcopyOptionTable& o = gs.hc.options;
-    o.set(5, 1);
-    o.set(18, 0);
-    o.set(21, 4);
+    o.set(hcopt::Orientation, 1);
+    o.set(hcopt::HpglSwitch, 0);
+    o.set(hcopt::LabelTerminator, 4);
     s.font_pending = 1;
-    o.set(3, 0);
-    o.set(4, 0);
+    o.set(hcopt::PageOffsetX, 0);
+    o.set(hcopt::PageOffsetY, 0);
     hcstate.PlotterPenCount = d.colours;
-    o.set(1, d.page_x * 72 / 1016);
-    o.set(2, d.page_y * 72 / 1016);
+    o.set(hcopt::PageWidth, d.page_x * 72 / 1016);
+    o.set(hcopt::PageHeight, d.page_y * 72 / 1016);
     hcstate.HardcopyResolution = {d.dpi, d.dpi};
     DeviceDescription& dev = gs.device[HardcopySide];
     dev.DeviceCapabilities = std::string(d.colours == 2 ? CapsTwoColours : CapsColours);
@@ -98,16 +96,16 @@ void title_comment() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    Hpgl2State& s = st();
+    GraphicsState& gs = gstate;
+    Hpgl2State& s = hpgl2state;
     gs.hc.x_scale = 32760.0f / gs.extent_x;
     gs.hc.y_scale = 32760.0f / gs.extent_y;
     if (drvargs.K > 0) {
         if (!driver_open_output()) return;
-        hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
+        hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
         s.last_dither = -1;
         s.last_pair_a = s.last_pair_b = -1;
-        s.terminator = static_cast<char>(option(21));
+        s.terminator = static_cast<char>(option(hcopt::LabelTerminator));
         s.pen = "   ";
         s.fill_pen = "   ";
         s.fill_type = -1;
@@ -117,15 +115,16 @@ void begin() {
         s.last_kind = 0;
         s.last_origin = -1;
         const std::int32_t type = device_type();
-        const auto px = static_cast<float>(option(3)), py = static_cast<float>(option(4));
+        const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
+                   py = static_cast<float>(option(hcopt::PageOffsetY));
         const long double t = T;  // products in extended precision
         s.p = {static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
-               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(1)) + px))),
-               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(2)) + py)))};
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageWidth)) + px))),
+               static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageHeight)) + py)))};
         if (type != Plotter) yyhpgl2b("\x1b%0B");
         if (drvargs.IX[0] != 0) title_comment();
         hpgl_points_line("IN; IP", s.p, 7);
-        const bool blank_nine = type == Plotter ? option(5) != 0 : option(5) == 0;
+        const bool blank_nine = type == Plotter ? option(hcopt::Orientation) != 0 : option(hcopt::Orientation) == 0;
         hpgl_points_line(blank_nine ? "RO  0; IP" : "RO 90; IP", s.p, 11);
         squeezed(std::string("DT") + s.terminator);
         squeezed("DI1. 0.");
@@ -133,26 +132,26 @@ void begin() {
         if (type != 1) squeezed("AD1,14;SA");
         if (!black_and_white()) squeezed("NP256");
         record("13 " + hpgl_int(type, 2) + " " + hpgl_real(s.divisor, 3, 1) + " 9");
-        record("2 " + hpgl_int(option(6), 1));
+        record("2 " + hpgl_int(option(hcopt::ColourMode), 1));
     }
     if (hpgl_channel_open()) squeezed(std::string(HpglScaleLine));
 }
 
 void end_page() {
-    g().hc.page_in_progress = 0;
+    gstate.hc.page_in_progress = 0;
     record("3 " + hpgl_int(drvargs.K, 3));
     if (device_type() == Plotter) {
         squeezed("PG");
         return;
     }
-    const std::int32_t copies = option(8);
+    const std::int32_t copies = option(hcopt::Copies);
     std::string n = std::to_string(copies);
     if (copies >= 0 && n.size() < 2) n.insert(0, 1, '0');
     yyhpgl2b("\x1b%1A\x1b&l" + n + "X\f\x1b%0B");
 }
 
 void polyline() {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     const std::int32_t n = driver_point_count();
     if (n < 1) return;
     hpgl_move_unless_there(quin01.X[0], quin01.Y[0]);
@@ -169,8 +168,8 @@ Rgb palette_rgb(std::int32_t index) {
 void select_pen(const std::string& pen) { squeezed("PU;SP" + pen); }
 
 void colour() {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const std::int32_t c = std::clamp(gs.CurrentColour.index(), 0, 255);
     std::string pen;
     if (!black_and_white()) {
@@ -181,7 +180,7 @@ void colour() {
             s.defined[static_cast<std::size_t>(c)] = '1';
         }
     } else {
-        pen = c == (option(6) != 0 ? 223 : 0) ? "0  " : "1  ";
+        pen = c == (option(hcopt::ColourMode) != 0 ? 223 : 0) ? "0  " : "1  ";
     }
     if (pen != s.pen) {
         s.pen = pen;
@@ -196,7 +195,7 @@ void colour() {
 void pen_colour() {
     const std::int32_t v = drvargs.IX[0], n = drvargs.N;
     yyhpgl2d(n, v & 255, (v >> 8) & 255, (v >> 16) & 255);
-    if (n >= 0 && n <= 255) st().defined[static_cast<std::size_t>(n)] = '1';
+    if (n >= 0 && n <= 255) hpgl2state.defined[static_cast<std::size_t>(n)] = '1';
 }
 
 std::int32_t figure_code(std::int32_t op) {
@@ -211,7 +210,7 @@ std::int32_t figure_code(std::int32_t op) {
 }
 
 std::uint32_t dither_of(const ColourTriple& colour) {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const ColourTriple saved = gs.CurrentColour;
     gs.CurrentColour = colour;
     std::int32_t r = 0, gg = 0, b = 0;
@@ -221,8 +220,8 @@ std::uint32_t dither_of(const ColourTriple& colour) {
 }
 
 void fill_setup(std::int32_t code) {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const std::int32_t a = gs.PreviousColour.in_model(gs.ColourModel), b = gs.CurrentColour.in_model(gs.ColourModel);
     const bool mixed = gs.fill_style == 3 && a != b;
     if (black_and_white()) {
@@ -265,7 +264,7 @@ void fill_setup(std::int32_t code) {
 }
 
 void ellipse() {
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const bool filled = gs.fill_style >= 3;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!filled)
@@ -275,8 +274,8 @@ void ellipse() {
 }
 
 void figure(std::int32_t op) {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t code = figure_code(op);
     if (a.K == -1) {
@@ -321,7 +320,7 @@ void figure(std::int32_t op) {
 void font_line(const TextState& t, std::int32_t family) {
     std::string line = (t.TextStyle & 2) != 0 ? "SL.2" : "SL0.";
     line += ";";
-    line += st().selector;
+    line += hpgl2state.selector;
     line += "D 2 ";
     const bool bold = (t.TextStyle & 1) != 0;
     switch (family) {
@@ -334,8 +333,8 @@ void font_line(const TextState& t, std::int32_t family) {
 }
 
 void label() {
-    Hpgl2State& s = st();
-    GraphicsState& gs = g();
+    Hpgl2State& s = hpgl2state;
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     gs.hc.page_in_progress = 1;
@@ -389,7 +388,7 @@ void dispatch(std::int32_t op) {
     switch (op) {
         case OpInitialise: initialise(); return;
         case OpLine:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             hpgl_segment();
             return;
         case OpColour:
@@ -405,22 +404,22 @@ void dispatch(std::int32_t op) {
             if (device_type() != Plotter) yyhpgl2b("\x1b%0A");
             return;
         case OpEndPage: end_page(); return;
-        case OpFont: st().font_pending = 1; return;
+        case OpFont: hpgl2state.font_pending = 1; return;
         case OpText: label(); return;
-        case OpClip: hpgl_clip(T, st().p); return;
+        case OpClip: hpgl_clip(T, hpgl2state.p); return;
         case OpPoint:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             hpgl_point();
             return;
         case OpPaletteEntry: pen_colour(); return;
         case OpLineType: {
             static constexpr const char* patterns[8] = {"    ", "1 .3", "2 2 ", "4 3 ",
                                                         "7 2 ", "5 3 ", "3 1 ", "6 3 "};
-            squeezed(std::string("LT") + patterns[std::clamp(g().LineType, 0, 7)]);
+            squeezed(std::string("LT") + patterns[std::clamp(gstate.LineType, 0, 7)]);
             return;
         }
         case OpLineWidth: {
-            const float w = std::clamp(0.4f * static_cast<float>(option(9)) / T, 0.0284f, 5.0f);
+            const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / T, 0.0284f, 5.0f);
             squeezed("PW" + hpgl_real(w, 5, 3));
             return;
         }
@@ -429,12 +428,12 @@ void dispatch(std::int32_t op) {
         case OpArc: yyhpgl2e(OpArc, HpglScaleLine); return;
         case OpLineJoin: {
             static constexpr const char* joins[3] = {"LA2 1", "LA2 4", "LA2 5"};
-            squeezed(joins[std::clamp(option(10), 0, 2)]);
+            squeezed(joins[std::clamp(option(hcopt::LineJoin), 0, 2)]);
             return;
         }
         case OpLineCap: {
             static constexpr const char* caps[3] = {"LA1 1", "LA1 4", "LA1 2"};
-            squeezed(caps[std::clamp(option(11), 0, 2)]);
+            squeezed(caps[std::clamp(option(hcopt::LineCap), 0, 2)]);
             return;
         }
         default: return;
@@ -483,7 +482,7 @@ void yyhpgl2c(std::uint32_t pattern) {
 }
 
 void yyhpgl2d(std::int32_t pen, std::int32_t r, std::int32_t g, std::int32_t b) {
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     if (mode == 1 || (mode == 2 && ((r < 10 && g < 10 && b < 10) || (r > 245 && g > 245 && b > 245)))) {
         r = 255 - r;
         g = 255 - g;

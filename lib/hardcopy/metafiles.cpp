@@ -38,6 +38,9 @@ struct RecorderState {
     // A slot that refused an append refuses every later one, so the stream
     // never holds an element after a missing one.
     std::array<bool, MemoryMetafileSlots> refused{};
+    // What a drawable without a slot records its attributes in: nothing
+    // of it is appended anywhere.
+    cgm::AttributeCache no_slot{};
 };
 RecorderState rec;
 
@@ -47,9 +50,8 @@ MemoryMetafile* slot() {
     return valid(id) ? &MemoryMetafileTable[static_cast<std::size_t>(id - 1)] : nullptr;
 }
 cgm::AttributeCache& cache() {
-    static cgm::AttributeCache none;
     const int id = gstate.drawable_id;
-    return valid(id) ? rec.caches[static_cast<std::size_t>(id - 1)] : none;
+    return valid(id) ? rec.caches[static_cast<std::size_t>(id - 1)] : rec.no_slot;
 }
 
 void append(std::string_view bytes, bool closing, bool header = false) {

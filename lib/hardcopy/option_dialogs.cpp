@@ -39,13 +39,6 @@ constexpr std::int32_t UndefinedInteger = -999;
 // The platform variant of the Windows 95/98/ME family.
 constexpr std::int32_t NineXFamily = 3;
 
-constexpr std::array<PageUnit, 4> Units = {{
-    {"pts", 1.0f},
-    {"ins", 0.0138889f},
-    {"cm ", 0.0352778f},
-    {"mm ", 0.352778f},
-}};
-
 // How field 1000 + k shows option k.
 enum class Kind {
     Page,        // width or height: an integer, or a real in the unit
@@ -66,7 +59,8 @@ constexpr std::array<Kind, 29> Kinds = {
     Kind::List,    Kind::List,    Kind::List,    Kind::List,       Kind::Check,                  // 25..29
 };
 
-constexpr std::array<std::int32_t, 5> RestrictedOptions = {6, 7, 9, 10, 11};
+constexpr std::array<std::int32_t, 5> RestrictedOptions = {hcopt::ColourMode, hcopt::Monochrome, hcopt::LineThickness,
+                                                        hcopt::LineJoin, hcopt::LineCap};
 
 struct FileSettings {
     std::int32_t driver;
@@ -118,7 +112,7 @@ void put_option(const Session& s, std::int32_t k) {
                 WDialogPutInteger(field, v);
             } else {
                 WDialogPutReal(field, shown_length(v, s.unit.factor), PageFormat);
-                WDialogPutString(2000 + k, s.unit.name);
+                WDialogPutString(2000 + k, s.unit.label);
             }
             return;
         case Kind::List: WDialogPutOption(field, item_of(v)); return;
@@ -265,15 +259,15 @@ void run_loop(Session& s) {
 
 void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std::int32_t mode,
               std::int32_t restricted) {
-    const PageUnit& unit = Units[static_cast<std::size_t>(units >= 0 && units <= 3 ? units : 0)];
+    const PageUnit& unit = page_unit(units);
 
-    // 1. Load.
+    // Load.
     const std::int32_t previous = dialog_state.current_id;
     if (!load(resource)) return restore_current(previous);
     Session s{gstate.hc.active_driver, unit, name};
     const bool with_file = mode == DialogSemiModeless;
 
-    // 2. The output name.
+    // The output name.
     if (with_file) {
         if (const FileSettings* f = file_settings(s.driver)) {
             txt_set(hcstate.OptionsFilter, f->filter);
@@ -284,28 +278,29 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
             // The system's own dashes are a choice only where the platform
             // has no user-styled pens: the Windows 95/98/ME family.
             s.nine_x = infoopsystem(16) == NineXFamily;
-            if (!(gstate.hc.options.get(27) == 2 && s.nine_x)) WDialogFieldState(FieldSystemDashes, FieldDisabled);
+            if (!(gstate.hc.options.get(hcopt::MetafileFormat) == 2 && s.nine_x))
+                WDialogFieldState(FieldSystemDashes, FieldDisabled);
             WDialogFieldOptions(FieldOutputName, 3, 1);
         }
         WDialogPutString(FieldOutputName, name);
     }
 
-    // 3. The option fields the dialog holds.
+    // The option fields the dialog holds.
     for (std::int32_t k = 1; k <= 29; ++k)
         if (kind_of(k) != Kind::Unused && exists(field_of(k))) put_option(s, k);
 
-    // 4. Locked colour and line options.
+    // Locked colour and line options.
     if (restricted != 0)
         for (std::int32_t k : RestrictedOptions)
             if (exists(field_of(k))) WDialogFieldState(field_of(k), FieldDisabled);
 
-    // 5, 6. Show; the file dialogs run their own loop. A modal show that
+    // Show; the file dialogs run their own loop. A modal show that
     // does not run leaves no exit button that reads as OK.
     if (!with_file) dialog_state.exit_button = 0;
     yyshowcd(0, with_file ? DialogSemiModeless : DialogModal, -1);
     if (with_file) run_loop(s);
 
-    // 7. Read back: changed values only, in ascending code order.
+    // Read back: changed values only, in ascending code order.
     if (dialog_state.exit_button == FieldOk) {
         dialog_state.last_result = 1;
         for (std::int32_t k = 1; k <= 29; ++k) {
@@ -317,7 +312,7 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
         dialog_state.last_result = 0;
     }
 
-    // 8, 9. Leave.
+    // Leave.
     yydialogunload(0, -1);
     restore_current(previous);
 }

@@ -27,8 +27,8 @@ void igrhardcopyoptions(int code, int value) {
     HardcopyOptionTable& o = gstate.hc.options;
     const std::int32_t active = gstate.hc.active_driver;
     switch (code) {
-        case 1:
-        case 2:
+        case hcopt::PageWidth:
+        case hcopt::PageHeight:
         case 101:
         case 102:
         case 103:
@@ -36,59 +36,59 @@ void igrhardcopyoptions(int code, int value) {
         case 108:
             if (value >= 1) o.set(code, value);
             return;
-        case 5:
+        case hcopt::Orientation:
             if (!in(value, 0, 3)) return;
-            o.set(5, value % 2);
+            o.set(hcopt::Orientation, value % 2);
             if (value >= 2) {
-                const std::int32_t a = o.get(1), b = o.get(2);
+                const std::int32_t a = o.get(hcopt::PageWidth), b = o.get(hcopt::PageHeight);
                 const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-                o.set(1, value == 2 ? lo : hi);
-                o.set(2, value == 2 ? hi : lo);
+                o.set(hcopt::PageWidth, value == 2 ? lo : hi);
+                o.set(hcopt::PageHeight, value == 2 ? hi : lo);
             }
             return;
-        case 6:
-            if (in(value, 0, 2)) o.set(6, value);
+        case hcopt::ColourMode:
+            if (in(value, 0, 2)) o.set(hcopt::ColourMode, value);
             return;
-        case 8: o.set(8, std::max(value, 1)); return;
-        case 9:
-            o.set(9, std::max(value, 1));
+        case hcopt::Copies: o.set(hcopt::Copies, std::max(value, 1)); return;
+        case hcopt::LineThickness:
+            o.set(hcopt::LineThickness, std::max(value, 1));
             yyhdrv(OpLineWidth);
             return;
-        case 10:
-        case 11:
+        case hcopt::LineJoin:
+        case hcopt::LineCap:
             if (!in(value, 0, 2)) return;
             o.set(code, value);
-            yyhdrv(code == 10 ? OpLineJoin : OpLineCap);
+            yyhdrv(code == hcopt::LineJoin ? OpLineJoin : OpLineCap);
             return;
-        case 12: o.set(12, std::max(value, 100)); return;
-        case 13:
+        case hcopt::HatchSpacingOption: o.set(hcopt::HatchSpacingOption, std::max(value, 100)); return;
+        case hcopt::ResolutionIndex:
             if (!in(value, 1, hcstate.models.ResolutionCount)) return;
-            o.set(13, value);
+            o.set(hcopt::ResolutionIndex, value);
             hcstate.ResolutionIndex = value;
             return;
-        case 14: return;
-        case 16:
-            if (in(value, 10, 255)) o.set(16, value);
+        case hcopt::NeverStored: return;
+        case hcopt::PostScriptPathLimit:
+            if (in(value, 10, 255)) o.set(hcopt::PostScriptPathLimit, value);
             return;
-        case 21:
-            if (in(value, 1, 127)) o.set(21, value);
+        case hcopt::LabelTerminator:
+            if (in(value, 1, 127)) o.set(hcopt::LabelTerminator, value);
             return;
-        case 22:
-            o.set(22, value);
+        case hcopt::EpsFormat:
+            o.set(hcopt::EpsFormat, value);
             if (active == DriverPostScript && !txt_blank(gstate.hc.output_name))
                 set_extension(gstate.hc.output_name, value == 0 ? ".ps" : ".eps");
             return;
-        case 23: {
+        case hcopt::BitsPerPixel: {
             const bool ok = (active == DriverImageFile && (value == 1 || value == 4 || value == 8 || value == 24)) ||
                             (active == DriverDxf && (value == 3 || value == 4 || value == 8));
-            if (ok) o.set(23, value);
+            if (ok) o.set(hcopt::BitsPerPixel, value);
             return;
         }
-        case 24:
-            if (in(value, 0, hcstate.models.Option24Limit)) o.set(24, value);
+        case hcopt::RowCompression:
+            if (in(value, 0, hcstate.models.Option24Limit)) o.set(hcopt::RowCompression, value);
             return;
-        case 26:
-            o.set(26, value);
+        case hcopt::ImageFormat:
+            o.set(hcopt::ImageFormat, value);
             if (active == DriverImageFile && !txt_blank(gstate.hc.output_name))
                 set_extension(gstate.hc.output_name, value == 1 || value == 2 ? ".bmp" : value == 3 ? ".png" : ".pcx");
             return;

@@ -35,9 +35,8 @@ constexpr float Degrees = 57.29578f;
 
 using Colour = std::array<float, 3>;
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
-bool eps() { return option(22) != 0; }
+bool eps() { return option(hcopt::EpsFormat) != 0; }
 
 // One line out, behind the line-mode blank. Comments keep their "%" in
 // the first column: a spooler looks for "%!" there, and EPS importers for
@@ -96,7 +95,7 @@ Colour yypos1(std::int32_t c) {
         const float k = 1.0f / 255.0f;
         rgb = {static_cast<float>(b.r) * k, static_cast<float>(b.g) * k, static_cast<float>(b.b) * k};
     }
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     const bool dark = rgb[0] < 0.04f && rgb[1] < 0.04f && rgb[2] < 0.04f;
     const bool light = rgb[0] > 0.96f && rgb[1] > 0.96f && rgb[2] > 0.96f;
     if (mode == 1 || (mode == 2 && (dark || light)))
@@ -104,7 +103,7 @@ Colour yypos1(std::int32_t c) {
     return rgb;
 }
 
-std::int32_t current_in_model() { return g().CurrentColour.in_model(g().ColourModel); }
+std::int32_t current_in_model() { return gstate.CurrentColour.in_model(gstate.ColourModel); }
 
 void colour_line(const Colour& c) { yypos3(c[0], c[1], c[2], "g"); }
 
@@ -161,35 +160,36 @@ void prolog_fonts() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    gs.hc.x_scale = static_cast<float>(option(1)) / gs.extent_x;
-    gs.hc.y_scale = static_cast<float>(option(2)) / gs.extent_y;
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / gs.extent_x;
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / gs.extent_y;
     if (a.K <= 0 || !driver_open_output()) return;
 
     PostScriptState& s = psstate;
-    hcstate.LineModeWord = option(17) != 0 ? 1 : 2;
+    hcstate.LineModeWord = option(hcopt::LineMode) != 0 ? 1 : 2;
     s.segments = 0;
     s.font_changed = 1;
     s.written = {-1, -1, -1};
     s.written_line_type = 0;
     s.written_thickness = 0;
 
-    const bool landscape = option(5) != 0;
+    const bool landscape = option(hcopt::Orientation) != 0;
     float tx = 0, ty = 0;
     std::int32_t box_w = 0, box_h = 0;
     if (!eps()) {
-        tx = static_cast<float>(option(3));
+        tx = static_cast<float>(option(hcopt::PageOffsetX));
         // The page height, not a fixed 540 points, so that a taller page
         // stays on the paper.
-        ty = static_cast<float>(landscape ? option(4) - option(2) : option(4));
+        ty = static_cast<float>(landscape ? option(hcopt::PageOffsetY) - option(hcopt::PageHeight)
+                                          : option(hcopt::PageOffsetY));
     } else if (landscape) {
-        ty = -static_cast<float>(option(2));
-        box_w = option(2);
-        box_h = option(1);
+        ty = -static_cast<float>(option(hcopt::PageHeight));
+        box_w = option(hcopt::PageHeight);
+        box_h = option(hcopt::PageWidth);
     } else {
-        box_w = option(1);
-        box_h = option(2);
+        box_w = option(hcopt::PageWidth);
+        box_h = option(hcopt::PageHeight);
     }
 
     yypos6(eps() ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-3.0");
@@ -213,10 +213,10 @@ void begin() {
 
 void end_page() {
     PostScriptState& s = psstate;
-    g().hc.page_in_progress = 0;
+    gstate.hc.page_in_progress = 0;
     yypos2(1);
     if (!eps()) {
-        yypos6("/#copies" + fixed_int(std::min(option(8), 999), 3) + " def");
+        yypos6("/#copies" + fixed_int(std::min(option(hcopt::Copies), 999), 3) + " def");
         yypos6("gsave showpage grestore");
     }
     if (drvargs.N == 0) {
@@ -229,15 +229,15 @@ void end_output() {
     yypos6("%%EOF");
     if (!eps()) {
         yypos6("initgraphics");
-        if (option(15) != 0) yyprou(DriverChannel, std::string_view(" \x04", 2));
+        if (option(hcopt::PostScriptEndOfJob) != 0) yyprou(DriverChannel, std::string_view(" \x04", 2));
     }
     yyprcl(DriverChannel);
 }
 
 void colour() {
     PostScriptState& s = psstate;
-    const GraphicsState& gs = g();
-    s.saved_colour = option(7) != 0 && gs.CurrentColour.index() != 0 ? -1 : current_in_model();
+    const GraphicsState& gs = gstate;
+    s.saved_colour = option(hcopt::Monochrome) != 0 && gs.CurrentColour.index() != 0 ? -1 : current_in_model();
     const Colour c = yypos1(s.saved_colour);
     if (c != s.current) {
         yypos2(1);
@@ -247,12 +247,12 @@ void colour() {
 
 // Room for one more segment in the open path.
 void within_path_limit() {
-    if (psstate.segments >= option(16)) yypos2(1);
+    if (psstate.segments >= option(hcopt::PostScriptPathLimit)) yypos2(1);
 }
 
 void line(float x1, float y1, float x2, float y2) {
     PostScriptState& s = psstate;
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     within_path_limit();
     if (!at_pen(x1, y1) || s.segments == 0) yypos4(x1, y1, "m");
     yypos4(x2, y2, "l");
@@ -265,7 +265,7 @@ void line(float x1, float y1, float x2, float y2) {
 // a group of its own with both set there. The open path, its pen position
 // and the written colour come back with grestore.
 void point(float x, float y) {
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     yypos6("gsave newpath 1 setlinecap [] 0 d");
     yypos4(x, y, "m");
     yypos4(x, y, "l");
@@ -276,14 +276,14 @@ void point(float x, float y) {
 void polyline() {
     PostScriptState& s = psstate;
     const std::int32_t n = driver_point_count();
-    g().hc.page_in_progress = 1;
+    gstate.hc.page_in_progress = 1;
     within_path_limit();
     if (n <= 0) return;
     const auto& X = quin01.X;
     const auto& Y = quin01.Y;
     if (!at_pen(X[0], Y[0]) || s.segments == 0) yypos4(X[0], Y[0], "m");
     for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
-        if (s.segments >= option(16)) {
+        if (s.segments >= option(hcopt::PostScriptPathLimit)) {
             yypos2(1);
             yypos4(X[i - 1], Y[i - 1], "m");
         }
@@ -297,7 +297,7 @@ void polyline() {
 // Height over width of the graphics area, the y scale that makes a circle
 // of the page round; 1 for an area without a size.
 float area_ratio() {
-    const float r = g().area_width_y / g().area_width_x;
+    const float r = gstate.area_width_y / gstate.area_width_x;
     return std::isfinite(r) && r > 0.0f ? r : 1.0f;
 }
 
@@ -305,7 +305,7 @@ void scale_group(float r) { yypos6("gsave 1.0" + f(r, 8, 4) + " scale newpath");
 
 void ellipse() {
     const DriverArguments& a = drvargs;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     float s = a.X[2] * area_ratio();
     if (!std::isfinite(s) || s <= 0.0f) s = 1.0f;
     scale_group(s);
@@ -318,7 +318,7 @@ void ellipse() {
 // yypos0: a sector (13) or an arc outline (34).
 void yypos0(std::int32_t op) {
     const DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
     const float r = area_ratio();
     scale_group(r);
@@ -342,7 +342,7 @@ void closed_path(std::span<const float> xs, std::span<const float> ys) {
 
 void shape(std::int32_t op) {
     PostScriptState& s = psstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t style = gs.fill_style;
     if (a.K == -1) {
@@ -351,7 +351,7 @@ void shape(std::int32_t op) {
         return;
     }
     gs.hc.page_in_progress = 1;
-    if (style > 2 || (option(7) != 0 && style > 0)) {
+    if (style > 2 || (option(hcopt::Monochrome) != 0 && style > 0)) {
         yypos2(1);
         if (style == 3) {
             const Colour p = yypos1(gs.PreviousColour.in_model(gs.ColourModel));
@@ -414,7 +414,7 @@ std::string escaped_string(std::string_view text) {
 
 void string_op() {
     PostScriptState& s = psstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     gs.hc.page_in_progress = 1;
@@ -466,7 +466,7 @@ void string_op() {
 
 void clip() {
     if (eps()) return;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yypos2(1);
     emit("initclip");
     const auto x1 = static_cast<float>(yytrunc(gs.wx1)), y1 = static_cast<float>(yytrunc(gs.wy1));
@@ -484,7 +484,7 @@ void line_type() {
                                               "[1 3 4 4] 0 d",   "[1 2 1 2 4 2] 0 d", "[5 2 3 2] 2 d",
                                               "[3 3] 1 d",       "[5 2 3 2 3 2] 0 d"};
     PostScriptState& s = psstate;
-    const std::int32_t type = g().LineType;
+    const std::int32_t type = gstate.LineType;
     if (type == s.written_line_type) return;
     yypos2(1);
     emit(dashes[type >= 0 && type <= 7 ? type : 0]);
@@ -493,7 +493,7 @@ void line_type() {
 
 void line_width() {
     PostScriptState& s = psstate;
-    const std::int32_t thickness = option(9);
+    const std::int32_t thickness = option(hcopt::LineThickness);
     if (thickness == s.written_thickness) return;
     yypos2(1);
     yypos5(0.1f * static_cast<float>(thickness), "w");
@@ -502,19 +502,19 @@ void line_width() {
 
 void line_join() {
     yypos2(1);
-    const std::int32_t join = std::clamp(option(10), 0, 2);
+    const std::int32_t join = std::clamp(option(hcopt::LineJoin), 0, 2);
     emit(std::to_string(join) + " setlinejoin");
     if (join == 0) yypos5(5.0f, "setmiterlimit");
 }
 
 void line_cap() {
     yypos2(1);
-    emit(std::to_string(std::clamp(option(11), 0, 2)) + " setlinecap");
+    emit(std::to_string(std::clamp(option(hcopt::LineCap), 0, 2)) + " setlinecap");
 }
 
 void image() {
     DriverArguments& a = drvargs;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     yypos2(1);
     const std::int64_t width = a.IX[1], height = a.IY[1];
     std::vector<std::int32_t> pixels;

@@ -42,24 +42,24 @@ bool printer_setup(int units) {
     const HardcopyOptionTable& o = gstate.hc.options;
     const float f = units < 2 ? ThousandthsPerPoint : HundredthsMmPerPoint;
     std::int32_t paper_w = 0, paper_h = 0;
-    std::int32_t width = to_dialog(f, o.get(1)), height = to_dialog(f, o.get(2));
-    std::int32_t left = to_dialog(f, o.get(3)), top = to_dialog(f, o.get(4));
-    std::int32_t orientation = o.get(5), copies = o.get(8);
+    std::int32_t width = to_dialog(f, o.get(hcopt::PageWidth)), height = to_dialog(f, o.get(hcopt::PageHeight));
+    std::int32_t left = to_dialog(f, o.get(hcopt::PageOffsetX)), top = to_dialog(f, o.get(hcopt::PageOffsetY));
+    std::int32_t orientation = o.get(hcopt::Orientation), copies = o.get(hcopt::Copies);
     std::int32_t colours = gstate.hc.colour_count(), result = 0;
     yyprintdialog(paper_w, paper_h, width, height, left, top, orientation, copies, units, colours, result);
     if (result != 1) {
         hardcopy_pending.set_dialog_result(0);
         return true;
     }
-    igrhardcopyoptions(1, to_points(f, width));
-    igrhardcopyoptions(2, to_points(f, height));
-    igrhardcopyoptions(3, to_points(f, left));
-    igrhardcopyoptions(4, to_points(f, top));
-    igrhardcopyoptions(5, orientation);
-    igrhardcopyoptions(8, copies);
+    igrhardcopyoptions(hcopt::PageWidth, to_points(f, width));
+    igrhardcopyoptions(hcopt::PageHeight, to_points(f, height));
+    igrhardcopyoptions(hcopt::PageOffsetX, to_points(f, left));
+    igrhardcopyoptions(hcopt::PageOffsetY, to_points(f, top));
+    igrhardcopyoptions(hcopt::Orientation, orientation);
+    igrhardcopyoptions(hcopt::Copies, copies);
     const std::int32_t before = gstate.hc.colour_count();
-    if (before <= 2 && colours > 2) igrhardcopyoptions(7, 0);
-    if (before > 2 && colours <= 2) igrhardcopyoptions(7, 1);
+    if (before <= 2 && colours > 2) igrhardcopyoptions(hcopt::Monochrome, 0);
+    if (before > 2 && colours <= 2) igrhardcopyoptions(hcopt::Monochrome, 1);
     gstate.hc.set_colour_count(colours);
     hardcopy_pending.set_dialog_result(1);
     return true;
@@ -114,15 +114,18 @@ void query_image_printer() {
     yysavefp();
     yywprinfo(p.PaperLong, p.PaperShort, w, h, x, y, orient, copies, colours, os_error);
     yyrestfp();
-    t.set(1, w), t.set(2, h), t.set(3, x), t.set(4, y), t.set(5, orient), t.set(8, copies);
+    t.set(hcopt::PageWidth, w), t.set(hcopt::PageHeight, h);
+    t.set(hcopt::PageOffsetX, x), t.set(hcopt::PageOffsetY, y);
+    t.set(hcopt::Orientation, orient), t.set(hcopt::Copies, copies);
     p.PrinterAvailable = os_error == 0 ? 1 : 0;
 }
 
 // The codes every image print device shares.
 void common_image_codes() {
     ImagePrintTable& t = hcstate.ImagePrintOptions;
-    t.set(6, 0), t.set(7, 1), t.set(13, 0), t.set(19, 3), t.set(20, 0);
-    t.set(24, std::min(hcstate.models.Option24Limit, 2));
+    t.set(hcopt::ColourMode, 0), t.set(hcopt::Monochrome, 1), t.set(hcopt::ResolutionIndex, 0);
+    t.set(hcopt::ControlSwitch, 3), t.set(hcopt::RasterPrinterSwitch, 0);
+    t.set(hcopt::RowCompression, std::min(hcstate.models.Option24Limit, 2));
 }
 
 }  // namespace
@@ -146,15 +149,17 @@ void igrprintimageselect(std::optional<int> idriver) {
     t.ImagePrintDriver = idriver && (*idriver == 2 || *idriver == 4) ? *idriver : DriverWindowsPrinter;
     switch (t.ImagePrintDriver) {
         case DriverPostScript:
-            t.set(1, 756), t.set(2, 540), t.set(3, 42), t.set(4, -20), t.set(5, 1), t.set(8, 1);
+            t.set(hcopt::PageWidth, 756), t.set(hcopt::PageHeight, 540);
+            t.set(hcopt::PageOffsetX, 42), t.set(hcopt::PageOffsetY, -20);
+            t.set(hcopt::Orientation, 1), t.set(hcopt::Copies, 1);
             txt_set(hcstate.PrintImageFileName, "zerizazo.ps");
             break;
         case DriverRasterPrinter: {
             // Page printers (families above 5) print images in landscape with margins.
             const bool page_printer = m.PrinterFamily > 5;
-            t.set(1, 576), t.set(2, 432);
-            t.set(3, page_printer ? 100 : 0), t.set(4, page_printer ? 70 : 0);
-            t.set(5, page_printer ? 1 : 0), t.set(8, 1);
+            t.set(hcopt::PageWidth, 576), t.set(hcopt::PageHeight, 432);
+            t.set(hcopt::PageOffsetX, page_printer ? 100 : 0), t.set(hcopt::PageOffsetY, page_printer ? 70 : 0);
+            t.set(hcopt::Orientation, page_printer ? 1 : 0), t.set(hcopt::Copies, 1);
             txt_set(hcstate.PrintImageFileName, "zerizazo.prn");
             break;
         }

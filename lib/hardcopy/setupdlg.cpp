@@ -35,6 +35,10 @@ void restore_current(std::int32_t previous) {
     else dialog_state.current_id = 0;
 }
 
+const PageUnit& page_unit(std::int32_t code) {
+    return PageUnits[static_cast<std::size_t>(code >= 0 && code <= 3 ? code : 0)];
+}
+
 float shown_length(std::int32_t points, float factor) {
     return static_cast<float>(static_cast<long double>(points) * factor);
 }

@@ -2,6 +2,7 @@
 // What the two hardcopy set-up dialogs share: loading with the caller's
 // error and current dialog kept, the page values in a unit, the output
 // name's extension rule and the file selector.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +19,30 @@ constexpr std::int32_t FieldBrowse = 1202;
 // How a page length in a unit is written.
 constexpr std::string_view PageFormat = "(F10.2)";
 
-// A unit of the page fields: its name and the factor from points
-// (shown = points times factor); each dialog has its own table.
+// A unit of the page fields: the factor from points (shown = points times
+// factor, in single precision) and its name in each dialog: the set-up
+// dialog's title "Size/Position (...)" and the option dialogs' 3-character
+// label beside the field.
 struct PageUnit {
-    std::string_view name;
     float factor;
+    std::string_view title_name;
+    std::string_view label;
 };
+
+// The units by code: 0 points, 1 inches, 2 centimetres, 3 millimetres. The
+// factors are 1/72 inch and 2.54/72 cm rounded to eight digits: a little
+// above the exact ratios, so a length that lies half way between two
+// hundredths is shown rounded up, as the hundredths of the exact length
+// are, where the nearest single-precision ratio would show it rounded
+// down.
+constexpr std::array<PageUnit, 4> PageUnits = {{
+    {1.0f, "points", "pts"},
+    {0.01388889f, "inches", "ins"},
+    {0.03527778f, "cm", "cm "},
+    {0.3527778f, "mm", "mm "},
+}};
+// The unit of a code; points for a code outside 0..3.
+const PageUnit& page_unit(std::int32_t code);
 
 // The value REAL's undefined reading gives (an empty field).
 constexpr float UndefinedReal = -999.0f;

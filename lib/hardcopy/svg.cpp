@@ -22,7 +22,6 @@ namespace {
 // Point lists are written in lines of at most this many characters.
 constexpr std::size_t PointLineLimit = 256;
 
-GraphicsState& g() { return gstate; }
 std::int32_t option(int code) { return gstate.hc.options.get(code); }
 void out(std::string_view line) { yyprwl(DriverChannel, line); }
 
@@ -40,14 +39,14 @@ std::string hex(const Rgb& c) {
 
 // The colour mode: 1 negative, 2 black and white exchanged.
 Rgb adjusted(Rgb c) {
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     const bool dark = c.r < 10 && c.g < 10 && c.b < 10;
     const bool light = c.r > 245 && c.g > 245 && c.b > 245;
     if (mode == 1 || (mode == 2 && (dark || light))) c = {255 - c.r, 255 - c.g, 255 - c.b};
     return c;
 }
 
-Rgb current_colour() { return colour_components(g().CurrentColour.in_model(g().ColourModel)); }
+Rgb current_colour() { return colour_components(gstate.CurrentColour.in_model(gstate.ColourModel)); }
 
 void close_group() {
     out("</g>");
@@ -60,17 +59,17 @@ void initialise() {
 }
 
 void begin() {
-    GraphicsState& gs = g();
-    gs.hc.x_scale = static_cast<float>(option(1)) / gs.extent_x;
-    gs.hc.y_scale = static_cast<float>(option(2)) / gs.extent_y;
+    GraphicsState& gs = gstate;
+    gs.hc.x_scale = static_cast<float>(option(hcopt::PageWidth)) / gs.extent_x;
+    gs.hc.y_scale = static_cast<float>(option(hcopt::PageHeight)) / gs.extent_y;
     if (drvargs.K <= 0 || !driver_open_output()) return;
     out("<?xml version=\"1.0\"?>");
     out("<!DOCTYPE svg SYSTEM \"\">");
     // Width and height stay on the line that holds "<svg ", where the
     // library's file identification reads them; without the namespace a
     // browser shows the file as bare XML.
-    out("<svg width=\"" + std::to_string(option(1)) + "\" height=\"" + std::to_string(option(2)) +
-        "\" xmlns=\"http://www.w3.org/2000/svg\">");
+    out("<svg width=\"" + std::to_string(option(hcopt::PageWidth)) + "\" height=\"" +
+        std::to_string(option(hcopt::PageHeight)) + "\" xmlns=\"http://www.w3.org/2000/svg\">");
     const std::string colour = svgstate.colour_text;
     svgstate = SvgDriverState{};
     svgstate.colour_text = colour;
@@ -93,11 +92,11 @@ void stroke_check() {
     static constexpr const char* caps[3] = {"butt", "round", "square"};
     SvgDriverState& s = svgstate;
     const Rgb c = adjusted(current_colour());
-    const long double t = static_cast<long double>(option(9));
+    const long double t = static_cast<long double>(option(hcopt::LineThickness));
     const auto w = static_cast<std::int32_t>(std::max(1.0L, std::floor(150.0L * t / 720.0L + 0.5L)));
-    const std::int32_t type = std::clamp(g().LineType, 0, 7);
-    const std::int32_t join = std::clamp(option(10), 0, 2);
-    const std::int32_t cap = std::clamp(option(11), 0, 2);
+    const std::int32_t type = std::clamp(gstate.LineType, 0, 7);
+    const std::int32_t join = std::clamp(option(hcopt::LineJoin), 0, 2);
+    const std::int32_t cap = std::clamp(option(hcopt::LineCap), 0, 2);
     if (c.r == s.red && c.g == s.green && c.b == s.blue && w == s.width && type == s.line_type && join == s.join &&
         cap == s.cap)
         return;
@@ -141,7 +140,7 @@ void point_list(const char* head, const float* xs, const float* ys, std::size_t 
 
 void shape(std::int32_t op) {
     SvgDriverState& s = svgstate;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const std::int32_t style = gs.fill_style;
     if (a.K == -1) {
@@ -218,8 +217,8 @@ std::string font_families(std::int32_t family) {
     static constexpr const char* families[4] = {"'Courier New',Courier;", "Arial,Helvetica;",
                                                 "'Times New Roman','Times Roman';", "Symbol;"};
     const std::string standard = families[family - 1];
-    const std::string_view name = trimmed(g().text.font_name);
-    if (g().text.HardwareFontFamily != 0 || name.empty()) return standard;
+    const std::string_view name = trimmed(gstate.text.font_name);
+    if (gstate.text.HardwareFontFamily != 0 || name.empty()) return standard;
     std::string quoted = "'";
     for (char c : escaped(name, true)) {
         if (c == '\\' || c == '\'') quoted += '\\';
@@ -236,7 +235,7 @@ std::string font_families(std::int32_t family) {
 void text() {
     static constexpr float factors[3] = {1.65f, 1.33f, 1.72f};
     SvgDriverState& s = svgstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     const TextState& t = gs.text;
     const DriverArguments& a = drvargs;
     const std::int32_t family = driver_text_family();
@@ -279,7 +278,7 @@ void text() {
 
 void clip() {
     SvgDriverState& s = svgstate;
-    const GraphicsState& gs = g();
+    const GraphicsState& gs = gstate;
     s.clip_active = gs.x1 > 0.0f || gs.y1 > 0.0f || gs.x2 < 1.0f || gs.y2 < 1.0f ? 1 : 0;
     if (s.clip_active == 0) return;
     ++s.clip_number;
@@ -304,7 +303,7 @@ std::string yysvg1(float value) {
 
 void yysvg2(std::int32_t op) {
     const DriverArguments& a = drvargs;
-    GraphicsState& gs = g();
+    GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
     const float sx = a.X[0] + a.X[1] * std::cos(a.X[2]), sy = a.Y[0] + a.Y[1] * std::sin(a.X[2]);
     const float ex = a.X[0] + a.X[1] * std::cos(a.Y[2]), ey = a.Y[0] + a.Y[1] * std::sin(a.Y[2]);
@@ -321,7 +320,7 @@ void xxsvg(std::int32_t op) {
     switch (op) {
         case OpInitialise: initialise(); return;
         case OpLine:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             out("<line x1=\"" + x_of(a.X[0]) + "\" y1=\"" + y_of(a.Y[0]) + "\" x2=\"" + x_of(a.X[1]) + "\" y2=\"" +
                 y_of(a.Y[1]) + "\"/>");
             return;
@@ -341,7 +340,7 @@ void xxsvg(std::int32_t op) {
         case OpText: text(); return;
         case OpClip: clip(); return;
         case OpPoint: {
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             const std::string x = x_of(a.X[0]), y = y_of(a.Y[0]);
             // A zero-length line paints only under round caps, and not in
             // a dash gap: the dot as wide as the group's lines.
@@ -350,7 +349,7 @@ void xxsvg(std::int32_t op) {
             return;
         }
         case OpPolyline:
-            g().hc.page_in_progress = 1;
+            gstate.hc.page_in_progress = 1;
             point_list("<polyline points=\"", quin01.X.data(), quin01.Y.data(),
                        static_cast<std::size_t>(driver_point_count()));
             return;

@@ -66,7 +66,7 @@ void reset_windows_drivers() {
 namespace {
 
 void colour_mode(std::int32_t& r, std::int32_t& g, std::int32_t& b) {
-    const std::int32_t mode = gstate.hc.options.get(6);
+    const std::int32_t mode = gstate.hc.options.get(hcopt::ColourMode);
     if (mode == 1) {
         r = 255 - r, g = 255 - g, b = 255 - b;
     } else if (mode == 2) {
@@ -82,17 +82,16 @@ struct Twin {
     bool metafile;
     const char* name;
 
-    GraphicsState& g() const { return gstate; }
-    long double sx() const { return g().hc.x_scale; }
-    long double sy() const { return g().hc.y_scale; }
+    long double sx() const { return gstate.hc.x_scale; }
+    long double sy() const { return gstate.hc.y_scale; }
     std::int32_t px(long double x) const { return yytruncl(sx() * x); }
-    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(g().extent_y) - y)); }
+    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(gstate.extent_y) - y)); }
     bool enhanced() const { return metafile && s.MetafileEnhanced != 0; }
-    void content() const { g().hc.page_in_progress = 1; }
+    void content() const { gstate.hc.page_in_progress = 1; }
     void startpage() const {
         if (layer.startpage) layer.startpage();
     }
-    std::int32_t option(int code) const { return g().hc.options.get(code); }
+    std::int32_t option(int code) const { return gstate.hc.options.get(code); }
 };
 
 std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
@@ -102,9 +101,9 @@ std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
 }
 
 void set_colour(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     t.s.colour_prev = t.s.colour;
-    if (!t.metafile && t.option(7) != 0) {
+    if (!t.metafile && t.option(hcopt::Monochrome) != 0) {
         const bool white = (g.ColourModel == 2 && g.CurrentColour.rgb() == 16777215) ||
                            (g.ColourModel == 1 && g.CurrentColour.index() == 0);
         t.s.colour = white ? std::array<std::int32_t, 3>{255, 255, 255} : std::array<std::int32_t, 3>{0, 0, 0};
@@ -124,10 +123,10 @@ SectorPixels sector_points(const Twin& t) {
 }
 
 void filled_shape(const Twin& t, std::int32_t op) {
-    GraphicsState& g = t.g();
+    GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     const std::int32_t style = g.fill_style;
-    const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && t.option(7) != 0);
+    const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && t.option(hcopt::Monochrome) != 0);
     if (d.K == -1) {
         // Puts back the layer's colour pair that the fill colour changed.
         if (fill) {
@@ -151,9 +150,9 @@ void filled_shape(const Twin& t, std::int32_t op) {
     switch (op) {
         case OpEllipsePattern: {
             const long double wtop = g.extent_x, htop = g.extent_y;
-            const long double den = wtop * t.option(2) * g.area_width_x;
-            const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * t.option(1) * htop *
-                                                  g.area_width_y / den
+            const long double den = wtop * t.option(hcopt::PageHeight) * g.area_width_x;
+            const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * t.option(hcopt::PageWidth) *
+                                                 htop * g.area_width_y / den
                                            : static_cast<long double>(d.X[1]) * d.X[2];
             t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * r), style);
             break;
@@ -174,9 +173,9 @@ void filled_shape(const Twin& t, std::int32_t op) {
         }
         case OpSectorPattern: {
             // The vertical radius follows the page's shape.
-            const long double ph = t.option(2);
+            const long double ph = t.option(hcopt::PageHeight);
             if (ph != 0 && g.aspect_ratio != 0.0f)
-                d.Y[1] = static_cast<float>(d.Y[1] * (t.option(1) / ph) / g.aspect_ratio);
+                d.Y[1] = static_cast<float>(d.Y[1] * (t.option(hcopt::PageWidth) / ph) / g.aspect_ratio);
             const SectorPixels p = sector_points(t);
             t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
                         p.y2);
@@ -195,7 +194,7 @@ void filled_shape(const Twin& t, std::int32_t op) {
 }
 
 void font(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     const TextState& x = g.text;
     long double a = static_cast<long double>(g.area_size_x) * x.char_width * t.sx();
     long double b = static_cast<long double>(g.area_size_y) * x.char_height * t.sy();
@@ -212,7 +211,7 @@ void font(const Twin& t) {
 }
 
 void text(const Twin& t) {
-    const TextState& x = t.g().text;
+    const TextState& x = gstate.text;
     DriverArguments& d = drvargs;
     t.content();
     long double dx = 0, dy = 0;
@@ -234,7 +233,7 @@ void text(const Twin& t) {
 }
 
 void line_width(const Twin& t) {
-    const long double thickness = t.option(9);
+    const long double thickness = t.option(hcopt::LineThickness);
     if (t.metafile) {
         t.layer.linewidth(t.enhanced() ? yytruncl(t.s.MetafileLineScale * thickness) : static_cast<std::int32_t>(thickness));
         return;
@@ -246,7 +245,7 @@ void line_width(const Twin& t) {
 
 // The drawing area in device pixels: left, top, right, bottom.
 std::array<std::int32_t, 4> area_box(const Twin& t) {
-    const GraphicsState& g = t.g();
+    const GraphicsState& g = gstate;
     return {t.px(g.wx1), t.py(g.wy2), t.px(g.wx2), t.py(g.wy1)};
 }
 
@@ -268,7 +267,7 @@ void gradient(const Twin& t) {
         v.ix[static_cast<std::size_t>(i)] = t.px(quin01.X[static_cast<std::size_t>(i)]);
         v.iy[static_cast<std::size_t>(i)] = t.py(quin01.Y[static_cast<std::size_t>(i)]);
     }
-    const std::int32_t type = t.metafile && !t.enhanced() ? 1 : t.g().device[HardcopySide].gradient_type;
+    const std::int32_t type = t.metafile && !t.enhanced() ? 1 : gstate.device[HardcopySide].gradient_type;
     const auto b = area_box(t);
     yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill);
 }
@@ -276,7 +275,7 @@ void gradient(const Twin& t) {
 // The operations both drivers carry out alike, apart from the differences
 // each names.
 void draw(const Twin& t, std::int32_t op) {
-    GraphicsState& g = t.g();
+    GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     switch (op) {
         case OpLine:
@@ -396,15 +395,18 @@ void printer_begin() {
         if (query_error != 0) return open_failed(query_error, "XXWIN");
         if (d.IX[0] == 0) txt_set(hcstate.HardcopyTitle, kDefaultTitle);
         std::int32_t colours = 0, err = 0, oserr = 0;
-        printer_gdi.open(g.hc.options.get(1), g.hc.options.get(2), g.hc.options.get(3), g.hc.options.get(4),
+        printer_gdi.open(g.hc.options.get(hcopt::PageWidth), g.hc.options.get(hcopt::PageHeight),
+                         g.hc.options.get(hcopt::PageOffsetX), g.hc.options.get(hcopt::PageOffsetY),
                          hcstate.HardcopyResolution[0], hcstate.HardcopyResolution[1], colours, err, oserr,
-                         g.hc.options.get(5), g.hc.options.get(8), txt_trim(hcstate.HardcopyTitle));
+                         g.hc.options.get(hcopt::Orientation), g.hc.options.get(hcopt::Copies),
+                         txt_trim(hcstate.HardcopyTitle));
         if (err != 0) return open_failed(oserr, "XXWIN");
         s.PrinterResolutionReal = {static_cast<float>(hcstate.HardcopyResolution[0]),
                                    static_cast<float>(hcstate.HardcopyResolution[1])};
-        s.PrinterPagePixels = {
-            static_cast<std::int32_t>(std::int64_t{g.hc.options.get(1)} * hcstate.HardcopyResolution[0] / 72),
-            static_cast<std::int32_t>(std::int64_t{g.hc.options.get(2)} * hcstate.HardcopyResolution[1] / 72)};
+        s.PrinterPagePixels = {static_cast<std::int32_t>(std::int64_t{g.hc.options.get(hcopt::PageWidth)} *
+                                                         hcstate.HardcopyResolution[0] / 72),
+                               static_cast<std::int32_t>(std::int64_t{g.hc.options.get(hcopt::PageHeight)} *
+                                                         hcstate.HardcopyResolution[1] / 72)};
         g.hc.set_colour_count(std::min(colours, 256));
         s.colour = {255, 255, 255};
     }
@@ -426,7 +428,7 @@ void query_printer_page() {
         g.hc.options.set(code, v);
     p.PrinterAvailable = p.PrinterQueryError == 0 ? 1 : 0;
     g.hc.set_colour_count(p.PrinterQueryColours);
-    g.hc.options.set(7, p.PrinterQueryColours <= 2 ? 1 : 0);
+    g.hc.options.set(hcopt::Monochrome, p.PrinterQueryColours <= 2 ? 1 : 0);
 }
 
 void yywin1(std::int32_t& r, std::int32_t& g, std::int32_t& b) { colour_mode(r, g, b); }
@@ -455,13 +457,13 @@ void metafile_initialise() {
         return;
     }
     yydefh();
-    g.hc.options.set(1, 756);
-    g.hc.options.set(2, 540);
+    g.hc.options.set(hcopt::PageWidth, 756);
+    g.hc.options.set(hcopt::PageHeight, 540);
     hcstate.HardcopyResolution = {600, 600};
     g.hc.set_colour_count(256);
     device_words();
-    g.hc.options.set(27, 1);
-    g.hc.options.set(29, 0);
+    g.hc.options.set(hcopt::MetafileFormat, 1);
+    g.hc.options.set(hcopt::MetafileOption, 0);
     txt_set(g.hc.output_name, "");
     g.hc.active_driver = DriverWindowsMetafile;
 }
@@ -471,8 +473,8 @@ void metafile_begin() {
     DriverArguments& d = drvargs;
     WindowsDriverState& s = xxwmf_state;
     if (d.K > 0) {
-        const std::int32_t format = g.hc.options.get(27);
-        const std::int32_t pw = g.hc.options.get(1), ph = g.hc.options.get(2);
+        const std::int32_t format = g.hc.options.get(hcopt::MetafileFormat);
+        const std::int32_t pw = g.hc.options.get(hcopt::PageWidth), ph = g.hc.options.get(hcopt::PageHeight);
         s.MetafileEnhanced = format == 2 ? 1 : 0;
         // Tenths of a point must fit the 16-bit coordinates of a plain
         // metafile; the placeable header's bounds lower their units per
@@ -494,8 +496,9 @@ void metafile_begin() {
         description += txt_trim(hcstate.HardcopyTitle);
         description += std::string(2, '\0');
         std::int32_t err = 0, oserr = 0;
-        yywmfopen(s.MetafileExtent[0], s.MetafileExtent[1], format, g.hc.options.get(29), s.MetafileBounds[0],
-                  s.MetafileBounds[1], s.MetafileChecksum, inch, d.N, err, oserr, file, description);
+        yywmfopen(s.MetafileExtent[0], s.MetafileExtent[1], format, g.hc.options.get(hcopt::MetafileOption),
+                  s.MetafileBounds[0], s.MetafileBounds[1], s.MetafileChecksum, inch, d.N, err, oserr, file,
+                  description);
         if (err != 0) return open_failed(oserr, "XXWMF");
         if (s.MetafileEnhanced != 0 && pw != 0)
             s.MetafileLineScale = static_cast<float>(s.MetafileExtent[0]) / (10.0f * static_cast<float>(pw));

@@ -691,6 +691,41 @@ TEST_F(SetupRoutines, PageWidthInEachUnit) {
     EXPECT_EQ(gstate.hc.options.get(2), height);   // empty: refused
 }
 
+// The set-up dialog and the option dialogs show a page length alike, in
+// the hundredths of the exact length: 18 points are 0.635 cm, 2590 points
+// 913.694 mm, 12779 points 450.809 cm, 47210 points 655.694 inches.
+TEST_F(SetupRoutines, BothDialogsShowAPageLengthAlike) {
+    struct Case {
+        int units;
+        std::int32_t width;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1, 612, "8.50"},      {3, 9, "3.18"},         {2, 18, "0.64"},
+        {3, 2590, "913.69"},   {2, 12779, "450.81"},   {1, 47210, "655.69"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units) + " " + std::to_string(c.width));
+        std::string in_setup, in_options;
+        igrhardcopyselect(1, DriverPostScript);
+        page(c.width, 792, 0, 0, 0);
+        script({[&](OsHandle d) {
+            in_setup = shown(d, 1001);
+            click(d, 2);
+        }});
+        setup(c.units, DriverPostScript);
+        igrhardcopyselect(1, DriverDxf);
+        gstate.hc.options.set(1, c.width);
+        script({[&](OsHandle d) {
+            in_options = shown(d, 1001);
+            click(d, 2);
+        }});
+        yypgdlg2(c.units, name, 32008, 3, 0);
+        EXPECT_EQ(in_setup, c.text);
+        EXPECT_EQ(in_options, c.text);
+    }
+}
+
 TEST_F(SetupRoutines, BitsPerPixelItemsBothWays) {
     struct Case {
         int driver;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/graphics/gstate.h"
@@ -53,6 +54,24 @@ TEST_F(Writers, FixedFieldsMatchTheLibraryWriterWhereTheyFit) {
                           Wide{12345678.0f, 8, 2, "12345678.00"}, Wide{1e10f, 15, 6, "10000000000.000000"},
                           Wide{NAN, 8, 2, "    0.00"}, Wide{INFINITY, 5, 1, "  0.0"}})
         EXPECT_EQ(fixed_real(c.v, c.w, c.d), c.text) << c.v;
+    // The fields the drivers write (HP-GL's pen widths and angles, the
+    // PostScript, SVG and DXF numbers), every value: the library's writer's
+    // text, and where that is asterisks the writer's text as wide as the
+    // number needs, a fraction without its 0 where that is shorter.
+    const auto widened = [](float v, int w, int d) {
+        std::string field;
+        EditDescriptor desc{.kind = 'F', .w = w, .d = d};
+        edit_real_field(v, desc, field);
+        if (field[0] != '*') return field;
+        desc.w = 0;
+        edit_real_field(v, desc, field);
+        std::string narrower;
+        desc.w = static_cast<int>(field.size()) - 1;
+        edit_real_field(v, desc, narrower);
+        return narrower[0] != '*' ? narrower : field;
+    };
+    for (auto [w, d] : {std::pair{3, 1}, {4, 2}, {5, 3}, {6, 3}, {7, 1}, {8, 2}, {9, 2}, {10, 4}, {15, 6}})
+        for (float v : values) EXPECT_EQ(fixed_real(v, w, d), widened(v, w, d)) << v << " F" << w << "." << d;
     EXPECT_EQ(fixed_int(42, 5), "   42");
     EXPECT_EQ(fixed_int(123456, 3), "123456");
     EXPECT_EQ(fixed_int(-7, 3), " -7");
