@@ -14,6 +14,7 @@
 
 #include "app/records/records_internal.h"
 #include "lib/window/text.h"
+#include "platform/system/os_cpu.h"
 
 // ---- item conversion ----
 
@@ -238,13 +239,8 @@ constexpr DigitShuffles kDigitShuffles = digit_shuffles();
     return true;
 }
 
-// Whether the processor has the byte shuffle and byte multiply-add.
-bool cpu_has_wide_items() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-}
-
-bool wide_items = cpu_has_wide_items();
+// The wide conversions are used wherever the processor has them.
+bool wide_items = os_cpu_has_ssse3();
 #endif
 
 }  // namespace
@@ -480,7 +476,7 @@ FreeRead& FreeRead::pairs(std::int32_t* iv, float* fv, int n) {
 bool FreeRead::set_wide(bool on) {
 #if defined(__x86_64__)
     const bool was = wide_items;
-    wide_items = on && cpu_has_wide_items();
+    wide_items = on && os_cpu_has_ssse3();
     return was;
 #else
     (void)on;
@@ -490,7 +486,7 @@ bool FreeRead::set_wide(bool on) {
 
 bool FreeRead::wide_available() {
 #if defined(__x86_64__)
-    return cpu_has_wide_items();
+    return os_cpu_has_ssse3();
 #else
     return false;
 #endif

@@ -12,15 +12,22 @@
 
 namespace {
 
-std::vector<std::string> g_args{"zeltramo"};
-std::vector<char*> g_qt_argv;
-int g_qt_argc = 0;
-// Never destroyed: Qt's own statics may already be gone when the process's
-// destructors run, and tearing the application down then crashes the exit.
-QApplication* g_app = nullptr;
-bool g_headless = false;
-bool g_printer_asked = false;
-int g_printer_name_asks = 0;
+// The application's record: the program's arguments, the toolkit's
+// application and what it was started on, the printer question.
+struct AppState {
+    std::vector<std::string> args{"zeltramo"};
+    std::vector<char*> qt_argv;   // Qt keeps references to argc/argv for the application's lifetime
+    int qt_argc = 0;
+    // Never destroyed: Qt's own statics may already be gone when the process's
+    // destructors run, and tearing the application down then crashes the exit.
+    QApplication* app = nullptr;
+    bool headless = false;        // the offscreen platform
+    bool user_driven = false;     // tests give real input (os_app_set_user_driven)
+    bool printer_asked = false;   // the system's default printer was asked for
+    int printer_name_asks = 0;
+};
+
+AppState app_state;
 
 bool has_display() {
     const char* x = std::getenv("DISPLAY");
@@ -31,26 +38,25 @@ bool has_display() {
 }  // namespace
 
 void os_app_start(int argc, char** argv) {
-    g_args.clear();
-    for (int i = 0; i < argc; ++i) g_args.emplace_back(argv[i] ? argv[i] : "");
-    if (g_args.empty()) g_args.emplace_back("zeltramo");
+    app_state.args.clear();
+    for (int i = 0; i < argc; ++i) app_state.args.emplace_back(argv[i] ? argv[i] : "");
+    if (app_state.args.empty()) app_state.args.emplace_back("zeltramo");
 }
 
-const std::vector<std::string>& os_app_args() { return g_args; }
+const std::vector<std::string>& os_app_args() { return app_state.args; }
 
 bool os_app_gui() {
-    if (g_app) return true;
+    if (app_state.app) return true;
     if (QCoreApplication::instance()) return true;
     const char* forced = std::getenv("QT_QPA_PLATFORM");
     if (!(forced && *forced) && !has_display()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const char* plat = std::getenv("QT_QPA_PLATFORM");
-    g_headless = plat && std::string(plat) == "offscreen";
-    // Qt keeps references to argc/argv for the application's lifetime.
-    g_qt_argv.clear();
-    g_qt_argv.push_back(const_cast<char*>(g_args[0].c_str()));
-    g_qt_argv.push_back(nullptr);
-    g_qt_argc = 1;
-    g_app = new QApplication(g_qt_argc, g_qt_argv.data());
+    app_state.headless = plat && std::string(plat) == "offscreen";
+    app_state.qt_argv.clear();
+    app_state.qt_argv.push_back(const_cast<char*>(app_state.args[0].c_str()));
+    app_state.qt_argv.push_back(nullptr);
+    app_state.qt_argc = 1;
+    app_state.app = new QApplication(app_state.qt_argc, app_state.qt_argv.data());
     // A deterministic profile keeps what it says; otherwise learn the machine.
     OsConfig& cfg = os_config();
     if (!cfg.deterministic) {
@@ -64,14 +70,14 @@ bool os_app_gui() {
     return true;
 }
 
-bool os_app_headless() { return g_headless; }
+bool os_app_headless() { return app_state.headless; }
 
 const std::string& os_app_printer_name() {
-    ++g_printer_name_asks;
+    ++app_state.printer_name_asks;
     OsConfig& cfg = os_config();
     // A deterministic profile keeps what it says.
-    if (g_app && !g_printer_asked && !cfg.deterministic) {
-        g_printer_asked = true;
+    if (app_state.app && !app_state.printer_asked && !cfg.deterministic) {
+        app_state.printer_asked = true;
         // The system's default printer, as its "Device" entry; none leaves
         // the PDF printer as the default.
         const QString printer = QPrinterInfo::defaultPrinterName();
@@ -83,15 +89,11 @@ const std::string& os_app_printer_name() {
     return cfg.printer_name;
 }
 
-int os_app_printer_name_asks() { return g_printer_name_asks; }
+int os_app_printer_name_asks() { return app_state.printer_name_asks; }
 
-namespace {
-bool g_user_driven = false;
-}
+void os_app_set_user_driven(bool on) { app_state.user_driven = on; }
 
-void os_app_set_user_driven(bool on) { g_user_driven = on; }
-
-bool os_app_interactive() { return !g_headless || g_user_driven; }
+bool os_app_interactive() { return !app_state.headless || app_state.user_driven; }
 
 bool os_app_display_expected() {
     const char* plat = std::getenv("QT_QPA_PLATFORM");
@@ -101,8 +103,8 @@ bool os_app_display_expected() {
 
 std::string os_command_line() {
     std::string line;
-    for (std::size_t i = 0; i < g_args.size(); ++i) {
-        const std::string& a = g_args[i];
+    for (std::size_t i = 0; i < app_state.args.size(); ++i) {
+        const std::string& a = app_state.args[i];
         if (i > 0) line += ' ';
         const bool quote = a.empty() || (a.find(' ') != std::string::npos && a.find('"') == std::string::npos);
         if (quote) line += '"';

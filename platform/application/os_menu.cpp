@@ -46,14 +46,14 @@ struct MenuState {
     int hot = -1;
 };
 
-MenuState& ms() {
+MenuState& menu_state() {
     static MenuState* s = new MenuState;
     return *s;
 }
 
 MenuRec* menu(OsMenu m) {
-    auto it = ms().menus.find(m);
-    return it == ms().menus.end() ? nullptr : &it->second;
+    auto it = menu_state().menus.find(m);
+    return it == menu_state().menus.end() ? nullptr : &it->second;
 }
 
 QString qtext(const std::string& s) { return os_qstring(s); }
@@ -79,8 +79,8 @@ void install_frame_hooks();
 
 OsMenu new_menu(bool popup) {
     install_frame_hooks();
-    const OsMenu h = ms().next_menu++;
-    ms().menus[h].popup = popup;
+    const OsMenu h = menu_state().next_menu++;
+    menu_state().menus[h].popup = popup;
     return h;
 }
 
@@ -168,7 +168,7 @@ void paint_bar(OsWindow frame, QPainter& p, const QRect&) {
         if (it.kind == OS_MENU_SEPARATOR) continue;
         const QRect box = lay[i];
         const bool grey = (it.state & (OS_MF_GRAYED | OS_MF_DISABLED)) != 0;
-        const bool hot = ms().hot_frame == frame && ms().hot == static_cast<int>(i);
+        const bool hot = menu_state().hot_frame == frame && menu_state().hot == static_cast<int>(i);
         if (hot) p.fillRect(box, osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHT)));
         const QColor ink = hot ? osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHTTEXT)) : QColor(0, 0, 0);
         p.setPen(grey ? QColor(160, 160, 160) : ink);
@@ -255,8 +255,8 @@ std::int32_t track(OsMenu m, OsWindow owner, bool popup_loop, const OsMenuChoice
     std::int32_t chosen = 0;
     if (scripted) {
         chosen = walk(owner, m, *scripted);
-    } else if (ms().responder) {
-        chosen = walk(owner, m, ms().responder(m));
+    } else if (menu_state().responder) {
+        chosen = walk(owner, m, menu_state().responder(m));
     } else if (os_app_interactive() && QApplication::instance()) {
         osw::WinRec* w = osw::rec(owner);
         QMenu* qm = qt_menu(m, owner, w ? w->widget.data() : nullptr);
@@ -272,7 +272,7 @@ std::int32_t track(OsMenu m, OsWindow owner, bool popup_loop, const OsMenuChoice
 // ---- the menu bar in use ---------------------------------------------------------
 
 void set_hot(OsWindow frame, int pos) {
-    MenuState& s = ms();
+    MenuState& s = menu_state();
     const OsWindow before = s.hot_frame;
     s.hot_frame = pos >= 0 ? frame : 0;
     s.hot = pos >= 0 ? pos : -1;
@@ -500,7 +500,7 @@ void bar_keys(OsWindow frame) {
 }
 
 void install_frame_hooks() {
-    osw::State& s = osw::st();
+    osw::WindowSystem& s = osw::window_system();
     s.paint_menu_bar = paint_bar;
     s.menu_bar_click = bar_click;
     s.menu_bar_keys = bar_keys;
@@ -524,7 +524,7 @@ bool os_destroy_menu(OsMenu m) {
     MenuRec* r = menu(m);
     if (!r) return false;
     const std::vector<Item> items = r->items;
-    ms().menus.erase(m);
+    menu_state().menus.erase(m);
     for (const Item& it : items)
         if (it.sub) os_destroy_menu(it.sub);
     return true;
@@ -697,7 +697,7 @@ std::int32_t os_menu_bar_height(OsWindow frame) {
 
 // ---- tracking --------------------------------------------------------------------
 
-void os_menu_set_responder(OsMenuResponder responder) { ms().responder = std::move(responder); }
+void os_menu_set_responder(OsMenuResponder responder) { menu_state().responder = std::move(responder); }
 
 std::int32_t os_track_popup_menu(OsMenu m, std::int32_t x, std::int32_t y, OsWindow owner) {
     return track(m, owner, true, nullptr, {x, y});
@@ -711,7 +711,7 @@ bool os_menu_bar_item_rect(OsWindow frame, int index, OsRect& r) {
     return true;
 }
 
-int os_menu_bar_highlight(OsWindow frame) { return frame && ms().hot_frame == frame ? ms().hot : -1; }
+int os_menu_bar_highlight(OsWindow frame) { return frame && menu_state().hot_frame == frame ? menu_state().hot : -1; }
 
 void os_input_menu(OsWindow frame, const OsMenuChoice& choice) {
     osw::WinRec* w = osw::rec(frame);
@@ -724,16 +724,16 @@ void os_input_menu(OsWindow frame, const OsMenuChoice& choice) {
 OsAccel os_load_accelerators(OsResName id) {
     std::vector<OsAccelerator> t;
     if (!os_resource_accelerators(id, t)) return 0;
-    const OsAccel h = ms().next_accel++;
-    ms().accels[h] = std::move(t);
+    const OsAccel h = menu_state().next_accel++;
+    menu_state().accels[h] = std::move(t);
     return h;
 }
 
-bool os_destroy_accelerators(OsAccel a) { return ms().accels.erase(a) != 0; }
+bool os_destroy_accelerators(OsAccel a) { return menu_state().accels.erase(a) != 0; }
 
 bool os_translate_accelerator(OsWindow frame, OsAccel a, const OsMsg& m) {
-    auto it = ms().accels.find(a);
-    if (it == ms().accels.end() || !os_is_window(frame)) return false;
+    auto it = menu_state().accels.find(a);
+    if (it == menu_state().accels.end() || !os_is_window(frame)) return false;
     const bool keydown = m.message == OSM_KEYDOWN || m.message == OSM_SYSKEYDOWN;
     const bool character = m.message == OSM_CHAR || m.message == OSM_SYSCHAR;
     if (!keydown && !character) return false;

@@ -24,12 +24,12 @@
 
 namespace osw {
 
-void enqueue(const OsMsg& m) { st().queue.push_back(m); }
+void enqueue(const OsMsg& m) { window_system().queue.push_back(m); }
 
 void drop_window_messages(OsWindow h) {
-    auto& q = st().queue;
+    auto& q = window_system().queue;
     q.erase(std::remove_if(q.begin(), q.end(), [h](const OsMsg& m) { return m.hwnd == h; }), q.end());
-    auto& t = st().timers;
+    auto& t = window_system().timers;
     t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
 }
 
@@ -225,14 +225,14 @@ OsPoint widget_to_screen(const WinRec& r, QPoint local) {
 }
 
 struct HandlerScope {
-    HandlerScope() { ++st().handler_depth; }
-    ~HandlerScope() { --st().handler_depth; }
+    HandlerScope() { ++window_system().handler_depth; }
+    ~HandlerScope() { --window_system().handler_depth; }
 };
 
 // One step of the toolkit's own loop, without waiting.
 void pump() {
     if (!QCoreApplication::instance()) return;
-    if (st().handler_depth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window_system().handler_depth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -243,13 +243,13 @@ bool matches(const OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) 
 }
 
 void take(OsMsg& m) {
-    st().message_time = m.time;
-    st().keystate = m.keystate;
+    window_system().message_time = m.time;
+    window_system().keystate = m.keystate;
 }
 
 bool make_paint(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) {
     if ((lo || hi) && (OSM_PAINT < lo || OSM_PAINT > hi)) return false;
-    for (auto& [h, r] : st().windows) {
+    for (auto& [h, r] : window_system().windows) {
         if (r->destroying || !r->has_update) continue;
         if (hwnd && h != hwnd && !os_is_child(hwnd, h)) continue;
         if (!os_is_window_visible(h)) continue;
@@ -257,8 +257,8 @@ bool make_paint(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) {
         m.hwnd = h;
         m.message = OSM_PAINT;
         m.time = static_cast<std::int32_t>(os_tick_count());
-        m.pt = st().cursor_pos;
-        m.keystate = st().live_keystate;
+        m.pt = window_system().cursor_pos;
+        m.keystate = window_system().live_keystate;
         return true;
     }
     return false;
@@ -266,7 +266,7 @@ bool make_paint(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) {
 
 bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
     if ((lo || hi) && (OSM_TIMER < lo || OSM_TIMER > hi)) return false;
-    auto& ts = st().timers;
+    auto& ts = window_system().timers;
     if (ts.empty()) return false;
     const std::int64_t now = os_config().tick_ms ? os_config().tick_ms() : 0;
     for (Timer& t : ts) {
@@ -277,8 +277,8 @@ bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, boo
         m.message = OSM_TIMER;
         m.wParam = t.id;
         m.time = static_cast<std::int32_t>(static_cast<std::uint32_t>(now));
-        m.pt = st().cursor_pos;
-        m.keystate = st().live_keystate;
+        m.pt = window_system().cursor_pos;
+        m.keystate = window_system().live_keystate;
         if (remove) t.due = now + t.interval;
         return true;
     }
@@ -293,7 +293,7 @@ bool is_key_message(std::uint32_t m) {
 }
 
 bool next_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
-    auto& q = st().queue;
+    auto& q = window_system().queue;
     for (auto it = q.begin(); it != q.end(); ++it) {
         // A key goes where the focus is when the program takes it: a click
         // taken before it may have moved the focus.
@@ -316,7 +316,7 @@ void drag_begin(OsWindow h, std::int32_t hit, OsPoint screen) {
     d.start = screen;
     os_get_window_rect(h, d.rect);
     d.limits = min_max_info(h);
-    st().drag = d;
+    window_system().drag = d;
     os_send_message(h, OSM_ENTERSIZEMOVE, 0, 0);
 }
 
@@ -334,13 +334,13 @@ std::uintptr_t sizing_edge(std::int32_t hit) {
 }
 
 void drag_step(int kind, OsPoint screen) {
-    Drag d = st().drag;
+    Drag d = window_system().drag;
     if (!rec(d.h)) {
-        st().drag = Drag{};
+        window_system().drag = Drag{};
         return;
     }
     if (kind == OS_MOUSE_RELEASE) {
-        st().drag = Drag{};
+        window_system().drag = Drag{};
         os_send_message(d.h, OSM_EXITSIZEMOVE, 0, 0);
         return;
     }
@@ -400,7 +400,7 @@ OsWindow modal_front(OsWindow clicked) {
     };
     WinRec* best_owned = nullptr;
     WinRec* best_any = nullptr;
-    for (auto& [h, r] : st().windows) {
+    for (auto& [h, r] : window_system().windows) {
         if (r->child() || !r->widget || !r->widget->isVisible() || (r->style & OS_WS_DISABLED) || h == top) continue;
         if (!best_any || r->z > best_any->z) best_any = r.get();
         if (owned_by_top(r.get()) && (!best_owned || r->z > best_owned->z)) best_owned = r.get();
@@ -491,10 +491,10 @@ void OsWidget::paintEvent(QPaintEvent*) {
         p.drawImage(client_origin_in_widget(*r), r->surface);
         return;
     }
-    if (!st().painters.empty()) {
+    if (!window_system().painters.empty()) {
         std::string key = r->class_name;
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (auto it = st().painters.find(key); it != st().painters.end()) {
+        if (auto it = window_system().painters.find(key); it != window_system().painters.end()) {
             it->second(*r, this, p);
             return;
         }
@@ -546,7 +546,7 @@ void OsWidget::paintEvent(QPaintEvent*) {
                    os_qstring(r->title));
     } else if (!r->child() && in.menu > 0) {
         p.fillRect(QRect(0, 0, width(), in.menu), face);
-        if (st().paint_menu_bar) st().paint_menu_bar(h_, p, QRect(0, 0, width(), in.menu));
+        if (window_system().paint_menu_bar) window_system().paint_menu_bar(h_, p, QRect(0, 0, width(), in.menu));
     }
 }
 
@@ -556,7 +556,7 @@ namespace {
 // window the toolkit delivered them (often the frame, which the window
 // manager activated): the focus is ours, not the toolkit's.
 OsWindow key_target(OsWindow h) {
-    const OsWindow f = st().focus;
+    const OsWindow f = window_system().focus;
     if (f && f != h && rec(f) && top_level_of(f) == top_level_of(h)) return f;
     return h;
 }
@@ -573,7 +573,7 @@ void OsWidget::key(QKeyEvent* e, bool down) {
     if (!rec(h_)) return;
     const std::int32_t vk = vk_from_qt(e->key(), e->modifiers());
     if (!vk) return;
-    st().live_keystate = keystate_from_qt(e->modifiers(), QGuiApplication::mouseButtons());
+    window_system().live_keystate = keystate_from_qt(e->modifiers(), QGuiApplication::mouseButtons());
     // Alt and F10 themselves, and every key while Alt is held, are the
     // system's keys: the default procedure puts the menu bar in use with them.
     const bool sys = (e->modifiers() & Qt::AltModifier) || vk == OS_VK_MENU || vk == OS_VK_F10;
@@ -589,8 +589,8 @@ void OsWidget::key(QKeyEvent* e, bool down) {
         m.lParam = static_cast<std::intptr_t>(0xC0000001u);
     }
     m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = st().cursor_pos;
-    m.keystate = st().live_keystate;
+    m.pt = window_system().cursor_pos;
+    m.keystate = window_system().live_keystate;
     enqueue(m);
 }
 
@@ -604,7 +604,7 @@ void OsWidget::mouse(QMouseEvent* e, int kind) {
     WinRec* r = rec(h_);
     if (!r) return;
     const OsPoint screen = widget_to_screen(*r, e->position().toPoint());
-    State& s = st();
+    WindowSystem& s = window_system();
     s.cursor_pos = screen;
     s.live_keystate = keystate_from_qt(e->modifiers(), e->buttons());
 
@@ -691,19 +691,19 @@ void OsWidget::wheelEvent(QWheelEvent* e) {
     WinRec* r = rec(h_);
     if (!r) return;
     const OsPoint screen = widget_to_screen(*r, e->position().toPoint());
-    st().cursor_pos = screen;
-    st().live_keystate = keystate_from_qt(e->modifiers(), e->buttons());
+    window_system().cursor_pos = screen;
+    window_system().live_keystate = keystate_from_qt(e->modifiers(), e->buttons());
     const std::int32_t delta = e->angleDelta().y();
     if (delta == 0) return;
     OsMsg m;
     m.hwnd = h_;
     m.message = OSM_MOUSEWHEEL;
-    m.wParam = static_cast<std::uintptr_t>((mk_flags(st().live_keystate) & 0xFFFF) |
+    m.wParam = static_cast<std::uintptr_t>((mk_flags(window_system().live_keystate) & 0xFFFF) |
                                            ((static_cast<std::uint32_t>(delta) & 0xFFFF) << 16));
     m.lParam = os_make_lparam(screen.x, screen.y);
     m.time = static_cast<std::int32_t>(os_tick_count());
     m.pt = screen;
-    m.keystate = st().live_keystate;
+    m.keystate = window_system().live_keystate;
     enqueue(m);
 }
 
@@ -770,12 +770,12 @@ std::function<void()>& wait_script() {
 // loop is woken with an empty message, as the window system would wake it
 // with the input that caused it.
 bool wake_message(OsMsg& m) {
-    if (!st().toolkit_sent) return false;
+    if (!window_system().toolkit_sent) return false;
     m = OsMsg{};
     m.message = OSM_NULL;
     m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = st().cursor_pos;
-    m.keystate = st().live_keystate;
+    m.pt = window_system().cursor_pos;
+    m.keystate = window_system().live_keystate;
     return true;
 }
 
@@ -792,7 +792,7 @@ bool run_wait_script() {
 
 void os_set_wait_script(std::function<void()> script) { wait_script() = std::move(script); }
 
-bool os_waiting_for_input() { return st().waiting || st().polled_empty; }
+bool os_waiting_for_input() { return window_system().waiting || window_system().polled_empty; }
 
 bool os_get_message(OsMsg& m) {
     os_app_gui();
@@ -800,23 +800,23 @@ bool os_get_message(OsMsg& m) {
         pump();
         if (next_message(m, 0, 0, 0, true) || wake_message(m) ||
             (run_wait_script() && (next_message(m, 0, 0, 0, true) || wake_message(m)))) {
-            st().toolkit_sent = false;
-            st().polled_empty = false;
+            window_system().toolkit_sent = false;
+            window_system().polled_empty = false;
             take(m);
             return m.message != OSM_QUIT;
         }
-        if (!st().timers.empty() && os_config().deterministic) continue;  // the test clock moves per read
+        if (!window_system().timers.empty() && os_config().deterministic) continue;  // the test clock moves per read
         std::int64_t wait_ms = -1;
-        if (!st().timers.empty()) {
+        if (!window_system().timers.empty()) {
             const std::int64_t now = os_config().tick_ms();
             wait_ms = INT64_MAX;
-            for (const Timer& t : st().timers) wait_ms = std::min<std::int64_t>(wait_ms, std::max<std::int64_t>(0, t.due - now));
+            for (const Timer& t : window_system().timers) wait_ms = std::min<std::int64_t>(wait_ms, std::max<std::int64_t>(0, t.due - now));
         }
         QEventLoop loop;
         if (wait_ms >= 0) QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(wait_ms, 1000)), &loop, [] {});
-        st().waiting = true;
+        window_system().waiting = true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        st().waiting = false;
+        window_system().waiting = false;
     }
 }
 
@@ -826,15 +826,15 @@ bool os_peek_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi
     auto found = [&] {
         if (next_message(m, hwnd, lo, hi, remove & OS_PM_REMOVE)) return true;
         if (!any || !wake_message(m)) return false;
-        if (remove & OS_PM_REMOVE) st().toolkit_sent = false;
+        if (remove & OS_PM_REMOVE) window_system().toolkit_sent = false;
         return true;
     };
     if (!found() && !(run_wait_script() && found())) {
         // A program that polls for input and finds none waits for it too.
-        if (any) st().polled_empty = true;
+        if (any) window_system().polled_empty = true;
         return false;
     }
-    if (any) st().polled_empty = false;
+    if (any) window_system().polled_empty = false;
     if (remove & OS_PM_REMOVE) take(m);
     return true;
 }
@@ -847,8 +847,8 @@ bool os_post_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intp
     m.wParam = wp;
     m.lParam = lp;
     m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = st().cursor_pos;
-    m.keystate = st().live_keystate;
+    m.pt = window_system().cursor_pos;
+    m.keystate = window_system().live_keystate;
     enqueue(m);
     return true;
 }
@@ -867,7 +867,7 @@ bool os_translate_message(const OsMsg& m) {
     c.message = m.message == OSM_KEYDOWN ? OSM_CHAR : OSM_SYSCHAR;
     c.wParam = static_cast<std::uintptr_t>(m.character);
     c.character = 0;
-    st().queue.push_front(c);
+    window_system().queue.push_front(c);
     return true;
 }
 
@@ -876,7 +876,7 @@ std::intptr_t os_dispatch_message(const OsMsg& m) {
     return os_send_message(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
-std::int32_t os_get_message_time() { return st().message_time; }
+std::int32_t os_get_message_time() { return window_system().message_time; }
 
 std::uint32_t os_tick_count() {
     const OsConfig& c = os_config();
@@ -884,7 +884,7 @@ std::uint32_t os_tick_count() {
 }
 
 std::int16_t os_get_key_state(std::int32_t vk) {
-    const std::uint32_t k = st().keystate;
+    const std::uint32_t k = window_system().keystate;
     bool down = false;
     switch (vk) {
     case OS_VK_SHIFT: down = k & OS_KS_SHIFT; break;
@@ -899,12 +899,12 @@ std::int16_t os_get_key_state(std::int32_t vk) {
     return down ? static_cast<std::int16_t>(-32768) : 0;
 }
 
-std::size_t os_queue_length() { return st().queue.size(); }
+std::size_t os_queue_length() { return window_system().queue.size(); }
 
 void os_queue_clear() {
-    st().queue.clear();
-    st().timers.clear();
-    for (auto& [h, r] : st().windows) r->has_update = false;
+    window_system().queue.clear();
+    window_system().timers.clear();
+    for (auto& [h, r] : window_system().windows) r->has_update = false;
 }
 
 // ---- timers and capture ---------------------------------------------------------
@@ -913,35 +913,35 @@ std::uintptr_t os_set_timer(OsWindow w, std::uintptr_t id, std::uint32_t ms) {
     if (!rec(w)) return 0;
     const std::int64_t now = os_config().tick_ms ? os_config().tick_ms() : 0;
     const std::uint32_t iv = std::max<std::uint32_t>(ms, 10);
-    for (Timer& t : st().timers)
+    for (Timer& t : window_system().timers)
         if (t.hwnd == w && t.id == id) {
             t.interval = iv;
             t.due = now + iv;
             return id ? id : 1;
         }
-    st().timers.push_back({w, id, iv, now + iv});
+    window_system().timers.push_back({w, id, iv, now + iv});
     return id ? id : 1;
 }
 
 bool os_kill_timer(OsWindow w, std::uintptr_t id) {
-    auto& t = st().timers;
+    auto& t = window_system().timers;
     const auto n = t.size();
     t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == w && x.id == id; }), t.end());
     return t.size() != n;
 }
 
 OsWindow os_set_capture(OsWindow w) {
-    const OsWindow old = rec(st().capture) ? st().capture : 0;
-    st().capture = rec(w) ? w : 0;
+    const OsWindow old = rec(window_system().capture) ? window_system().capture : 0;
+    window_system().capture = rec(w) ? w : 0;
     return old;
 }
 
 bool os_release_capture() {
-    st().capture = 0;
+    window_system().capture = 0;
     return true;
 }
 
-OsWindow os_get_capture() { return rec(st().capture) ? st().capture : 0; }
+OsWindow os_get_capture() { return rec(window_system().capture) ? window_system().capture : 0; }
 
 // ---- pointer and cursors --------------------------------------------------------
 
@@ -957,12 +957,12 @@ constexpr std::array<std::pair<std::int32_t, Qt::CursorShape>, 12> kCursors{{
 }  // namespace
 
 bool os_get_cursor_pos(OsPoint& p) {
-    p = st().cursor_pos;
+    p = window_system().cursor_pos;
     return true;
 }
 
 bool os_set_cursor_pos(std::int32_t x, std::int32_t y) {
-    st().cursor_pos = {x, y};
+    window_system().cursor_pos = {x, y};
     if (!os_app_headless() && QCoreApplication::instance()) QCursor::setPos(x, y);
     return true;
 }
@@ -974,7 +974,7 @@ std::int32_t os_load_cursor(std::int32_t id) {
 }
 
 std::int32_t os_set_cursor(std::int32_t cursor) {
-    State& s = st();
+    WindowSystem& s = window_system();
     const std::int32_t old = s.cursor;
     s.cursor = cursor;
     if (cursor >= 1 && cursor <= static_cast<std::int32_t>(kCursors.size())) {
@@ -984,7 +984,7 @@ std::int32_t os_set_cursor(std::int32_t cursor) {
     return old;
 }
 
-std::int32_t os_get_cursor() { return st().cursor; }
+std::int32_t os_get_cursor() { return window_system().cursor; }
 
 OsWindow os_window_from_point(OsPoint p) {
     auto inside = [&](OsWindow h) {
@@ -1012,6 +1012,18 @@ OsWindow os_window_from_point(OsPoint p) {
 }
 
 // ---- input, as the window system delivers it -----------------------------------
+
+namespace {
+
+// A point of a window's client area as the toolkit's events give it: in
+// the window's widget and on the screen.
+std::pair<QPointF, QPointF> event_point(const osw::WinRec& r, std::int32_t x, std::int32_t y) {
+    const QPoint co = osw::client_origin_in_widget(r);
+    const OsPoint so = osw::client_origin_on_screen(r);
+    return {QPointF(co.x() + x, co.y() + y), QPointF(so.x + x, so.y + y)};
+}
+
+}  // namespace
 
 void os_pump_events() {
     if (QCoreApplication::instance()) pump();
@@ -1057,18 +1069,15 @@ void os_input_mouse(OsWindow w, OsMouseAction action, std::int32_t button, std::
                     std::uint32_t mods) {
     WinRec* r = rec(w);
     if (!r || !r->widget) return;
-    const QPoint co = client_origin_in_widget(*r);
-    const QPointF local(co.x() + x, co.y() + y);
-    const OsPoint so = client_origin_on_screen(*r);
-    const QPointF global(so.x + x, so.y + y);
+    const auto [local, global] = event_point(*r, x, y);
     const Qt::MouseButton b = button == 1 ? Qt::LeftButton
                               : button == 2 ? Qt::MiddleButton
                               : button == 3 ? Qt::RightButton
                                             : Qt::NoButton;
     Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    if (st().live_keystate & OS_KS_LBUTTON) held |= Qt::LeftButton;
-    if (st().live_keystate & OS_KS_MBUTTON) held |= Qt::MiddleButton;
-    if (st().live_keystate & OS_KS_RBUTTON) held |= Qt::RightButton;
+    if (window_system().live_keystate & OS_KS_LBUTTON) held |= Qt::LeftButton;
+    if (window_system().live_keystate & OS_KS_MBUTTON) held |= Qt::MiddleButton;
+    if (window_system().live_keystate & OS_KS_RBUTTON) held |= Qt::RightButton;
     QEvent::Type type = QEvent::MouseMove;
     switch (action) {
     case OS_MOUSE_PRESS: type = QEvent::MouseButtonPress; held |= b; break;
@@ -1083,10 +1092,7 @@ void os_input_mouse(OsWindow w, OsMouseAction action, std::int32_t button, std::
 void os_input_wheel(OsWindow w, std::int32_t x, std::int32_t y, std::int32_t notches, std::uint32_t mods) {
     WinRec* r = rec(w);
     if (!r || !r->widget) return;
-    const QPoint co = client_origin_in_widget(*r);
-    const QPointF local(co.x() + x, co.y() + y);
-    const OsPoint so = client_origin_on_screen(*r);
-    const QPointF global(so.x + x, so.y + y);
+    const auto [local, global] = event_point(*r, x, y);
     QWheelEvent e(local, global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton, qt_mods(mods),
                   Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(r->widget, &e);
@@ -1109,7 +1115,7 @@ void os_input_close(OsWindow w) {
 
 void os_window_reset() {
     for (OsWindow h : os_top_level_windows()) os_destroy_window(h);
-    State& s = st();
+    WindowSystem& s = window_system();
     s.queue.clear();
     s.timers.clear();
     s.focus = s.active = s.capture = 0;

@@ -19,10 +19,10 @@
 
 namespace osw {
 
-State& st() {
+WindowSystem& window_system() {
     // Never destroyed: the toolkit may still deliver events to our widgets
     // while it shuts down at process exit.
-    static State* s = new State;
+    static WindowSystem* s = new WindowSystem;
     return *s;
 }
 
@@ -45,7 +45,7 @@ WinRec* rec(OsWindow h) {
     if (remembered_rec && remembered_window == h) {
         r = remembered_rec;
     } else {
-        auto& w = st().windows;
+        auto& w = window_system().windows;
         auto it = w.find(h);
         if (it == w.end()) return nullptr;
         r = it->second.get();
@@ -227,7 +227,7 @@ void refit(OsWindow h, OsPoint before, std::int32_t oldstate, bool redraw);
 // The menu bar's rows at the frame's present width and menu.
 void fit_menu_rows(WinRec& r) {
     r.menu_rows = 1;
-    if (r.menu && !r.child() && st().menu_bar_rows) r.menu_rows = std::max(1, st().menu_bar_rows(r.h));
+    if (r.menu && !r.child() && window_system().menu_bar_rows) r.menu_rows = std::max(1, window_system().menu_bar_rows(r.h));
 }
 
 // Applies a new rectangle and state; tells the window when its client size changed.
@@ -278,7 +278,7 @@ void refit(OsWindow h, OsPoint before, std::int32_t oldstate, bool redraw) {
 
 void collect_tree(OsWindow h, std::vector<OsWindow>& out) {
     // Owned windows go first, then the window, then its children.
-    for (auto& [k, v] : st().windows)
+    for (auto& [k, v] : window_system().windows)
         if (!v->destroying && !v->child() && v->owner == h && k != h) collect_tree(k, out);
     out.push_back(h);
     for (OsWindow c : os_child_windows(h)) collect_tree(c, out);
@@ -287,7 +287,7 @@ void collect_tree(OsWindow h, std::vector<OsWindow>& out) {
 void delete_widget(QPointer<OsWidget>& w) {
     if (!w) return;
     w->hide();
-    if (st().handler_depth > 0)
+    if (window_system().handler_depth > 0)
         w->deleteLater();
     else
         delete w.data();
@@ -361,7 +361,7 @@ using namespace osw;
 namespace osw {
 
 ClassRec* find_class(std::string_view name) {
-    auto& c = st().classes;
+    auto& c = window_system().classes;
     auto it = c.find(std::string(name));
     if (it != c.end()) return &it->second;
     for (auto& [n, r] : c)
@@ -383,7 +383,7 @@ OsWindow top_level_of(OsWindow h) {
 }
 
 QWidget* toolkit_dialog_owner() {
-    State& s = st();
+    WindowSystem& s = window_system();
     auto shown_top = [](OsWindow h) -> QWidget* {
         WinRec* r = rec(top_level_of(h));
         return r && r->widget && r->widget->isVisible() ? r->widget : nullptr;
@@ -400,18 +400,18 @@ QWidget* toolkit_dialog_owner() {
 std::int32_t os_register_class(const OsWndClass& cls) {
     ensure_builtin_classes();
     if (cls.name.empty() || !cls.proc) return 0;
-    auto& c = st().classes;
+    auto& c = window_system().classes;
     if (find_class(cls.name)) return 0;
     ClassRec r;
     r.cls = cls;
-    r.atom = st().next_atom++;
+    r.atom = window_system().next_atom++;
     c[cls.name] = r;
     if (!cls.drawn_as.empty()) {
         auto upper = [](std::string k) {
             for (char& ch : k) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             return k;
         };
-        auto& painters = st().painters;
+        auto& painters = window_system().painters;
         if (auto it = painters.find(upper(cls.drawn_as)); it != painters.end()) painters[upper(cls.name)] = it->second;
     }
     return r.atom;
@@ -428,10 +428,10 @@ bool os_get_class_info(std::string_view name, OsWndClass& cls) {
 }
 
 bool os_unregister_class(std::string_view name) {
-    auto& c = st().classes;
+    auto& c = window_system().classes;
     auto it = c.find(std::string(name));
     if (it == c.end() || it->second.builtin) return false;
-    for (auto& [h, w] : st().windows)
+    for (auto& [h, w] : window_system().windows)
         if (!w->destroying && w->atom == it->second.atom) return false;
     c.erase(it);
     return true;
@@ -450,10 +450,10 @@ std::int32_t os_window_class_atom(OsWindow w) {
 
 std::uint32_t os_register_window_message(std::string_view name) {
     if (name.empty()) return 0;
-    auto& m = st().registered_names;
+    auto& m = window_system().registered_names;
     auto it = m.find(std::string(name));
     if (it != m.end()) return it->second;
-    return m[std::string(name)] = st().next_registered++;
+    return m[std::string(name)] = window_system().next_registered++;
 }
 
 std::uint32_t os_register_clipboard_format(std::string_view name) { return os_register_window_message(name); }
@@ -475,7 +475,7 @@ OsWindow os_create_window(std::uint32_t ex_style, std::string_view class_name, s
     if (!is_child && parent != 0 && !rec(parent)) return 0;
 
     auto r = std::make_unique<WinRec>();
-    State& s = st();
+    WindowSystem& s = window_system();
     r->h = s.next_handle++;
     if (s.next_handle <= 0) s.next_handle = 1;
     r->z = ++s.next_z;
@@ -555,7 +555,7 @@ bool os_destroy_window(OsWindow w) {
     if (!rec(w)) return false;
     std::vector<OsWindow> tree;
     collect_tree(w, tree);
-    State& s = st();
+    WindowSystem& s = window_system();
     // The keyboard and the activation do not die with the window that held
     // them: they go to what it lived in, its parent or its owner, so that
     // keys still reach the program after a child window closes.
@@ -758,7 +758,7 @@ bool os_set_retained(OsWindow w) {
     if (!r->surface.isNull() && r->widget) {
         std::string key = r->class_name;
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (auto it = st().painters.find(key); it != st().painters.end()) {
+        if (auto it = window_system().painters.find(key); it != window_system().painters.end()) {
             QPainter p(&r->surface);
             p.translate(-client_origin_in_widget(*r));
             it->second(*r, r->widget, p);
@@ -780,7 +780,7 @@ OsWindow os_set_parent(OsWindow w, OsWindow parent) {
 
 std::vector<OsWindow> os_child_windows(OsWindow parent) {
     std::vector<WinRec*> found;
-    for (auto& [h, r] : st().windows)
+    for (auto& [h, r] : window_system().windows)
         if (!r->destroying && r->child() && r->parent == parent) found.push_back(r.get());
     std::stable_sort(found.begin(), found.end(), [](const WinRec* a, const WinRec* b) { return a->z < b->z; });
     std::vector<OsWindow> out;
@@ -799,7 +799,7 @@ bool place_after(OsWindow w, OsWindow after) {
     std::vector<OsWindow> order = os_child_windows(r->parent);
     order.erase(std::find(order.begin(), order.end(), w));
     order.insert(std::find(order.begin(), order.end(), after) + 1, w);
-    for (OsWindow h : order) rec(h)->z = ++st().next_z;
+    for (OsWindow h : order) rec(h)->z = ++window_system().next_z;
     return true;
 }
 
@@ -807,7 +807,7 @@ bool place_after(OsWindow w, OsWindow after) {
 
 std::vector<OsWindow> os_top_level_windows() {
     std::vector<OsWindow> out;
-    for (auto& [h, r] : st().windows)
+    for (auto& [h, r] : window_system().windows)
         if (!r->destroying && !r->child()) out.push_back(h);
     return out;
 }
@@ -817,7 +817,7 @@ std::intptr_t os_send_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, 
     if (!r || !r->proc) return 0;
     // What a procedure makes of it while the toolkit delivers an event (a
     // paint, a resize) is seen only when the waiting loop wakes.
-    if (st().handler_depth > 0) st().toolkit_sent = true;
+    if (window_system().handler_depth > 0) window_system().toolkit_sent = true;
     return r->proc(w, msg, wp, lp);
 }
 
@@ -859,8 +859,8 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
     case OSM_NCLBUTTONDOWN: {
         const std::int32_t hit = static_cast<std::int32_t>(wp);
         os_set_active_window(top_level_of(w));
-        if (hit == OS_HTMENU && st().menu_bar_click && r->menu)
-            st().menu_bar_click(w, {os_loword(static_cast<std::uintptr_t>(lp)), os_hiword(static_cast<std::uintptr_t>(lp))});
+        if (hit == OS_HTMENU && window_system().menu_bar_click && r->menu)
+            window_system().menu_bar_click(w, {os_loword(static_cast<std::uintptr_t>(lp)), os_hiword(static_cast<std::uintptr_t>(lp))});
         else if (hit == OS_HTCLOSE && (r->style & OS_WS_SYSMENU))
             os_send_message(w, OSM_CLOSE, 0, 0);
         else if (hit == OS_HTMINBUTTON && (r->style & OS_WS_MINIMIZEBOX))
@@ -895,18 +895,18 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
         // the menu bar of the top-level window in use when it goes up. A
         // repeat keeps what the first press began.
         if (msg == OSM_SYSKEYDOWN && (wp == OS_VK_F10 || wp == OS_VK_MENU)) {
-            if (!(lp & (1 << 30))) st().menu_key = static_cast<std::int32_t>(wp);
+            if (!(lp & (1 << 30))) window_system().menu_key = static_cast<std::int32_t>(wp);
         } else {
-            st().menu_key = 0;
+            window_system().menu_key = 0;
         }
         return 0;
     case OSM_KEYUP:
     case OSM_SYSKEYUP: {
-        const bool menu_key = st().menu_key != 0 && static_cast<std::int32_t>(wp) == st().menu_key;
-        st().menu_key = 0;
-        if (!menu_key || (st().keystate & (OS_KS_SHIFT | OS_KS_CONTROL)) || !st().menu_bar_keys) return 0;
+        const bool menu_key = window_system().menu_key != 0 && static_cast<std::int32_t>(wp) == window_system().menu_key;
+        window_system().menu_key = 0;
+        if (!menu_key || (window_system().keystate & (OS_KS_SHIFT | OS_KS_CONTROL)) || !window_system().menu_bar_keys) return 0;
         const OsWindow top = top_level_of(w);
-        if (WinRec* t = rec(top); t && t->menu) st().menu_bar_keys(top);
+        if (WinRec* t = rec(top); t && t->menu) window_system().menu_bar_keys(top);
         return 0;
     }
     default:
@@ -978,7 +978,7 @@ void raise_window(OsWindow w) {
     r->widget->raise();
     if (r->child()) return;
     std::vector<WinRec*> owned;
-    for (auto& [h, o] : st().windows)
+    for (auto& [h, o] : window_system().windows)
         if (!o->child() && o->owner == w && o->widget && o->widget->isVisible()) owned.push_back(o.get());
     std::sort(owned.begin(), owned.end(), [](const WinRec* a, const WinRec* b) { return a->z < b->z; });
     for (WinRec* o : owned) raise_window(o->h);
@@ -1094,7 +1094,7 @@ bool os_show_window(OsWindow w, std::int32_t cmd) {
         r->style &= ~OS_WS_VISIBLE;
         sync_widget(*r);
         if (was) os_send_message(w, OSM_SHOWWINDOW, 0, 0);
-        if (st().focus && (st().focus == w || os_is_child(w, st().focus))) st().focus = 0;
+        if (window_system().focus && (window_system().focus == w || os_is_child(w, window_system().focus))) window_system().focus = 0;
         return was;
     }
     if (nstate != r->state) {
@@ -1133,10 +1133,10 @@ bool os_bring_window_to_top(OsWindow w) {
     return true;
 }
 
-OsWindow os_get_active_window() { return rec(st().active) ? st().active : 0; }
+OsWindow os_get_active_window() { return rec(window_system().active) ? window_system().active : 0; }
 
 OsWindow os_set_active_window(OsWindow w) {
-    State& s = st();
+    WindowSystem& s = window_system();
     WinRec* r = rec(w);
     if (!r || r->child()) return 0;
     const OsWindow old = rec(s.active) ? s.active : 0;
@@ -1154,10 +1154,10 @@ OsWindow os_set_active_window(OsWindow w) {
     return old;
 }
 
-OsWindow os_get_focus() { return rec(st().focus) ? st().focus : 0; }
+OsWindow os_get_focus() { return rec(window_system().focus) ? window_system().focus : 0; }
 
 OsWindow os_set_focus(OsWindow w) {
-    State& s = st();
+    WindowSystem& s = window_system();
     const OsWindow old = rec(s.focus) ? s.focus : 0;
     if (w != 0 && !rec(w)) return old;
     if (old == w) return old;
@@ -1171,7 +1171,7 @@ OsWindow os_set_focus(OsWindow w) {
 }
 
 void os_set_app_active(bool active) {
-    State& s = st();
+    WindowSystem& s = window_system();
     if (s.app_active == active) return;
     s.app_active = active;
     for (OsWindow h : os_top_level_windows()) os_send_message(h, OSM_ACTIVATEAPP, active ? 1 : 0, 0);
@@ -1310,11 +1310,11 @@ OsDisplayInfo os_display_info() {
 }
 
 void os_message_beep(std::uint32_t) {
-    ++st().beeps;
+    ++window_system().beeps;
     if (!os_app_headless()) QApplication::beep();
 }
 
-std::int32_t os_beep_count() { return st().beeps; }
+std::int32_t os_beep_count() { return window_system().beeps; }
 
 // ---- retained surfaces ----------------------------------------------------------
 

@@ -116,7 +116,9 @@ struct Drag {
     OsMinMaxInfo limits;
 };
 
-struct State {
+// The window system's record: classes, windows, the message queue and
+// timers, focus, capture and the keyboard as the last message saw it.
+struct WindowSystem {
     std::map<std::string, ClassRec> classes;
     std::int32_t next_atom = 0xC000;
     std::map<OsWindow, std::unique_ptr<WinRec>> windows;
@@ -155,7 +157,7 @@ struct State {
     std::int32_t menu_key = 0;
 };
 
-State& st();
+WindowSystem& window_system();
 WinRec* rec(OsWindow h);
 
 // A key as the toolkit names it: an OS_VK_* code with OS_IN_* modifiers and

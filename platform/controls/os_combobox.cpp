@@ -44,6 +44,111 @@ void set_dropped(OsWindow w, ComboData* d, bool on) {
     notify_parent(w, on ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
 
+// ---- one handler a message ----
+
+void create_edit_part(OsWindow w, const WinRec& r, ComboData& d) {
+    if (kind(w) == OS_CBS_DROPDOWNLIST) return;
+    const std::int32_t h = QFontMetrics(control_font(r)).height() + 6;
+    const std::int32_t width = r.rect.width() - (kind(w) == OS_CBS_SIMPLE ? 0 : 16);
+    d.edit = os_create_window(0, "EDIT", r.title, OS_WS_CHILD | OS_WS_VISIBLE | OS_ES_AUTOHSCROLL, 0, 0,
+                              std::max(0, width), h, w, 0, EditPartId);
+}
+
+// The list's items: adding, inserting, deleting, emptying, their count and texts.
+std::intptr_t item_message(OsWindow w, ComboData& d, std::uint32_t m, std::int32_t idx, std::intptr_t lp) {
+    const auto n = static_cast<std::int32_t>(d.items.size());
+    switch (m) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        if (m == CB_INSERTSTRING && idx > n) return OS_LB_ERR;
+        const std::int32_t at = m == CB_ADDSTRING || idx < 0 ? n : idx;
+        d.items.insert(d.items.begin() + at, lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string());
+        if (d.sel >= at) ++d.sel;
+        return at;
+    }
+    case CB_DELETESTRING:
+        if (idx < 0 || idx >= n) return OS_LB_ERR;
+        d.items.erase(d.items.begin() + idx);
+        if (d.sel == idx) d.sel = -1;
+        else if (d.sel > idx) --d.sel;
+        return n - 1;
+    case CB_RESETCONTENT:
+        d.items.clear();
+        d.sel = -1;
+        show_selection(w, &d);
+        return 0;
+    case CB_GETCOUNT:
+        return n;
+    default:  // CB_GETLBTEXT, CB_GETLBTEXTLEN
+        return list_item_text(d.items, idx, m == CB_GETLBTEXT ? lp : 0);
+    }
+}
+
+// The edit part's limit and selection.
+std::intptr_t edit_part_message(const ComboData& d, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    switch (m) {
+    case CB_LIMITTEXT:
+        if (!d.edit) return 0;
+        os_send_message(d.edit, EM_LIMITTEXT, wp, 0);
+        return 1;
+    case CB_SETEDITSEL:
+        if (!d.edit) return OS_LB_ERR;
+        os_send_message(d.edit, EM_SETSEL, static_cast<std::uintptr_t>(static_cast<std::int16_t>(lp & 0xFFFF)),
+                        static_cast<std::int16_t>((lp >> 16) & 0xFFFF));
+        return 1;
+    default:  // CB_GETEDITSEL
+        if (!d.edit) return OS_LB_ERR;
+        return os_send_message(d.edit, EM_GETSEL, wp, lp);
+    }
+}
+
+// Whole texts (or, to find a string, their beginnings), letters compared
+// without case, from the item after idx.
+std::intptr_t find_item(const ComboData& d, std::uint32_t m, std::int32_t idx, std::intptr_t lp) {
+    const auto n = static_cast<std::int32_t>(d.items.size());
+    if (!lp || n == 0) return OS_LB_ERR;
+    const std::string want(reinterpret_cast<const char*>(lp));
+    const auto same = [&](const std::string& a) {
+        if (m == CB_FINDSTRING ? a.size() < want.size() : a.size() != want.size()) return false;
+        return std::equal(want.begin(), want.end(), a.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    const std::int32_t from = idx < 0 || idx >= n ? 0 : idx + 1;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t i = (from + k) % n;
+        if (same(d.items[static_cast<std::size_t>(i)])) return i;
+    }
+    return OS_LB_ERR;
+}
+
+// The edit part's notifications become the combo box's own.
+std::intptr_t edit_part_notice(OsWindow w, WinRec& r, const ComboData& d, std::uintptr_t wp) {
+    const std::int32_t code = os_hiword(wp);
+    // The combo box's text is its edit part's.
+    if (code == EN_CHANGE && d.edit) r.title = os_get_window_text(d.edit);
+    if (code == EN_CHANGE) notify_parent(w, CBN_EDITCHANGE);
+    else if (code == EN_SETFOCUS) notify_parent(w, CBN_SETFOCUS);
+    else if (code == EN_KILLFOCUS) notify_parent(w, CBN_KILLFOCUS);
+    return 0;
+}
+
+std::intptr_t focus(OsWindow w, ComboData& d, std::uint32_t m) {
+    if (m == OSM_SETFOCUS) {
+        if (d.edit) {
+            os_set_focus(d.edit);
+            return 0;
+        }
+        control_repaint(w);
+        notify_parent(w, CBN_SETFOCUS);
+        return 0;
+    }
+    set_dropped(w, &d, false);
+    control_repaint(w);
+    if (!d.edit) notify_parent(w, CBN_KILLFOCUS);
+    return 0;
+}
+
 std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     WinRec* r = rec(w);
     ComboData* d = control_data<ComboData>(w);
@@ -52,12 +157,7 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
     const auto idx = static_cast<std::int32_t>(wp);
     switch (m) {
     case OSM_CREATE:
-        if (kind(w) != OS_CBS_DROPDOWNLIST) {
-            const std::int32_t h = QFontMetrics(control_font(*r)).height() + 6;
-            const std::int32_t width = r->rect.width() - (kind(w) == OS_CBS_SIMPLE ? 0 : 16);
-            d->edit = os_create_window(0, "EDIT", r->title, OS_WS_CHILD | OS_WS_VISIBLE | OS_ES_AUTOHSCROLL, 0, 0,
-                                       std::max(0, width), h, w, 0, EditPartId);
-        }
+        create_edit_part(w, *r, *d);
         return 0;
     case OSM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (d->dropped ? DLGC_WANTALLKEYS : 0);
@@ -76,54 +176,23 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
         if (d->edit) os_enable_window(d->edit, wp != 0);
         break;
     case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        if (m == CB_INSERTSTRING && idx > n) return OS_LB_ERR;
-        const std::int32_t at = m == CB_ADDSTRING || idx < 0 ? n : idx;
-        d->items.insert(d->items.begin() + at, lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string());
-        if (d->sel >= at) ++d->sel;
-        return at;
-    }
+    case CB_INSERTSTRING:
     case CB_DELETESTRING:
-        if (idx < 0 || idx >= n) return OS_LB_ERR;
-        d->items.erase(d->items.begin() + idx);
-        if (d->sel == idx) d->sel = -1;
-        else if (d->sel > idx) --d->sel;
-        return n - 1;
     case CB_RESETCONTENT:
-        d->items.clear();
-        d->sel = -1;
-        show_selection(w, d);
-        return 0;
     case CB_GETCOUNT:
-        return n;
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+        return item_message(w, *d, m, idx, lp);
     case CB_GETCURSEL:
         return d->sel;
     case CB_SETCURSEL:
         d->sel = idx >= 0 && idx < n ? idx : -1;
         show_selection(w, d);
         return d->sel >= 0 ? d->sel : OS_LB_ERR;
-    case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN: {
-        if (idx < 0 || idx >= n) return OS_LB_ERR;
-        const std::string& s = d->items[static_cast<std::size_t>(idx)];
-        if (m == CB_GETLBTEXT && lp) {
-            std::copy(s.begin(), s.end(), reinterpret_cast<char*>(lp));
-            reinterpret_cast<char*>(lp)[s.size()] = '\0';
-        }
-        return static_cast<std::intptr_t>(s.size());
-    }
     case CB_LIMITTEXT:
-        if (!d->edit) return 0;
-        os_send_message(d->edit, EM_LIMITTEXT, wp, 0);
-        return 1;
     case CB_SETEDITSEL:
-        if (!d->edit) return OS_LB_ERR;
-        os_send_message(d->edit, EM_SETSEL, static_cast<std::uintptr_t>(static_cast<std::int16_t>(lp & 0xFFFF)),
-                        static_cast<std::int16_t>((lp >> 16) & 0xFFFF));
-        return 1;
     case CB_GETEDITSEL:
-        if (!d->edit) return OS_LB_ERR;
-        return os_send_message(d->edit, EM_GETSEL, wp, lp);
+        return edit_part_message(*d, m, wp, lp);
     case CB_SHOWDROPDOWN:
         if (kind(w) != OS_CBS_SIMPLE) set_dropped(w, d, wp != 0);
         control_repaint(w);
@@ -131,24 +200,8 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
     case CB_GETDROPPEDSTATE:
         return d->dropped ? 1 : 0;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: {
-        // Whole texts (or, to find a string, their beginnings), letters
-        // compared without case, from the item after wp.
-        if (!lp || n == 0) return OS_LB_ERR;
-        const std::string want(reinterpret_cast<const char*>(lp));
-        const auto same = [&](const std::string& a) {
-            if (m == CB_FINDSTRING ? a.size() < want.size() : a.size() != want.size()) return false;
-            return std::equal(want.begin(), want.end(), a.begin(), [](char x, char y) {
-                       return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-                   });
-        };
-        const std::int32_t from = idx < 0 || idx >= n ? 0 : idx + 1;
-        for (std::int32_t k = 0; k < n; ++k) {
-            const std::int32_t i = (from + k) % n;
-            if (same(d->items[static_cast<std::size_t>(i)])) return i;
-        }
-        return OS_LB_ERR;
-    }
+    case CB_FINDSTRINGEXACT:
+        return find_item(*d, m, idx, lp);
     case CB_GETDROPPEDCONTROLRECT: {
         // The box with its list as created, on the screen.
         auto* out = reinterpret_cast<OsRect*>(lp);
@@ -158,31 +211,13 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
     }
     case CB_GETITEMHEIGHT:
         // wp -1: the selection field, whose height follows the font.
-        if (static_cast<std::int32_t>(wp) == -1) return QFontMetrics(control_font(*r)).height() + 6;
+        if (idx == -1) return QFontMetrics(control_font(*r)).height() + 6;
         return QFontMetrics(control_font(*r)).height() + 1;
-    case OSM_COMMAND: {
-        // The edit part's notifications become the combo box's own.
-        const std::int32_t code = os_hiword(wp);
-        // The combo box's text is its edit part's.
-        if (code == EN_CHANGE && d->edit) r->title = os_get_window_text(d->edit);
-        if (code == EN_CHANGE) notify_parent(w, CBN_EDITCHANGE);
-        else if (code == EN_SETFOCUS) notify_parent(w, CBN_SETFOCUS);
-        else if (code == EN_KILLFOCUS) notify_parent(w, CBN_KILLFOCUS);
-        return 0;
-    }
+    case OSM_COMMAND:
+        return edit_part_notice(w, *r, *d, wp);
     case OSM_SETFOCUS:
-        if (d->edit) {
-            os_set_focus(d->edit);
-            return 0;
-        }
-        control_repaint(w);
-        notify_parent(w, CBN_SETFOCUS);
-        return 0;
     case OSM_KILLFOCUS:
-        set_dropped(w, d, false);
-        control_repaint(w);
-        if (!d->edit) notify_parent(w, CBN_KILLFOCUS);
-        return 0;
+        return focus(w, *d, m);
     case OSM_LBUTTONDOWN:
         os_set_focus(w);
         if (kind(w) != OS_CBS_SIMPLE) set_dropped(w, d, !d->dropped);

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/os_dialog.h"
 #include "platform/application/os_window_p.h"
@@ -56,7 +58,46 @@ void register_tree_class();
 void register_header_class();
 void register_dialog_class();
 
+// A list's answer for the text of item i, for list boxes and combo boxes:
+// its length, the text copied with a NUL to buffer when there is one;
+// OS_LB_ERR when there is no such item.
+std::intptr_t list_item_text(const std::vector<std::string>& items, std::int32_t i, std::intptr_t buffer);
+
 // The edit control's own procedure; a combo box keeps one as its edit part.
 std::intptr_t edit_proc(OsWindow, std::uint32_t, std::uintptr_t, std::intptr_t);
+
+// ---- what the edit control and the rich-edit control share ----
+
+// A text control's limits: the limit it starts with and the one a limit
+// of 0 (or less) sets. The two controls differ here: the edit control
+// starts at 30000 characters (65535 when multi-line) and takes "no limit"
+// as the largest it can hold; the rich-edit control starts at 32767 and
+// takes it as 64K.
+struct EditLimits {
+    std::int32_t initial = 0;
+    std::int32_t when_zero = 0;
+};
+
+// The data both controls keep beside their text.
+struct EditControlData : ControlData {
+    explicit EditControlData(std::int32_t initial_limit) : limit(initial_limit) {}
+    bool modified = false;
+    std::int32_t limit;
+};
+
+// The limit a limit message asks for with v.
+std::int32_t edit_limit(std::intptr_t v, const EditLimits& limits);
+// A character position asked for: itself inside a text of length n, else
+// the end of the text.
+std::int32_t edit_position(std::int64_t p, std::int32_t n);
+// The selection (anchor, caret) EM_SETSEL asks for with wp and lp in a text
+// of length n: a negative start keeps the caret without a selection.
+std::pair<std::int32_t, std::int32_t> edit_selection_asked(std::uintptr_t wp, std::int64_t lp, std::int32_t caret,
+                                                           std::int32_t n);
+// Answers the messages both controls answer alike (the selection, start to
+// end, for EM_GETSEL; the modified flag; the limit; read-only; focus); false
+// for any other message. The result is in out.
+bool edit_common(OsWindow w, EditControlData& d, const EditLimits& limits, std::int32_t start, std::int32_t end,
+                 std::uint32_t m, std::uintptr_t wp, std::intptr_t lp, std::intptr_t& out);
 
 }  // namespace osw

@@ -331,7 +331,7 @@ bool control_colours(OsWindow w, std::uint32_t msg, std::uint32_t& text, std::ui
 
 void register_control_class(const char* name, OsWndProc proc, PaintFn paint, std::uint32_t class_style,
                             std::int64_t background) {
-    auto& c = st().classes;
+    auto& c = window_system().classes;
     ClassRec cr;
     cr.cls.name = name;
     cr.cls.proc = proc;
@@ -341,12 +341,12 @@ void register_control_class(const char* name, OsWndProc proc, PaintFn paint, std
     if (auto it = c.find(name); it != c.end()) {
         cr.atom = it->second.atom;  // keeps the atom the plain class had
     } else {
-        cr.atom = st().next_atom++;
+        cr.atom = window_system().next_atom++;
     }
     c[name] = cr;
     std::string key(name);
     for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (paint) st().painters[key] = paint;
+    if (paint) window_system().painters[key] = paint;
 }
 
 void register_dialog_class() {
@@ -360,7 +360,7 @@ using namespace osw;
 void os_register_controls() {
     static bool busy = false;
     ensure_builtin_classes();
-    if (busy || st().classes.count("#32770")) return;
+    if (busy || window_system().classes.count("#32770")) return;
     busy = true;
     register_dialog_class();
     register_button_class();

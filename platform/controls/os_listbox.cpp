@@ -90,15 +90,8 @@ std::intptr_t list_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
     case LB_GETITEMHEIGHT:
         return item_height(*r);
     case LB_GETTEXT:
-    case LB_GETTEXTLEN: {
-        if (idx < 0 || idx >= n) return OS_LB_ERR;
-        const std::string& s = d->items[static_cast<std::size_t>(idx)];
-        if (m == LB_GETTEXT && lp) {
-            std::copy(s.begin(), s.end(), reinterpret_cast<char*>(lp));
-            reinterpret_cast<char*>(lp)[s.size()] = '\0';
-        }
-        return static_cast<std::intptr_t>(s.size());
-    }
+    case LB_GETTEXTLEN:
+        return list_item_text(d->items, idx, m == LB_GETTEXT ? lp : 0);
     case LB_SETCURSEL:
         if (multi(w)) return OS_LB_ERR;
         select_only(d, idx);
@@ -196,6 +189,16 @@ void paint_list(WinRec& r, QWidget* wg, QPainter& p) {
 }
 
 }  // namespace
+
+std::intptr_t list_item_text(const std::vector<std::string>& items, std::int32_t i, std::intptr_t buffer) {
+    if (i < 0 || i >= static_cast<std::int32_t>(items.size())) return OS_LB_ERR;
+    const std::string& s = items[static_cast<std::size_t>(i)];
+    if (buffer) {
+        std::copy(s.begin(), s.end(), reinterpret_cast<char*>(buffer));
+        reinterpret_cast<char*>(buffer)[s.size()] = '\0';
+    }
+    return static_cast<std::intptr_t>(s.size());
+}
 
 void register_listbox_class() { register_control_class("LISTBOX", list_proc, paint_list, OS_CS_DBLCLKS); }
 

@@ -39,15 +39,17 @@ namespace {
 
 constexpr int kProtected = QTextFormat::UserProperty + 1;
 
-struct RichData : ControlData {
+// Starts at 32767 characters; no limit is 64K.
+constexpr EditLimits kRichLimits{32767, 65536};
+
+struct RichData : EditControlData {
+    RichData() : EditControlData(kRichLimits.initial) {}
     std::unique_ptr<QTextDocument> doc;
     QTextCursor cur;
     std::uint32_t mask = 0;
-    std::int32_t limit = 32767;
     std::int32_t first_line = 0;   // first visible line (block)
     std::int32_t zoom_num = 0, zoom_den = 0;
     bool hide_sel = false;
-    bool modified = false;
 };
 
 RichData* data(OsWindow w) {
@@ -615,110 +617,91 @@ std::int32_t format_range(RichData& d, const OsFormatRange& fr, bool render) {
     return end;
 }
 
-std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
-    WinRec* r = rec(w);
-    RichData* d = data(w);
-    if (!r || !d) return 0;
-    const bool readonly = (r->style & OS_ES_READONLY) != 0;
+// ---- one handler a message ----
+
+std::intptr_t set_text(OsWindow w, RichData& d, std::intptr_t lp) {
+    d.doc->clear();
+    d.cur = QTextCursor(d.doc.get());
+    if (lp) d.cur.insertText(in_text(reinterpret_cast<const char*>(lp)));
+    d.cur.setPosition(0);
+    d.doc->clearUndoRedoStacks();
+    d.first_line = 0;
+    d.modified = false;
+    text_changed(w, &d);
+    d.modified = false;
+    return 1;
+}
+
+std::intptr_t get_text(const RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    if (!lp || wp == 0) return 0;
+    const std::string s = out_text(d.doc->toPlainText(), false);
+    const std::size_t n = std::min<std::size_t>(s.size(), wp - 1);
+    std::memcpy(reinterpret_cast<char*>(lp), s.data(), n);
+    reinterpret_cast<char*>(lp)[n] = 0;
+    return static_cast<std::intptr_t>(n);
+}
+
+// EM_SETSEL with its two positions, OS_EM_EXSETSEL with a range.
+std::intptr_t set_selection(OsWindow w, RichData& d, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    std::int64_t b = lp;
+    if (m == OS_EM_EXSETSEL) {
+        if (!lp) return 0;
+        const auto* cr = reinterpret_cast<const OsCharRange*>(lp);
+        wp = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(cr->cpMin));
+        b = cr->cpMax;
+    }
+    const auto [anchor, caret] = edit_selection_asked(wp, b, d.cur.position(), length(d));
+    set_position(d, anchor, caret);
+    sel_changed(w, &d);
+    return d.cur.selectionEnd();
+}
+
+std::intptr_t replace_selection(OsWindow w, RichData& d, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    if (!may_change(w, &d, m)) return 0;
+    const QString t = in_text(lp ? reinterpret_cast<const char*>(lp) : "");
+    const int room = d.limit - (length(d) - (d.cur.selectionEnd() - d.cur.selectionStart()));
+    if (!wp) d.doc->setUndoRedoEnabled(false);
+    d.cur.insertText(t.left(std::max(0, room)));
+    if (!wp) d.doc->setUndoRedoEnabled(true);
+    text_changed(w, &d);
+    sel_changed(w, &d);
+    return 0;
+}
+
+std::intptr_t text_range(RichData& d, std::intptr_t lp) {
+    auto* tr = reinterpret_cast<OsTextRange*>(lp);
+    if (!tr || !tr->text) return 0;
+    const int a = clamp(d, tr->chrg.cpMin), b = tr->chrg.cpMax < 0 ? length(d) : clamp(d, tr->chrg.cpMax);
+    QTextCursor c(d.doc.get());
+    c.setPosition(a);
+    c.setPosition(std::max(a, b), QTextCursor::KeepAnchor);
+    const std::string s = out_text(c.selectedText(), false);
+    std::memcpy(tr->text, s.data(), s.size());
+    tr->text[s.size()] = 0;
+    return static_cast<std::intptr_t>(s.size());
+}
+
+// The messages of lines: which line a character is on, where a line starts,
+// how long it is, its text, how many there are, scrolling by lines.
+std::intptr_t line_message(OsWindow w, RichData& d, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     switch (m) {
-    case OSM_CREATE:
-        layout(*r, *d);
-        return 0;
-    case OSM_SETTEXT: {
-        d->doc->clear();
-        d->cur = QTextCursor(d->doc.get());
-        if (lp) d->cur.insertText(in_text(reinterpret_cast<const char*>(lp)));
-        d->cur.setPosition(0);
-        d->doc->clearUndoRedoStacks();
-        d->first_line = 0;
-        d->modified = false;
-        text_changed(w, d);
-        d->modified = false;
-        return 1;
-    }
-    case OSM_GETTEXTLENGTH:
-        return static_cast<std::intptr_t>(out_text(d->doc->toPlainText(), false).size());
-    case OSM_GETTEXT: {
-        if (!lp || wp == 0) return 0;
-        const std::string s = out_text(d->doc->toPlainText(), false);
-        const std::size_t n = std::min<std::size_t>(s.size(), wp - 1);
-        std::memcpy(reinterpret_cast<char*>(lp), s.data(), n);
-        reinterpret_cast<char*>(lp)[n] = 0;
-        return static_cast<std::intptr_t>(n);
-    }
-    case OS_EM_GETTEXTLENGTH:
-        return length(*d);
-    case OSM_SIZE:
-        layout(*r, *d);
-        return control_default(w, m, wp, lp);
-    case EM_GETSEL: {
-        const std::int32_t a = d->cur.selectionStart(), b = d->cur.selectionEnd();
-        if (wp) *reinterpret_cast<std::int32_t*>(wp) = a;
-        if (lp) *reinterpret_cast<std::int32_t*>(lp) = b;
-        return os_make_lparam(a, b);
-    }
-    case OS_EM_EXGETSEL:
-        if (lp) *reinterpret_cast<OsCharRange*>(lp) = {d->cur.selectionStart(), d->cur.selectionEnd()};
-        return d->cur.selectionEnd();
-    case EM_SETSEL:
-    case OS_EM_EXSETSEL: {
-        std::int64_t a = static_cast<std::int32_t>(wp), b = lp;
-        if (m == OS_EM_EXSETSEL) {
-            if (!lp) return 0;
-            const auto* cr = reinterpret_cast<const OsCharRange*>(lp);
-            a = cr->cpMin;
-            b = cr->cpMax;
-        }
-        if (a == 0 && b == -1) { a = 0; b = length(*d); }
-        if (a < 0) { set_position(*d, d->cur.position(), d->cur.position()); }
-        else set_position(*d, static_cast<int>(clamp(*d, a)), static_cast<int>(clamp(*d, b)));
-        sel_changed(w, d);
-        return d->cur.selectionEnd();
-    }
-    case OS_EM_HIDESELECTION:
-        d->hide_sel = wp != 0;
-        control_repaint(w);
-        return 0;
-    case EM_REPLACESEL: {
-        if (!may_change(w, d, m)) return 0;
-        const QString t = in_text(lp ? reinterpret_cast<const char*>(lp) : "");
-        const int room = d->limit - (length(*d) - (d->cur.selectionEnd() - d->cur.selectionStart()));
-        if (!wp) d->doc->setUndoRedoEnabled(false);
-        d->cur.insertText(t.left(std::max(0, room)));
-        if (!wp) d->doc->setUndoRedoEnabled(true);
-        text_changed(w, d);
-        sel_changed(w, d);
-        return 0;
-    }
-    case OS_EM_GETTEXTRANGE: {
-        auto* tr = reinterpret_cast<OsTextRange*>(lp);
-        if (!tr || !tr->text) return 0;
-        const int a = clamp(*d, tr->chrg.cpMin), b = tr->chrg.cpMax < 0 ? length(*d) : clamp(*d, tr->chrg.cpMax);
-        QTextCursor c(d->doc.get());
-        c.setPosition(a);
-        c.setPosition(std::max(a, b), QTextCursor::KeepAnchor);
-        const std::string s = out_text(c.selectedText(), false);
-        std::memcpy(tr->text, s.data(), s.size());
-        tr->text[s.size()] = 0;
-        return static_cast<std::intptr_t>(s.size());
-    }
     case OS_EM_LINEFROMCHAR:
     case OS_EM_EXLINEFROMCHAR: {
         const auto p = static_cast<std::int64_t>(static_cast<std::intptr_t>(m == OS_EM_EXLINEFROMCHAR ? lp : static_cast<std::int32_t>(wp)));
-        return line_of(*d, p < 0 ? d->cur.selectionStart() : static_cast<int>(p));
+        return line_of(d, p < 0 ? d.cur.selectionStart() : static_cast<int>(p));
     }
     case OS_EM_LINEINDEX: {
         const auto line = static_cast<std::int32_t>(wp);
-        const QTextBlock b = line < 0 ? d->cur.block() : d->doc->findBlockByNumber(line);
+        const QTextBlock b = line < 0 ? d.cur.block() : d.doc->findBlockByNumber(line);
         return b.isValid() ? b.position() : -1;
     }
     case OS_EM_LINELENGTH: {
-        const QTextBlock b = d->doc->findBlock(clamp(*d, static_cast<std::int32_t>(wp)));
+        const QTextBlock b = d.doc->findBlock(clamp(d, static_cast<std::int32_t>(wp)));
         return b.isValid() ? b.length() - 1 : 0;
     }
     case OS_EM_GETLINE: {
         // The first word of the buffer gives its size; the line comes back with its end mark.
-        const QTextBlock b = d->doc->findBlockByNumber(static_cast<std::int32_t>(wp));
+        const QTextBlock b = d.doc->findBlockByNumber(static_cast<std::int32_t>(wp));
         if (!lp || !b.isValid()) return 0;
         std::uint16_t room = 0;
         std::memcpy(&room, reinterpret_cast<const void*>(lp), sizeof room);
@@ -729,47 +712,319 @@ std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
         return static_cast<std::intptr_t>(n);
     }
     case OS_EM_GETLINECOUNT:
-        return d->doc->blockCount();
+        return d.doc->blockCount();
     case OS_EM_GETFIRSTVISIBLELINE:
-        return d->first_line;
-    case OS_EM_LINESCROLL:
-        d->first_line = std::clamp<std::int32_t>(d->first_line + static_cast<std::int32_t>(lp), 0, d->doc->blockCount() - 1);
+        return d.first_line;
+    default:  // OS_EM_LINESCROLL
+        d.first_line = std::clamp<std::int32_t>(d.first_line + static_cast<std::int32_t>(lp), 0, d.doc->blockCount() - 1);
         control_repaint(w);
         return 1;
+    }
+}
+
+std::intptr_t undo_redo(OsWindow w, const WinRec& r, RichData& d, std::uint32_t m) {
+    const bool can = m == OS_EM_UNDO ? d.doc->isUndoAvailable() : d.doc->isRedoAvailable();
+    if (!can || (r.style & OS_ES_READONLY)) return 0;
+    if (m == OS_EM_UNDO) d.doc->undo(&d.cur);
+    else d.doc->redo(&d.cur);
+    text_changed(w, &d);
+    return 1;
+}
+
+std::intptr_t set_zoom(OsWindow w, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    const auto n = static_cast<std::int32_t>(wp), den = static_cast<std::int32_t>(lp);
+    if (!(n == 0 && den == 0) && (n <= 0 || den <= 0 || n * 64 < den || n > den * 64)) return 0;
+    d.zoom_num = n;
+    d.zoom_den = den;
+    control_repaint(w);
+    return 1;
+}
+
+std::intptr_t find_text(RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    auto* ft = reinterpret_cast<OsFindText*>(lp);
+    if (!ft || !ft->text || !ft->text[0]) return -1;
+    const bool up = !(wp & OS_FR_DOWN);
+    const QString what = in_text(ft->text);
+    const int from = clamp(d, ft->chrg.cpMin);
+    const int to = ft->chrg.cpMax < 0 ? (up ? 0 : length(d)) : clamp(d, ft->chrg.cpMax);
+    QTextCursor f = d.doc->find(what, from, find_flags(wp, up));
+    // Searching up, a match must end at or before the start.
+    while (up && !f.isNull() && f.selectionEnd() > from)
+        f = f.selectionStart() > 0 ? d.doc->find(what, f.selectionStart() - 1, find_flags(wp, up)) : QTextCursor();
+    if (f.isNull()) return -1;
+    if (!up && f.selectionEnd() > to) return -1;
+    if (up && f.selectionStart() < to) return -1;
+    ft->found = {f.selectionStart(), f.selectionEnd()};
+    return f.selectionStart();
+}
+
+std::intptr_t set_char_format(OsWindow w, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    const auto* cf = reinterpret_cast<const OsCharFormat*>(lp);
+    if (!cf) return 0;
+    const QTextCharFormat f = to_qt(*cf);
+    QTextCursor c = d.cur;
+    if (wp & OS_SCF_ALL) {
+        c.select(QTextCursor::Document);
+    } else if ((wp & OS_SCF_WORD) && !c.hasSelection()) {
+        c.select(QTextCursor::WordUnderCursor);
+    }
+    if (!(wp & (OS_SCF_ALL | OS_SCF_SELECTION | OS_SCF_WORD))) {
+        // The default format: the whole text and what is typed next, not an undo step.
+        d.doc->setUndoRedoEnabled(false);
+        QTextCursor whole(d.doc.get());
+        whole.select(QTextCursor::Document);
+        whole.mergeCharFormat(f);
+        d.cur.mergeCharFormat(f);
+        d.doc->setUndoRedoEnabled(true);
+        control_repaint(w);
+        return 1;
+    }
+    if (c.hasSelection()) c.mergeCharFormat(f);
+    else d.cur.mergeCharFormat(f);
+    control_repaint(w);
+    return 1;
+}
+
+std::intptr_t get_para_format(RichData& d, std::intptr_t lp) {
+    auto* pf = reinterpret_cast<OsParaFormat*>(lp);
+    if (!pf) return 0;
+    const int a = d.cur.selectionStart(), b = d.cur.selectionEnd();
+    QTextBlock last = d.doc->findBlock(b);
+    OsParaFormat acc;
+    get_para(d.doc->findBlock(a), acc);
+    acc.mask = OS_PFM_ALIGNMENT | OS_PFM_NUMBERING | OS_PFM_STARTINDENT | OS_PFM_RIGHTINDENT | OS_PFM_OFFSET | OS_PFM_TABSTOPS;
+    for (QTextBlock blk = d.doc->findBlock(a); blk.isValid(); blk = blk.next()) {
+        OsParaFormat one;
+        get_para(blk, one);
+        if (one.alignment != acc.alignment) acc.mask &= ~OS_PFM_ALIGNMENT;
+        if (one.numbering != acc.numbering) acc.mask &= ~OS_PFM_NUMBERING;
+        if (one.start_indent != acc.start_indent) acc.mask &= ~OS_PFM_STARTINDENT;
+        if (blk == last) break;
+    }
+    *pf = acc;
+    return pf->mask;
+}
+
+std::intptr_t stream_in(OsWindow w, const WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    auto* es = reinterpret_cast<OsEditStream*>(lp);
+    if (!es || !es->callback) return 0;
+    es->error = 0;
+    Streamed in;
+    if (!read_stream(es, in)) return 0;
+    const bool sel = (wp & OS_SFF_SELECTION) != 0;
+    if (!sel) {
+        d.doc->clear();
+        d.cur = QTextCursor(d.doc.get());
+        d.first_line = 0;
+    }
+    const int start = d.cur.selectionStart();
+    d.doc->setUndoRedoEnabled(false);
+    osrtf::Document rd;
+    if ((wp & OS_SF_RTF) && osrtf::read(in.joined(), rd)) {
+        d.cur.removeSelectedText();
+        rtf_to_cursor(rd, default_face(r), d.cur);
+    } else if (!sel) {
+        // The whole text at once: the document's own fast path.
+        d.doc->setPlainText(in_text(in.parts, QLatin1Char('\n')));
+        d.cur = QTextCursor(d.doc.get());
+        d.cur.movePosition(QTextCursor::End);
+    } else {
+        d.cur.insertText(in_text(in.parts));
+    }
+    d.doc->setUndoRedoEnabled(true);
+    if (!sel) d.cur.setPosition(0);
+    text_changed(w, &d);
+    if (!sel) d.modified = false;
+    return d.cur.position() - start;
+}
+
+std::intptr_t stream_out(const WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    auto* es = reinterpret_cast<OsEditStream*>(lp);
+    if (!es || !es->callback) return 0;
+    es->error = 0;
+    const bool sel = (wp & OS_SFF_SELECTION) != 0;
+    const int a = sel ? d.cur.selectionStart() : 0, b = sel ? d.cur.selectionEnd() : length(d);
+    std::string s;
+    if (wp & OS_SF_RTF) {
+        s = doc_to_rtf(d, default_face(r), a, b);
+    } else {
+        QTextCursor c(d.doc.get());
+        c.setPosition(a);
+        c.setPosition(b, QTextCursor::KeepAnchor);
+        s = out_text(c.selectedText(), true);
+    }
+    return write_stream(es, s);
+}
+
+std::intptr_t pos_from_char(WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    auto* pt = reinterpret_cast<OsPoint*>(wp);
+    if (!pt) return 0;
+    layout(r, d);
+    const int p = clamp(d, lp);
+    const QTextBlock b = d.doc->findBlock(p);
+    const QRectF br = d.doc->documentLayout()->blockBoundingRect(b);
+    const QTextBlock top = d.doc->findBlockByNumber(d.first_line);
+    const double y0 = d.doc->documentLayout()->blockBoundingRect(top).top();
+    double x = br.left();
+    if (const QTextLayout* tl = b.layout(); tl && tl->lineCount() > 0) {
+        const QTextLine line = tl->lineForTextPosition(p - b.position());
+        if (line.isValid()) {
+            x += line.cursorToX(p - b.position());
+            pt->y = static_cast<std::int32_t>(br.top() + line.y() - y0);
+        } else pt->y = static_cast<std::int32_t>(br.top() - y0);
+    } else pt->y = static_cast<std::int32_t>(br.top() - y0);
+    pt->x = static_cast<std::int32_t>(x);
+    return 0;
+}
+
+// Cut, copy, paste (formats kept between our controls) and clear.
+std::intptr_t clipboard(OsWindow w, const WinRec& r, RichData& d, std::uint32_t m) {
+    const bool readonly = (r.style & OS_ES_READONLY) != 0;
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (m == OS_EM_COPY || m == OS_EM_CUT) {
+        if (!cb || !d.cur.hasSelection()) return 0;
+        auto* mime = new QMimeData;
+        const QTextDocumentFragment frag = d.cur.selection();
+        mime->setText(frag.toPlainText());
+        mime->setHtml(frag.toHtml());
+        cb->setMimeData(mime);
+        if (m == OS_EM_CUT && !readonly && may_change(w, &d, m)) {
+            d.cur.removeSelectedText();
+            text_changed(w, &d);
+            sel_changed(w, &d);
+        }
+        return 0;
+    }
+    if (m == OS_EM_CLEAR) {
+        if (readonly || !d.cur.hasSelection() || !may_change(w, &d, m)) return 0;
+        d.cur.removeSelectedText();
+    } else {
+        const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+        if (readonly || !mime || !may_change(w, &d, m)) return 0;
+        if (mime->hasHtml()) d.cur.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
+        else if (mime->hasText()) d.cur.insertText(mime->text());
+        else return 0;
+    }
+    text_changed(w, &d);
+    sel_changed(w, &d);
+    return 0;
+}
+
+// True when the parent, asked for key events, keeps the key or character m to itself.
+bool parent_filters(OsWindow w, const RichData& d, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    if (!(d.mask & OS_ENM_KEYEVENTS)) return false;
+    OsMsgFilter filter;
+    filter.msg = m;
+    filter.wParam = wp;
+    filter.lParam = lp;
+    return tell(w, OS_EN_MSGFILTER, &filter) != 0;
+}
+
+std::intptr_t typed_char(OsWindow w, WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    if (parent_filters(w, d, OSM_CHAR, wp, lp)) return 0;
+    if (r.style & OS_ES_READONLY) return 0;
+    const auto c = static_cast<std::int32_t>(wp);
+    if (c == 8) {
+        if (!d.cur.hasSelection()) d.cur.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        if (!d.cur.hasSelection() || !may_change(w, &d, OSM_CHAR)) return 0;
+        d.cur.removeSelectedText();
+    } else if (c == 13) {
+        if (!may_change(w, &d, OSM_CHAR)) return 0;
+        d.cur.insertBlock();
+    } else if (c == 9 || (c >= 32 && c != 127)) {
+        if (!may_change(w, &d, OSM_CHAR)) return 0;
+        if (length(d) - (d.cur.selectionEnd() - d.cur.selectionStart()) >= d.limit) return 0;
+        d.cur.insertText(os_qstring(std::string(1, static_cast<char>(c))));
+    } else {
+        return 0;
+    }
+    scroll_caret(d, r);
+    text_changed(w, &d);
+    sel_changed(w, &d);
+    return 0;
+}
+
+std::intptr_t key_down(OsWindow w, WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
+    if (parent_filters(w, d, OSM_KEYDOWN, wp, lp)) return 0;
+    const bool shift = (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0;
+    const auto mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    switch (wp) {
+    case OS_VK_LEFT: d.cur.movePosition(QTextCursor::PreviousCharacter, mode); break;
+    case OS_VK_RIGHT: d.cur.movePosition(QTextCursor::NextCharacter, mode); break;
+    case OS_VK_UP: d.cur.movePosition(QTextCursor::PreviousBlock, mode); break;
+    case OS_VK_DOWN: d.cur.movePosition(QTextCursor::NextBlock, mode); break;
+    case OS_VK_HOME: d.cur.movePosition(QTextCursor::StartOfBlock, mode); break;
+    case OS_VK_END: d.cur.movePosition(QTextCursor::EndOfBlock, mode); break;
+    case OS_VK_DELETE:
+        if (r.style & OS_ES_READONLY) return 0;
+        if (!d.cur.hasSelection()) d.cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (!d.cur.hasSelection() || !may_change(w, &d, OSM_KEYDOWN)) return 0;
+        d.cur.removeSelectedText();
+        text_changed(w, &d);
+        break;
+    default: return 0;
+    }
+    scroll_caret(d, r);
+    sel_changed(w, &d);
+    return 0;
+}
+
+std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    WinRec* r = rec(w);
+    RichData* d = data(w);
+    if (!r || !d) return 0;
+    if (m == OSM_CREATE) layout(*r, *d);
+    std::intptr_t out = 0;
+    if (edit_common(w, *d, kRichLimits, d->cur.selectionStart(), d->cur.selectionEnd(), m, wp, lp, out)) return out;
+    switch (m) {
+    case OSM_SETTEXT:
+        return set_text(w, *d, lp);
+    case OSM_GETTEXTLENGTH:
+        return static_cast<std::intptr_t>(out_text(d->doc->toPlainText(), false).size());
+    case OSM_GETTEXT:
+        return get_text(*d, wp, lp);
+    case OS_EM_GETTEXTLENGTH:
+        return length(*d);
+    case OSM_SIZE:
+        layout(*r, *d);
+        return control_default(w, m, wp, lp);
+    case OS_EM_EXGETSEL:
+        if (lp) *reinterpret_cast<OsCharRange*>(lp) = {d->cur.selectionStart(), d->cur.selectionEnd()};
+        return d->cur.selectionEnd();
+    case EM_SETSEL:
+    case OS_EM_EXSETSEL:
+        return set_selection(w, *d, m, wp, lp);
+    case OS_EM_HIDESELECTION:
+        d->hide_sel = wp != 0;
+        control_repaint(w);
+        return 0;
+    case EM_REPLACESEL:
+        return replace_selection(w, *d, m, wp, lp);
+    case OS_EM_GETTEXTRANGE:
+        return text_range(*d, lp);
+    case OS_EM_LINEFROMCHAR:
+    case OS_EM_EXLINEFROMCHAR:
+    case OS_EM_LINEINDEX:
+    case OS_EM_LINELENGTH:
+    case OS_EM_GETLINE:
+    case OS_EM_GETLINECOUNT:
+    case OS_EM_GETFIRSTVISIBLELINE:
+    case OS_EM_LINESCROLL:
+        return line_message(w, *d, m, wp, lp);
     case EM_SCROLLCARET:
         scroll_caret(*d, *r);
         control_repaint(w);
         return 0;
-    case EM_GETMODIFY:
-        return d->modified ? 1 : 0;
-    case EM_SETMODIFY:
-        d->modified = wp != 0;
+    case OS_EM_EXLIMITTEXT:
+        d->limit = edit_limit(lp, kRichLimits);
         return 0;
-    case EM_LIMITTEXT:
-    case OS_EM_EXLIMITTEXT: {
-        const std::intptr_t v = m == EM_LIMITTEXT ? static_cast<std::intptr_t>(wp) : lp;
-        d->limit = v <= 0 ? 65536 : static_cast<std::int32_t>(std::min<std::intptr_t>(v, 0x7FFFFFFE));
-        return 0;
-    }
-    case EM_GETLIMITTEXT:
-        return d->limit;
-    case EM_SETREADONLY:
-        os_set_style(w, wp ? (r->style | OS_ES_READONLY) : (r->style & ~OS_ES_READONLY));
-        control_repaint(w);
-        return 1;
     case OS_EM_CANUNDO:
         return d->doc->isUndoAvailable() ? 1 : 0;
     case OS_EM_CANREDO:
         return d->doc->isRedoAvailable() ? 1 : 0;
     case OS_EM_UNDO:
-    case OS_EM_REDO: {
-        const bool can = m == OS_EM_UNDO ? d->doc->isUndoAvailable() : d->doc->isRedoAvailable();
-        if (!can || readonly) return 0;
-        if (m == OS_EM_UNDO) d->doc->undo(&d->cur);
-        else d->doc->redo(&d->cur);
-        text_changed(w, d);
-        return 1;
-    }
+    case OS_EM_REDO:
+        return undo_redo(w, *r, *d, m);
     case OS_EM_EMPTYUNDOBUFFER:
         d->doc->clearUndoRedoStacks();
         return 0;
@@ -787,31 +1042,10 @@ std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
         if (wp) *reinterpret_cast<std::int32_t*>(wp) = d->zoom_num;
         if (lp) *reinterpret_cast<std::int32_t*>(lp) = d->zoom_den;
         return 1;
-    case OS_EM_SETZOOM: {
-        const auto n = static_cast<std::int32_t>(wp), den = static_cast<std::int32_t>(lp);
-        if (!(n == 0 && den == 0) && (n <= 0 || den <= 0 || n * 64 < den || n > den * 64)) return 0;
-        d->zoom_num = n;
-        d->zoom_den = den;
-        control_repaint(w);
-        return 1;
-    }
-    case OS_EM_FINDTEXTEX: {
-        auto* ft = reinterpret_cast<OsFindText*>(lp);
-        if (!ft || !ft->text || !ft->text[0]) return -1;
-        const bool up = !(wp & OS_FR_DOWN);
-        const QString what = in_text(ft->text);
-        const int from = clamp(*d, ft->chrg.cpMin);
-        const int to = ft->chrg.cpMax < 0 ? (up ? 0 : length(*d)) : clamp(*d, ft->chrg.cpMax);
-        QTextCursor f = d->doc->find(what, from, find_flags(wp, up));
-        // Searching up, a match must end at or before the start.
-        while (up && !f.isNull() && f.selectionEnd() > from)
-            f = f.selectionStart() > 0 ? d->doc->find(what, f.selectionStart() - 1, find_flags(wp, up)) : QTextCursor();
-        if (f.isNull()) return -1;
-        if (!up && f.selectionEnd() > to) return -1;
-        if (up && f.selectionStart() < to) return -1;
-        ft->found = {f.selectionStart(), f.selectionEnd()};
-        return f.selectionStart();
-    }
+    case OS_EM_SETZOOM:
+        return set_zoom(w, *d, wp, lp);
+    case OS_EM_FINDTEXTEX:
+        return find_text(*d, wp, lp);
     case OS_EM_GETCHARFORMAT: {
         auto* cf = reinterpret_cast<OsCharFormat*>(lp);
         if (!cf) return 0;
@@ -819,51 +1053,10 @@ std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
         *cf = wp ? range_char(*d, def, d->cur.selectionStart(), d->cur.selectionEnd()) : range_char(*d, def, 0, 0);
         return cf->mask;
     }
-    case OS_EM_SETCHARFORMAT: {
-        const auto* cf = reinterpret_cast<const OsCharFormat*>(lp);
-        if (!cf) return 0;
-        const QTextCharFormat f = to_qt(*cf);
-        QTextCursor c = d->cur;
-        if (wp & OS_SCF_ALL) {
-            c.select(QTextCursor::Document);
-        } else if ((wp & OS_SCF_WORD) && !c.hasSelection()) {
-            c.select(QTextCursor::WordUnderCursor);
-        }
-        if (!(wp & (OS_SCF_ALL | OS_SCF_SELECTION | OS_SCF_WORD))) {
-            // The default format: the whole text and what is typed next, not an undo step.
-            d->doc->setUndoRedoEnabled(false);
-            QTextCursor whole(d->doc.get());
-            whole.select(QTextCursor::Document);
-            whole.mergeCharFormat(f);
-            d->cur.mergeCharFormat(f);
-            d->doc->setUndoRedoEnabled(true);
-            control_repaint(w);
-            return 1;
-        }
-        if (c.hasSelection()) c.mergeCharFormat(f);
-        else d->cur.mergeCharFormat(f);
-        control_repaint(w);
-        return 1;
-    }
-    case OS_EM_GETPARAFORMAT: {
-        auto* pf = reinterpret_cast<OsParaFormat*>(lp);
-        if (!pf) return 0;
-        const int a = d->cur.selectionStart(), b = d->cur.selectionEnd();
-        QTextBlock last = d->doc->findBlock(b);
-        OsParaFormat acc;
-        get_para(d->doc->findBlock(a), acc);
-        acc.mask = OS_PFM_ALIGNMENT | OS_PFM_NUMBERING | OS_PFM_STARTINDENT | OS_PFM_RIGHTINDENT | OS_PFM_OFFSET | OS_PFM_TABSTOPS;
-        for (QTextBlock blk = d->doc->findBlock(a); blk.isValid(); blk = blk.next()) {
-            OsParaFormat one;
-            get_para(blk, one);
-            if (one.alignment != acc.alignment) acc.mask &= ~OS_PFM_ALIGNMENT;
-            if (one.numbering != acc.numbering) acc.mask &= ~OS_PFM_NUMBERING;
-            if (one.start_indent != acc.start_indent) acc.mask &= ~OS_PFM_STARTINDENT;
-            if (blk == last) break;
-        }
-        *pf = acc;
-        return pf->mask;
-    }
+    case OS_EM_SETCHARFORMAT:
+        return set_char_format(w, *d, wp, lp);
+    case OS_EM_GETPARAFORMAT:
+        return get_para_format(*d, lp);
     case OS_EM_SETPARAFORMAT: {
         const auto* pf = reinterpret_cast<const OsParaFormat*>(lp);
         if (!pf) return 0;
@@ -871,181 +1064,31 @@ std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
         control_repaint(w);
         return 1;
     }
-    case OS_EM_STREAMIN: {
-        auto* es = reinterpret_cast<OsEditStream*>(lp);
-        if (!es || !es->callback) return 0;
-        es->error = 0;
-        Streamed in;
-        if (!read_stream(es, in)) return 0;
-        const bool sel = (wp & OS_SFF_SELECTION) != 0;
-        if (!sel) {
-            d->doc->clear();
-            d->cur = QTextCursor(d->doc.get());
-            d->first_line = 0;
-        }
-        const int start = d->cur.selectionStart();
-        d->doc->setUndoRedoEnabled(false);
-        osrtf::Document rd;
-        if ((wp & OS_SF_RTF) && osrtf::read(in.joined(), rd)) {
-            d->cur.removeSelectedText();
-            rtf_to_cursor(rd, default_face(*r), d->cur);
-        } else if (!sel) {
-            // The whole text at once: the document's own fast path.
-            d->doc->setPlainText(in_text(in.parts, QLatin1Char('\n')));
-            d->cur = QTextCursor(d->doc.get());
-            d->cur.movePosition(QTextCursor::End);
-        } else {
-            d->cur.insertText(in_text(in.parts));
-        }
-        d->doc->setUndoRedoEnabled(true);
-        if (!sel) d->cur.setPosition(0);
-        text_changed(w, d);
-        if (!sel) d->modified = false;
-        return d->cur.position() - start;
-    }
-    case OS_EM_STREAMOUT: {
-        auto* es = reinterpret_cast<OsEditStream*>(lp);
-        if (!es || !es->callback) return 0;
-        es->error = 0;
-        const bool sel = (wp & OS_SFF_SELECTION) != 0;
-        const int a = sel ? d->cur.selectionStart() : 0, b = sel ? d->cur.selectionEnd() : length(*d);
-        std::string s;
-        if (wp & OS_SF_RTF) {
-            s = doc_to_rtf(*d, default_face(*r), a, b);
-        } else {
-            QTextCursor c(d->doc.get());
-            c.setPosition(a);
-            c.setPosition(b, QTextCursor::KeepAnchor);
-            s = out_text(c.selectedText(), true);
-        }
-        return write_stream(es, s);
-    }
-    case OS_EM_POSFROMCHAR: {
-        auto* pt = reinterpret_cast<OsPoint*>(wp);
-        if (!pt) return 0;
-        layout(*r, *d);
-        const int p = clamp(*d, lp);
-        const QTextBlock b = d->doc->findBlock(p);
-        const QRectF br = d->doc->documentLayout()->blockBoundingRect(b);
-        const QTextBlock top = d->doc->findBlockByNumber(d->first_line);
-        const double y0 = d->doc->documentLayout()->blockBoundingRect(top).top();
-        double x = br.left();
-        if (const QTextLayout* tl = b.layout(); tl && tl->lineCount() > 0) {
-            const QTextLine line = tl->lineForTextPosition(p - b.position());
-            if (line.isValid()) {
-                x += line.cursorToX(p - b.position());
-                pt->y = static_cast<std::int32_t>(br.top() + line.y() - y0);
-            } else pt->y = static_cast<std::int32_t>(br.top() - y0);
-        } else pt->y = static_cast<std::int32_t>(br.top() - y0);
-        pt->x = static_cast<std::int32_t>(x);
-        return 0;
-    }
+    case OS_EM_STREAMIN:
+        return stream_in(w, *r, *d, wp, lp);
+    case OS_EM_STREAMOUT:
+        return stream_out(*r, *d, wp, lp);
+    case OS_EM_POSFROMCHAR:
+        return pos_from_char(*r, *d, wp, lp);
     case OS_EM_FORMATRANGE: {
         auto* fr = reinterpret_cast<OsFormatRange*>(lp);
         if (!fr) return 0;
         return format_range(*d, *fr, wp != 0);
     }
     case OS_EM_COPY:
-    case OS_EM_CUT: {
-        QClipboard* cb = QGuiApplication::clipboard();
-        if (!cb || !d->cur.hasSelection()) return 0;
-        auto* mime = new QMimeData;
-        const QTextDocumentFragment frag = d->cur.selection();
-        mime->setText(frag.toPlainText());
-        mime->setHtml(frag.toHtml());
-        cb->setMimeData(mime);
-        if (m == OS_EM_CUT && !readonly && may_change(w, d, m)) {
-            d->cur.removeSelectedText();
-            text_changed(w, d);
-            sel_changed(w, d);
-        }
-        return 0;
-    }
+    case OS_EM_CUT:
     case OS_EM_CLEAR:
-        if (readonly || !d->cur.hasSelection() || !may_change(w, d, m)) return 0;
-        d->cur.removeSelectedText();
-        text_changed(w, d);
-        sel_changed(w, d);
-        return 0;
-    case OS_EM_PASTE: {
-        QClipboard* cb = QGuiApplication::clipboard();
-        const QMimeData* mime = cb ? cb->mimeData() : nullptr;
-        if (readonly || !mime || !may_change(w, d, m)) return 0;
-        if (mime->hasHtml()) d->cur.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
-        else if (mime->hasText()) d->cur.insertText(mime->text());
-        else return 0;
-        text_changed(w, d);
-        sel_changed(w, d);
-        return 0;
-    }
-    case OSM_CHAR: {
-        if (d->mask & OS_ENM_KEYEVENTS) {
-            OsMsgFilter mf;
-            mf.msg = m; mf.wParam = wp; mf.lParam = lp;
-            if (tell(w, OS_EN_MSGFILTER, &mf)) return 0;
-        }
-        if (readonly) return 0;
-        const auto c = static_cast<std::int32_t>(wp);
-        if (c == 8) {
-            if (!d->cur.hasSelection()) d->cur.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-            if (!d->cur.hasSelection() || !may_change(w, d, m)) return 0;
-            d->cur.removeSelectedText();
-        } else if (c == 13) {
-            if (!may_change(w, d, m)) return 0;
-            d->cur.insertBlock();
-        } else if (c == 9 || (c >= 32 && c != 127)) {
-            if (!may_change(w, d, m)) return 0;
-            if (length(*d) - (d->cur.selectionEnd() - d->cur.selectionStart()) >= d->limit) return 0;
-            d->cur.insertText(os_qstring(std::string(1, static_cast<char>(c))));
-        } else {
-            return 0;
-        }
-        scroll_caret(*d, *r);
-        text_changed(w, d);
-        sel_changed(w, d);
-        return 0;
-    }
-    case OSM_KEYDOWN: {
-        if (d->mask & OS_ENM_KEYEVENTS) {
-            OsMsgFilter mf;
-            mf.msg = m; mf.wParam = wp; mf.lParam = lp;
-            if (tell(w, OS_EN_MSGFILTER, &mf)) return 0;
-        }
-        const bool shift = (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0;
-        const auto mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-        switch (wp) {
-        case OS_VK_LEFT: d->cur.movePosition(QTextCursor::PreviousCharacter, mode); break;
-        case OS_VK_RIGHT: d->cur.movePosition(QTextCursor::NextCharacter, mode); break;
-        case OS_VK_UP: d->cur.movePosition(QTextCursor::PreviousBlock, mode); break;
-        case OS_VK_DOWN: d->cur.movePosition(QTextCursor::NextBlock, mode); break;
-        case OS_VK_HOME: d->cur.movePosition(QTextCursor::StartOfBlock, mode); break;
-        case OS_VK_END: d->cur.movePosition(QTextCursor::EndOfBlock, mode); break;
-        case OS_VK_DELETE:
-            if (readonly) return 0;
-            if (!d->cur.hasSelection()) d->cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            if (!d->cur.hasSelection() || !may_change(w, d, m)) return 0;
-            d->cur.removeSelectedText();
-            text_changed(w, d);
-            break;
-        default: return 0;
-        }
-        scroll_caret(*d, *r);
-        sel_changed(w, d);
-        return 0;
-    }
+    case OS_EM_PASTE:
+        return clipboard(w, *r, *d, m);
+    case OSM_CHAR:
+        return typed_char(w, *r, *d, wp, lp);
+    case OSM_KEYDOWN:
+        return key_down(w, *r, *d, wp, lp);
     case OSM_LBUTTONDOWN:
         os_set_focus(w);
         return 0;
-    case OSM_SETFOCUS:
-    case OSM_KILLFOCUS:
-        control_repaint(w);
-        notify_parent(w, m == OSM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
-        return 0;
-    default: {
-        std::intptr_t out = 0;
-        if (m != OSM_SETTEXT && control_common(w, m, wp, lp, out)) return out;
+    default:
         return control_default(w, m, wp, lp);
-    }
     }
 }
 
@@ -1083,24 +1126,6 @@ void paint_richedit(WinRec& r, QWidget* wg, QPainter& p) {
 }  // namespace
 
 }  // namespace osw
-
-bool os_clipboard_has_text() {
-    QClipboard* cb = QGuiApplication::clipboard();
-    return cb && cb->mimeData() && cb->mimeData()->hasText();
-}
-
-std::string os_clipboard_text() {
-    QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb) return {};
-    QString t = cb->text();
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return os_from_qstring(t);
-}
-
-void os_clipboard_set_text(const std::string& text) {
-    if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(os_qstring(text));
-}
 
 void os_register_richedit() {
     osw::register_control_class("RichEdit20A", osw::richedit_proc, osw::paint_richedit, OS_CS_DBLCLKS);

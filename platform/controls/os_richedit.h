@@ -10,6 +10,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "platform/application/os_menu.h"
 #include "platform/application/os_window.h"
+#include "platform/system/os_cliptext.h"
 
 enum : std::uint32_t {
     OS_EM_EXGETSEL = OSM_USER + 52,
@@ -156,12 +157,6 @@ struct OsFormatRange {
     OsRect page;
     OsCharRange chrg;
 };
-
-// Plain text (1252, CR LF line breaks) on the clipboard: whether there is
-// some, reading it, and putting text there.
-bool os_clipboard_has_text();
-std::string os_clipboard_text();
-void os_clipboard_set_text(const std::string& text);
 
 // Registers "RichEdit20A" (os_register_controls calls it).
 void os_register_richedit();

@@ -26,25 +26,25 @@ constexpr std::int32_t kMaxParts = 256;
 }  // namespace
 
 void ensure_builtin_classes() {
-    auto& c = st().classes;
+    auto& c = window_system().classes;
     if (c.count("msctls_statusbar32")) return;
     ClassRec sb;
     sb.cls.name = "msctls_statusbar32";
     sb.cls.proc = statusbar_proc;
     sb.cls.background = os_sys_colour(OS_COLOR_BTNFACE);
-    sb.atom = st().next_atom++;
+    sb.atom = window_system().next_atom++;
     sb.builtin = true;
     c[sb.cls.name] = sb;
     ClassRec stc;
     stc.cls.name = "STATIC";
     stc.cls.proc = static_proc;
-    stc.atom = st().next_atom++;
+    stc.atom = window_system().next_atom++;
     stc.builtin = true;
     c[stc.cls.name] = stc;
     ClassRec tb;
     tb.cls.name = "ToolbarWindow32";
     tb.cls.proc = toolbar_proc;
-    tb.atom = st().next_atom++;
+    tb.atom = window_system().next_atom++;
     tb.builtin = true;
     c[tb.cls.name] = tb;
     os_register_controls();

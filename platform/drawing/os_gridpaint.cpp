@@ -67,8 +67,8 @@ bool os_paint_window_into(OsWindow w, OsDC memory_dc) {
     if (!r || !d || !d->memory || !r->widget) return false;
     std::string name = r->class_name;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const auto it = osw::st().painters.find(name);
-    if (it == osw::st().painters.end() || !it->second) return false;
+    const auto it = osw::window_system().painters.find(name);
+    if (it == osw::window_system().painters.end() || !it->second) return false;
     QImage* img = osg::surface_of(*d);
     if (!img) return false;
     {

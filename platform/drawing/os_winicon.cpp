@@ -17,7 +17,7 @@ struct IconState {
     std::map<std::string, OsIcon> of_class;                   // shared, never destroyed
 };
 
-IconState& is() {
+IconState& icon_state() {
     static auto* s = new IconState;
     return *s;
 }
@@ -25,10 +25,10 @@ IconState& is() {
 void show_icon(OsWindow w) {
     osw::WinRec* r = osw::rec(w);
     if (!r || !r->widget) return;
-    const auto& p = is().of_window[w];
+    const auto& p = icon_state().of_window[w];
     const OsIcon shown = p.first ? p.first : p.second;
-    auto it = is().icons.find(shown);
-    r->widget->setWindowIcon(it == is().icons.end() ? QIcon() : QIcon(QPixmap::fromImage(it->second)));
+    auto it = icon_state().icons.find(shown);
+    r->widget->setWindowIcon(it == icon_state().icons.end() ? QIcon() : QIcon(QPixmap::fromImage(it->second)));
 }
 
 }  // namespace
@@ -41,15 +41,15 @@ OsIcon os_load_icon(OsResName id) {
         for (int x = 0; x < img.width; ++x)
             q.setPixel(x, y, img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
                                         static_cast<std::size_t>(x)]);
-    const OsIcon h = is().next++;
-    is().icons[h] = q;
+    const OsIcon h = icon_state().next++;
+    icon_state().icons[h] = q;
     return h;
 }
 
 bool os_destroy_icon(OsIcon icon) {
-    for (const auto& [name, shared] : is().of_class)
+    for (const auto& [name, shared] : icon_state().of_class)
         if (shared == icon) return false;
-    return is().icons.erase(icon) != 0;
+    return icon_state().icons.erase(icon) != 0;
 }
 
 OsIcon os_get_class_icon(OsWindow w) {
@@ -57,16 +57,16 @@ OsIcon os_get_class_icon(OsWindow w) {
     if (!r) return 0;
     const osw::ClassRec* c = osw::find_class(r->class_name);
     if (!c || c->cls.icon.empty()) return 0;
-    auto it = is().of_class.find(c->cls.name);
-    if (it != is().of_class.end() && is().icons.count(it->second)) return it->second;
+    auto it = icon_state().of_class.find(c->cls.name);
+    if (it != icon_state().of_class.end() && icon_state().icons.count(it->second)) return it->second;
     const OsIcon h = os_load_icon(std::string_view(c->cls.icon));
-    if (h) is().of_class[c->cls.name] = h;
+    if (h) icon_state().of_class[c->cls.name] = h;
     return h;
 }
 
 OsIcon os_set_window_icon(OsWindow w, bool big, OsIcon icon) {
     if (!osw::rec(w)) return 0;
-    auto& p = is().of_window[w];
+    auto& p = icon_state().of_window[w];
     OsIcon& slot = big ? p.first : p.second;
     const OsIcon old = slot;
     slot = icon;
@@ -76,8 +76,8 @@ OsIcon os_set_window_icon(OsWindow w, bool big, OsIcon icon) {
 
 OsIcon os_get_window_icon(OsWindow w, bool big) {
     if (!osw::rec(w)) return 0;
-    auto it = is().of_window.find(w);
-    if (it == is().of_window.end()) return 0;
+    auto it = icon_state().of_window.find(w);
+    if (it == icon_state().of_window.end()) return 0;
     return big ? it->second.first : it->second.second;
 }
 

@@ -204,6 +204,21 @@ std::optional<std::string> os_get_clipboard_text() {
     return os_utf8_to_cp1252(m->text().toUtf8().toStdString());
 }
 
+bool os_clipboard_has_text() { return os_clipboard_text_available(); }
+
+std::string os_clipboard_text() {
+    const std::string t = os_get_clipboard_text().value_or(std::string());
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) out += '\r';
+        out += t[i];
+    }
+    return out;
+}
+
+void os_clipboard_set_text(const std::string& text) { os_clipboard_foreign_text(os_cp1252_to_utf8(text)); }
+
 void os_clipboard_foreign_format(std::uint32_t format, std::string_view bytes) {
     QClipboard* c = board();
     if (!c) return;

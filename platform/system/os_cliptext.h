@@ -20,3 +20,10 @@ std::optional<std::string> os_get_clipboard_text();
 // Text put on the clipboard by another program (UTF-8), replacing what it
 // holds, whether or not the clipboard is open (tests use it as that program).
 void os_clipboard_foreign_text(std::string_view utf8);
+
+// The text as the editor takes it, whether or not the clipboard is open:
+// whether there is some; the text with every line break a CR LF; putting
+// text there in place of what the clipboard holds.
+bool os_clipboard_has_text();
+std::string os_clipboard_text();
+void os_clipboard_set_text(const std::string& text);

@@ -72,7 +72,7 @@ QWindow* key_window() {
     if (QWidget* p = QApplication::activePopupWidget()) return p->window()->windowHandle();
     if (QWindow* w = QGuiApplication::focusWindow()) return w;
     if (QWidget* m = QApplication::activeModalWidget()) return m->window()->windowHandle();
-    if (WinRec* r = rec(st().active); r && r->widget) return r->widget->window()->windowHandle();
+    if (WinRec* r = rec(window_system().active); r && r->widget) return r->widget->window()->windowHandle();
     return nullptr;
 }
 
@@ -428,7 +428,7 @@ bool os_user_grab_screen(const std::string& utf8_file) {
     // and the toolkit's dialogs and menus come over all of ours.
     auto rank = [](QWidget* w) {
         if (qobject_cast<QMenu*>(w)) return 3;
-        for (auto& [h, r] : st().windows)
+        for (auto& [h, r] : window_system().windows)
             if (r->widget == w) return r->owner ? 1 : 0;
         return 2;
     };

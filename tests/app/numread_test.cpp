@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/records/records.h"
+#include "platform/system/os_cpu.h"
 
 namespace {
 
@@ -331,6 +332,17 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(NumberReading, FreeFormatWays, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "Narrow"; });
+
+// The reader takes the wide way exactly where the platform says the
+// processor has its instructions: at start-up, and when asked for it.
+TEST(NumberReading, WideWayChosenAsThePlatformAnswers) {
+    const bool at_start = FreeRead::set_wide(true);
+    const bool chosen = FreeRead::set_wide(false);
+    EXPECT_FALSE(FreeRead::set_wide(at_start));
+    EXPECT_EQ(at_start, os_cpu_has_ssse3());
+    EXPECT_EQ(chosen, os_cpu_has_ssse3());
+    EXPECT_EQ(FreeRead::wide_available(), os_cpu_has_ssse3());
+}
 
 TEST_P(FreeFormatWays, FreeFormatReaderMatchesThePlainReader) {
     Lcg g{12345};

@@ -291,3 +291,68 @@ TEST_F(RichEditTest, FormattedTextIsDrawnWithItsSelection) {
 }
 
 }  // namespace
+
+// The edit control and the rich-edit control answer the edit messages with
+// one code, each with its own limits: where a control starts, what "no
+// limit" (0) means to it, and that a limit holds what is typed.
+TEST_F(RichEditTest, EditAndRichEditKeepTheirOwnLimits) {
+    struct Row {
+        const char* cls;
+        std::uint32_t style;
+        std::intptr_t initial, when_zero;
+        std::uint32_t limit_msg;   // the message whose argument the limit is in lp
+    };
+    const Row rows[] = {
+        {"EDIT", 0, 30000, 0x7FFFFFFE, 0},
+        {"EDIT", OS_ES_MULTILINE, 65535, 0x7FFFFFFE, 0},
+        {"RichEdit20A", OS_ES_MULTILINE, 32767, 65536, OS_EM_EXLIMITTEXT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.cls) + (row.style ? " multi-line" : ""));
+        const OsWindow e = os_create_window(0, row.cls, "", OS_WS_CHILD | OS_WS_VISIBLE | row.style, 0, 0, 200, 40,
+                                            parent, 0, 1003);
+        ASSERT_NE(e, 0);
+        auto to = [&](std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(e, m, wp, lp); };
+        auto text = [&] {
+            char buf[16] = {};
+            to(OSM_GETTEXT, sizeof buf, reinterpret_cast<std::intptr_t>(buf));
+            return std::string(buf);
+        };
+        EXPECT_EQ(to(EM_GETLIMITTEXT), row.initial);
+        to(EM_LIMITTEXT, 0);
+        EXPECT_EQ(to(EM_GETLIMITTEXT), row.when_zero);
+        to(EM_LIMITTEXT, std::uintptr_t{0x80000000u});
+        EXPECT_EQ(to(EM_GETLIMITTEXT), 0x7FFFFFFE);
+        if (row.limit_msg) {
+            to(row.limit_msg, 0, 0);
+            EXPECT_EQ(to(EM_GETLIMITTEXT), row.when_zero);
+            to(row.limit_msg, 0, 5);
+            EXPECT_EQ(to(EM_GETLIMITTEXT), 5);
+        }
+        // Typed and replaced text stops at the limit; the field is modified.
+        to(EM_LIMITTEXT, 3);
+        for (char c : std::string("abcd")) to(OSM_CHAR, static_cast<unsigned char>(c));
+        EXPECT_EQ(text(), "abc");
+        EXPECT_EQ(to(EM_GETMODIFY), 1);
+        to(EM_SETMODIFY, 0);
+        EXPECT_EQ(to(EM_GETMODIFY), 0);
+        // Selection: a negative start keeps the caret, 0 to -1 selects all.
+        to(EM_SETSEL, 1, 2);
+        std::int32_t a = -1, b = -1;
+        EXPECT_EQ(to(EM_GETSEL, reinterpret_cast<std::uintptr_t>(&a), reinterpret_cast<std::intptr_t>(&b)), os_make_lparam(1, 2));
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, 2);
+        to(EM_SETSEL, static_cast<std::uintptr_t>(-1), 0);
+        EXPECT_EQ(to(EM_GETSEL), os_make_lparam(2, 2));
+        to(EM_SETSEL, 0, -1);
+        EXPECT_EQ(to(EM_GETSEL), os_make_lparam(0, 3));
+        // Read-only: nothing typed is taken.
+        EXPECT_EQ(to(EM_SETREADONLY, 1), 1);
+        EXPECT_NE(os_get_style(e) & OS_ES_READONLY, 0u);
+        to(OSM_CHAR, 'z');
+        EXPECT_EQ(text(), "abc");
+        to(EM_SETREADONLY, 0);
+        EXPECT_EQ(os_get_style(e) & OS_ES_READONLY, 0u);
+        os_destroy_window(e);
+    }
+}

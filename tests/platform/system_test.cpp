@@ -12,6 +12,7 @@
 
 #include "platform/application/os_app.h"
 #include "platform/system/os_config.h"
+#include "platform/system/os_cpu.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_printer.h"
 #include "platform/system/os_registry.h"
@@ -132,6 +133,20 @@ TEST(OsSystem, FactsOfTheMachine) {
     }
     std::uint64_t free = 0;
     EXPECT_EQ(os_disk_free("/no/such/place", free), OS_ERROR_PATH_NOT_FOUND);
+}
+
+// The processor's features as the kernel lists them in /proc/cpuinfo (a
+// processor of another family lists no ssse3).
+TEST(OsSystem, ProcessorFeaturesAsTheKernelListsThem) {
+    std::ifstream info("/proc/cpuinfo");
+    if (!info) GTEST_SKIP() << "no /proc/cpuinfo to compare with";
+    bool listed = false;
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags", 0) != 0) continue;
+        listed = (line + " ").find(" ssse3 ") != std::string::npos;
+        break;
+    }
+    EXPECT_EQ(os_cpu_has_ssse3(), listed);
 }
 
 TEST(OsSystem, AssociatedProgramFromTheDesktopFiles) {
