@@ -68,9 +68,9 @@ void heapsort(int n, T* a) {
 
 // The triangles with a corner on one of the boundary nodes a pass draws, as
 // sorted sets of three nodes: only a boundary node's polygon asks whether
-// two successive neighbours make a triangle with it. Each pass has its
-// own, found only once the pass meets such a node: a pass over the whole
-// mesh costs one walk over the triangles instead of a set of all of them.
+// two successive neighbours make a triangle with it. Found afresh by each
+// pass, and only once the pass meets such a node: a pass over the whole mesh
+// costs one walk over the triangles instead of a set of all of them.
 class BoundaryElements {
 public:
     // The pass over nodes first..last.
@@ -115,6 +115,9 @@ private:
     std::vector<unsigned char> boundary_;
     std::vector<std::uint64_t> keys_;
 };
+// Of the pass under way. Kept between passes rather than made by each: a
+// pass holding it as a local measurably slows the pass over all nodes.
+BoundaryElements boundary_elements;
 
 float rounded(long double v) { return static_cast<float>(v); }
 
@@ -174,10 +177,8 @@ bool order_by_direction(Neighbour* p, int n, float nx, float ny) {
 // count, 0 for a node without a polygon. The neighbours go in the order of
 // their direction keys; with exact, the keys are only computed where
 // order_by_direction cannot tell that order by itself (and at boundary
-// nodes, which need them), else always. boundary_elements: the triangles at
-// the boundary nodes of the pass.
-int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoints], bool exact,
-                 BoundaryElements& boundary_elements) {
+// nodes, which need them), else always.
+int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoints], bool exact) {
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     const int m = std::abs(dat6.nnb(i));
     const int n = std::min(m, MaxNeighbours) - 1;
@@ -313,12 +314,11 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         if (node < 1 || node > nnode) return;
         first = last = node;
     }
-    BoundaryElements boundary_elements;
     boundary_elements.start(first, last);
     long double sum_total = 0;
     for (int i = first; i <= last; ++i) {
         float qx[MaxPolygonPoints], qy[MaxPolygonPoints];
-        const int np = node_polygon(i, qx, qy, exact, boundary_elements);
+        const int np = node_polygon(i, qx, qy, exact);
         if (store) {
             d.npoly(i) = np;
             d.nodarea(i) = 0;
