@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
+#include "app/state/meshcaches.h"
 #include "bench/bench_start.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"
@@ -43,7 +44,7 @@ std::string work_dir() {
 
 void setup(int active) {
     bench_model::build_model(active);
-    ++mesh_generation;
+    mesh_replaced();
     dat19.home = txt_fixed(work_dir(), TextLength);
     dat19.lhome = static_cast<int>(work_dir().size());
     const float extent = static_cast<float>(bench_model::Side - 1) * bench_model::Spacing;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
+#include "app/state/meshcaches.h"
 #include "app/numerics/readout.h"
 #include "bench/bench_model.h"
 #include "tests/reference/reference.h"
@@ -28,7 +29,7 @@ std::vector<std::pair<float, float>> pointer_positions() {
 // 52 quantities on it, the status-bar text.
 void BM_ReadOutPerMessage(benchmark::State& state) {
     bench_model::build_model(NumGridOptions);
-    ++mesh_generation;
+    mesh_replaced();
     const auto p = pointer_positions();
     readout_triangle(0, 0);   // the index is built once per model
     std::size_t i = 0;

@@ -423,7 +423,7 @@ bool take_modflow_entries() {
     take(TxY0, dat8.gy0);
     take_angle();
 
-    static ModflowArray delr, delc, xcen, ycen;
+    ModflowArray delr, delc, xcen, ycen;
     int ncol = dat16.ncol, nrow = dat16.nrow;
     delr = dat16.delr;
     delc = dat16.delc;

@@ -16,6 +16,7 @@
 #include "app/commands/logo.h"
 #include "app/commands/mapview.h"
 #include "app/records/records.h"
+#include "app/state/meshcaches.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/grinfo.h"
@@ -382,7 +383,7 @@ void commit_values(const FemModel& m) {
 void commit_fem_model(FemModel& m) {
     // Areas still to be worked out are those of the nodes about to go.
     settle_nodal_areas();
-    ++mesh_generation;
+    mesh_replaced();
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];
     dat4.nnode = m.nnode;

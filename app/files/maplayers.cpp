@@ -94,7 +94,7 @@ bool polyline_layer(TextIn& in) {
 // One layer drawn as filled polygons, each block's points read in one
 // free-format record; false when the points could not be read.
 bool polygon_layer(TextIn& in) {
-    static std::vector<float> px(PolygonPoints), py(PolygonPoints);
+    std::vector<float> px(PolygonPoints), py(PolygonPoints);
     std::int32_t n = 0;
     while (read_count(in, n)) {
         FreeRead r(in);

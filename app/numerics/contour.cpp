@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
+#include "app/state/meshcaches.h"
 #include "app/commands/legend.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -22,40 +23,34 @@
 
 float level_table[MaxLevels + 2];
 
+// In extended precision, so that with no rotation a point comes back
+// exactly as it went in (the legend draws in window fractions through this
+// path, however far the grid origin lies from them).
+void GridFrame::turn() {
+    if (dat12.rotang != angle) {
+        angle = dat12.rotang;
+        c = std::cos(angle);
+        s = std::sin(angle);
+    }
+}
+
+bool GridFrame::upright() {
+    turn();
+    return c == 1 && s == 0;
+}
+
+void GridFrame::to_world(float& x, float& y) {
+    turn();
+    const long double gx0 = dat8.gx0, gy0 = dat8.gy0;
+    const long double X = static_cast<long double>(x) - gx0, Y = static_cast<long double>(y) - gy0;
+    x = static_cast<float>(gx0 + X * c - Y * s);
+    y = static_cast<float>(gy0 + Y * c + X * s);
+}
+
 namespace {
 
 // Values beyond this are taken as outside the mesh by the triangles.
 constexpr float FarValue = 1.0E10f;
-
-// Grid frame to world: counter-clockwise by `rotang` about the grid origin.
-// Carried out in extended precision, so that with no rotation a point comes
-// back exactly as it went in (the legend draws in window fractions through
-// this path, however far the grid origin lies from them).
-struct Frame {
-    float angle = 0, c = 1, s = 0;
-    void turn() {
-        if (dat12.rotang != angle) {
-            angle = dat12.rotang;
-            c = std::cos(angle);
-            s = std::sin(angle);
-        }
-    }
-    // Not turned at all: a world x then comes from the grid x alone and a
-    // world y from the grid y alone (where both are finite), up to the sign
-    // of a zero.
-    bool upright() {
-        turn();
-        return c == 1 && s == 0;
-    }
-    void to_world(float& x, float& y) {
-        turn();
-        const long double gx0 = dat8.gx0, gy0 = dat8.gy0;
-        const long double X = static_cast<long double>(x) - gx0, Y = static_cast<long double>(y) - gy0;
-        x = static_cast<float>(gx0 + X * c - Y * s);
-        y = static_cast<float>(gy0 + Y * c + X * s);
-    }
-};
-Frame frame;
 
 const std::int32_t White = 0xFFFFFF;
 
@@ -67,7 +62,7 @@ void fillp(int n, const float* x, const float* y, int c) {
     for (int i = 0; i < n; ++i) {
         wx[i] = x[i];
         wy[i] = y[i];
-        frame.to_world(wx[i], wy[i]);
+        mesh_caches.frame.to_world(wx[i], wy[i]);
     }
     IGrColourN(ncolor(c));
     igrfillpattern(4, 3, 3);
@@ -75,8 +70,8 @@ void fillp(int n, const float* x, const float* y, int c) {
 }
 
 void vector(float xa, float ya, float xb, float yb) {
-    frame.to_world(xa, ya);
-    frame.to_world(xb, yb);
+    mesh_caches.frame.to_world(xa, ya);
+    mesh_caches.frame.to_world(xb, yb);
     igrmoveto(xa, ya);
     igrlineto(xb, yb);
 }
@@ -209,88 +204,73 @@ void Level::set_lo(long double v) {
     if (static_cast<long double>(bound) < v) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
 }
 
-namespace {
-
-// The cells that can draw anything at each level, in the order the pass
-// visits them. A cell whose values (four corners and centre) all lie below a
-// level's band, or all above the level, finds no crossing and fills nothing
-// there; a cell with a corner far beyond every level (a blank one) and so a
-// far centre draws at no level. Found once per redraw, so a pass visits only
-// the cells near its level.
-struct LevelCells {
-    // The cells of level k: list[start[k]] .. list[start[k + 1] - 1], cell
-    // (i, j) numbered (i - 1) * (ny - 1) + (j - 1). One block for all levels,
-    // counted before it is filled: no lists grown and copied into fresh pages.
-    std::vector<std::uint32_t, OsAllocator<std::uint32_t>> list;
-    std::vector<std::size_t> start;
-    std::vector<float, OsAllocator<float>> centre;   // per cell, as the cells are numbered
-    std::span<const std::uint32_t> cells(std::size_t k) const { return {list.data() + start[k], list.data() + start[k + 1]}; }
-    void build(int nx, int ny, const std::vector<Level>& levels) {
-        const std::size_t count = levels.size();
-        // A grid of fewer than two lines either way has no cells.
-        const std::size_t ncells =
-            nx >= 2 && ny >= 2 ? static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1) : 0;
-        centre.resize(ncells);
-        // Each band's lower bound in single precision: hi < bound exactly
-        // when hi is below the bound in extended precision.
-        std::vector<float> bound(count), top(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            bound[k] = levels[k].bound;
-            top[k] = levels[k].lk;
-        }
-        // Both bounds rise with the level (as they do unless single-precision
-        // rounding of bands far narrower than their values says otherwise):
-        // then a cell's levels run from the first whose top reaches its
-        // lowest value to the last whose bound its highest value reaches,
-        // found by halving instead of level by level.
-        bool rising = true;
-        for (std::size_t k = 1; k < count; ++k)
-            if (!(bound[k - 1] <= bound[k] && top[k - 1] <= top[k])) rising = false;
-        // The levels of each cell, in ascending order, to the visitor: once
-        // to count them (working out each cell's centre), once to place the
-        // cells (taking the centres worked out).
-        const auto for_each_cell = [&](auto placing, auto&& visit) {
-            std::uint32_t c = 0;
-            // Neighbouring cells mostly have the same levels: the search
-            // for a cell's first and last level starts from the last cell's.
-            std::size_t first = 0, last = 0;
-            for (int i = 1; i < nx; ++i)
-                for (int j = 1; j < ny; ++j, ++c) {
-                    const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j),
-                                z3 = dat7.gridval(i + 1, j + 1), z4 = dat7.gridval(i, j + 1);
-                    float zc;
-                    if constexpr (decltype(placing)::value) {
-                        zc = centre[c];
-                    } else {
-                        zc = centre_value(z1, z2, z3, z4);
-                        centre[c] = zc;
-                    }
-                    const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
-                    // Levels never come near 1E21: such a corner keeps the cell out
-                    // of every whole-cell fill, and a far centre out of every triangle.
-                    if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
-                    const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
-                    if (rising && !std::isnan(lo) && !std::isnan(hi)) {
-                        // As std::lower_bound(top, lo) and std::upper_bound(bound, hi).
-                        while (first > 0 && !(top[first - 1] < lo)) --first;
-                        while (first < count && top[first] < lo) ++first;
-                        while (last > 0 && hi < bound[last - 1]) --last;
-                        while (last < count && !(hi < bound[last])) ++last;
-                        for (std::size_t k = first; k < last; ++k) visit(k, c);
-                        continue;
-                    }
-                    for (std::size_t k = 0; k < count; ++k)
-                        if (!(hi < bound[k] || lo > top[k])) visit(k, c);
-                }
-        };
-        start.assign(count + 1, 0);
-        for_each_cell(std::false_type{}, [&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
-        for (std::size_t k = 0; k < count; ++k) start[k + 1] += start[k];
-        list.resize(start[count]);
-        std::vector<std::size_t> at(start.begin(), start.end() - 1);
-        for_each_cell(std::true_type{}, [&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
+void LevelCells::build(int nx, int ny, const std::vector<Level>& levels) {
+    const std::size_t count = levels.size();
+    // A grid of fewer than two lines either way has no cells.
+    const std::size_t ncells =
+        nx >= 2 && ny >= 2 ? static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(ny - 1) : 0;
+    centre.resize(ncells);
+    // Each band's lower bound in single precision: hi < bound exactly
+    // when hi is below the bound in extended precision.
+    std::vector<float> bound(count), top(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        bound[k] = levels[k].bound;
+        top[k] = levels[k].lk;
     }
-};
+    // Both bounds rise with the level (as they do unless single-precision
+    // rounding of bands far narrower than their values says otherwise):
+    // then a cell's levels run from the first whose top reaches its
+    // lowest value to the last whose bound its highest value reaches,
+    // found by halving instead of level by level.
+    bool rising = true;
+    for (std::size_t k = 1; k < count; ++k)
+        if (!(bound[k - 1] <= bound[k] && top[k - 1] <= top[k])) rising = false;
+    // The levels of each cell, in ascending order, to the visitor: once
+    // to count them (working out each cell's centre), once to place the
+    // cells (taking the centres worked out).
+    const auto for_each_cell = [&](auto placing, auto&& visit) {
+        std::uint32_t c = 0;
+        // Neighbouring cells mostly have the same levels: the search
+        // for a cell's first and last level starts from the last cell's.
+        std::size_t first = 0, last = 0;
+        for (int i = 1; i < nx; ++i)
+            for (int j = 1; j < ny; ++j, ++c) {
+                const float z1 = dat7.gridval(i, j), z2 = dat7.gridval(i + 1, j),
+                            z3 = dat7.gridval(i + 1, j + 1), z4 = dat7.gridval(i, j + 1);
+                float zc;
+                if constexpr (decltype(placing)::value) {
+                    zc = centre[c];
+                } else {
+                    zc = centre_value(z1, z2, z3, z4);
+                    centre[c] = zc;
+                }
+                const float far = std::max({std::fabs(z1), std::fabs(z2), std::fabs(z3), std::fabs(z4)});
+                // Levels never come near 1E21: such a corner keeps the cell out
+                // of every whole-cell fill, and a far centre out of every triangle.
+                if (std::fabs(zc) > FarValue && far >= 1.0E21f) continue;
+                const float lo = std::min({z1, z2, z3, z4, zc}), hi = std::max({z1, z2, z3, z4, zc});
+                if (rising && !std::isnan(lo) && !std::isnan(hi)) {
+                    // As std::lower_bound(top, lo) and std::upper_bound(bound, hi).
+                    while (first > 0 && !(top[first - 1] < lo)) --first;
+                    while (first < count && top[first] < lo) ++first;
+                    while (last > 0 && hi < bound[last - 1]) --last;
+                    while (last < count && !(hi < bound[last])) ++last;
+                    for (std::size_t k = first; k < last; ++k) visit(k, c);
+                    continue;
+                }
+                for (std::size_t k = 0; k < count; ++k)
+                    if (!(hi < bound[k] || lo > top[k])) visit(k, c);
+            }
+    };
+    start.assign(count + 1, 0);
+    for_each_cell(std::false_type{}, [&](std::size_t k, std::uint32_t) { ++start[k + 1]; });
+    for (std::size_t k = 0; k < count; ++k) start[k + 1] += start[k];
+    list.resize(start[count]);
+    std::vector<std::size_t> at(start.begin(), start.end() - 1);
+    for_each_cell(std::true_type{}, [&](std::size_t k, std::uint32_t c) { list[at[k]++] = c; });
+}
+
+namespace {
 
 // The lower left (x1, y1) and upper right (x2, y3) corners of cell (i, j) in
 // the grid frame, each from its own index, so that neighbouring cells share
@@ -349,41 +329,37 @@ void contour_cell(int i, int j, int k, const Level& l, int style, float zc, bool
 
 namespace {
 
-// The grid of the last pass to the bit, its value range, and the levels
-// its cells were found for: the filled pass and the white-line pass of one
-// redraw contour the same grid, and the second takes over what the first
-// found.
-struct LastGrid {
-    int nx = 0, ny = 0;
-    std::vector<float, OsAllocator<float>> values;
-    float zmin = 0, zmax = 0;
-    int cells_for = -1;  // the level count asked for when the cells were found; -1 none
-    static const float* row(int j) { return &dat7.gridval(1, j); }
-    bool same(int x, int y) const {
-        if (x != nx || y != ny) return false;
-        for (int j = 1; j <= ny; ++j)
-            if (std::memcmp(row(j), &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)],
-                            sizeof(float) * static_cast<std::size_t>(nx)) != 0)
-                return false;
-        return true;
-    }
-    void keep(int x, int y) {
-        nx = x;
-        ny = y;
-        values.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
-        for (int j = 1; j <= ny; ++j)
-            std::memcpy(&values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)], row(j),
-                        sizeof(float) * static_cast<std::size_t>(nx));
-        cells_for = -1;
-    }
-};
+const float* grid_row(int j) { return &dat7.gridval(1, j); }
+
+}  // namespace
+
+bool LastGrid::same(int x, int y) const {
+    if (x != nx || y != ny) return false;
+    for (int j = 1; j <= ny; ++j)
+        if (std::memcmp(grid_row(j), &values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)],
+                        sizeof(float) * static_cast<std::size_t>(nx)) != 0)
+            return false;
+    return true;
+}
+
+void LastGrid::keep(int x, int y) {
+    nx = x;
+    ny = y;
+    values.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    for (int j = 1; j <= ny; ++j)
+        std::memcpy(&values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx)], grid_row(j),
+                    sizeof(float) * static_cast<std::size_t>(nx));
+    cells_for = -1;
+}
+
+namespace {
 
 // A grid-frame point where yyplygon puts a polygon's vertex on the device.
 struct DevicePoint {
     float x = 0, y = 0;
 };
 DevicePoint on_device(float x, float y) {
-    frame.to_world(x, y);
+    mesh_caches.frame.to_world(x, y);
     DevicePoint d;
     yye2i(x, y, d.x, d.y);
     return d;
@@ -401,7 +377,7 @@ struct DeviceEdges {
     std::vector<float> x, y;
     void build(int nx, int ny) {
         held = false;
-        if (!frame.upright()) return;
+        if (!mesh_caches.frame.upright()) return;
         const CellCorners origin = corners_of(1, 1);
         if (!std::isfinite(origin.x1) || !std::isfinite(origin.y1)) return;
         x.resize(static_cast<std::size_t>(std::max(nx, 1)));
@@ -559,7 +535,7 @@ void mosaic_level(int nx, int ny, int k, const Level& l) {
 void iso_lines(int n, int style) {
     const int nx = dat8.nx, ny = dat8.ny;
 
-    static LastGrid last;
+    LastGrid& last = mesh_caches.contour_grid;
     const bool keepable = nx >= 1 && ny >= 1 && nx <= MaxGridPoints && ny <= MaxGridPoints;
     const bool again = keepable && last.same(nx, ny);
     float zmin, zmax;
@@ -581,8 +557,8 @@ void iso_lines(int n, int style) {
 
     const bool arcinfo = dat18.gridtype == GridArcInfo;
     const bool once = style != 1 && lines_once();
-    static LevelCells near;
-    static DeviceEdges edges;
+    LevelCells& near = mesh_caches.contour_cells;
+    DeviceEdges edges;
     bool edges_built = false;
     if (!arcinfo && !(again && last.cells_for == n)) {
         near.build(nx, ny, levels);

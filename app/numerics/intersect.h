@@ -26,6 +26,11 @@ struct RiverWork {
     Arr1<float, MaxNodes> sumw;
     Arr1<float, MaxNodes> sumwl;
     Arr1<float, MaxNodes> sumwb;
+    // Whether a run may have written the results since they were last
+    // cleared: a model load clears them, and a clear of what is clear would
+    // only touch (in a fresh process, fault in) a megabyte of pages nobody
+    // wrote.
+    bool written = false;
 };
 extern RiverWork river_work;
 

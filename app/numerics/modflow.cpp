@@ -198,7 +198,7 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
             int& ierr) {
     ierr = 0;
     if (readflag != 1) {
-        static ModflowArray wc;
+        ModflowArray wc;
         const int m = std::clamp(n, 0, MaxModflow);
         if (finite_centres(m, d, origin, wc, txt_c(filename), ierr)) std::copy_n(wc.a.begin(), m, c.a.begin());
         return;
@@ -210,7 +210,7 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
         ierr = ExitInputError;
         return;
     }
-    static ModflowArray w;
+    ModflowArray w;
     int count = 0;
     std::string_view line;
     while (in.next_line(line)) {
@@ -247,7 +247,7 @@ void delr_c(std::string_view filename, int readflag, int& n, ModflowArray& d, fl
         ierr = ExitInputError;
         return;
     }
-    static ModflowArray wc;
+    ModflowArray wc;
     if (!finite_centres(count, w, origin, wc, name, ierr)) return;
     n = count;
     for (int i = 1; i <= count; ++i) d(i) = w(i);

@@ -10,6 +10,7 @@
 #include "app/state/appdata.h"
 #include "app/numerics/interp.h"
 #include "app/state/mainstate.h"
+#include "app/state/meshcaches.h"
 #include "app/records/records.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -114,6 +115,8 @@ private:
     std::vector<unsigned char> boundary_;
     std::vector<std::uint64_t> keys_;
 };
+// Of the pass under way. Kept between passes rather than made by each: a
+// pass holding it as a local measurably slows the pass over all nodes.
 BoundaryElements boundary_elements;
 
 float rounded(long double v) { return static_cast<float>(v); }
@@ -391,11 +394,8 @@ int nearest_node(float x, float y, int previous) {
 }
 
 void nodal_readout(float x, float y) {
-    static int node = 0;
-    static std::uint32_t generation = 0;
-    // A node of an earlier model means nothing in this one.
-    if (generation != mesh_generation) node = 0;
-    generation = mesh_generation;
+    // A model load forgets the node: it means nothing in the new model.
+    int& node = mesh_caches.readout_node;
     node = nearest_node(x, y, node);
     if (node < 1 || node > dat4.nnode) return;
     float area = 0;

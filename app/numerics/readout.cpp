@@ -9,6 +9,7 @@
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"
+#include "app/state/meshcaches.h"
 #include "app/records/records.h"
 #include "lib/window/winops.h"
 
@@ -24,33 +25,6 @@ bool world_corners(int e, float* xy) {
 }
 
 namespace {
-
-// Buckets of a regular lattice over the mesh's extent; each lists, in
-// element order, the elements whose (slightly widened) bounding box meets
-// it. A triangle that contains a point lies within its bounding box, so the
-// point's bucket holds every element the plain scan could stop at, in the
-// same order.
-struct Index {
-    bool built = false;
-    std::uint32_t generation = 0;
-    int nelem = 0, nnode = 0;
-    bool empty = true;
-    float x0 = 0, y0 = 0, cw = 1, ch = 1;
-    int nx = 1, ny = 1;
-    std::vector<std::int32_t> start;   // per bucket, into elems; size nx*ny + 1
-    std::vector<std::int32_t> elems;
-
-    int cell_x(float x) const {
-        const float f = std::floor((x - x0) / cw);
-        return f < 0.0f ? 0 : f >= static_cast<float>(nx) ? nx - 1 : static_cast<int>(f);
-    }
-    int cell_y(float y) const {
-        const float f = std::floor((y - y0) / ch);
-        return f < 0.0f ? 0 : f >= static_cast<float>(ny) ? ny - 1 : static_cast<int>(f);
-    }
-};
-
-Index mesh_index;
 
 struct Box {
     float xmin, ymin, xmax, ymax;
@@ -77,9 +51,8 @@ bool element_box(int e, Box& b) {
 }
 
 void build_index() {
-    Index& ix = mesh_index;
+    ElementIndex& ix = mesh_caches.elements;
     ix.built = true;
-    ix.generation = mesh_generation;
     ix.nelem = dat4.nelem;
     ix.nnode = dat4.nnode;
     ix.empty = true;
@@ -128,16 +101,18 @@ void build_index() {
             each_cell(boxes[static_cast<std::size_t>(e)], [&](std::size_t c) { ix.elems[static_cast<std::size_t>(fill[c]++)] = e; });
 }
 
+// A model load empties the index; the counts guard against a mesh changed
+// in place.
 bool index_current() {
-    return mesh_index.built && mesh_index.generation == mesh_generation && mesh_index.nelem == dat4.nelem &&
-           mesh_index.nnode == dat4.nnode;
+    const ElementIndex& ix = mesh_caches.elements;
+    return ix.built && ix.nelem == dat4.nelem && ix.nnode == dat4.nnode;
 }
 
 }  // namespace
 
 std::span<const std::int32_t> readout_candidates(float x, float y) {
     if (!index_current()) build_index();
-    const Index& ix = mesh_index;
+    const ElementIndex& ix = mesh_caches.elements;
     if (ix.empty || !std::isfinite(x) || !std::isfinite(y)) return {};
     if (x < ix.x0 || y < ix.y0 || x > ix.x0 + ix.cw * static_cast<float>(ix.nx) ||
         y > ix.y0 + ix.ch * static_cast<float>(ix.ny))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/state/meshcaches.h"
 #include "platform/system/os_memory.h"
 
 Dat1 dat1;
@@ -179,6 +180,6 @@ void reset_app_data() {
     mapcolour = MapColourBlock{};
     numberiso = NumberIsoBlock{};
     text.title.clear();
-    ++mesh_generation;
+    mesh_replaced();
     app_data_startup_defaults();
 }

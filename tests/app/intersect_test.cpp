@@ -1,7 +1,8 @@
 // River-line intersection: two segments, river pieces inside, entering,
 // leaving, crossing and touching nodal areas, the weighted parameter files,
 // the echo file as map layer 4, the command, bad input, and the indexed
-// search against the plain one.
+// search against the plain one, and a model load forgetting what was kept
+// of the model before.
 #include "app/numerics/intersect.h"
 
 #include <cmath>
@@ -17,12 +18,15 @@
 #include "app/files/maplayers.h"
 #include "app/numerics/nodal.h"
 #include "app/records/records.h"
+#include "app/numerics/readout.h"
+#include "app/state/meshcaches.h"
 #include "lib/graphics/areas.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"
 #include "tests/app/dialog_script.h"
 #include "tests/app/small_mesh.h"
 #include "tests/reference/reference.h"
+#include "tools/femgen/femgen.h"
 
 namespace {
 
@@ -258,6 +262,68 @@ TEST_F(IntersectTest, IndexedSearchEqualsThePlainOne) {
         EXPECT_EQ(driver.calls.size(), ops);
         EXPECT_TRUE(dat40.hitcol.a == hit.a);
     }
+}
+
+// What the numerics keep of a model (the read-out's and the intersection's
+// indexes, the node of the nearest-node read-out, the contour cells) is of
+// that model alone: a second model of another shape, read after the first
+// was read out, intersected and its areas worked out, gives what a fresh
+// start on it gives (the plain ways keep nothing).
+TEST_F(IntersectTest, ModelLoadForgetsWhatWasKeptOfTheModelBefore) {
+    const femgen::Options first{.nx = 9, .ny = 7, .jitter = 0.1};
+    const femgen::Options second{.nx = 6, .ny = 11, .x0 = 20, .y0 = -40, .dx = 37, .dy = 53, .jitter = 0.12, .seed = 5};
+    ASSERT_TRUE(femgen::write_model(first, "first.fem"));
+    ASSERT_TRUE(femgen::write_model(second, "second.fem"));
+    const std::vector<River> rivers{{1, {{-30, -60}, {250, 600}, {400, 150}}}, {2, {{100, 480}, {100, -50}}}};
+    std::vector<MeshPoint> probes;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) probes.push_back({-60.0f + 23.0f * i, -90.0f + 19.0f * j});
+
+    ASSERT_EQ(leesfem("first.fem"), FemLoaded);
+    for (const MeshPoint& p : probes) readout_triangle(p.x, p.y);
+    nodal_readout(400, 300);
+    ASSERT_NE(mesh_caches.readout_node, 0);
+    float total = 0;
+    nodal_area(0, 0, total);
+    ASSERT_TRUE(run(rivers, constant_attributes({1, 2})));
+    ASSERT_TRUE(mesh_caches.elements.built);
+
+    ASSERT_EQ(leesfem("second.fem"), FemLoaded);
+    EXPECT_FALSE(mesh_caches.elements.built);
+    EXPECT_TRUE(mesh_caches.river_nodes.nodes.empty());
+    EXPECT_EQ(mesh_caches.readout_node, 0);
+    EXPECT_EQ(mesh_caches.contour_grid.nx, 0);
+    EXPECT_TRUE(mesh_caches.contour_cells.list.empty());
+
+    for (const MeshPoint& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + " " + std::to_string(p.y));
+        ASSERT_EQ(readout_triangle(p.x, p.y), readout_triangle_plain(p.x, p.y));
+    }
+    // No node lies nearer than the search's start: the node of the model
+    // before would stay.
+    nodal_readout(1.0e12f, 1.0e12f);
+    EXPECT_EQ(mesh_caches.readout_node, 0);
+
+    float plain_total = 0;
+    nodal_area_plain(0, 0, plain_total);
+    const auto plain_areas = dat40.settled().nodarea;
+    const auto plain_points = dat40.settled().npoly;
+    nodal_area(0, 0, total);
+    EXPECT_EQ(total, plain_total);
+    EXPECT_TRUE(dat40.settled().nodarea.a == plain_areas.a);
+    EXPECT_TRUE(dat40.settled().npoly.a == plain_points.a);
+
+    ASSERT_TRUE(run(rivers, constant_attributes({1, 2}), 2, true));
+    const std::string wl = read_file("wl.par"), bl = read_file("bl.par"), rs = read_file("rs.par");
+    const auto hit = dat40.hitcol;
+    ASSERT_TRUE(run(rivers, constant_attributes({1, 2}), 2, false));
+    EXPECT_EQ(read_file("wl.par"), wl);
+    EXPECT_EQ(read_file("bl.par"), bl);
+    EXPECT_EQ(read_file("rs.par"), rs);
+    EXPECT_TRUE(dat40.hitcol.a == hit.a);
+    int hits = 0;
+    for (int i = 1; i <= dat4.nnode; ++i) hits += river_work.sumw(i) > 0;
+    EXPECT_GT(hits, 5);
 }
 
 TEST_F(IntersectTest, CommandMakesTheEchoMapLayer4) {

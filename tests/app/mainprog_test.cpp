@@ -25,6 +25,7 @@
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
+#include "app/state/meshcaches.h"
 #include "app/numerics/readout.h"
 #include "app/files/settings.h"
 #include "app/commands/viewcmds.h"
@@ -558,7 +559,7 @@ TEST_F(MainProgramTest, ReadOutShowsTheHighestActiveOptionUnderThePointer) {
     for (int e = 1; e <= 2; ++e)
         for (int c = 1; c <= 3; ++c) dat4.elnode(e, c) = el[e - 1][c - 1];
     dat4.nelem = 2;
-    ++mesh_generation;
+    mesh_replaced();
     dat5.opton(0) = 'j';
     dat5.opton(3) = 'j';
     value_readout(7, 2);
@@ -1210,7 +1211,7 @@ TEST_F(FileCommandTest, TwoFileWritesOnlyWhatWasCalculatedForThisModelAndGrid) {
         {"count", [] { dat8.nx -= 1; }},
         {"rotation", [] { dat12.rotang = 0.1f; }},
         {"type", [] { dat18.gridtype = GridSurfer; }},
-        {"model", [] { ++mesh_generation; }},
+        {"model", [] { mesh_replaced(); }},
     };
     choice = "out.grd";
     for (const Change& c : changes) {

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "app/state/appdata.h"
+#include "app/state/meshcaches.h"
 #include "bench/bench_model.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/controls/os_msgbox.h"
 
 void small_mesh(const std::vector<MeshPoint>& nodes, const std::vector<std::array<int, 3>>& elements) {
-    ++mesh_generation;
+    mesh_replaced();
     dat4.nnode = static_cast<int>(nodes.size());
     for (int i = 1; i <= dat4.nnode; ++i) {
         dat4.xnode(i) = nodes[static_cast<std::size_t>(i - 1)].x;
