@@ -132,7 +132,7 @@ std::intptr_t mouse(OsHandle d, DialogRecord* r, std::uint32_t msg, std::uintptr
     switch (msg) {
     case OSM_MOUSEMOVE:
         r->item[DlgMouseButton] = 0;
-        post(106, d, wp, lp);
+        post(MsgDialogMouseMove, d, wp, lp);
         return 1;
     case OSM_LBUTTONDOWN: case OSM_RBUTTONDOWN: case OSM_MBUTTONDOWN:
     case OSM_LBUTTONDBLCLK: case OSM_RBUTTONDBLCLK: case OSM_MBUTTONDBLCLK: {
@@ -141,13 +141,13 @@ std::intptr_t mouse(OsHandle d, DialogRecord* r, std::uint32_t msg, std::uintptr
                                   : (msg == OSM_RBUTTONDOWN || msg == OSM_RBUTTONDBLCLK) ? 3 : 2;
         os_set_capture(d);
         std::int32_t on = 0;
-        post(dbl && yyinfomessage(MsgDoubleClick, on) ? 116 : 104, d, wp, lp);
+        post(dbl && yyinfomessage(MsgDoubleClick, on) ? MsgDialogDoubleClick : MsgDialogMouseDown, d, wp, lp);
         return 1;
     }
     case OSM_LBUTTONUP: case OSM_RBUTTONUP: case OSM_MBUTTONUP:
         r->item[DlgMouseButton] = msg == OSM_LBUTTONUP ? 1 : (msg == OSM_RBUTTONUP ? 3 : 2);
         os_release_capture();
-        post(105, d, wp, lp);
+        post(MsgDialogMouseUp, d, wp, lp);
         return 1;
     default:
         return 0;
@@ -210,7 +210,7 @@ void resize_fields(OsHandle d, DialogRecord* r, std::int32_t cw, std::int32_t ch
     if (r->item[DlgGraphicsArea] && !yyismodaldialog(d)) {
         r->item[DlgGraphicsSource] = 0;
         os_update_window(d);
-        post(108, d, 0, os_make_lparam(cw, ch));
+        post(MsgDialogResize, d, 0, os_make_lparam(cw, ch));
     }
 }
 
@@ -467,7 +467,7 @@ std::intptr_t yydialogproc(OsHandle d, std::uint32_t msg, std::uintptr_t wp, std
         }
         if (r && r->item[DlgGraphicsArea] && !wtab.wBlitOn) {
             r->item[DlgGraphicsSource] = 0;
-            post(107, d);
+            post(MsgDialogExpose, d);
         }
         return 0;
     }

@@ -61,7 +61,7 @@ std::intptr_t yysubbutton(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::i
     case BM_SETSTATE: {
         const bool was = (os_send_message(w, BM_GETSTATE, 0, 0) & 4) != 0;
         const std::intptr_t r = call(lpNormalButtonProc, w, m, wp, lp);
-        if ((wp != 0) != was && graphics(w)) deliver(w, 107, 0, 0);
+        if ((wp != 0) != was && graphics(w)) deliver(w, MsgDialogExpose, 0, 0);
         return r;
     }
     case OSM_LBUTTONUP:
@@ -103,15 +103,15 @@ std::intptr_t yysubstatic(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::i
                                     : (m == OSM_RBUTTONDOWN || m == OSM_RBUTTONUP || m == OSM_RBUTTONDBLCLK) ? 3
                                     : m == OSM_MOUSEMOVE ? 0 : 2;
         if (m == OSM_MOUSEMOVE) {
-            deliver(w, 106, wp, lp, 0);
+            deliver(w, MsgDialogMouseMove, wp, lp, 0);
         } else if (m == OSM_LBUTTONUP || m == OSM_RBUTTONUP || m == OSM_MBUTTONUP) {
             os_release_capture();
-            deliver(w, 105, wp, lp, button);
+            deliver(w, MsgDialogMouseUp, wp, lp, button);
         } else {
             os_set_capture(w);
             std::int32_t on = 0;
             const bool dbl = m == OSM_LBUTTONDBLCLK || m == OSM_RBUTTONDBLCLK || m == OSM_MBUTTONDBLCLK;
-            deliver(w, dbl && yyinfomessage(MsgDoubleClick, on) ? 116 : 104, wp, lp, button);
+            deliver(w, dbl && yyinfomessage(MsgDoubleClick, on) ? MsgDialogDoubleClick : MsgDialogMouseDown, wp, lp, button);
         }
         return 0;
     }
@@ -286,11 +286,11 @@ std::intptr_t yysubpaint(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::in
     const std::intptr_t r = call(f ? f->previous_proc : nullptr, w, m, wp, lp);
     if (!graphics(w)) return r;
     if (m == OSM_PAINT) {
-        deliver(w, 107, 0, 0);
+        deliver(w, MsgDialogExpose, 0, 0);
     } else if (m == OSM_SIZE) {
         os_invalidate_rect(w, nullptr, true);
         os_update_window(w);
-        deliver(w, 108, wp, lp);
+        deliver(w, MsgDialogResize, wp, lp);
     }
     return r;
 }
