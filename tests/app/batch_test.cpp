@@ -347,8 +347,8 @@ std::string with_line(const std::string& name, int n, const std::string& line) {
     return head + line + (end == std::string::npos ? "" : t.substr(end));
 }
 
-// The exit code of a run whose case cannot be made here (no right to make
-// a mount namespace).
+// The exit code of a run whose process could not be set up for its case (a
+// mount namespace, the user nobody).
 constexpr int CannotMake = 77;
 
 // Runs the program with the arguments here, each file it writes held to
@@ -679,7 +679,8 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     const auto before = snapshot();
     std::string err;
     const int code = run_limited(c.args, err, c.file_limit, c.in_child);
-    if (code == CannotMake) GTEST_SKIP() << "the case cannot be made here";
+    // The suite runs as root (./test.sh), which may make both.
+    ASSERT_NE(code, CannotMake) << "the case's process could not be set up: it needs root and a mount namespace";
     EXPECT_EQ(code, c.code) << err;
     std::string where = c.where;
     if (const std::size_t at = where.find(Here); at != std::string::npos)
@@ -766,7 +767,8 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
 // spellings, and every file stays as it was.
 TEST_F(BatchTest, GridSpeltAsAFileOfTheRunWhereCaseDoesNotCount) {
     FatFolder fat;
-    if (!fat.made()) GTEST_SKIP() << "no FAT folder can be made here (fusefat, mkfs.fat, /dev/fuse)";
+    if (!fat.installed()) GTEST_SKIP() << "fusefat or mkfs.fat is not installed";
+    ASSERT_TRUE(fat.made()) << "the FAT image was not mounted (fusefat needs /dev/fuse and the right to mount)";
     for (const auto& f : std::filesystem::directory_iterator("."))
         if (f.is_regular_file()) write_file(fat.file(f.path().filename().string()), read_file(f.path().string()));
     write_file(fat.file("surfer.grd"), "old grid\n");

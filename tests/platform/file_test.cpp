@@ -901,7 +901,8 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
 // neither makes a file (a kept link to it could not be removed again). The
 // user's own file there saves as usual. Run by the user nobody.
 TEST(OsFile, FileWhoseNameMayNotBeTakenIsRefusedAndNothingMade) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
     TempDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     const std::string shared = dir.file("shared");
@@ -979,7 +980,8 @@ TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
 // there or not yet there, in folders spelt either way; other names are not.
 TEST(OsFile, SameFileUnderEverySpellingWhereCaseDoesNotCount) {
     FatFolder fat;
-    if (!fat.made()) GTEST_SKIP() << "no FAT folder can be made here (fusefat, mkfs.fat, /dev/fuse)";
+    if (!fat.installed()) GTEST_SKIP() << "fusefat or mkfs.fat is not installed";
+    ASSERT_TRUE(fat.made()) << "the FAT image was not mounted (fusefat needs /dev/fuse and the right to mount)";
     write_file(fat.file("demo.fem"), "m");
     ASSERT_EQ(mkdir(fat.file("sub").c_str(), 0755), 0);
     write_file(fat.file("sub/run.ini"), "r");

@@ -139,7 +139,7 @@ TEST(OsSystem, FactsOfTheMachine) {
 // processor of another family lists no ssse3).
 TEST(OsSystem, ProcessorFeaturesAsTheKernelListsThem) {
     std::ifstream info("/proc/cpuinfo");
-    if (!info) GTEST_SKIP() << "no /proc/cpuinfo to compare with";
+    ASSERT_TRUE(info) << "/proc/cpuinfo cannot be read";
     bool listed = false;
     for (std::string line; std::getline(info, line);) {
         if (line.rfind("flags", 0) != 0) continue;

@@ -27,7 +27,8 @@ std::string program(const std::string& name) {
 
 FatFolder::FatFolder() {
     const std::string mkfs = program("mkfs.fat"), fuse = program("fusefat");
-    if (mkfs.empty() || fuse.empty()) return;
+    installed_ = !mkfs.empty() && !fuse.empty();
+    if (!installed_) return;
     const std::string image = image_dir_.file("fat.img");
     mount_ = image_dir_.file("mnt");
     std::filesystem::create_directory(mount_);

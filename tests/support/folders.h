@@ -9,15 +9,17 @@
 // A folder on a FAT file system, mounted through FUSE (fusefat) from an
 // image that mkfs.fat makes in a temporary directory: a folder that does not
 // tell case apart (and numbers each spelling of a name apart), and refuses
-// unnamed files and hard links. made() is false where either program is
-// missing or the mount is refused (no /dev/fuse, no right to mount); the
-// folder is unmounted with the object.
+// unnamed files and hard links. installed() is false where either program
+// is missing (tools/install-deps.sh installs both); made() is false where
+// the folder could not be made or mounted; the folder is unmounted with the
+// object.
 class FatFolder {
 public:
     FatFolder();
     ~FatFolder();
     FatFolder(const FatFolder&) = delete;
     FatFolder& operator=(const FatFolder&) = delete;
+    bool installed() const { return installed_; }
     bool made() const { return mounted_; }
     std::string path() const { return mount_; }
     std::string file(const std::string& name) const { return mount_ + "/" + name; }
@@ -25,6 +27,7 @@ public:
 private:
     TempDir image_dir_;
     std::string mount_;
+    bool installed_ = false;
     bool mounted_ = false;
 };
 
