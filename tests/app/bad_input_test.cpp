@@ -24,7 +24,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/window/text.h"
 #include "tests/app/app_test.h"
-#include "tests/support/sha256.h"
+#include "tests/support/folders.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
@@ -300,24 +300,6 @@ void holes(const std::string& name, const std::string& text, std::size_t size) {
     std::filesystem::resize_file(name, size);
 }
 
-// What lies in the folder: every name with its kind, and every file's
-// SHA-256; a file of many megabytes, which the readers only read, by its
-// size, inode and time of change, which any write or replacement changes.
-std::map<std::string, std::string> folder_sums() {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
-        const std::string name = e.path().string();
-        struct stat s {};
-        if (::lstat(name.c_str(), &s) != 0) files[name] = "gone";
-        else if (S_ISREG(s.st_mode) && s.st_size > (8 << 20))
-            files[name] = "file of " + std::to_string(s.st_size) + " bytes, inode " + std::to_string(s.st_ino) +
-                          ", changed " + std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
-        else if (S_ISREG(s.st_mode)) files[name] = sha256_hex(read_file(name));
-        else files[name] = S_ISDIR(s.st_mode) ? "directory" : "other";
-    }
-    return files;
-}
-
 bool map_layer(const std::string& name) {
     map_bln.mapon(1) = 1;
     map_bln.mapwidth(1) = 1;
@@ -341,10 +323,6 @@ bool profile_settings() {
 }  // namespace
 
 TEST_F(BadSideFileTest, EveryReaderRefusesAFilePastItsLimitsAndChangesNoFile) {
-    // The files are told apart by their digests: two known ones, of one block and of two.
-    ASSERT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    ASSERT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     const std::string river = "1\n0 0\n10 10\nEND\nEND\n", attributes = "id wl1 wl2 bl1 bl2 w1 w2 c\n1 5 5 3 3 10 10 2\n";
     struct Side {
         const char* reader;
@@ -376,7 +354,7 @@ TEST_F(BadSideFileTest, EveryReaderRefusesAFilePastItsLimitsAndChangesNoFile) {
             // One byte too many; or a line of the limit's length and one more,
             // without a line end, in a file within the size.
             holes(side.name, side.head, size ? side.limits.bytes + 1 : side.head.size() + side.limits.line + 1);
-            const auto before = folder_sums();
+            const auto before = folder_snapshot(".", true);
             EXPECT_TRUE(side.read());
             ASSERT_EQ(errors().size(), 1u);
             const std::string expected = size ? "larger than " + std::to_string(side.limits.bytes) + " bytes"
@@ -384,7 +362,7 @@ TEST_F(BadSideFileTest, EveryReaderRefusesAFilePastItsLimitsAndChangesNoFile) {
                                                     std::to_string(side.limits.line) + " characters";
             EXPECT_NE(errors()[0].find(side.name), std::string::npos) << errors()[0];
             EXPECT_NE(errors()[0].find(expected), std::string::npos) << errors()[0];
-            EXPECT_EQ(folder_sums(), before);
+            EXPECT_EQ(folder_snapshot(".", true), before);
             std::filesystem::remove(side.name);
         }
     }

@@ -305,29 +305,6 @@ TEST_F(BatchTest, NamesWithBlanksTabsAndLongPathsAreTheFilesNamed) {
 
 namespace {
 
-// What lies in the run's directory: per name, its kind and its bytes (for
-// a file of many megabytes, which the program only reads, its size, inode
-// and time of change, which any write or replacement changes).
-std::map<std::string, std::string> snapshot() {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(".")) {
-        const std::string name = e.path().filename().string();
-        // A FUSE folder keeps a file removed while still open under such a
-        // name until its last close: the mount's own, gone a moment later.
-        if (name.rfind(".fuse_hidden", 0) == 0) continue;
-        const auto st = e.symlink_status();
-        struct stat s {};
-        if (std::filesystem::is_symlink(st)) files[name] = "link to " + std::filesystem::read_symlink(e.path()).string();
-        else if (::lstat(name.c_str(), &s) == 0 && S_ISREG(s.st_mode) && s.st_size > (8 << 20))
-            files[name] = "file of " + std::to_string(s.st_size) + " bytes, inode " + std::to_string(s.st_ino) +
-                          ", changed " + std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
-        else if (std::filesystem::is_regular_file(st)) files[name] = read_file(name);
-        else if (std::filesystem::is_directory(st)) files[name] = "directory";
-        else files[name] = "other";
-    }
-    return files;
-}
-
 // The first n lines of a file.
 std::string first_lines(const std::string& name, int n) {
     const std::string t = read_file(name);
@@ -676,7 +653,7 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     write_file("surfer.grd", "old grid\n");
     if (c.args == std::vector<std::string>{"run.ini"}) write_file("run.ini", c.ini);
     if (c.setup) c.setup();
-    const auto before = snapshot();
+    const auto before = folder_snapshot();
     std::string err;
     const int code = run_limited(c.args, err, c.file_limit, c.in_child);
     // The suite runs as root (./test.sh), which may make both.
@@ -688,7 +665,7 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     EXPECT_NE(err.find(where), std::string::npos) << err;
     EXPECT_NE(err.find(c.what), std::string::npos) << err;
     // Byte for byte, and no file more (no temporary file left behind).
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(folder_snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches()),
@@ -717,11 +694,11 @@ void restore(const std::map<std::string, std::string>& files) {
 TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
     write_file("surfer.grd", "old grid\n");
     write_file("run.ini", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\nsurfer.grd\n");
-    const auto before = snapshot();
+    const auto before = folder_snapshot();
     // What the run writes, from a run of its own.
     std::string err;
     ASSERT_EQ(run("run.ini", err), 0) << err;
-    const auto renewed = snapshot();
+    const auto renewed = folder_snapshot();
     ASSERT_NE(renewed.at("surfer.grd"), before.at("surfer.grd"));
     ASSERT_NE(renewed.at("zeltramo.ini"), before.at("zeltramo.ini"));
     for (const bool unnamed : {true, false}) {
@@ -749,12 +726,12 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
             }
             EXPECT_EQ(run("none.ini", err), 2);
             EXPECT_NE(err.find("none.ini: No such file"), std::string::npos) << err;
-            const auto after = snapshot();
+            const auto after = folder_snapshot();
             const bool renew = after.at("surfer.grd") == renewed.at("surfer.grd");
             EXPECT_EQ(after, renew ? renewed : before);
             outcomes.insert(renew);
             ASSERT_EQ(run("run.ini", err), 0) << err;
-            EXPECT_EQ(snapshot(), renewed);
+            EXPECT_EQ(folder_snapshot(), renewed);
         }
         EXPECT_TRUE(completed);
         EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
@@ -791,12 +768,12 @@ TEST_F(BatchTest, GridSpeltAsAFileOfTheRunWhereCaseDoesNotCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
         write_file("run.ini", Model + Surfer + "0\n3\n" + c.grid + "\n");
-        const auto before = snapshot();
+        const auto before = folder_snapshot();
         std::string err;
         EXPECT_EQ(run_limited({"run.ini"}, err, 0), 2) << err;
         EXPECT_NE(err.find("run.ini, line 7"), std::string::npos) << err;
         EXPECT_NE(err.find(c.what), std::string::npos) << err;
         EXPECT_NE(err.find(c.other), std::string::npos) << err;
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(folder_snapshot(), before);
     }
 }

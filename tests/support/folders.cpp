@@ -65,3 +65,30 @@ bool in_folder_without_new_files(const std::string& dir, const std::function<boo
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+namespace {
+std::string kept_as(const std::filesystem::path& path) {
+    struct stat s {};
+    if (::lstat(path.c_str(), &s) != 0) return "gone";
+    if (S_ISLNK(s.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISDIR(s.st_mode)) return "directory";
+    if (!S_ISREG(s.st_mode)) return "other";
+    if (s.st_size > (8 << 20))
+        return "file of " + std::to_string(s.st_size) + " bytes, inode " + std::to_string(s.st_ino) + ", changed " +
+               std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
+    return read_file(path.string());
+}
+}  // namespace
+
+std::map<std::string, std::string> folder_snapshot(const std::string& dir, bool recursive) {
+    std::map<std::string, std::string> files;
+    const auto take = [&](const std::filesystem::directory_entry& e) {
+        if (e.path().filename().string().rfind(".fuse_hidden", 0) == 0) return;
+        files[e.path().lexically_relative(dir).string()] = kept_as(e.path());
+    };
+    if (recursive)
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) take(e);
+    else
+        for (const auto& e : std::filesystem::directory_iterator(dir)) take(e);
+    return files;
+}

@@ -2,6 +2,7 @@
 // Folders that behave as other file systems and users see them: a FAT
 // folder, and a folder that takes no new file for the process that writes.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "tests/support/quinda_test.h"
@@ -47,3 +48,12 @@ constexpr unsigned NobodyId = 65534;
 // itself. What fn checks is to be returned, not asserted. The folders above
 // dir must let everyone through (a TempDir is its owner's alone).
 bool in_folder_without_new_files(const std::string& dir, const std::function<bool()>& fn);
+
+// What lies in folder dir (and below it, where recursive), for a check that
+// a run changed nothing there (and to put it back): per name relative to
+// dir, its kind and a file's bytes, a link's target; a file of many megabytes,
+// which the program only reads, by its size, inode and time of change,
+// which any write or replacement changes. A FUSE folder's stand-ins for
+// files removed while still open (".fuse_hidden…", the mount's own, gone at
+// the last close) are passed over.
+std::map<std::string, std::string> folder_snapshot(const std::string& dir = ".", bool recursive = false);
