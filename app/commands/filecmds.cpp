@@ -294,7 +294,7 @@ void cmd_make_wmf() {
     igrhardcopyselect(1, PrinterDriver);
     draw_current_picture();
     if (failure.empty()) prompt_line("WMF written to " + file);
-    else app_input_error("cannot write file " + shown_name(file) + ": " + failure);
+    else app_io_error("cannot write", file, failure);
 }
 
 void cmd_print() {

@@ -324,13 +324,13 @@ int read_fem_model(std::string_view filename, FemModel& m) {
     if (name.empty() || !std::filesystem::exists(path, ec)) return FemMissing;
     // A device or a FIFO would be read until memory runs out.
     if (!std::filesystem::is_regular_file(path, ec)) {
-        app_input_error("cannot read file " + shown_name(name) + ": not a regular file");
+        app_io_error("cannot read", name, "not a regular file");
         return ExitInputError;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > MaxModelFileBytes) {
-        app_input_error("cannot read file " + shown_name(name) + ": larger than a model file can be (" +
-                        std::to_string(MaxModelFileBytes >> 20) + " MB)");
+        app_io_error("cannot read", name,
+                     "larger than a model file can be (" + std::to_string(MaxModelFileBytes >> 20) + " MB)");
         return ExitInputError;
     }
     if (!ec)

@@ -222,7 +222,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     {
         std::string written;
         if (!tmp.read(written)) {
-            app_input_error("cannot open file " + shown_name(tmp.name()));
+            app_io_error("cannot open", tmp.name());
             return false;
         }
         back.open_text(std::move(written), tmp.name());

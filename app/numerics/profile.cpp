@@ -96,12 +96,12 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     if (txt_blank(name)) name = name_field(home_name("profile.res"));
     TextOut res, plt;
     if (!res.create(name)) {
-        app_input_error("cannot create file " + shown_name(txt_c(name)));
+        app_io_error("cannot create", txt_c(name));
         return false;
     }
     const std::string plt_name = home_name("profile.plt");
     if (!plt.create(plt_name)) {
-        app_input_error("cannot create file " + shown_name(plt_name));
+        app_io_error("cannot create", plt_name);
         return false;
     }
     FreeWrite(res).i(n).end();
@@ -185,7 +185,7 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     leakage.iopt = NumGridOptions;
     for (TextOut* o : {&res, &plt})
         if (!o->commit()) {
-            app_input_error("cannot write file " + shown_name(o->name()));
+            app_io_error("cannot write", o->name());
             return false;
         }
     return true;
@@ -390,11 +390,11 @@ void write_profile_settings() {
     TextOut out;
     const std::string name = profile_settings_name();
     if (!out.create(name)) {
-        app_input_error("cannot create file " + shown_name(name));
+        app_io_error("cannot create", name);
         return;
     }
     for (const auto& [field, s] : dialog_texts()) out.line(name_field(*s));
-    if (!out.commit()) app_input_error("cannot write file " + shown_name(name));
+    if (!out.commit()) app_io_error("cannot write", name);
 }
 
 void cmd_profile_numerical() {

@@ -75,6 +75,9 @@ void app_io_error(std::string_view action, const TextIn& in) { app_input_error(i
 void app_io_error(std::string_view action, const TextOut& out) {
     app_input_error(io_text(action, out.name(), out.error()));
 }
+void app_io_error(std::string_view action, const std::string& name, const std::string& reason) {
+    app_input_error(io_text(action, name, reason));
+}
 
 std::string app_read_failure(const TextIn& in) {
     if (in.long_line() > 0)

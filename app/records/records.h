@@ -455,6 +455,8 @@ void app_file_error(const std::string& file, long line, std::string_view why);
 // "cannot create", "cannot write").
 void app_io_error(std::string_view action, const TextIn& in);
 void app_io_error(std::string_view action, const TextOut& out);
+// The same for a file named, with the reason given (none: no reason said).
+void app_io_error(std::string_view action, const std::string& name, const std::string& reason = {});
 // Why a file could not be read, as it is reported: a line past its
 // layout's limit at its place ("input error in file <file>, line <n>:
 // longer than <limit> characters"), else "cannot read file <file>:
