@@ -29,26 +29,21 @@ differing() {
   n=$(compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}')
   case "$n" in '' | *[!0-9]*) echo size ;; *) echo "$n" ;; esac
 }
-# The picture no longer changes: two grabs in turn alike, within Limit seconds.
-settled() {
-  local end=$((SECONDS + Limit))
-  grab "$work/a.png" || return 1
-  while [ "$SECONDS" -lt "$end" ]; do
-    grab "$work/b.png" || return 1
-    [ "$(differing "$work/a.png" "$work/b.png")" = 0 ] && return 0
-    mv "$work/b.png" "$work/a.png"
-    sleep 0.1
-  done
-  return 1
+# The picture no longer changes: this grab is the one before it.
+unchanged() {
+  grab "$work/b.png" || return 1
+  local n
+  n=$(differing "$work/a.png" "$work/b.png")
+  mv "$work/b.png" "$work/a.png"
+  [ "$n" = 0 ]
 }
-# Waits up to Limit seconds for the window to show the first picture again.
+settled() { grab "$work/a.png" && until_ok unchanged; }
+# The window shows the first picture again ($n: the pixels that differ).
+shows_first() { grab "$work/now.png" && n=$(differing "$work/first.png" "$work/now.png") && [ "$n" = 0 ]; }
 first_picture_again() {
-  local what=$1 n="" end=$((SECONDS + Limit))
-  while [ "$SECONDS" -lt "$end" ]; do
-    grab "$work/now.png" && n=$(differing "$work/first.png" "$work/now.png")
-    [ "$n" = 0 ] && return 0
-    sleep 0.2
-  done
+  local what=$1
+  n=""
+  until_ok shows_first && return 0
   cp "$work/now.png" "$grabs/resize-$what.png" 2>/dev/null
   fail "$what: the picture differs from the first one ($n pixels; $grabs/resize-$what.png)"
 }
