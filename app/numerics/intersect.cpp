@@ -428,13 +428,19 @@ void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, fl
     if (y1 == y2) y1 = y1 + 0.1f;
     if (x3 == x4) x3 = x3 + 0.1f;
     if (y3 == y4) y3 = y3 + 0.1f;
-    const float a = (y1 - y2) / (x1 - x2);
-    const float b = y1 - a * x1;
-    const float c = (y3 - y4) / (x3 - x4);
+    // At map coordinates (hundreds of kilometres in metres) a nudged steep
+    // segment has a slope in the thousands and an intercept in the billions,
+    // where single precision steps by hundreds: the crossing is worked out
+    // in extended precision and only stored as reals.
+    using LD = long double;
+    const LD a = (LD{y1} - y2) / (LD{x1} - x2);
+    const LD b = y1 - a * x1;
+    const LD c = (LD{y3} - y4) / (LD{x3} - x4);
     // Parallel segments have no single crossing.
     if (a == c || !std::isfinite(a) || !std::isfinite(c)) return;
-    xs = ((y3 - b) - c * x3) / (a - c);
-    ys = a * xs + b;
+    const LD x = ((y3 - b) - c * x3) / (a - c);
+    xs = static_cast<float>(x);
+    ys = static_cast<float>(a * x + b);
     if (!std::isfinite(xs) || !std::isfinite(ys)) return;
     const long double l1 = dist(x1, y1, x2, y2), l2 = dist(x3, y3, x4, y4);
     if (dist(xs, ys, x1, y1) + dist(xs, ys, x2, y2) <= 1.001L * l1 &&

@@ -1,11 +1,13 @@
 // River-line intersection: two segments, river pieces inside, entering,
 // leaving, crossing and touching nodal areas, the weighted parameter files,
 // the echo file as map layer 4, the command, bad input, and the indexed
-// search against the plain one, and a model load forgetting what was kept
-// of the model before.
+// search against the plain one, a model load forgetting what was kept of
+// the model before, and river lines at real map coordinates.
 #include "app/numerics/intersect.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +79,13 @@ protected:
         ASSERT_TRUE(o.commit());
     }
     static std::vector<std::string> file_lines(const std::string& name) { return crlf_lines(read_file(name)); }
+    // The length of river in each node's area after a run of constant
+    // attributes (the weight is length times width 10 over resistance 2).
+    static std::vector<float> river_lengths() {
+        std::vector<float> len;
+        for (int i = 1; i <= dat4.nnode; ++i) len.push_back(river_work.sumw(i) / 5.0f);
+        return len;
+    }
 };
 
 }  // namespace
@@ -127,7 +136,7 @@ TEST_F(IntersectTest, RiverPiecesInNodalAreas) {
         ASSERT_TRUE(run({{1, c.pts}}, constant_attributes({1}))) << (errors().empty() ? "" : errors()[0]);
         const float len = std::hypot(c.pts[1].x - c.pts[0].x, c.pts[1].y - c.pts[0].y);
         const std::string n = c.name;
-        // Crossings come from single-precision slopes: good to about 1e-4 of a length.
+        // Crossings are stored as reals: good to about 1e-4 of a length.
         const float tol = 1e-4f * len;
         if (n == "inside") {
             EXPECT_FLOAT_EQ(w.inlen(13), len);
@@ -324,6 +333,87 @@ TEST_F(IntersectTest, ModelLoadForgetsWhatWasKeptOfTheModelBefore) {
     int hits = 0;
     for (int i = 1; i <= dat4.nnode; ++i) hits += river_work.sumw(i) > 0;
     EXPECT_GT(hits, 5);
+}
+
+// Map coordinates run to hundreds of kilometres in metres: the same river
+// segments over the same mesh, once near the origin and once moved 155 km
+// east and 463 km north, give each node the same length of river, up to the
+// rounding of single-precision points there. The segments steep enough to
+// have slopes in the hundreds or thousands, where a crossing worked out in
+// single precision lands metres to kilometres off, matter most.
+TEST_F(IntersectTest, RealMapCoordinatesGiveWhatSmallOnesGive) {
+    lattice_mesh(30, 25, 10.0f, 0.3f);
+    // The node places on a raster of 1/64 m, which single precision holds
+    // exactly out there too: the two meshes differ by the shift alone.
+    std::vector<MeshPoint> nodes;
+    for (int i = 1; i <= dat4.nnode; ++i)
+        nodes.push_back({std::round(dat4.xnode(i) * 64.0f) / 64.0f, std::round(dat4.ynode(i) * 64.0f) / 64.0f});
+    std::vector<std::array<int, 3>> elements;
+    for (int e = 1; e <= dat4.nelem; ++e) elements.push_back({dat4.elnode(e, 1), dat4.elnode(e, 2), dat4.elnode(e, 3)});
+    struct Case {
+        const char* name;
+        MeshPoint p1, p2;
+    } cases[] = {
+        {"vertical", {143, 30}, {143, 200}},
+        {"1 m slant", {121, 20}, {122, 215}},
+        {"10 m slant", {201, 15}, {211, 225}},
+        {"horizontal", {12, 117}, {277, 117}},
+        {"slanted", {17, 23}, {263, 211}},
+    };
+    // Four units of the last place at 463 km (1/32 m).
+    const float tol = 0.125f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> len[2];
+        std::vector<std::int32_t> hit[2];
+        const MeshPoint shifts[2] = {{0, 0}, {155000, 463000}};
+        for (int k = 0; k < 2; ++k) {
+            const MeshPoint d = shifts[k];
+            std::vector<MeshPoint> moved = nodes;
+            for (MeshPoint& p : moved) p.x += d.x, p.y += d.y;
+            small_mesh(moved, elements);
+            float total = 0;
+            nodal_area(0, 0, total);
+            ASSERT_TRUE(run({{1, {{c.p1.x + d.x, c.p1.y + d.y}, {c.p2.x + d.x, c.p2.y + d.y}}}}, constant_attributes({1})));
+            len[k] = river_lengths();
+            for (int i = 1; i <= dat4.nnode; ++i) hit[k].push_back(dat40.hitcol(i));
+        }
+        // The segment lies inside the mesh: its nodes share nearly all its
+        // length (of an area crossed more than twice, where it is not
+        // convex, the part between its first two crossings counts).
+        const float full = std::hypot(c.p2.x - c.p1.x, c.p2.y - c.p1.y);
+        float sum = 0;
+        for (float l : len[0]) sum += l;
+        EXPECT_GT(sum, 0.9f * full);
+        EXPECT_LT(sum, 1.001f * full);
+        for (std::size_t i = 0; i < len[0].size(); ++i) EXPECT_NEAR(len[1][i], len[0][i], tol) << "node " << i + 1;
+        EXPECT_EQ(hit[1], hit[0]);
+    }
+}
+
+// The sample model lies at real map coordinates: a ditch running north to
+// south over it finds about as many nodes as the same ditch running east to
+// west, through the program's own intersection.
+TEST_F(IntersectTest, NorthSouthDitchOverTheSampleModel) {
+    const std::string samples = std::string(QUINDA_SOURCE_DIR) + "/samples/";
+    ASSERT_EQ(leesfem(samples + "demo.fem"), FemLoaded);
+    float total = 0;
+    nodal_area(0, 0, total);
+    auto ditch = [&](MeshPoint a, MeshPoint b, float& length) {
+        EXPECT_TRUE(run({{1, {a, b}}}, constant_attributes({1})));
+        int hit = 0;
+        length = 0;
+        for (float l : river_lengths()) hit += l > 0, length += l;
+        return hit;
+    };
+    float ns_len = 0, ew_len = 0;
+    const int ns = ditch({155500, 463000}, {155500, 464300}, ns_len);
+    const int ew = ditch({155500, 463700}, {156800, 463700}, ew_len);
+    EXPECT_GE(ew, 13);
+    EXPECT_GE(ns, ew - 2);
+    EXPECT_LE(ns, ew + 2);
+    EXPECT_GT(ns_len, 0.98f * 1300.0f);
+    EXPECT_GT(ew_len, 0.98f * 1300.0f);
 }
 
 TEST_F(IntersectTest, CommandMakesTheEchoMapLayer4) {
