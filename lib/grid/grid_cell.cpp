@@ -58,11 +58,12 @@ std::intptr_t keydown(OsHandle e, OsHandle grid, GridData& g, std::int32_t type,
             }
             return 0;
         }
-        if (type == GridCheckBox || type == GridMenu) {
-            os_send_message(os_get_parent(grid), OSM_NEXTDLGCTL, shift ? 1 : 0, 0);
-            return 0;
-        }
-        return pass();
+        // Tab leaves the grid: the dialog moves the focus on to the control
+        // after it (before it with Shift). The text and number editors ask
+        // too: the layer's multi-line edit controls would only take Tab as a
+        // character.
+        os_send_message(os_get_parent(grid), OSM_NEXTDLGCTL, shift ? 1 : 0, 0);
+        return 0;
     case OS_VK_RETURN:
         if (!(style & GS_ENTERDOWN)) return pass();
         [[fallthrough]];

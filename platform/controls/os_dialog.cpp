@@ -57,19 +57,32 @@ bool can_take_tab(OsWindow w) {
     return (s & OS_WS_TABSTOP) && (s & OS_WS_VISIBLE) && !(s & OS_WS_DISABLED);
 }
 
+// A child window with the control-parent style, or a child dialog with the
+// control style (an attached page), lends its controls to its parent's order.
+bool lends_controls(OsWindow w) {
+    const std::uint32_t s = os_get_style(w);
+    return (s & OS_WS_CHILD) && ((os_get_ex_style(w) & OS_WS_EX_CONTROLPARENT) || (is_dialog(w) && (s & OS_DS_CONTROL)));
+}
+
 // The controls in keyboard order: children in creation order, descending
-// into child windows with the control-parent style.
+// into the children that lend theirs.
 void walk_items(OsWindow parent, std::vector<OsWindow>& out) {
     for (OsWindow c : os_child_windows(parent)) {
         const std::uint32_t s = os_get_style(c);
         if (!(s & OS_WS_VISIBLE) || (s & OS_WS_DISABLED)) continue;
-        // A child dialog with the control style (an attached page) lends its controls to the order.
-        if ((os_get_ex_style(c) & OS_WS_EX_CONTROLPARENT) || (is_dialog(c) && (s & OS_DS_CONTROL))) {
+        if (lends_controls(c)) {
             walk_items(c, out);
             continue;
         }
         out.push_back(c);
     }
+}
+
+// The dialog whose keyboard order a dialog's controls belong to: a page
+// goes up to the dialog that holds it.
+OsWindow keyboard_dialog(OsWindow dialog) {
+    while (lends_controls(dialog) && is_dialog(os_get_parent(dialog))) dialog = os_get_parent(dialog);
+    return dialog;
 }
 
 std::intptr_t dlgcode(OsWindow w, const OsMsg* m) {
@@ -153,6 +166,14 @@ std::intptr_t dialog_wndproc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std
         }
         d->defid = id;
         return 1;
+    }
+    case OSM_NEXTDLGCTL: {
+        // lp 0: the next control after the focus (wp 0) or the one before it;
+        // otherwise wp is the control to go to.
+        const OsWindow top = keyboard_dialog(w);
+        const OsWindow to = lp ? static_cast<OsWindow>(wp) : os_next_tab_item(top, os_get_focus(), wp != 0);
+        if (to && os_is_child(top, to)) focus_item(to);
+        return 0;
     }
     case OSM_SETFOCUS: {
         OsWindow f = os_is_child(w, d->focus_item) ? d->focus_item : os_next_tab_item(w, 0, false);
@@ -493,6 +514,8 @@ OsWindow os_get_dlg_item(OsWindow dialog, std::int32_t id) {
 OsWindow os_next_tab_item(OsWindow dialog, OsWindow from, bool previous) {
     std::vector<OsWindow> all;
     walk_items(dialog, all);
+    // A window inside a control (the cell editor of a grid) stands for that control.
+    while (from && from != dialog && std::find(all.begin(), all.end(), from) == all.end()) from = os_get_parent(from);
     std::vector<OsWindow> stops;
     for (OsWindow w : all)
         if (can_take_tab(w) || w == from) stops.push_back(w);

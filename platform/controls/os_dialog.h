@@ -19,6 +19,9 @@
 
 // ---- messages -----------------------------------------------------------------
 enum : std::uint32_t {
+    // To a dialog: lp 0 moves the focus to the next tab stop after the
+    // control holding it (wp 0) or the previous one (wp non-zero); lp non-zero
+    // moves it to the control wp. A page passes it to the dialog holding it.
     OSM_NEXTDLGCTL = 0x0028,
     OSM_SETFONT = 0x0030,
     OSM_GETFONT = 0x0031,
@@ -352,7 +355,8 @@ bool os_is_dialog_message(OsWindow dialog, const OsMsg& m);
 // The control with that id among a window's children, 0 when none.
 OsWindow os_get_dlg_item(OsWindow dialog, std::int32_t id);
 // The next (or previous) tab-stop control after from, in the dialog and the
-// child dialogs it holds; 0 when there is none.
+// child dialogs it holds; 0 when there is none. A window inside a control
+// (the cell editor of a grid) stands for that control.
 OsWindow os_next_tab_item(OsWindow dialog, OsWindow from, bool previous);
 // The dialog procedure of a dialog window.
 OsDlgProc os_dialog_proc(OsWindow dialog);

@@ -244,4 +244,46 @@ TEST_F(DialogTest, TabGoesIntoAnAttachedPage) {
     WDialogUnload();
 }
 
+// A control asks its dialog to move the focus on (a field of a page asks
+// the page): to the next or previous tab stop after the field that holds
+// the focus, in the order of the dialog that holds the page, or to the
+// control it names; a window outside the dialog is not gone to.
+TEST_F(DialogTest, TheNextControlRequestMovesTheFocus) {
+    ASSERT_EQ(load_show(764), 0);
+    const OsHandle owner = dlg();
+    WDialogSelect(765);
+    const OsHandle page = dlg();
+    WDialogSelect(764);
+    const auto field = [&](std::int32_t id) { return os_get_dlg_item(id <= 7660 ? owner : page, id); };
+    struct Case {
+        const char* what;
+        bool to_page;                 // sent to the page, else to the dialog
+        std::int32_t from;            // the field with the focus
+        std::uintptr_t wp;
+        std::int32_t lp;
+        std::int32_t named;           // a field named by wp (with lp 1)
+        std::int32_t want;
+    } const cases[] = {
+        {"next on the page", true, 7661, 0, 0, 0, 7662},
+        {"previous leaves the page for its tab field", true, 7661, 1, 0, 0, 7660},
+        {"next leaves the page for OK", true, 7663, 0, 0, 0, 1},
+        {"next from the dialog's last field wraps", false, 2, 0, 0, 0, 7660},
+        {"previous from OK goes into the page", false, 1, 1, 0, 0, 7663},
+        {"a control named", false, 7661, 0, 1, 2, 2},
+        {"a page's field named to the page", true, 1, 0, 1, 7663, 7663},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        os_set_focus(field(c.from));
+        settle();
+        const std::uintptr_t wp = c.named ? static_cast<std::uintptr_t>(field(c.named)) : c.wp;
+        os_send_message(c.to_page ? page : owner, OSM_NEXTDLGCTL, wp, c.lp);
+        EXPECT_EQ(os_get_focus(), field(c.want));
+    }
+    os_set_focus(field(7662));
+    os_send_message(owner, OSM_NEXTDLGCTL, static_cast<std::uintptr_t>(wtab.wWindow[0]), 1);
+    EXPECT_EQ(os_get_focus(), field(7662));
+    WDialogUnload();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/system/os_cliptext.h"
 #include "platform/application/os_menu.h"
 #include "platform/drawing/os_metafile.h"
+#include "platform/testinput/os_user.h"
 #include "tests/grid/grid_fixture.h"
 
 namespace {
@@ -161,6 +162,88 @@ TEST_F(NavigationTest, TheKeyTable) {
         EXPECT_EQ(row(), c.want_row);
         EXPECT_EQ(os_beep_count() - beeps, c.beeps);
     }
+}
+
+// Tab and Shift+Tab typed in a cell of each kind, in a grid between an edit
+// and a check box: without cell tabbing the focus leaves the grid for the
+// field after it (before it) and comes back to the same cell, whether the
+// dialog keyboard takes the key or the editor does (Enter goes down: the
+// editors take every key); with cell tabbing it moves from cell to cell.
+TEST_F(NavigationTest, TabLeavesTheGridFromEveryKindOfCellUnlessItTabsCells) {
+    ASSERT_EQ(load(8808), 0);
+    GridData& g = data();
+    const OsHandle before = os_get_dlg_item(dlg(), 8860), after = os_get_dlg_item(dlg(), 8861);
+    const std::uint32_t base = os_get_style(grid());
+    const auto tab = [&](std::uint32_t mods) {
+        os_user_key(OS_VK_TAB, mods);
+        run();
+    };
+    struct Kind {
+        const char* name;
+        std::int32_t col;
+    } const kinds[] = {{"text", 0},   {"integer spin", 2}, {"real", 3}, {"double", 4},
+                       {"check box", 5}, {"read-only text", 6}, {"menu", 7}};
+    struct Style {
+        const char* name;
+        std::uint32_t bits;
+        bool cells;     // Tab moves between cells
+    } const styles[] = {{"plain", 0, false},
+                        {"enter goes down", GS_ENTERDOWN, false},
+                        {"wrapping rows", GS_WRAPROWS, false},
+                        {"tab cells", GS_TABCELLS, true},
+                        {"tab cells, enter goes down", GS_TABCELLS | GS_ENTERDOWN, true}};
+    for (const Style& s : styles) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(s.name) + ", " + k.name);
+            os_set_style(grid(), base | s.bits);
+            enter(k.col, 3);
+            ASSERT_EQ(os_get_focus(), g.hEditor);
+            const int beeps = os_beep_count();
+            tab(0);
+            if (s.cells) {
+                const bool last = k.col == g.nColumns - 1;
+                EXPECT_EQ(os_get_focus(), g.hEditor);
+                EXPECT_EQ(col(), last ? k.col : k.col + 1);
+                EXPECT_EQ(os_beep_count() - beeps, last ? 1 : 0);
+                tab(OS_IN_SHIFT);
+                EXPECT_EQ(os_get_focus(), g.hEditor);
+                EXPECT_EQ(col(), last ? k.col - 1 : k.col);
+                EXPECT_EQ(row(), 3);
+                continue;
+            }
+            EXPECT_EQ(os_get_focus(), after);
+            tab(OS_IN_SHIFT);
+            EXPECT_EQ(os_get_focus(), g.hEditor);
+            EXPECT_EQ(col(), k.col);
+            EXPECT_EQ(row(), 3);
+            tab(OS_IN_SHIFT);
+            EXPECT_EQ(os_get_focus(), before);
+            tab(0);
+            EXPECT_EQ(os_get_focus(), g.hEditor);
+            EXPECT_EQ(col(), k.col);
+            EXPECT_EQ(row(), 3);
+            EXPECT_EQ(os_beep_count(), beeps);
+        }
+    }
+    // The Tab that leaves a text cell types nothing into it or elsewhere.
+    os_set_style(grid(), base);
+    enter(0, 3);
+    os_user_type("ab");
+    tab(0);
+    tab(OS_IN_SHIFT);
+    tab(OS_IN_SHIFT);
+    EXPECT_EQ(cell(1, 4), "ab");
+    EXPECT_EQ(os_get_window_text(before), "");
+    EXPECT_EQ(os_send_message(after, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // A number outside its column's range holds the focus in its cell.
+    enter(3, 3);
+    os_user_type("500");
+    run();
+    const int beeps = os_beep_count();
+    tab(0);
+    EXPECT_EQ(os_get_focus(), g.hEditor);
+    EXPECT_EQ(col(), 3);
+    EXPECT_EQ(os_beep_count() - beeps, 1);
 }
 
 TEST_F(NavigationTest, LeftAndRightMoveTheCaretFirst) {
