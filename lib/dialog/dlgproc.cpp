@@ -91,7 +91,7 @@ std::intptr_t command(OsHandle d, DialogRecord* r, std::uintptr_t wp, std::intpt
     }
     if (code == 2) {
         const FieldRecord* f = yyfieldrecord(ctl);
-        if (!(f && (f->flags & 2))) yyDefaultButton(ctl ? ctl : d);
+        if (!(f && (f->flags & FieldFlagNoDoubleClickDefault))) yyDefaultButton(ctl ? ctl : d);
         return 0;
     }
     if (code == 1 || code == 3 || code == 4 || code == 5 || code == 6 || code == 256 || code == 768)
