@@ -91,7 +91,7 @@ std::intptr_t command(OsHandle d, DialogRecord* r, std::uintptr_t wp, std::intpt
     }
     if (code == 2) {
         const FieldRecord* f = yyfieldrecord(ctl);
-        if (!(f && (f->flags & 2))) yyDefaultButton(ctl ? ctl : d);
+        if (!(f && (f->flags & FieldFlagNoDoubleClickDefault))) yyDefaultButton(ctl ? ctl : d);
         return 0;
     }
     if (code == 1 || code == 3 || code == 4 || code == 5 || code == 6 || code == 256 || code == 768)
@@ -413,14 +413,16 @@ std::intptr_t yydialogproc(OsHandle d, std::uint32_t msg, std::uintptr_t wp, std
     if (msg == OSM_INITDIALOG) return yydialoginitialise(d, reinterpret_cast<DialogRecord*>(lp));
     DialogRecord* r = yydialogrecord(d);
     // A grid's current cell moved or its value changed: the grid becomes the
-    // current field and, outside the modal copy, the program hears of it
-    // with the cell as Y.
+    // last active control and, outside the modal copy, the current field, and
+    // the program hears of it with the cell as Y. The modal copy keeps its
+    // fields: the push button that ends it sets its exit field.
     if (msg != 0 && msg == grid_state.GM_CELLCHANGE) {
         if (!r || dlgtab.creating) return 1;
+        yyUpdateLast(d, os_get_dlg_item(d, static_cast<std::int32_t>(wp)));
+        if (yyismodaldialog(d)) return 1;
         r->item[DlgPreviousField] = r->item[DlgCurrentField];
         r->item[DlgCurrentField] = static_cast<std::int32_t>(wp);
-        yyUpdateLast(d, os_get_dlg_item(d, static_cast<std::int32_t>(wp)));
-        if (!yyismodaldialog(d)) post(MsgFieldChanged, d, 0, lp);
+        post(MsgFieldChanged, d, 0, lp);
         return 1;
     }
     switch (msg) {

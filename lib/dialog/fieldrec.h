@@ -33,11 +33,14 @@ struct FieldRecord {
     std::int32_t right_distance = 0;
     std::int32_t bottom_distance = 0;
     std::int32_t anchors = 0;
-    std::int32_t flags = 0;
+    std::int32_t flags = 0;   // "[Flags]", bits by value (FieldFlagNoDoubleClickDefault)
     std::int32_t cursor = 0;
     // The library's number of that cursor.
     std::int32_t cursor_number = 0;
 };
+
+// A double click in the list or tree field does not press the default button.
+constexpr std::int32_t FieldFlagNoDoubleClickDefault = 1;
 
 // Whether a window is of the class with this atom (an atom of 0, a class
 // not registered yet, matches no window).

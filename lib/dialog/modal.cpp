@@ -152,6 +152,19 @@ void copy_control(OsHandle dc, OsHandle ss, OsHandle sc, DialogRecord* drec, con
     }
 }
 
+// Every tool bar inside a window, its own and those of the windows within
+// it (child windows, grid and editor windows), drawn again at once: the
+// picture put back over the client says nothing of them.
+void redraw_toolbars(OsHandle w) {
+    for (const OsHandle c : os_child_windows(w)) {
+        if (os_get_class_name(c) == "ToolbarWindow32") {
+            os_invalidate_rect(c, nullptr, true);
+            os_update_window(c);
+        }
+        redraw_toolbars(c);
+    }
+}
+
 }  // namespace
 
 ControlImage control_image(OsHandle c) {
@@ -267,8 +280,7 @@ void yygetwindowbitmap(std::int32_t mode, std::int32_t leave_out, std::int32_t& 
         os_snapshot_free(wtab.hImage[ix(s)]);
         wtab.hImage[ix(s)] = 0;
         os_validate_rect(c, nullptr);
-        for (const OsHandle tb : wtab.hToolbar[ix(s)])
-            if (tb) os_update_window(tb);
+        redraw_toolbars(wtab.wWindow[ix(s)]);
     }
     for (std::int32_t s = 1; s <= dlgtab.nDialogs; ++s) {
         const OsHandle d = dlgtab.hDialogList[ix(s)];

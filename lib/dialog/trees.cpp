@@ -251,7 +251,8 @@ std::intptr_t yytreenotify(OsHandle d, std::intptr_t lp) {
     if (n->hdr.code == OS_NM_DBLCLK) {
         OsTreeItem it;
         const FieldRecord* f = yyfieldrecord(tree);
-        if (read_item(tree, n->new_item, it) && it.children == 0 && !(f && (f->flags & 2))) yyDefaultButton(tree);
+        if (read_item(tree, n->new_item, it) && it.children == 0 && !(f && (f->flags & FieldFlagNoDoubleClickDefault)))
+            yyDefaultButton(tree);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tests/dialog/dialog_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class EventsTest : public DialogTest {
@@ -79,15 +81,25 @@ TEST_F(EventsTest, TypingPostsNothingAndFillsTheField) {
     EXPECT_EQ(m.VALUE2, 7002);
 }
 
+// The field's flags are bits by value: 1 keeps the default button from a
+// double click, the other bits leave it alone.
 TEST_F(EventsTest, ListDoubleClickPressesTheDefaultButtonUnlessItsFlagSaysNo) {
+    const struct {
+        std::int32_t flags;
+        bool presses;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {4, true}};
     const OsHandle list = item(7003);
-    click(list, 10, 3, true);
-    std::vector<std::string> got = messages();
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back().substr(0, 4), "3:1:");
-    yyfieldrecord(list)->flags = 2;
-    click(list, 10, 3, true);
-    for (const std::string& s : messages()) EXPECT_NE(s.substr(0, 2), "3:");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        yyfieldrecord(list)->flags = c.flags;
+        click(list, 10, 3, true);
+        const std::vector<std::string> got = messages();
+        const auto pressed = std::count_if(got.begin(), got.end(), [](const std::string& m) { return m.rfind("3:", 0) == 0; });
+        EXPECT_EQ(pressed, c.presses ? 1 : 0) << testing::PrintToString(got);
+        if (c.presses) {
+            EXPECT_EQ(got.back().substr(0, 4), "3:1:");
+        }
+    }
 }
 
 TEST_F(EventsTest, ArrowsMoveWithinARadioGroup) {

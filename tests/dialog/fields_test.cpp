@@ -677,20 +677,36 @@ TEST_F(FieldsTest, TreesInOneTable) {
 TEST_F(FieldsTest, ADoubleClickOnALeafPressesTheDefaultButton) {
     // Down the rows: the pop-up Maps presses nothing, its leaf Roads does.
     const OsHandle tree = item(7623);
+    const auto presses = [this] {
+        const std::vector<std::string> got = messages();
+        return std::any_of(got.begin(), got.end(), [](const std::string& m) { return m.rfind("3:1:", 0) == 0; });
+    };
     OsRect r;
     os_get_client_rect(tree, r);
     std::int32_t id = 0;
     bool pressed = false;
-    for (int y = 2; y < r.height() && !pressed; y += 3) {
+    int y = 2;
+    for (; y < r.height() && !pressed; y += 3) {
         click(tree, 40, y, true);
-        const std::vector<std::string> got = messages();
-        pressed = std::any_of(got.begin(), got.end(), [](const std::string& m) { return m.rfind("3:1:", 0) == 0; });
+        pressed = presses();
         std::int32_t f = 7623;
         std::string t;
         yyfieldgettree(f, id, false, t, 0);
     }
     EXPECT_TRUE(pressed);
     EXPECT_EQ(id, 7601);
+    // The tree's flags, by value: 1 keeps the default button, the other bits leave it.
+    y -= 3;
+    const struct {
+        std::int32_t flags;
+        bool presses;
+    } cases[] = {{1, false}, {2, true}, {3, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        yyfieldrecord(tree)->flags = c.flags;
+        click(tree, 40, y, true);
+        EXPECT_EQ(presses(), c.presses);
+    }
 }
 
 // A change of the tree, while the focus was last reported in another

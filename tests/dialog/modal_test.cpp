@@ -1,9 +1,13 @@
 #include "tests/dialog/dialog_fixture.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "lib/dialog/commondlg.h"
+#include "lib/window/childwin.h"
+#include "lib/window/menus.h"
+#include "platform/application/os_menu.h"
 #include "platform/drawing/os_dc.h"
 #include "platform/drawing/os_gdi.h"
 
@@ -166,6 +170,57 @@ TEST_F(ModalTest, SnapshotsNest) {
     yygetwindowbitmap(1, 0, status);
     EXPECT_EQ(wtab.hImage[0], 0);
     yygetwindowbitmap(0, 0, status);
+}
+
+// The last release of the snapshots draws again, at once, the tool bars of
+// the window and of the child windows inside it: a button greyed while the
+// picture was up shows greyed when it goes.
+TEST_F(ModalTest, ReleaseRedrawsTheToolBarsOfTheChildWindowsInside) {
+    std::int32_t child = 0;
+    WindowOpenChild(child, WinInside | 7, 500, 500, 6000, 6000);   // in window units of the root's client
+    ASSERT_EQ(child, 1);
+    WMenuToolbar(770, 0, 1);
+    WMenuToolbar(770, child, 1);
+    ASSERT_EQ(infoerror(1), 0);
+    const OsHandle root_bar = wtab.hToolbar[0][0], child_bar = wtab.hToolbar[ix(child)][0];
+    ASSERT_NE(child_bar, 0);
+    ASSERT_TRUE(os_is_child(wtab.hClient[0], child_bar));
+    // Paints each bar receives, counted by a subclass.
+    static std::map<OsHandle, std::pair<OsWndProc, int>> bars;
+    bars.clear();
+    for (const OsHandle b : {root_bar, child_bar})
+        bars[b].first = os_set_window_proc(b, [](OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+            auto& [proc, paints] = bars[w];
+            if (m == OSM_PAINT) ++paints;
+            return proc(w, m, wp, lp);
+        });
+    settle();
+    // The red end of the button's picture, in the bar.
+    OsRect box;
+    ASSERT_TRUE(os_toolbar_button_rect(child_bar, 0, box));
+    const std::int32_t x = box.left + (box.width() - 10) / 2 + 8, y = box.top + (box.height() - 4) / 2 + 1;
+    const auto pixel = [&] {
+        const std::int32_t shot = os_snapshot_take(child_bar);
+        const std::int64_t p = os_snapshot_pixel(shot, x, y);
+        os_snapshot_free(shot);
+        return p;
+    };
+    EXPECT_EQ(pixel(), 0x0000FF);
+    std::int32_t status = -1;
+    yygetwindowbitmap(1, -1, status);
+    ASSERT_NE(wtab.hImage[0], 0);
+    EXPECT_EQ(wtab.hImage[ix(child)], 0);   // inside the root window's picture
+    os_send_message(child_bar, OSM_TB_ENABLEBUTTON, 7770, 0);
+    for (auto& [w, b] : bars) b.second = 0;
+    yygetwindowbitmap(0, -1, status);
+    // Drawn during the release itself, with no message taken in between.
+    EXPECT_EQ(bars[child_bar].second, 1);
+    EXPECT_EQ(bars[root_bar].second, 1);
+    OsRect pending;
+    EXPECT_FALSE(os_get_update_rect(child_bar, pending, false));
+    EXPECT_EQ(pixel(), 0xABABAB);   // the red greyed: 128 + its grey / 2
+    for (const auto& [w, b] : bars) os_set_window_proc(w, b.first);
+    bars.clear();
 }
 
 TEST_F(ModalTest, ADialogLoadedUnderAnIdOfItsOwnShowsItsOwnTemplate) {

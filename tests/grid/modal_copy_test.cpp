@@ -2,6 +2,9 @@
 // the storage goes with the last grid that uses it.
 #include "tests/grid/grid_fixture.h"
 
+#include "lib/dialog/fields.h"
+#include "lib/window/fetch.h"
+#include "lib/window/messages.h"
 #include "platform/controls/os_msgbox.h"
 
 using ModalCopyTest = GridTest;
@@ -63,4 +66,54 @@ TEST_F(ModalCopyTest, StorageLastsUntilTheLastGridUsingItGoes) {
     EXPECT_EQ(v, 78);
     EXPECT_EQ(err(), 0);
     EXPECT_EQ(yygriddata(second)->pColumns.use_count(), 1);
+}
+
+// The user moves through the cells of the grid in the modal copy and clicks
+// OK: the copy reports nothing and keeps its fields, so the exit field is
+// the one the dialog had before the show, not the grid.
+TEST_F(ModalCopyTest, CellChangesInTheCopyLeaveTheExitField) {
+    wmessageenable(MsgFieldChanged, 1);
+    WDialogLoad(8806);
+    ASSERT_EQ(err(), 0);
+    DialogRecord& loaded = *yydialogrecord(dlg());
+    loaded.item[DlgCurrentField] = 1;
+    loaded.item[DlgPreviousField] = 0;
+    const auto click = [](OsHandle w, std::int32_t x, std::int32_t y) {
+        os_input_mouse(w, OS_MOUSE_PRESS, 1, x, y);
+        os_input_mouse(w, OS_MOUSE_RELEASE, 1, x, y);
+    };
+    // A click in the middle of a cell of the copy's grid.
+    const auto click_cell = [&click](OsWindow copy, std::int32_t col, std::int32_t row) {
+        GridData& g = *yygriddata(os_get_dlg_item(copy, Grid));
+        std::int32_t x = 0;
+        for (std::int32_t c = g.iFirstColumn; c < col; ++c) x += g.column(c).nWidth - 1;
+        click(g.hCellArea, x + g.column(col).nWidth / 2, (row - g.iTopRow) * (g.nRowHeight - 1) + g.nRowHeight / 2);
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> cells;
+    int step = 0;
+    os_dialog_set_script([&](OsWindow copy) {
+        const GridData& g = *yygriddata(os_get_dlg_item(copy, Grid));
+        switch (step++) {
+        case 0: click_cell(copy, 1, 1); break;
+        case 1: cells.emplace_back(g.iCurrentColumn, g.iCurrentRow); click_cell(copy, 2, 3); break;
+        case 2: cells.emplace_back(g.iCurrentColumn, g.iCurrentRow); click(os_get_dlg_item(copy, 1), 5, 5); break;
+        default: break;
+        }
+    });
+    WDialogShow(-1, -1, 0, 1);
+    os_dialog_set_script({});
+    // The clicks reached the grid and moved its current cell.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> moved = {{1, 1}, {2, 3}};
+    EXPECT_EQ(cells, moved);
+    EXPECT_EQ(winfodialog(1), 1);
+    EXPECT_EQ(winfodialog(2), 0);
+    EXPECT_EQ(loaded.item[DlgCurrentField], 1);
+    EXPECT_EQ(loaded.item[DlgPreviousField], 0);
+    WindowMessage m;
+    for (int i = 0; i < 50; ++i) {
+        std::int32_t type = -1;
+        wmessagepeek(type, m);
+        EXPECT_NE(type, MsgFieldChanged);
+    }
+    EXPECT_EQ(err(), 0);
 }
