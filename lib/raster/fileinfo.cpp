@@ -124,7 +124,8 @@ struct QuietParse {
     }
 };
 
-// Lines of a text file on a unit, each cut to 128 characters.
+// Lines of a text file on a unit, each cut or blank-padded to 128 characters.
+constexpr std::size_t RecordLength = 128;
 struct TextLines {
     std::int32_t unit;
     bool open = false;
@@ -135,9 +136,8 @@ struct TextLines {
         if (open) yyunitclose(unit);
     }
     bool next(std::string& line) {
-        if (!open || yyunitread(unit, line) != OS_OK) return false;
-        line = line.substr(0, 128);
-        line.resize(128, ' ');
+        if (!open || yyunitread(unit, line, RecordLength) != OS_OK) return false;
+        line.resize(RecordLength, ' ');
         return true;
     }
 };
@@ -547,8 +547,8 @@ void yycnthpg(std::string_view name, std::int32_t& count) {
     quinda.report_mode = ReportNone;
     std::string line;
     int status = OS_OK;
-    while ((status = yyunitread(quinda.LFNPLOT, line)) == OS_OK) {
-        line = line.substr(0, 10);
+    // Only the first 10 characters of a line count.
+    while ((status = yyunitread(quinda.LFNPLOT, line, 10)) == OS_OK) {
         const std::size_t p = record_start(line);
         if (p + 1 >= line.size()) continue;
         const std::string mnemonic = line.substr(p, 2);

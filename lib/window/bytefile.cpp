@@ -150,7 +150,7 @@ int yyunitcommit(std::int32_t unit) {
     return os_file_save_commit(u.handle, u.temp, u.target);
 }
 
-int yyunitread(std::int32_t unit, std::string& line) {
+int yyunitread(std::int32_t unit, std::string& line, std::size_t keep) {
     line.clear();
     const auto it = text_units.units.find(unit);
     if (it == text_units.units.end() || it->second.mode != TextUnitRead) return OS_ERROR_INVALID_HANDLE;
@@ -162,9 +162,14 @@ int yyunitread(std::int32_t unit, std::string& line) {
             line = u.pending.substr(0, n);
             u.pending.erase(0, lf == std::string::npos ? n : n + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() > keep) line.resize(keep);
             return OS_OK;
         }
         if (u.at_end) return OS_ERROR_HANDLE_EOF;
+        // Of a line not ended yet only what the reader keeps is held, and
+        // one byte more, so that a CR there is not taken for the one before
+        // the line end: a file of one endless line cannot fill the memory.
+        if (u.pending.size() > keep && u.pending.size() - keep > 1) u.pending.resize(keep + 1);
         char chunk[4096];
         std::int32_t got = 0;
         const int rc = os_file_read(u.handle, chunk, sizeof chunk, got);

@@ -48,8 +48,9 @@ int yyunitopen(std::int32_t unit, std::string_view name, TextUnitMode mode);
 // new file, a file that may be written is written in place (emptied first).
 int yyunitopensave(std::int32_t unit, std::string_view name);
 int yyunitcommit(std::int32_t unit);
-// The next line without its line end; OS_ERROR_HANDLE_EOF at the end.
-int yyunitread(std::int32_t unit, std::string& line);
+// The next line without its line end, its first keep characters only (the
+// rest of the line is skipped, never held); OS_ERROR_HANDLE_EOF at the end.
+int yyunitread(std::int32_t unit, std::string& line, std::size_t keep);
 int yyunitwrite(std::int32_t unit, std::string_view line);
 // Closes the unit; the system's code of the close (OS_OK for a unit that
 // is not open).

@@ -169,6 +169,15 @@ std::int32_t yysplitactivepane(std::int32_t slot) {
     return s >= 0 ? s : r->pane1_slot();
 }
 
+std::vector<std::int32_t> yysplitactivepanes(std::int32_t slot) {
+    std::vector<std::int32_t> panes;
+    constexpr auto most = static_cast<std::size_t>(MaxChildWindows);
+    for (std::int32_t pane = yysplitactivepane(slot); valid_slot(pane) && panes.size() < most;
+         pane = yysplitactivepane(pane))
+        panes.push_back(pane);
+    return panes;
+}
+
 void yysplitdetach(OsHandle frame) {
     SplitWindowRecord* r = yysplitrecord(frame);
     if (!r) return;

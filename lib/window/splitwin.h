@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "lib/window/quinda_state.h"
 
@@ -41,6 +42,10 @@ SplitWindowRecord* yysplitrecord(OsHandle frame);
 std::int32_t yysplitofpane(std::int32_t slot);
 // The slot of the active pane of a split window, -1 when the slot is not split.
 std::int32_t yysplitactivepane(std::int32_t slot);
+// The active panes inside a window, outermost first: the active pane of a
+// split window, that pane's own active pane when it is split too, and so on;
+// empty when the slot is not split.
+std::vector<std::int32_t> yysplitactivepanes(std::int32_t slot);
 // A pane got the keyboard: it becomes the active pane of every enclosing
 // split and the top-level frame shows its menu.
 void yysplitpanefocus(std::int32_t slot);

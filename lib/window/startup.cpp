@@ -44,22 +44,21 @@ constexpr std::int32_t OnceDone = OnceFlagDone;
     std::abort();
 }
 
-bool file_exists(std::string_view name) {
-    OsFileInfo info;
-    return !name.empty() && os_file_info(name, info) == OS_OK && !(info.attributes & OS_ATTR_DIRECTORY);
-}
+// Only a regular file (or a link to one) is a settings file: a FIFO would
+// hold start-up in its open, and a device may deliver without end.
+bool settings_file_at(std::string_view name) { return os_path_target_kind(name) == OsPathKind::File; }
 
-// The settings file: the first existing candidate; blank when none exists, except
-// that it stays "quinda.ini" while there is no home directory.
+// The settings file: the first candidate there is; blank when there is none,
+// except that it stays "quinda.ini" while there is no home directory.
 std::string find_settings_file() {
     std::string name(MaxPath, ' ');
     IOsVariable("QUININIT", name);
-    if (!txt_blank(name) && file_exists(txt_trim(name))) return txt_c(name);
-    if (file_exists("quinda.ini")) return "quinda.ini";
+    if (!txt_blank(name) && settings_file_at(txt_trim(name))) return txt_c(name);
+    if (settings_file_at("quinda.ini")) return "quinda.ini";
     const std::string_view home = txt_trim(quinda.LibraryHomeDirectory);
     if (home.empty()) return "quinda.ini";
     const std::string in_home = std::string(home) + "quinda.ini";
-    if (file_exists(in_home)) return in_home;
+    if (settings_file_at(in_home)) return in_home;
     return {};
 }
 
@@ -70,7 +69,6 @@ std::string text_value(std::string_view value) {
 }
 
 void apply_settings_line(std::string line) {
-    if (line.size() > SettingsLineLength) line.resize(SettingsLineLength);
     line = txt_fixed(line, SettingsLineLength);
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0 || eq == SettingsLineLength - 1) return;
@@ -117,12 +115,12 @@ void read_settings(std::string_view argument) {
     const std::int32_t unit = quinda.LFNGEN;
     bool opened = false;
     const std::string_view given = txt_trim(argument.substr(0, std::min(argument.size(), SettingsLineLength)));
-    if (!given.empty() && file_exists(given)) opened = yyunitopen(unit, given, TextUnitRead) == OS_OK;
-    if (!opened && !startup_state.settings_name.empty())
+    if (settings_file_at(given)) opened = yyunitopen(unit, given, TextUnitRead) == OS_OK;
+    if (!opened && settings_file_at(startup_state.settings_name))
         opened = yyunitopen(unit, startup_state.settings_name, TextUnitRead) == OS_OK;
     if (!opened) return;
     std::string line;
-    while (yyunitread(unit, line) == OS_OK) apply_settings_line(line);
+    while (yyunitread(unit, line, SettingsLineLength) == OS_OK) apply_settings_line(line);
     yyunitclose(unit);
 }
 

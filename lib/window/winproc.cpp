@@ -62,6 +62,9 @@ std::intptr_t nc_button(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, st
     }
     show_and_raise(frame);
     yytitlecolour(frame);
+    // Inside a split frame the panes worked in are drawn active with it.
+    for (const std::int32_t pane : yysplitactivepanes(yygetwindowindex(frame)))
+        if (const OsHandle f = wtab.wWindow[ix(pane)]) os_send_message(f, OSM_NCACTIVATE, 1, 0);
     return os_def_window_proc(frame, msg, wp, lp);
 }
 
@@ -551,13 +554,8 @@ std::intptr_t yyWndProc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std
         OsHandle target = hwnd;
         if (lp == 0 && kind == WindowKindSplit) {
             // Down through nested splits to the active pane.
-            std::int32_t pane = yysplitactivepane(slot);
-            for (int guard = 0; guard < MaxChildWindows && valid_slot(pane); ++guard) {
-                const std::int32_t inner = yysplitactivepane(pane);
-                if (!valid_slot(inner)) break;
-                pane = inner;
-            }
-            if (valid_slot(pane) && wtab.wWindow[ix(pane)]) target = wtab.wWindow[ix(pane)];
+            const std::vector<std::int32_t> panes = yysplitactivepanes(slot);
+            if (!panes.empty() && wtab.wWindow[ix(panes.back())]) target = wtab.wWindow[ix(panes.back())];
         }
         const std::int32_t tk = yyspecialkind(target);
         if (tk == WindowKindEditor || tk == WindowKindGrid)

@@ -194,6 +194,9 @@ int os_file_info(std::string_view name, OsFileInfo& info);
 // What a name itself is, a symbolic link not followed.
 enum class OsPathKind { Absent, File, Directory, Other };
 OsPathKind os_path_kind(std::string_view name);
+// What a name stands for, symbolic links followed: a link to a regular file
+// is a File, a link that leads nowhere Absent.
+OsPathKind os_path_target_kind(std::string_view name);
 // Sets the attributes: OS_ATTR_READONLY clears every write permission bit,
 // its absence gives the owner write permission again; other bits are ignored.
 int os_file_set_attributes(std::string_view name, std::uint32_t attributes);

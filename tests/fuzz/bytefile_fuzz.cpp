@@ -28,7 +28,11 @@ FUZZ_TARGET(bytefile) {
     fuzz_check(yyunitopen(60, name, TextUnitRead) == 0, "an existing file opens as a unit");
     std::string line;
     std::size_t lines = 0;
-    while (yyunitread(60, line) == 0 && lines <= size) ++lines;
+    const std::size_t keep = size ? data[0] : 0;   // the line length a reader keeps
+    while (yyunitread(60, line, keep) == 0 && lines <= size) {
+        fuzz_check(line.size() <= keep, "a line is cut to what its reader keeps");
+        ++lines;
+    }
     fuzz_check(lines <= size, "a text unit ends");
     yyunitclose(60);
 }

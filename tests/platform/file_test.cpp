@@ -296,6 +296,34 @@ TEST(OsFile, RegularFileOpenedForAReaderOfItsOwn) {
     }
 }
 
+// What a name is, and what it stands for through symbolic links.
+TEST(OsFile, PathKindOfTheNameAndOfWhatItLeadsTo) {
+    TempDir dir;
+    write_file(dir.file("file"), "x");
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir.file("file"), dir.file("to-file"));
+    std::filesystem::create_symlink(dir.file("folder"), dir.file("to-folder"));
+    std::filesystem::create_symlink(dir.file("fifo"), dir.file("to-fifo"));
+    std::filesystem::create_symlink(dir.file("missing"), dir.file("dangling"));
+    using K = OsPathKind;
+    const struct {
+        std::string name;
+        OsPathKind kind, target;
+    } cases[] = {
+        {dir.file("file"), K::File, K::File},           {dir.file("folder"), K::Directory, K::Directory},
+        {dir.file("fifo"), K::Other, K::Other},         {"/dev/zero", K::Other, K::Other},
+        {dir.file("to-file"), K::Other, K::File},       {dir.file("to-folder"), K::Other, K::Directory},
+        {dir.file("to-fifo"), K::Other, K::Other},      {dir.file("dangling"), K::Other, K::Absent},
+        {dir.file("missing"), K::Absent, K::Absent},    {"", K::Absent, K::Absent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os_path_kind(c.name), c.kind);
+        EXPECT_EQ(os_path_target_kind(c.name), c.target);
+    }
+}
+
 TEST(OsFile, CopyRenameDeleteAndDirectories) {
     TempDir dir(true);
     write_file("a.dat", "payload");

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -185,10 +188,80 @@ TEST_F(ByteFileTest, LinesOnTheGeneralUnit) {
     ASSERT_EQ(yyunitopen(42, "in.txt", TextUnitRead), 0);
     std::vector<std::string> lines;
     std::string line;
-    while (yyunitread(42, line) == 0) lines.push_back(line);
+    while (yyunitread(42, line, 80) == 0) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
-    EXPECT_EQ(yyunitread(42, line), 38);
+    EXPECT_EQ(yyunitread(42, line, 80), 38);
     yyunitclose(42);
     EXPECT_FALSE(yyunitopened(42));
     EXPECT_EQ(yyunitopen(42, "none.txt", TextUnitRead), 2);
+}
+
+// A reader keeps the first characters of each line, as many as it asks for;
+// the rest of the line is skipped, and the next line is read whole, wherever
+// the line ends fall among the pieces the file is read in (4096 bytes).
+TEST_F(ByteFileTest, LinesCutToWhatTheReaderKeeps) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t keep;
+        std::vector<std::string> lines;
+    };
+    const std::string a4095(4095, 'a'), a4096(4096, 'a'), x270(270, 'x');
+    const std::vector<Case> cases = {
+        {"longer lines cut", "abcdef\nxy\nabc\n", 3, {"abc", "xy", "abc"}},
+        {"CR LF after the kept part", "abcd\r\nab\r\nabc\r\n", 3, {"abc", "ab", "abc"}},
+        {"a CR inside the text is kept", "ab\rX\n", 3, {"ab\r"}},
+        {"a CR inside a long line is kept", std::string(10, 'a') + "\r" + std::string(4085, 'b') + "\n", 11,
+         {std::string(10, 'a') + "\r"}},
+        {"a CR after the kept part of a long line", std::string(10, 'a') + "\r" + std::string(4085, 'b') + "\n",
+         10, {std::string(10, 'a')}},
+        {"nothing kept", "abc\n\nx", 0, {"", "", ""}},
+        {"a last line without its end cut", std::string(5000, 'x'), 270, {x270}},
+        {"a line of 100000 characters, then two more",
+         std::string(100000, 'x') + "\r\nnext\r\nlast", 270, {x270, "next", "last"}},
+        {"CR at the end of the first piece", a4095 + "\r\nb\n", 5000, {a4095, "b"}},
+        {"LF at the start of the second piece", a4096 + "\nb\n", 4096, {a4096, "b"}},
+        {"CR LF across the pieces, cut", a4096 + "\r\nb\n", 10, {std::string(10, 'a'), "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("in.txt", c.file);
+        ASSERT_EQ(yyunitopen(42, "in.txt", TextUnitRead), 0);
+        std::vector<std::string> lines;
+        std::string line;
+        int rc = 0;
+        while ((rc = yyunitread(42, line, c.keep)) == 0 && lines.size() < 10) lines.push_back(line);
+        EXPECT_EQ(rc, 38);
+        EXPECT_EQ(lines, c.lines);
+        yyunitclose(42);
+    }
+}
+
+namespace {
+
+class ByteFileDeathTest : public QuindaTest {};
+
+// The lines of a file whose first line is 256 MiB of NULs (a hole of the
+// file system) and whose second is "next", read as the settings reader
+// reads them: 0 when they come back as the first 270 characters and
+// "next". The child may hold 64 MiB more than it does, far less than the
+// line.
+int lines_of_a_huge_line() {
+    TempDir dir(true);
+    write_file("huge.txt", "");
+    std::filesystem::resize_file("huge.txt", std::uintmax_t{256} << 20);
+    std::ofstream("huge.txt", std::ios::app) << "\nnext\n";
+    bound_child(60, 20, std::size_t{64} << 20);
+    std::string first, second;
+    const bool read = yyunitopen(40, "huge.txt", TextUnitRead) == 0 && yyunitread(40, first, 270) == 0 &&
+                      yyunitread(40, second, 270) == 0;
+    yyunitclose(40);
+    return read && first == std::string(270, '\0') && second == "next" ? 0 : 1;
+}
+
+}  // namespace
+
+TEST_F(ByteFileDeathTest, AHugeLineIsSkippedNotHeld) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(lines_of_a_huge_line()), testing::ExitedWithCode(0), "");
 }

@@ -170,22 +170,7 @@ TEST_F(ChildWindowTest, InsideCaptionsShowWhichWindowIsActive) {
     const std::int32_t inactive = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_INACTIVECAPTION));
     ASSERT_NE(active, inactive);
     TempDir dir;
-    // A caption pixel of each child in a grab of the root window: left of
-    // the title, inside the sizing border.
-    auto captions = [&](const char* name) {
-        const std::string file = dir.file(name);
-        EXPECT_TRUE(os_grab_window_png(wtab.wWindow[0], file));
-        const PngPicture pic = read_png_picture(file);
-        OsPoint origin{0, 0};
-        os_client_to_screen(wtab.wWindow[0], origin);
-        std::vector<std::int32_t> seen;
-        for (std::size_t s : {1u, 2u}) {
-            OsRect r;
-            os_get_window_rect(wtab.wWindow[s], r);
-            seen.push_back(pic.at(r.left - origin.x + 5, r.top - origin.y + 8));
-        }
-        return seen;
-    };
+    auto captions = [&](const char* name) { return caption_pixels(dir.file(name), {1, 2}); };
     // The child opened last is the one worked in.
     EXPECT_EQ(captions("opened.png"), (std::vector<std::int32_t>{inactive, active}));
     // A click in the first child's client area makes it the active one.

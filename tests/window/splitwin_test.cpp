@@ -14,6 +14,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/splitwin.h"
 #include "lib/window/winops.h"
+#include "platform/testinput/os_user.h"
 #include "tests/support/png_picture.h"
 #include "tests/window/window_fixture.h"
 
@@ -356,4 +357,36 @@ TEST_F(SplitWindowTest, FocusedPaneShowsItsMenuAndTakesTheCommands) {
     EXPECT_EQ(os_get_menu(wtab.wWindow[0]), wtab.hMenuRoot[1]);
     os_send_message(wtab.wWindow[0], OSM_COMMAND, 612, 0);
     EXPECT_EQ(wmsg.wMessageWin, 1);
+}
+
+// A click on the caption of a split window keeps the pane worked in drawn
+// active with the split window's frame; the other pane stays inactive.
+TEST_F(SplitWindowTest, CaptionClickKeepsTheActivePaneActive) {
+    open(400, 354);
+    std::int32_t c = 0;
+    WindowOpenChild(c, 0x10 | 7, 500, 500, 9000, 9000, 0, {}, 0, "Split");
+    ASSERT_EQ(c, 1);
+    windowselect(1);
+    std::int32_t d1 = 0, d2 = 0;
+    yywindowsplit(p1, p2, 0, 0, 0, -1, 0, 0, {}, {}, d1, d2, "Left", "Right");
+    ASSERT_EQ(p1, 2);
+    ASSERT_EQ(p2, 3);
+    settle();
+    const std::int32_t active = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_ACTIVECAPTION));
+    const std::int32_t inactive = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_INACTIVECAPTION));
+    ASSERT_NE(active, inactive);
+    TempDir dir;
+    // The split window's caption and its panes'.
+    auto captions = [&](const char* name) { return caption_pixels(dir.file(name), {1, 2, 3}); };
+    // A click in the first pane: it is the one worked in.
+    os_user_click(wtab.hClient[2], 20, 20);
+    settle();
+    EXPECT_EQ(yysplitactivepane(1), 2);
+    EXPECT_EQ(captions("pane.png"), (std::vector<std::int32_t>{active, active, inactive}));
+    // A click on the split window's caption, above its client area.
+    os_user_click(wtab.wWindow[1], 40, -10);
+    settle();
+    EXPECT_EQ(wmsg.hWinMenuClick, wtab.wWindow[1]);   // the press reached the split window's frame
+    EXPECT_EQ(yysplitactivepane(1), 2);
+    EXPECT_EQ(captions("caption.png"), (std::vector<std::int32_t>{active, active, inactive}));
 }

@@ -2,7 +2,11 @@
 // the orderly stop of the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
@@ -13,6 +17,7 @@
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_msgbox.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -45,6 +50,24 @@ protected:
         reset_hardcopy_state();
         exits.clear();
         boxes.clear();
+    }
+
+    // Start-up in a folder whose "quinda.ini" says DEBUG=2 (or is a FIFO)
+    // beside the FIFO "pipe.ini", with QUININIT, VARN and the argument as
+    // given; the report mode it ends with, 9 when the folder cannot be made.
+    // Bounded: a start-up blocked in an open or reading without end is ended.
+    int start_up_in(std::optional<std::string> init, std::optional<std::string> varn, const std::string& argument,
+                    bool ini_is_fifo) {
+        TempDir dir(true);
+        if (ini_is_fifo ? ::mkfifo("quinda.ini", 0600) != 0 : (write_file("quinda.ini", "DEBUG=2\n"), false))
+            return 9;
+        if (::mkfifo("pipe.ini", 0600) != 0) return 9;
+        ScopedEnv i("QUININIT", init);
+        ScopedEnv v("VARN", varn);
+        fresh();
+        bound_child(20, 3, std::size_t{64} << 20);
+        winitialise(argument);
+        return infoerror(4);
     }
 
     ScopedEnv quinda_{"QUINDA", std::nullopt};
@@ -83,6 +106,12 @@ TEST_F(StartupTest, SettingsFileLines) {
         {"text values after DEBUG=4 raise no box", "DEBUG=4\nCHARDIR=/f/\n", 4, 40, 42, 0, 0, "/f/", false},
         {"VER= with an empty value", "VER=\n", 0, 40, 42, 0, 0, "", true},
         {"any key beginning VER", "VERSION=1\n", 0, 40, 42, 0, 0, "", true},
+        {"= as the 270th character", "DEBUG" + std::string(264, ' ') + "=4\n", 0, 40, 42, 0, 0, "", false},
+        {"= as the 269th character", "DEBUG" + std::string(263, ' ') + "=4\n", 4, 40, 42, 0, 0, "", false},
+        {"a line cut after 270 characters", "PRINTER=" + std::string(261, ' ') + "59\n", 0, 40, 42, 5, 0, "",
+         false},
+        {"a line of 100000 characters, then the next",
+         std::string(100000, 'x') + "=1\r\nDEBUG=2\r\n", 2, 40, 42, 0, 0, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +175,10 @@ TEST_F(StartupTest, SettingsFileSearchOrder) {
     fresh();
     winitialise(other.file("missing.ini"));
     EXPECT_EQ(startup_state.PRINTER, 2);
+    fresh();   // a link to a settings file is one
+    std::filesystem::create_symlink(other.file("given.ini"), other.file("link.ini"));
+    winitialise(other.file("link.ini"));
+    EXPECT_EQ(startup_state.PRINTER, 4);
 }
 
 TEST_F(StartupTest, HomeDirectoryRules) {
@@ -296,4 +329,33 @@ TEST_F(StartupTest, StopBoxNobodyCanSeeGoesToStandardError) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Abnormal exit (code 22) : maximum nodes 45000\n");
     EXPECT_EQ(exits, std::vector<int>{22});
+}
+
+using StartupDeathTest = StartupTest;
+
+// Only a regular file is a settings file: a FIFO (which would hold start-up
+// in its open) and a device (which would deliver one endless line) are
+// passed over for the next candidate, here the current folder's file.
+TEST_F(StartupDeathTest, SettingsFileThatIsNoRegularFileIsPassedOver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::optional<std::string> init, varn;
+        std::string argument;
+        bool ini_is_fifo;
+        int report_mode;
+    };
+    const std::vector<Case> cases = {
+        {"QUININIT names a FIFO", "pipe.ini", std::nullopt, "", false, 2},
+        {"QUININIT names a device", "/dev/zero", std::nullopt, "", false, 2},
+        {"the argument names a FIFO", std::nullopt, std::nullopt, "pipe.ini", false, 2},
+        {"the argument names a device", std::nullopt, std::nullopt, "/dev/zero", false, 2},
+        // No home folder: the name stays "quinda.ini", here a FIFO.
+        {"quinda.ini is a FIFO", std::nullopt, "/tools/varn", "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(std::_Exit(start_up_in(c.init, c.varn, c.argument, c.ini_is_fifo)),
+                    testing::ExitedWithCode(c.report_mode), "");
+    }
 }

@@ -3,6 +3,10 @@
 // library's message fetch.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "lib/graphics/areas.h"
 #include "lib/graphics/gstate.h"
 #include "lib/window/fetch.h"
@@ -10,6 +14,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
 #include "platform/application/os_window.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/quinda_test.h"
 
 class WindowTest : public QuindaTest {
@@ -36,6 +41,21 @@ protected:
         wtab.hClient[s] = os_create_window(0, "QUINCLIENT", "", OS_WS_CHILD | OS_WS_VISIBLE, 0, 0, w, h, frame, 0, 0xFFFF);
         ASSERT_NE(wtab.hClient[s], 0);
         quinda.open_flags[s] = 0;
+    }
+    // A caption pixel of each slot's frame in a grab of the root window into
+    // the file: left of the title, inside the border.
+    std::vector<std::int32_t> caption_pixels(const std::string& file, std::initializer_list<std::size_t> slots) {
+        EXPECT_TRUE(os_grab_window_png(wtab.wWindow[0], file));
+        const PngPicture pic = read_png_picture(file);
+        OsPoint origin{0, 0};
+        os_client_to_screen(wtab.wWindow[0], origin);
+        std::vector<std::int32_t> seen;
+        for (std::size_t s : slots) {
+            OsRect r;
+            os_get_window_rect(wtab.wWindow[s], r);
+            seen.push_back(pic.at(r.left - origin.x + 5, r.top - origin.y + 8));
+        }
+        return seen;
     }
     // Empties the queue and the deferred table so a test starts from quiet.
     void settle() {
