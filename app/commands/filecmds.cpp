@@ -300,17 +300,23 @@ void cmd_make_wmf() {
 void cmd_print() {
     IGrArea(0, 0, 1, 1);
     WHardcopyOptions();
-    std::string printed;
+    std::string printed, failure;
     if (winfodialog(4) == 1) {
         // A page can take seconds: the user sees that it is being printed,
         // with the set-up dialog gone and the last notice cleared.
         prompt_line("");
         onemoment("printing");
         os_show_now();
-        draw_page(std::nullopt, "Zeltramo Print");
+        failure = draw_page(std::nullopt, "Zeltramo Print");
         printed = printed_file();
     }
     draw_current_picture();
-    // A page that went to a file instead of a printer: where it is.
-    if (!printed.empty()) prompt_line("printed to " + printed);
+    if (!failure.empty()) {
+        prompt_line("");
+        if (!printed.empty()) app_io_error("cannot write", printed, failure);
+        else app_input_error("cannot print: " + failure);
+    } else if (!printed.empty()) {
+        // A page that went to a file instead of a printer: where it is.
+        prompt_line("printed to " + printed);
+    }
 }

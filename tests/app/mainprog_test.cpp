@@ -994,6 +994,34 @@ protected:
         run_command(40041);
     }
 
+    // The system's own words for a file that cannot be made, in a folder
+    // that takes no file, not even from the superuser; empty (a failure)
+    // when it could be made.
+    static std::string refusal_of(const std::string& path) {
+        errno = 0;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return std::strerror(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+        ADD_FAILURE() << path << " could be created";
+        return {};
+    }
+    // What the user was told of an output file: where it went (the notice
+    // in the line above the map), or, for a reason, that it could not be
+    // written, in a box, with no notice and no file.
+    void expect_told(const std::string& file, const std::string& reason, const std::string& notice) {
+        if (reason.empty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+            EXPECT_TRUE(strip_reads(500, notice));
+            return;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "cannot write file " + file + ": " + reason);
+        EXPECT_EQ(boxes[0].caption, "Zeltramo");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(strip_reads(500, notice));
+    }
+
     // A model of w x h with its lower-left corner at (1000, 2000).
     static void write_model(const std::string& name, int nx, double dx, int ny, double dy) {
         femgen::Options o;
@@ -1632,13 +1660,9 @@ TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
     write_model("m.fem", 5, 100, 5, 100);
     choice = "m.fem";
     run_command(40001);
-    // A folder in which not even the superuser may create a file, and the
-    // system's own words for that.
     const std::string sys = "/sys/zeltramo.wmf";
-    errno = 0;
-    const int fd = ::open(sys.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_LT(fd, 0) << sys << " could be created";
-    const std::string refusal = std::strerror(errno);
+    const std::string refusal = refusal_of(sys);
+    ASSERT_FALSE(refusal.empty());
     struct Case {
         std::string path;
         std::string reason;  // empty: written
@@ -1651,18 +1675,40 @@ TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
         boxes.clear();
         choice = c.path;
         run_command(40013);
-        const std::string notice = "WMF written to " + c.path + "  ";
+        expect_told(c.path, c.reason, "WMF written to " + c.path + "  ");
         if (c.reason.empty()) {
-            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
             EXPECT_GT(std::filesystem::file_size(c.path), 100u);
-            EXPECT_TRUE(strip_reads(500, notice));
-            continue;
         }
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "cannot write file " + c.path + ": " + c.reason);
-        EXPECT_EQ(boxes[0].caption, "Zeltramo");
-        EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
-        EXPECT_FALSE(strip_reads(500, notice));
+    }
+}
+
+// Print says where the page went, or why there is none: a folder in which
+// no file can be made (Make WMF into /proc leaves the user there) gives the
+// system's reason with the file's name, and no word of a page printed.
+TEST_F(FileCommandTest, PrintTellsWhereThePageWentOrWhyNot) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    const std::string refusal = refusal_of("/proc/Zeltramo Print.pdf");
+    ASSERT_FALSE(refusal.empty());
+    struct Case {
+        std::string folder;
+        std::string reason;  // empty: printed
+    } cases[] = {
+        {dir.path().string(), ""},
+        {"/proc", refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string page = c.folder + "/Zeltramo Print.pdf";
+        boxes.clear();
+        std::filesystem::current_path(c.folder);
+        print_confirmed();
+        std::filesystem::current_path(dir.path());
+        expect_told(page, c.reason, "printed to " + page);
+        if (c.reason.empty()) {
+            EXPECT_EQ(read_file(page).substr(0, 5), "%PDF-");
+        }
     }
 }
 
