@@ -661,18 +661,22 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
     const std::vector<std::string> own = os_app_args();
     const auto args = set_command_line;
     struct Case {
-        std::string dir;                 // under the test's directory
+        std::vector<std::string> dir;    // under the test's directory, folder by folder
         std::vector<std::string> argv;   // the command line
         int code;                        // what the start ends with, -1 runs on
-        const char* says;                // the message, "" none
+        std::string says;                // the message, "" none
     } cases[] = {
         // 68 characters and more: far past what names of 80 characters left.
-        {std::string(120, 'a') + "/" + std::string(100, 'b'), {"zeltramo"}, -1, ""},
-        {"\xe4\xb8\xad", {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
-        {"deep", {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+        {{std::string(120, 'a'), std::string(100, 'b')}, {"zeltramo"}, -1, ""},
+        {{"\xe4\xb8\xad"}, {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
+        {{"deep"}, {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+        // Past the longest name the system opens: there, but no file can be
+        // named from it.
+        {std::vector<std::string>(20, std::string(220, 'c')), {"zeltramo"}, 2,
+         std::string("the working directory cannot be used: ") + std::strerror(ENAMETOOLONG)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dir);
+        SCOPED_TRACE(c.dir.front());
         reset_main_state();
         reset_app_data();
         QuindaTest::SetUp();
@@ -680,9 +684,25 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
         exit_codes.clear();
         boxes.clear();
         errors().clear();
-        const std::filesystem::path where = dir.path() / c.dir;
-        std::filesystem::create_directories(where);
-        std::filesystem::current_path(where);
+        // Made and entered one folder at a time: the system takes no name
+        // of the deepest whole.
+        std::filesystem::current_path(dir.path());
+        for (const std::string& d : c.dir) {
+            std::filesystem::create_directory(d);
+            std::filesystem::current_path(d);
+        }
+        // Out again from the bottom up, by names the system takes, also
+        // when a check ends the case.
+        struct Leave {
+            const std::vector<std::string>& dir;
+            ~Leave() {
+                std::error_code ec;
+                for (auto d = dir.rbegin(); d != dir.rend(); ++d) {
+                    std::filesystem::current_path("..", ec);
+                    std::filesystem::remove_all(*d, ec);
+                }
+            }
+        } leave{c.dir};
         args(c.argv);
         if (c.code < 0) {
             // The start itself, without the loop: home and the files named from it.
