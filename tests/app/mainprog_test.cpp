@@ -980,6 +980,7 @@ class FileCommandTest : public MainProgramTest {
 protected:
     std::vector<OsCommonDialogRequest> selections;
     std::string choice;
+    std::uint32_t failure = 0;   // without a choice: the dialog's extended error, 0 a cancel
 
     void SetUp() override {
         MainProgramTest::SetUp();
@@ -988,6 +989,7 @@ protected:
             OsCommonDialogAnswer a;
             a.ok = !choice.empty();
             if (a.ok) a.files = {choice};
+            else a.error = failure;
             return a;
         });
         start();
@@ -1162,18 +1164,23 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
     const std::vector<std::uint32_t> map = picture();
     const std::uint32_t mesh = mesh_generation;
     struct Case {
-        const char* choice;   // "" cancels
-        const char* message;  // the box that reports it, "" none
-        const char* caption;  // its caption
-    } cases[] = {{"", "", ""},
+        const char* choice;      // "" cancels
+        const char* message;     // the box that reports it, "" none
+        const char* caption;     // its caption
+        std::uint32_t failure;   // the dialog failed instead of a cancel
+    } cases[] = {{"", "", "", 0},
                  // A model that is not there is refused by the file dialog
                  // itself: it is never offered to be created.
-                 {"gone.fem", "File not found.", "Read FEM file"},
-                 {"bad.fem", "", "Zeltramo"},
-                 {"counts.fem", "counts.fem, line 16", "Zeltramo"}};
+                 {"gone.fem", "File not found.", "Read FEM file", 0},
+                 {"bad.fem", "", "Zeltramo", 0},
+                 {"counts.fem", "counts.fem, line 16", "Zeltramo", 0},
+                 // Said, not taken for a cancel.
+                 {"", "no file was chosen: the file dialog failed (General error in common dialog)", "Zeltramo",
+                  OS_CDERR_DIALOGFAILURE}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.choice);
+        SCOPED_TRACE(std::string(c.choice) + c.message);
         choice = c.choice;
+        failure = c.failure;
         boxes.clear();
         run_command(40001);
         EXPECT_EQ(txt_trim(mainstate.femname), here("m.fem"));
@@ -1185,7 +1192,7 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
         EXPECT_TRUE(enabled(40005));
         EXPECT_EQ(mainstate.showcontour, 1);
         EXPECT_TRUE(picture() == map) << "the map is not drawn as it was";
-        if (*c.choice == 0) {
+        if (*c.choice == 0 && c.failure == 0) {
             EXPECT_TRUE(boxes.empty());
         } else {
             ASSERT_FALSE(boxes.empty());
@@ -1196,6 +1203,7 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
             EXPECT_EQ(boxes.back().caption, c.caption);
         }
     }
+    failure = 0;
     // Nothing loaded before: a cancelled selection leaves the program
     // without a model.
     QuindaTest::SetUp();
