@@ -72,8 +72,18 @@ constexpr AboutLine AboutLines[] = {
     {1058, "Surfer, Arc-Info and MODFLOW"},
 };
 
+// The library's error of a file dialog that failed.
+constexpr int CommonDialogFailed = 1004;
+
 // The hardcopy drivers of Print and Make WMF.
 constexpr int PrinterDriver = 10, MetafileDriver = 11;
+
+// The library's text of one of its error numbers.
+std::string library_text(int error) {
+    std::string text(ReportLineLength, ' ');
+    winfoerrormessage(error, text, ErrorTextLibrary);
+    return txt_c(text);
+}
 
 // The profile window while it is open, the map view otherwise.
 void draw_current_picture() {
@@ -102,10 +112,7 @@ std::string draw_page(std::optional<std::string_view> name, std::optional<std::s
         const int error = infoerror(1), os_code = infoerror(2);
         if (error == 0) return std::string();
         const std::string reason = os_code != 0 ? os_error_reason(os_code) : std::string();
-        if (!reason.empty()) return reason;
-        std::string text(ReportLineLength, ' ');
-        winfoerrormessage(error, text, ErrorTextLibrary);
-        return txt_c(text);
+        return reason.empty() ? library_text(error) : reason;
     };
     forget_errors();
     igrhardcopy(name, title);
@@ -157,18 +164,26 @@ void model_loaded() {
 
 }  // namespace
 
+std::string choose_file(std::string_view filter, int flags, std::string_view title) {
+    // The dialog starts without a name, with room for any the system takes.
+    std::string chosen(PathRoom, ' ');
+    infoerror(1);
+    WSelectFile(filter, flags, chosen, title);
+    if (winfodialog(4) == 1 && !txt_blank(chosen)) return name_field(txt_trim(chosen));
+    if (infoerror(1) == CommonDialogFailed)
+        app_input_error("no file was chosen: the file dialog failed (" + library_text(CommonDialogFailed) + ")");
+    return {};
+}
+
 int selfile(std::string& name, std::string_view extension, std::string_view title, int field, FileUse use) {
     const std::string ext(extension);
-    const std::string filter = "*." + ext + "|*." + ext + "|";
-    // The dialog starts without a name; the caller's name is kept for a
-    // cancelled selection.
-    std::string chosen(TextLength, ' ');
-    WSelectFile(filter, use == FileUse::Write ? WriteFlags : ReadFlags, chosen, title);
-    const int length = winfodialog(4) == 1 ? static_cast<int>(txt_len(chosen)) : 0;
-    if (length == 0) return 0;
-    name = txt_fixed(chosen, TextLength);
+    const std::string chosen =
+        choose_file("*." + ext + "|*." + ext + "|", use == FileUse::Write ? WriteFlags : ReadFlags, title);
+    // The caller's name is kept for a cancelled selection.
+    if (chosen.empty()) return 0;
+    name = chosen;
     if (field > 0) WDialogPutString(field, name);
-    return length;
+    return static_cast<int>(txt_len(name));
 }
 
 bool default_grid() {
@@ -300,17 +315,23 @@ void cmd_make_wmf() {
 void cmd_print() {
     IGrArea(0, 0, 1, 1);
     WHardcopyOptions();
-    std::string printed;
+    std::string printed, failure;
     if (winfodialog(4) == 1) {
         // A page can take seconds: the user sees that it is being printed,
         // with the set-up dialog gone and the last notice cleared.
         prompt_line("");
         onemoment("printing");
         os_show_now();
-        draw_page(std::nullopt, "Zeltramo Print");
+        failure = draw_page(std::nullopt, "Zeltramo Print");
         printed = printed_file();
     }
     draw_current_picture();
-    // A page that went to a file instead of a printer: where it is.
-    if (!printed.empty()) prompt_line("printed to " + printed);
+    if (!failure.empty()) {
+        prompt_line("");
+        if (!printed.empty()) app_io_error("cannot write", printed, failure);
+        else app_input_error("cannot print: " + failure);
+    } else if (!printed.empty()) {
+        // A page that went to a file instead of a printer: where it is.
+        prompt_line("printed to " + printed);
+    }
 }

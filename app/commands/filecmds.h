@@ -4,12 +4,18 @@
 #include <string>
 #include <string_view>
 
+// The file dialog (WSelectFile with a filter text, flags and title) with
+// room for any name the system takes: the chosen file's whole path,
+// blank-padded to 80 characters when shorter; empty when none was chosen. A
+// dialog that failed is reported.
+std::string choose_file(std::string_view filter, int flags, std::string_view title);
+
 // Lets the user choose a file with the given extension ("fem", or "*" for
 // any) under the given title. Returns the trimmed length of the chosen name,
-// which is then in name (80 characters) and, with a field above 0, in that
-// field of the current dialog. A cancelled selection returns 0 and leaves
-// name as it was. A file to read must exist; a file to write is chosen in a
-// save dialog, which asks before it replaces one.
+// which is then in name (whole, at least 80 characters) and, with a field
+// above 0, in that field of the current dialog. A cancelled selection
+// returns 0 and leaves name as it was. A file to read must exist; a file to
+// write is chosen in a save dialog, which asks before it replaces one.
 enum class FileUse { Read, Write };
 int selfile(std::string& name, std::string_view extension, std::string_view title, int field, FileUse use);
 

@@ -184,9 +184,18 @@ void set_model_set(int state) {
 bool find_home() {
     std::string dir;
     int status = 0, too_small = 0;
-    yydirn(dir, status, too_small, 4096);
+    yydirn(dir, status, too_small, PathRoom);
+    // A directory deeper than the longest name the system opens is there,
+    // but no file can be named from it.
+    if (too_small != 0) {
+        app_input_error("the working directory cannot be used: " +
+                        std::make_error_code(std::errc::filename_too_long).message() +
+                        "; start the program in another directory");
+        return false;
+    }
     if (status != 0 || dir.empty()) {
-        app_input_error("the working directory cannot be found");
+        const std::string reason = status != 0 ? os_error_reason(status) : std::string();
+        app_input_error("the working directory cannot be found" + (reason.empty() ? "" : ": " + reason));
         return false;
     }
     // Every file of the program is named from here: a directory that the

@@ -298,8 +298,8 @@ void cmd_flowlines() {
         if (v == 1053) {
             selfile(st.flowfile, "#??", "Read FEM flowline file", 1109, FileUse::Read);
         } else if (v == 1054) {
-            txt_set(st.flowmap, "");
-            WSelectFile("*.bln;*.dxf|*.bln;*.dxf|", m.selflags | FileSave, st.flowmap, "Write map file");
+            st.flowmap = choose_file("*.bln;*.dxf|*.bln;*.dxf|", m.selflags | FileSave, "Write map file");
+            if (st.flowmap.empty()) st.flowmap.assign(TextLength, ' ');
             WDialogPutString(1110, st.flowmap);
         }
     }
@@ -314,7 +314,7 @@ void cmd_flowlines() {
     m.showmaps = 1;
     const int append = st.flowmode == 1 ? 0 : 1;
     if (st.flowfmt == 1) {
-        map_bln.mapfile(4) = txt_fixed(st.flowmap, TextLength);
+        map_bln.mapfile(4) = name_field(txt_trim(st.flowmap));
         flow2bln(st.flowfile, map_bln.mapfile(4), append);
     } else {
         map_bln.mapfile(4) = name_field(home_name("zeltramo.bln"));

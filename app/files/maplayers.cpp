@@ -220,7 +220,7 @@ void cmd_blnmap() {
             const int l = v - FieldBrowse;
             std::string name(TextLength, ' ');
             if (selfile(name, "bln", "Read BLN", 0, FileUse::Read) > 0) {
-                m.mapfile(l) = txt_fixed(name, TextLength);
+                m.mapfile(l) = name;
                 WDialogPutString(FieldName + l, m.mapfile(l));
             }
         } else if (v >= FieldColour + 1 && v <= FieldColour + MapLayers) {
@@ -242,9 +242,12 @@ void cmd_blnmap() {
                 m.mapon(l) = on;
                 m.mapwidth(l) = width;
                 if (on == 1) {
-                    std::string name(TextLength, ' ');
+                    // The name as the field holds it, whole.
+                    std::int32_t length = 0;
+                    WDialogGetStringLength(FieldName + l, length);
+                    std::string name(static_cast<std::size_t>(std::max(length, TextLength)), ' ');
                     WDialogGetString(FieldName + l, name);
-                    m.mapfile(l) = txt_fixed(name, TextLength);
+                    m.mapfile(l) = name_field(txt_trim(name));
                 }
             }
             const std::string damage = mapbln();

@@ -451,8 +451,8 @@ bool settings_output(TextOut& out, std::string_view femname, std::string_view gr
             FormWrite(out, "(2I5)").i(dat8.nx).i(dat8.ny).end();
             break;
         case GridModflow:
-            out.line(name_to_utf8(txt_fixed(dat17.delrfile, TextLength)));
-            out.line(name_to_utf8(txt_fixed(dat17.delcfile, TextLength)));
+            out.line(name_to_utf8(name_field(txt_trim(dat17.delrfile))));
+            out.line(name_to_utf8(name_field(txt_trim(dat17.delcfile))));
             out.line(real(dat8.gx0) + real(dat8.gy0) + edit_i(dat18.roworder, 5));
             break;
         default: break;

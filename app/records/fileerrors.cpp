@@ -25,7 +25,7 @@ std::string shown_name(std::string_view name) {
     if (name.empty() || name.front() == '/') return std::string(name);
     std::string dir;
     int status = 0, too_small = 0;
-    yydirn(dir, status, too_small, 4096);
+    yydirn(dir, status, too_small, PathRoom);
     if (status != 0 || dir.empty()) return std::string(name);
     if (dir.back() != '/') dir += '/';
     return dir + std::string(name);

@@ -436,6 +436,10 @@ using AppErrorSink = void (*)(std::string_view message);
 void app_set_error_sink(AppErrorSink sink);
 // The sink at start: the message on standard error.
 void app_error_to_stderr(std::string_view message);
+// The room for a file's whole name, its terminator included: the longest
+// path the system opens (4095 characters). The working directory and the
+// names chosen in the file dialogs are taken whole up to it.
+constexpr int PathRoom = 4096;
 // A file's name as the messages give it: a name without its folder (not from
 // the root) with the folder where it was looked for in front, since the
 // working directory follows the file dialogs.

@@ -13,6 +13,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/window/wininfo.h"
+#include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "platform/system/os_file.h"
 #include "platform/controls/os_msgbox.h"
@@ -142,6 +143,12 @@ void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool sa
     } else {
         result = 0;
         extended_error = static_cast<std::int32_t>(error);
+        // As the system's dialog says it: the room the answer needs, its
+        // terminators included, in the buffer's first two bytes.
+        if (error == OS_FNERR_BUFFERTOOSMALL && buffer.size() >= 2) {
+            const std::size_t need = std::min<std::size_t>(chosen.size() + 1, 0xFFFF);
+            put_le16(reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(need));
+        }
     }
 }
 

@@ -63,7 +63,9 @@ void WSelectFile(std::string_view filter, std::int32_t flags, std::string& name,
 void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flags, std::string& name,
               std::string_view title, std::int32_t& filter_index, std::int32_t snapshot);
 // The system call: buffer holds the initial name and has the caller's room;
-// on result 1 it holds the choice.
+// on result 1 it holds the choice. A choice that does not fit gives result 0,
+// extended_error OS_FNERR_BUFFERTOOSMALL and, in the buffer's first two
+// bytes (little-endian), the room it needs, its terminators included.
 void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool save, bool prompt,
                      bool path_may_be_missing, bool multiple, bool extension, bool must_exist,
                      std::int32_t& result, std::int32_t& extended_error, std::string_view title,

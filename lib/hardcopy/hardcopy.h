@@ -22,7 +22,8 @@ void igrhardcopyselect(int kind, int n);
 void igrhardcopy(std::optional<std::string_view> name = std::nullopt,
                  std::optional<std::string_view> title = std::nullopt);
 // Where the last printed job went when no printer took it but the PDF file
-// that stands in for one; empty otherwise.
+// that stands in for one (the file that could not be made, when that
+// refused the job); empty otherwise.
 std::string printed_file();
 
 // ---------------------------------------------------------------- options

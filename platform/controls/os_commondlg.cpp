@@ -29,6 +29,7 @@
 #include "platform/application/os_app.h"
 #include "platform/system/os_codepage_qt.h"
 #include "platform/system/os_config.h"
+#include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/controls/os_msgbox.h"
 #include "platform/drawing/os_printer.h"
@@ -202,6 +203,15 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
         full.push_back(join(a.directory, f));
     }
     for (const std::string& p : full) {
+        // A name longer than the system takes names no file; no caller's
+        // room could make it one.
+        OsFileInfo info;
+        if (os_file_info(p, info) == OS_ERROR_FILENAME_EXCED_RANGE) {
+            tell(p + "\r\n" + os_error_reason(OS_ERROR_FILENAME_EXCED_RANGE) +
+                     ".\r\nCheck the file name and try again.",
+                 rq.title);
+            return Check::Again;
+        }
         const std::string dir = dir_of(p);
         if ((rq.flags & OS_OFN_PATHMUSTEXIST) && !dir.empty() && !is_directory(dir)) {
             tell(p + "\r\nPath does not exist.\r\nCheck the path and try again.", rq.title);
@@ -236,6 +246,8 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
         room = text.size() + 1;
     }
     if (room > rq.buffer_length) {
+        // The caller hears what did not fit, and so the room it needs.
+        result = text;
         error = OS_FNERR_BUFFERTOOSMALL;
         return Check::Fail;
     }

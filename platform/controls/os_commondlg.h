@@ -100,7 +100,9 @@ void os_common_dialog_grab_next(const std::string& utf8_png);
 // with several files chosen, the directory followed by the names, each
 // ended by a NUL; the current directory becomes the directory the user
 // chose from, unless OS_OFN_NOCHANGEDIR keeps it. filter_index comes back as the filter chosen. false: error
-// holds the extended error (0 a plain cancel).
+// holds the extended error (0 a plain cancel); with OS_FNERR_BUFFERTOOSMALL
+// result holds the answer that did not fit in request.buffer_length. A name
+// longer than the system takes is refused by the dialog, which asks again.
 bool os_file_dialog(const OsCommonDialogRequest& request, std::string& result, int& filter_index,
                     std::uint32_t& error);
 

@@ -5,13 +5,17 @@
 #include "platform/drawing/os_printer.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -171,16 +175,29 @@ public:
         if (rec_.pdf) {
             const std::string& d = os_config().print_directory;
             const QString dir = d.empty() ? QDir::currentPath() : QString::fromStdString(os_cp1252_to_utf8(d));
-            const QFileInfo fi(dir);
-            if (!fi.isDir()) return fail(OS_ERROR_PATH_NOT_FOUND);
-            if (!fi.isWritable()) return fail(OS_ERROR_ACCESS_DENIED);
             // The document name becomes a file name: separators cannot stay.
             QString file = qs(name);
             file.replace(QLatin1Char('/'), QLatin1Char('_'));
             if (file.isEmpty()) file = QStringLiteral("document");
-            QString path = QDir(dir).filePath(file + QStringLiteral(".pdf"));
-            for (int n = 2; QFileInfo::exists(path); ++n)
-                path = QDir(dir).filePath(file + QStringLiteral(" (%1).pdf").arg(n));
+            // The file is made as the job starts, as a job printed to a file
+            // is: a folder that takes no file refuses the job, with the
+            // system's reason, and a name taken meanwhile is not replaced.
+            QString path;
+            for (int n = 1;; ++n) {
+                path = QDir(dir).filePath(n == 1 ? file + QStringLiteral(".pdf")
+                                                 : file + QStringLiteral(" (%1).pdf").arg(n));
+                const QByteArray native = QFile::encodeName(path);
+                const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd >= 0) {
+                    ::close(fd);
+                    break;
+                }
+                if (errno == EEXIST) continue;
+                const int code = os_error_from_errno(errno, native.toStdString());
+                last_output() = path.toStdString();
+                return fail(code);
+            }
+            made_ = path;
             printer_->setOutputFileName(path);
             last_output() = path.toStdString();
         } else {
@@ -300,6 +317,9 @@ private:
         clip_set_ = false;
         last_pen_ = last_brush_ = -1;
         if (painter_) painter_->end();
+        // A job without a page writes nothing: the file made at its start goes.
+        else if (!made_.isEmpty()) QFile::remove(made_);
+        made_.clear();
         painter_.reset();
         printer_.reset();
         page_open_ = false;
@@ -392,6 +412,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool page_open_ = false;
+    QString made_;   // the PDF file made at the job's start, until a page is drawn on it
     // What the painter was last given.
     bool clip_set_ = false;
     std::optional<OsRect> last_clip_;
@@ -400,6 +421,8 @@ private:
 };
 
 OsDC make_dc(std::string_view device, const OsDevMode* mode, bool information) {
+    // A new job: the file of the last one is not where this one goes.
+    if (!information) last_output().clear();
     PrinterRec rec;
     if (!find_printer(device, rec)) {
         g_last_error = OS_ERROR_INVALID_NAME;  // no such printer

@@ -661,18 +661,22 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
     const std::vector<std::string> own = os_app_args();
     const auto args = set_command_line;
     struct Case {
-        std::string dir;                 // under the test's directory
+        std::vector<std::string> dir;    // under the test's directory, folder by folder
         std::vector<std::string> argv;   // the command line
         int code;                        // what the start ends with, -1 runs on
-        const char* says;                // the message, "" none
+        std::string says;                // the message, "" none
     } cases[] = {
         // 68 characters and more: far past what names of 80 characters left.
-        {std::string(120, 'a') + "/" + std::string(100, 'b'), {"zeltramo"}, -1, ""},
-        {"\xe4\xb8\xad", {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
-        {"deep", {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+        {{std::string(120, 'a'), std::string(100, 'b')}, {"zeltramo"}, -1, ""},
+        {{"\xe4\xb8\xad"}, {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
+        {{"deep"}, {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+        // Past the longest name the system opens: there, but no file can be
+        // named from it.
+        {std::vector<std::string>(20, std::string(220, 'c')), {"zeltramo"}, 2,
+         std::string("the working directory cannot be used: ") + std::strerror(ENAMETOOLONG)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dir);
+        SCOPED_TRACE(c.dir.front());
         reset_main_state();
         reset_app_data();
         QuindaTest::SetUp();
@@ -680,9 +684,25 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
         exit_codes.clear();
         boxes.clear();
         errors().clear();
-        const std::filesystem::path where = dir.path() / c.dir;
-        std::filesystem::create_directories(where);
-        std::filesystem::current_path(where);
+        // Made and entered one folder at a time: the system takes no name
+        // of the deepest whole.
+        std::filesystem::current_path(dir.path());
+        for (const std::string& d : c.dir) {
+            std::filesystem::create_directory(d);
+            std::filesystem::current_path(d);
+        }
+        // Out again from the bottom up, by names the system takes, also
+        // when a check ends the case.
+        struct Leave {
+            const std::vector<std::string>& dir;
+            ~Leave() {
+                std::error_code ec;
+                for (auto d = dir.rbegin(); d != dir.rend(); ++d) {
+                    std::filesystem::current_path("..", ec);
+                    std::filesystem::remove_all(*d, ec);
+                }
+            }
+        } leave{c.dir};
         args(c.argv);
         if (c.code < 0) {
             // The start itself, without the loop: home and the files named from it.
@@ -960,6 +980,7 @@ class FileCommandTest : public MainProgramTest {
 protected:
     std::vector<OsCommonDialogRequest> selections;
     std::string choice;
+    std::uint32_t failure = 0;   // without a choice: the dialog's extended error, 0 a cancel
 
     void SetUp() override {
         MainProgramTest::SetUp();
@@ -968,6 +989,7 @@ protected:
             OsCommonDialogAnswer a;
             a.ok = !choice.empty();
             if (a.ok) a.files = {choice};
+            else a.error = failure;
             return a;
         });
         start();
@@ -992,6 +1014,34 @@ protected:
             return a;
         });
         run_command(40041);
+    }
+
+    // The system's own words for a file that cannot be made, in a folder
+    // that takes no file, not even from the superuser; empty (a failure)
+    // when it could be made.
+    static std::string refusal_of(const std::string& path) {
+        errno = 0;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return std::strerror(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+        ADD_FAILURE() << path << " could be created";
+        return {};
+    }
+    // What the user was told of an output file: where it went (the notice
+    // in the line above the map), or, for a reason, that it could not be
+    // written, in a box, with no notice and no file.
+    void expect_told(const std::string& file, const std::string& reason, const std::string& notice) {
+        if (reason.empty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+            EXPECT_TRUE(strip_reads(500, notice));
+            return;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "cannot write file " + file + ": " + reason);
+        EXPECT_EQ(boxes[0].caption, "Zeltramo");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(strip_reads(500, notice));
     }
 
     // A model of w x h with its lower-left corner at (1000, 2000).
@@ -1114,18 +1164,23 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
     const std::vector<std::uint32_t> map = picture();
     const std::uint32_t mesh = mesh_generation;
     struct Case {
-        const char* choice;   // "" cancels
-        const char* message;  // the box that reports it, "" none
-        const char* caption;  // its caption
-    } cases[] = {{"", "", ""},
+        const char* choice;      // "" cancels
+        const char* message;     // the box that reports it, "" none
+        const char* caption;     // its caption
+        std::uint32_t failure;   // the dialog failed instead of a cancel
+    } cases[] = {{"", "", "", 0},
                  // A model that is not there is refused by the file dialog
                  // itself: it is never offered to be created.
-                 {"gone.fem", "File not found.", "Read FEM file"},
-                 {"bad.fem", "", "Zeltramo"},
-                 {"counts.fem", "counts.fem, line 16", "Zeltramo"}};
+                 {"gone.fem", "File not found.", "Read FEM file", 0},
+                 {"bad.fem", "", "Zeltramo", 0},
+                 {"counts.fem", "counts.fem, line 16", "Zeltramo", 0},
+                 // Said, not taken for a cancel.
+                 {"", "no file was chosen: the file dialog failed (General error in common dialog)", "Zeltramo",
+                  OS_CDERR_DIALOGFAILURE}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.choice);
+        SCOPED_TRACE(std::string(c.choice) + c.message);
         choice = c.choice;
+        failure = c.failure;
         boxes.clear();
         run_command(40001);
         EXPECT_EQ(txt_trim(mainstate.femname), here("m.fem"));
@@ -1137,7 +1192,7 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
         EXPECT_TRUE(enabled(40005));
         EXPECT_EQ(mainstate.showcontour, 1);
         EXPECT_TRUE(picture() == map) << "the map is not drawn as it was";
-        if (*c.choice == 0) {
+        if (*c.choice == 0 && c.failure == 0) {
             EXPECT_TRUE(boxes.empty());
         } else {
             ASSERT_FALSE(boxes.empty());
@@ -1148,6 +1203,7 @@ TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
             EXPECT_EQ(boxes.back().caption, c.caption);
         }
     }
+    failure = 0;
     // Nothing loaded before: a cancelled selection leaves the program
     // without a model.
     QuindaTest::SetUp();
@@ -1632,13 +1688,9 @@ TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
     write_model("m.fem", 5, 100, 5, 100);
     choice = "m.fem";
     run_command(40001);
-    // A folder in which not even the superuser may create a file, and the
-    // system's own words for that.
     const std::string sys = "/sys/zeltramo.wmf";
-    errno = 0;
-    const int fd = ::open(sys.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_LT(fd, 0) << sys << " could be created";
-    const std::string refusal = std::strerror(errno);
+    const std::string refusal = refusal_of(sys);
+    ASSERT_FALSE(refusal.empty());
     struct Case {
         std::string path;
         std::string reason;  // empty: written
@@ -1651,18 +1703,40 @@ TEST_F(FileCommandTest, MakeWmfTellsWhereTheFileWentOrWhyNot) {
         boxes.clear();
         choice = c.path;
         run_command(40013);
-        const std::string notice = "WMF written to " + c.path + "  ";
+        expect_told(c.path, c.reason, "WMF written to " + c.path + "  ");
         if (c.reason.empty()) {
-            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
             EXPECT_GT(std::filesystem::file_size(c.path), 100u);
-            EXPECT_TRUE(strip_reads(500, notice));
-            continue;
         }
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "cannot write file " + c.path + ": " + c.reason);
-        EXPECT_EQ(boxes[0].caption, "Zeltramo");
-        EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
-        EXPECT_FALSE(strip_reads(500, notice));
+    }
+}
+
+// Print says where the page went, or why there is none: a folder in which
+// no file can be made (Make WMF into /proc leaves the user there) gives the
+// system's reason with the file's name, and no word of a page printed.
+TEST_F(FileCommandTest, PrintTellsWhereThePageWentOrWhyNot) {
+    write_model("m.fem", 5, 100, 5, 100);
+    choice = "m.fem";
+    run_command(40001);
+    const std::string refusal = refusal_of("/proc/Zeltramo Print.pdf");
+    ASSERT_FALSE(refusal.empty());
+    struct Case {
+        std::string folder;
+        std::string reason;  // empty: printed
+    } cases[] = {
+        {dir.path().string(), ""},
+        {"/proc", refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string page = c.folder + "/Zeltramo Print.pdf";
+        boxes.clear();
+        std::filesystem::current_path(c.folder);
+        print_confirmed();
+        std::filesystem::current_path(dir.path());
+        expect_told(page, c.reason, "printed to " + page);
+        if (c.reason.empty()) {
+            EXPECT_EQ(read_file(page).substr(0, 5), "%PDF-");
+        }
     }
 }
 

@@ -294,6 +294,56 @@ TEST_F(PersonTest, AFileDialogListsAFolderWithoutReadingItsFiles) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+// Files chosen in the file dialogs are taken whole, however deep their
+// folder: a model and a grid whose paths pass 80 characters, and ones of
+// exactly 80 (no room left for a terminator there), are read and written.
+TEST_F(PersonTest, FileDialogsTakeNamesOfAnyLength) {
+    const std::string base = std::filesystem::current_path().string();
+    // A name in its own folder whose whole path is `length` characters.
+    auto name_of_length = [&](const std::string& folder, std::size_t length, const std::string& ext) {
+        const std::string dir = base + "/" + folder;
+        std::filesystem::create_directories(dir);
+        const std::size_t stem = length - dir.size() - 1 - ext.size();
+        return dir + "/" + std::string(stem, 'n') + ext;
+    };
+    ASSERT_LT(base.size(), 60u) << "the temporary folder leaves no room for a path of 80 characters";
+    struct Case {
+        std::string model, grid;
+    };
+    const std::vector<Case> cases = {
+        // In a folder whose own path passes 80 characters.
+        {name_of_length(std::string(100, 'd'), base.size() + 120, ".fem"),
+         name_of_length(std::string(100, 'd'), base.size() + 130, ".grd")},
+        {name_of_length("e", 80, ".fem"), name_of_length("f", 80, ".grd")},
+    };
+    ASSERT_EQ(cases[1].model.size(), 80u);
+    ASSERT_EQ(cases[1].grid.size(), 80u);
+    for (const Case& c : cases) std::filesystem::copy_file("demo.fem", c.model);
+    Steps steps{answer("Read default settings from ini file?", "Yes")};
+    for (const Case& c : cases) {
+        steps.push_back(menu({"Save", "2File"}));
+        steps.push_back(file(c.grid));
+        steps.push_back(check("the grid is written to " + c.grid, [c] {
+            EXPECT_FALSE(os_user_message_box_up());
+            EXPECT_EQ(txt_trim(mainstate.gridname), c.grid);
+            EXPECT_EQ(read_file(c.grid).substr(0, 4), "DSAA");
+        }));
+    }
+    for (const Case& c : cases) {
+        steps.push_back(menu({"FEM file"}));
+        steps.push_back(file(c.model));
+        steps.push_back(check("the model " + c.model + " is loaded", [c] {
+            EXPECT_FALSE(os_user_message_box_up());
+            EXPECT_EQ(txt_trim(mainstate.femname), c.model);
+            EXPECT_EQ(mainstate.loaded, 1);
+            EXPECT_GT(dat4.nnode, 0);
+        }));
+    }
+    steps.push_back(menu({"End"}));
+    run(steps);
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
 TEST_F(PersonTest, CloseBoxesOfTheProfileWindowAndOfTheProgram) {
     int slot = 0;
     View before{};

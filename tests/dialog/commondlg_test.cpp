@@ -2,7 +2,9 @@
 // the dialog, and what the library makes of the answer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
+#include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "platform/controls/os_msgbox.h"
 #include "platform/drawing/os_printer.h"
@@ -173,6 +176,8 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         const char* box_text;    // part of the first one
         bool chosen;
     };
+    // A name the system takes for none: longer than a file's name can be.
+    const std::string too_long = std::string(300, 'x') + ".grd", too_long_reason = std::strerror(ENAMETOOLONG);
     const Case cases[] = {
         {"save asks before overwriting", 1 | 2, "old.grd", OS_IDYES,
          OS_OFN_OVERWRITEPROMPT | OS_OFN_PATHMUSTEXIST | OS_OFN_HIDEREADONLY, 1, "already exists", true},
@@ -185,6 +190,8 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         {"must exist with an existing file", 2 | 128, "old.grd", OS_IDYES, 0, 0, "", true},
         {"the path must exist", 0, "nodir/x.grd", OS_IDYES, 0, 16, "Path does not exist", false},
         {"bit 4: the path need not exist", 4, "nodir/x.grd", OS_IDYES, OS_OFN_HIDEREADONLY, 0, "", true},
+        {"a name longer than the system takes", 1 | 4, too_long.c_str(), OS_IDYES, 0, 16, too_long_reason.c_str(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,6 +240,30 @@ TEST_F(CommonDialogTest, SeveralFilesAndAChoiceThatDoesNotFit) {
     EXPECT_EQ(small, txt_fixed("keep", 8));
     EXPECT_EQ(dialog_state.last_result, 0);
     EXPECT_EQ(infoerror(1), 1004);
+
+    // Nor is it a cancel to the caller of the system call: the extended
+    // error says the buffer is too small and, as the system's dialog says
+    // it, its first two bytes the room needed. A path of n characters needs
+    // n + 1: with exactly n it does not fit.
+    const std::string path = cwd() + "/a.grd";
+    for (const std::size_t room : {path.size() + 1, path.size(), std::size_t{8}}) {
+        SCOPED_TRACE(room);
+        answers = {choose(cwd(), {"a.grd"})};
+        std::string buffer(room, '\0');
+        std::int32_t index = 1, result = -1, error = -1;
+        yygetfiledialog(-1, index, false, false, false, false, false, false, result, error, "Open", buffer, cwd(),
+                        "Grids|*.grd|");
+        if (room > path.size()) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(buffer, path);
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(static_cast<std::uint32_t>(error), OS_FNERR_BUFFERTOOSMALL);
+        ASSERT_EQ(buffer.size(), room);
+        EXPECT_EQ(le16(reinterpret_cast<const std::uint8_t*>(buffer.data())), path.size() + 1);
+    }
 }
 
 TEST_F(CommonDialogTest, NameEndingInTwoFullStopsIsTheDirectory) {
