@@ -66,7 +66,8 @@ void hatch(const Ellipse& e, const FillPass& pass) {
     // Diagonal angles are drawn as horizontal lines.
     if (pass.hatch_style == 2 || (pass.hatch_angle >= 1 && pass.hatch_angle <= 3)) {
         const float t0 = static_cast<float>(static_cast<long long>(yytrunc(e.ylo)) / istepy * istepy);
-        auto lines = [&](float t) {
+        auto lines = [&](double from) {
+            float t = static_cast<float>(from);
             for (;;) {
                 // Up to the first line at or above the bottom of the cut
                 // extent.

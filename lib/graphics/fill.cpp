@@ -1,6 +1,7 @@
 #include "lib/graphics/fill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "lib/graphics/areas.h"
@@ -205,7 +206,7 @@ bool hatch_advance(float& t, float step) {
     return true;
 }
 
-void hatch_rows_two_colour(int side, float start, float stepy, const std::function<void(float)>& rows) {
+void hatch_rows_two_colour(int side, double start, float stepy, const std::function<void(double)>& rows) {
     int pass = 1;
     rows(start);
     yy2col(side, pass);
@@ -213,6 +214,26 @@ void hatch_rows_two_colour(int side, float start, float stepy, const std::functi
         rows(start + stepy / 2.0f);
         yy2col(side, pass);
     }
+}
+
+HatchLine hatch_line_from(double base, double step, double from) {
+    if (!(step > 0.0) || !(base < from) || !std::isfinite(base) || !std::isfinite(step) || !std::isfinite(from))
+        return {base, 0.0};
+    // base = q * step + r exactly; the lines are r + j * step for j >= q,
+    // and near FROM both terms are small enough to be exact.
+    const double r = std::fmod(base, step);
+    const double q = (base - r) / step;
+    double j = std::ceil((from - r) / step);
+    double at = r + j * step;
+    // The quotient may have been rounded across a whole number.
+    if (at < from) at += step, j += 1.0;
+    if (at - step >= from) at -= step, j -= 1.0;
+    return {at, j - q};
+}
+
+HatchExtent hatch_extent(bool along_x) {
+    const auto& c = gstate.clip_box;
+    return along_x ? HatchExtent{c[0] - 1.0, c[2] + 1.0} : HatchExtent{c[1] - 1.0, c[3] + 1.0};
 }
 
 // ---------------------------------------------------------------- save and restore

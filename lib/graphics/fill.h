@@ -131,7 +131,24 @@ bool hatch_advance(float& t, float step);
 // Horizontal hatch rows of a shape, ROWS(start) drawing one pass from
 // START, followed on SIDE by the second-colour pass half a spacing higher
 // when yy2col asks for it.
-void hatch_rows_two_colour(int side, float start, float stepy, const std::function<void(float)>& rows);
+void hatch_rows_two_colour(int side, double start, float stepy, const std::function<void(double)>& rows);
+// Hatch lines lie at BASE + k * STEP, k = 0, 1, 2, ...; those outside the
+// clip window draw nothing. A pass over a shape that reaches far below the
+// window starts at the first line at or above FROM: `at`, and its number k.
+// Both come from the exact remainder of BASE by STEP, so the line is the one
+// stepping from BASE reaches however far away BASE lies. BASE itself (k = 0)
+// when it is at or above FROM, or when STEP is not a positive number.
+struct HatchLine {
+    double at = 0.0;
+    double index = 0.0;
+};
+HatchLine hatch_line_from(double base, double step, double from);
+// The clip box along x (ALONG_X) or y, one unit wider on each side: a hatch
+// line across the other axis outside it draws nothing.
+struct HatchExtent {
+    double lo = 0.0, hi = 0.0;
+};
+HatchExtent hatch_extent(bool along_x);
 
 // The attribute set saved by yysav 0 and the area fractions saved by yysav
 // 2 and 4; one of each, not nested.

@@ -93,9 +93,11 @@ void draw_spans(const ScanLists& l, int spans, double s, bool vertical, int side
     }
 }
 
-// One pass of scan lines from s0 with the given step. With DRAW false the
-// pass only counts active edges. Returns false when a scan line has more
-// active edges than the filler takes (lines drawn before it stay).
+// One pass of scan lines from s0 with the given step, over the clip window:
+// lines beyond it would draw nothing, however far the polygon reaches. With
+// DRAW false the pass only counts active edges. Returns false when a scan
+// line has more active edges than the filler takes (lines drawn before it
+// stay).
 bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side, bool draw) {
     const std::vector<Edge> edges = edge_table(p, vertical);
     if (edges.empty()) {
@@ -108,11 +110,12 @@ bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side,
         }
         return true;
     }
-    const float smax = vertical ? p.xmax : p.ymax;
+    const HatchExtent window = hatch_extent(vertical);
+    const double last = std::min<double>(vertical ? p.xmax : p.ymax, window.hi);
     ScanLists l;
     std::vector<std::size_t> active;
     std::size_t next = 0;
-    for (double s = s0; s <= smax;) {
+    for (double s = hatch_line_from(s0, step, window.lo).at; s <= last;) {
         while (next < edges.size() && edges[next].smin <= s) active.push_back(next++);
         std::erase_if(active, [&](std::size_t e) { return edges[e].smax <= s; });
         if (active.size() > static_cast<std::size_t>(MaxActiveEdges)) return false;

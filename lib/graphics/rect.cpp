@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/driver.h"
@@ -14,15 +15,28 @@
 namespace {
 
 // The largest multiple of K not above V.
-float floor_multiple(std::int64_t v, std::int64_t k) {
+std::int64_t floor_multiple(std::int64_t v, std::int64_t k) {
     std::int64_t m = v / k * k;
     if (m > v) m -= k;
-    return static_cast<float>(m);
+    return m;
 }
 
 struct Rect {
     float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
+
+// Where a run of parallel hatch lines starts stepping: the lines lie at
+// FIRST, FIRST + STEP, ..., reached by stepping from START; a run visits
+// them from LO on only, and goes straight to the first of them. Also the
+// number of lines passed over.
+struct RunStart {
+    float t = 0.0f;
+    double passed = 0.0;
+};
+RunStart run_start(double first, float start, float step, double lo) {
+    const HatchLine from = hatch_line_from(first, step, lo);
+    return {from.index > 0.0 ? static_cast<float>(from.at - step) : start, from.index};
+}
 
 void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy, float offset, float d) {
     const GraphicsState& g = gstate;
@@ -32,15 +46,56 @@ void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy
            std::min(r.ymax, g.wy2) - offset);
     const std::int64_t iymin = yytrunc(r.ymin);
     const std::int64_t id = static_cast<std::int64_t>(d);
+    // A line runs from (xmin, t) to (xmax, t +- d): over the clip box it
+    // takes the heights t +- d * f for the fractions f of the width between
+    // f1 and f2. Its ends are rounded in single precision, hence the slack
+    // for lines that meet the box with large coordinates.
+    const HatchExtent bx = hatch_extent(true), by = hatch_extent(false);
+    const double xmin = r.xmin, xmax = r.xmax, dd = d;
+    const double width = xmax - xmin;
+    const double f1 = width > 0.0 ? std::clamp((bx.lo - xmin) / width, 0.0, 1.0) : 0.0;
+    const double f2 = width > 0.0 ? std::clamp((bx.hi - xmin) / width, 0.0, 1.0) : 1.0;
+    const double slack = 1e-5 * std::max({std::fabs(xmin), std::fabs(xmax), dd, std::fabs(by.lo), std::fabs(by.hi)});
     if (pass.hatch_angle == 1 || pass.hatch_style == 2) {
-        float t = floor_multiple(iymin - id, istepy);
-        while (hatch_advance(t, stepy) && t <= r.ymax) yylini(r.xmin, t, r.xmax, t + d);
+        const double base = static_cast<double>(floor_multiple(iymin - id, istepy));
+        const double end = std::min<double>(r.ymax, by.hi - dd * f1 + slack);
+        float t = run_start(base + stepy, static_cast<float>(base), stepy, by.lo - dd * f2 - slack).t;
+        while (hatch_advance(t, stepy) && t <= end) yylini(r.xmin, t, r.xmax, t + d);
     }
     if (pass.hatch_angle == 2 || pass.hatch_style == 2) {
-        float t = floor_multiple(iymin, istepy);
-        while (hatch_advance(t, stepy) && t <= r.ymax + d) yylini(r.xmin, t, r.xmax, t - d);
+        const double base = static_cast<double>(floor_multiple(iymin, istepy));
+        const double end = std::min<double>(r.ymax + d, by.hi + dd * f2 + slack);
+        float t = run_start(base + stepy, static_cast<float>(base), stepy, by.lo + dd * f1 - slack).t;
+        while (hatch_advance(t, stepy) && t <= end) yylini(r.xmin, t, r.xmax, t - d);
     }
     yysav(3);
+}
+
+// Rows (or columns) of a rectangle from BASE, a whole multiple of the
+// spacing below its lower edge LOW (or half a spacing above that), each STEP
+// further and none below LOW, up to its upper edge HIGH. Lines beyond the
+// clip box draw nothing and are not visited, but with ALTERNATE each of them
+// turns the direction E as a drawn one does.
+void straight_run(double base, float step, float low, float high, bool along_x, bool alternate, int& e,
+                  const std::function<void(float, int)>& line) {
+    const HatchExtent box = hatch_extent(along_x);
+    // After the first step the lines go on from the lower edge when they
+    // would start below it.
+    const double first = std::max(base + step, static_cast<double>(low));
+    const RunStart s = run_start(first, static_cast<float>(base), step, box.lo);
+    if (alternate && std::fmod(s.passed, 2.0) != 0.0) e = 1 - e;
+    float t = s.t;
+    while (hatch_advance(t, step)) {
+        t = std::max(t, low);
+        if (t >= high) return;
+        if (t > box.hi) {
+            // The lines from t up to HIGH.
+            if (alternate && std::fmod(std::ceil((static_cast<double>(high) - t) / step), 2.0) != 0.0) e = 1 - e;
+            return;
+        }
+        if (alternate) e = 1 - e;
+        line(t, e);
+    }
 }
 
 void straight_lines(const Rect& r, const FillPass& pass, float stepx, float stepy, int istepx, int istepy,
@@ -51,26 +106,18 @@ void straight_lines(const Rect& r, const FillPass& pass, float stepx, float step
     int e = 1;
     if (pass.hatch_angle == 3 || pass.hatch_style == 2) {
         const float a[2] = {r.xmin + offset, r.xmax - offset};
-        const float start = floor_multiple(yytrunc(r.ymin), istepy);
-        auto lines = [&](float t) {
-            while (hatch_advance(t, stepy)) {
-                t = std::max(t, r.ymin);
-                if (t >= r.ymax) return;
-                if (alternate == 1) e = 1 - e;
-                yylini(a[e], t, a[1 - e], t);
-            }
+        const std::int64_t start = floor_multiple(yytrunc(r.ymin), istepy);
+        auto rows = [&](double from) {
+            straight_run(from, stepy, r.ymin, r.ymax, false, alternate == 1, e,
+                         [&](float t, int k) { yylini(a[k], t, a[1 - k], t); });
         };
-        hatch_rows_two_colour(pass.side, start, stepy, lines);
+        hatch_rows_two_colour(pass.side, static_cast<double>(start), stepy, rows);
     }
     if (pass.hatch_angle == 4 || pass.hatch_style == 2) {
         const float b[2] = {r.ymin + offset, r.ymax - offset};
-        float u = floor_multiple(yytrunc(r.xmin), istepx);
-        while (hatch_advance(u, stepx)) {
-            u = std::max(u, r.xmin);
-            if (u >= r.xmax) break;
-            if (alternate == 1) e = 1 - e;
-            yylini(u, b[e], u, b[1 - e]);
-        }
+        const std::int64_t start = floor_multiple(yytrunc(r.xmin), istepx);
+        straight_run(static_cast<double>(start), stepx, r.xmin, r.xmax, true, alternate == 1, e,
+                     [&](float u, int k) { yylini(u, b[k], u, b[1 - k]); });
     }
 }
 

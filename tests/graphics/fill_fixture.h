@@ -4,6 +4,7 @@
 // device unit, and helpers to read back the lines a side received.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "lib/graphics/areas.h"
@@ -17,7 +18,16 @@ using Ops = std::vector<std::int32_t>;
 
 struct Seg {
     float x1, y1, x2, y2;
+    bool operator==(const Seg&) const = default;
 };
+inline void PrintTo(const Seg& s, std::ostream* os) {
+    *os << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ")";
+}
+
+// How a side gets its fill lines: a cross-hatch on the screen, or a solid
+// fill that the screen device or a hardcopy driver asks the core to draw as
+// lines (every row on the screen, every second unit on the hardcopy side).
+enum class FillWay { ScreenHatch, ScreenEmulation, HardcopyEmulation };
 
 class FillTest : public GraphicsTest {
 protected:
@@ -42,6 +52,39 @@ protected:
     void start_hardcopy() {
         gstate.hardcopy_flag = 1;
         driver.clear();
+    }
+
+    // Fill lines come the way W from now on.
+    void fill_by(FillWay w) {
+        driver.on_call = nullptr;
+        driver.hardcopy.fill_request = 0;
+        gstate.hardcopy_flag = 0;
+        switch (w) {
+            case FillWay::ScreenHatch:
+                igrfillpattern(-2);
+                break;
+            case FillWay::ScreenEmulation:
+                igrfillpattern(4);
+                driver.on_call = [](DriverCall& c) {
+                    if (c.side == ScreenSide && (c.op == OpPolygonSolid || c.op == OpRectangleSolid))
+                        gstate.FillEmulationRequest[ScreenSide] = 1;
+                };
+                break;
+            case FillWay::HardcopyEmulation:
+                igrfillpattern(4);
+                driver.hardcopy.fill_request = 1;
+                driver.hardcopy.fill_spacing = 2.0f;
+                start_hardcopy();
+                break;
+        }
+    }
+
+    // The lines of the side that W fills, drawn by DRAW.
+    template <class Draw>
+    std::vector<Seg> lines_by(FillWay w, Draw draw) {
+        driver.clear();
+        draw();
+        return lines(w == FillWay::HardcopyEmulation ? HardcopySide : ScreenSide);
     }
 
     std::vector<Seg> lines(int side) const {

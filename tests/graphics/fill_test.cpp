@@ -8,6 +8,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/lines.h"
 #include "tests/graphics/fill_fixture.h"
+#include "tests/support/hang_guard.h"
 
 // ---------------------------------------------------------------- attributes
 
@@ -425,4 +426,45 @@ TEST_F(FillTest, DeviceUnitPolygonLeavesThePositionAlone) {
     EXPECT_EQ(gstate.pos_x, 3.0f);
     yyplygon(nullptr, SqY, 4, 0);
     EXPECT_EQ(gstate.pos_x, 3.0f);
+}
+
+// ---------------------------------------------------------------- far beyond the window
+
+// Scan lines beyond the clip window draw nothing, so a polygon reaching
+// 10^9, 10^10 or 10^30 units past the window is scanned over the window only:
+// it takes no longer than one on the drawable and draws, in the window, the
+// lines of a modest polygon with the same edges there. The drawable's 320
+// rows and 400 columns give screen hatch lines 8 units apart and the driver
+// asks for lines 2 units apart, so the scans of the far polygon and of the
+// modest one meet the window in step.
+TEST_F(FillTest, PolygonsReachingFarBeyondTheWindowScanTheWindowOnly) {
+    const HangGuard guard(60);
+    use_drawable(400, 320);
+    struct Shape {
+        const char* name;
+        std::vector<float> x, y;  // device units
+    };
+    auto shapes = [](float f) {
+        // Far below and far right: a vertical edge at x = 100 in the window,
+        // the others beyond its right side.
+        // Far above and far right: the edge along x = y in the window, the
+        // others beyond its left and upper sides.
+        return std::vector<Shape>{{"below", {100, 100, 2 * f}, {-f, 250, 250}}, {"above", {-8, f, -8}, {-8, f, f}}};
+    };
+    const std::vector<Shape> modest = shapes(1024.0f);
+    for (const FillWay way : {FillWay::ScreenHatch, FillWay::ScreenEmulation, FillWay::HardcopyEmulation}) {
+        fill_by(way);
+        for (const float far : {1e9f, 1e10f, 1e30f}) {
+            const std::vector<Shape> far_shapes = shapes(far);
+            for (std::size_t k = 0; k < far_shapes.size(); ++k) {
+                const Shape& f = far_shapes[k];
+                const Shape& m = modest[k];
+                const auto want = lines_by(way, [&] { yyplygon(m.x.data(), m.y.data(), 3, 1); });
+                const auto got = lines_by(way, [&] { yyplygon(f.x.data(), f.y.data(), 3, 1); });
+                EXPECT_GT(want.size(), 30u) << f.name;
+                EXPECT_EQ(got, want) << f.name << " " << far << " way " << static_cast<int>(way);
+                EXPECT_EQ(infoerror(1), 0);
+            }
+        }
+    }
 }

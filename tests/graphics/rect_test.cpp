@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/graphics/fill_fixture.h"
+#include "tests/support/hang_guard.h"
 
 using Rectangles = FillTest;
 
@@ -199,5 +200,98 @@ TEST_F(Rectangles, CornersThatAreNotFiniteDrawNothing) {
             yyrecti(c.x1, c.y1, c.x2, c.y2);
             EXPECT_TRUE(driver.calls.empty());
         }
+    }
+}
+
+// Lines beyond the clip window draw nothing, so a rectangle reaching far past
+// the window (1.3 * 10^8 units, where single-precision steps of 8 are already
+// rounded, 2 * 10^8, where they no longer move, and 10^30) is hatched over
+// the window only: in the window it draws the lines of a modest rectangle
+// with the same edges there. Lines lie on multiples of the spacing: 8 units
+// on the screen with the drawable's 320 rows and 400 columns, 2 units as the
+// driver asks. Diagonals run between the left and right sides, so they are
+// compared where those stay modest.
+TEST_F(Rectangles, RectanglesReachingFarBeyondTheWindowHatchTheWindowOnly) {
+    const HangGuard guard(60);
+    use_drawable(400, 320);
+    struct Shape {
+        const char* name;
+        float x1, y1, x2, y2;
+        bool diagonals;  // compared for diagonal hatch as well
+    };
+    auto shapes = [](float f) {
+        return std::vector<Shape>{{"below", 50.5f, -f, 350.5f, 250.5f, true},
+                                  {"above", 50.5f, 40.5f, 350.5f, f, true},
+                                  {"left", -f, 40.5f, 350.5f, 250.5f, false},
+                                  {"right", 50.5f, 40.5f, f, 250.5f, false}};
+    };
+    const std::vector<Shape> modest = shapes(1024.0f);
+    for (const FillWay way : {FillWay::ScreenHatch, FillWay::ScreenEmulation, FillWay::HardcopyEmulation}) {
+        for (const int angle : {3, 1}) {
+            if (angle == 1 && way != FillWay::ScreenHatch) continue;
+            fill_by(way);
+            if (angle == 1) igrfillpattern(-2, 2, 1);  // both diagonals
+            for (const float far : {1.3e8f, 2e8f, 1e30f}) {
+                const std::vector<Shape> far_shapes = shapes(far);
+                for (std::size_t k = 0; k < far_shapes.size(); ++k) {
+                    const Shape& f = far_shapes[k];
+                    const Shape& m = modest[k];
+                    if (angle == 1 && !f.diagonals) continue;
+                    const auto want = lines_by(way, [&] { yyrecti(m.x1, m.y1, m.x2, m.y2); });
+                    const auto got = lines_by(way, [&] { yyrecti(f.x1, f.y1, f.x2, f.y2); });
+                    EXPECT_GT(want.size(), 20u) << f.name;
+                    EXPECT_EQ(got, want) << f.name << " " << far << " way " << static_cast<int>(way) << " angle "
+                                         << angle;
+                }
+            }
+        }
+    }
+}
+
+// Lines outside a small clip window are passed over, yet the hardcopy
+// side's alternating directions go on as if they had been drawn: the lines
+// of a cross-hatch in the window are those of the whole hatch, in place and
+// in direction, rows and then columns. (The hardcopy spacing of 319.99 / 40
+// units is rounded at every step of the whole hatch, but not over the lines
+// passed by, hence the tolerance of its places.)
+TEST_F(Rectangles, HatchInASmallWindowIsTheWholeHatchCut) {
+    use_drawable(400, 320);
+    start_hardcopy();
+    igrfillpattern(-2);
+    const auto draw = [] { yyrecti(50.5f, 10.25f, 350.5f, 310.75f); };
+    draw();
+    const auto whole_screen = lines(ScreenSide), whole_hardcopy = lines(HardcopySide);
+    IGrArea(0.3f, 0.4f, 0.7f, 0.6f);
+    const float wx1 = gstate.wx1, wy1 = gstate.wy1, wx2 = gstate.wx2, wy2 = gstate.wy2;
+    driver.clear();
+    draw();
+    // A line as seen in the window: where it lies and which way it runs.
+    struct Placed {
+        bool row;
+        float at;
+        bool rising;
+    };
+    auto placed = [](const std::vector<Seg>& l, float lo_x, float hi_x, float lo_y, float hi_y) {
+        std::vector<Placed> v;
+        for (const Seg& s : l) {
+            const bool row = s.y1 == s.y2;
+            const float at = row ? s.y1 : s.x1;
+            if (at < (row ? lo_y : lo_x) || at > (row ? hi_y : hi_x)) continue;
+            v.push_back({row, at, row ? s.x2 > s.x1 : s.y2 > s.y1});
+        }
+        return v;
+    };
+    for (const int side : {ScreenSide, HardcopySide}) {
+        const auto& whole = side == ScreenSide ? whole_screen : whole_hardcopy;
+        const auto want = placed(whole, wx1, wx2, wy1, wy2);
+        const auto got = placed(lines(side), -1e9f, 1e9f, -1e9f, 1e9f);
+        ASSERT_EQ(got.size(), want.size()) << side;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].row, want[i].row) << side << " " << i;
+            EXPECT_NEAR(got[i].at, want[i].at, side == ScreenSide ? 0.0f : 1e-3f) << side << " " << i;
+            EXPECT_EQ(got[i].rising, want[i].rising) << side << " " << i;
+        }
+        EXPECT_GT(want.size(), 10u);
+        EXPECT_LT(want.size(), placed(whole, -1e9f, 1e9f, -1e9f, 1e9f).size());
     }
 }
