@@ -65,16 +65,17 @@ class Reader {
 public:
     explicit Reader(TextIn& in) : in_(in) {}
 
-    // The next line, cut to 200 characters (of UTF-8 text); a byte-order
-    // mark before the first is no part of it.
-    bool line() {
+    // The next line, cut to 200 characters (of UTF-8 text) unless it is
+    // taken whole (a name: the program names files of any depth); a
+    // byte-order mark before the first is no part of it.
+    bool line(bool whole = false) {
         std::string_view l;
         if (!in_.next_line(l)) {
             app_read_error(in_, RecStatus::End, what_);
             return false;
         }
         if (in_.line_number() == 1 && l.starts_with(ByteOrderMark)) l.remove_prefix(ByteOrderMark.size());
-        std::size_t cut = 0;
+        std::size_t cut = whole ? l.size() : 0;
         for (std::size_t chars = 0; cut < l.size(); ++cut)
             if ((static_cast<unsigned char>(l[cut]) & 0xC0) != 0x80 && ++chars > LineLength) break;
         line_ = l.substr(0, cut);
@@ -104,8 +105,8 @@ public:
         v = static_cast<int>(t);
         return true;
     }
-    // The line as a name of at most 80 characters, whole: blanks within it
-    // belong to the name, those around it do not (blank when the line is).
+    // The line as a name, whole: blanks within it belong to the name, those
+    // around it do not (blank when the line is).
     bool name(std::string& out) {
         std::string_view t = line_;
         const auto separator = [](char c) { return c == ' ' || c == '\t'; };
@@ -125,17 +126,13 @@ public:
         fail("the line has " + std::to_string(f) + " fields, " + std::to_string(n) + " expected");
         return false;
     }
-    // A name of the file's text into out (80 characters): false (reported)
-    // when it is longer (unless taken whole) or holds what the program's
-    // names cannot.
-    bool text_name(std::string_view utf8, std::string& out, bool whole = false) {
+    // A name of the file's text into out, whole (blank-padded to at least 80
+    // characters): false (reported) when it holds what the program's names
+    // cannot.
+    bool text_name(std::string_view utf8, std::string& out) {
         std::string n;
         if (const std::string why = name_from_utf8(utf8, n); !why.empty()) {
             fail(why);
-            return false;
-        }
-        if (!whole && n.size() > static_cast<std::size_t>(TextLength)) {
-            fail("name longer than 80 characters");
             return false;
         }
         out = name_field(n);
@@ -166,7 +163,7 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
         }
         return true;
     };
-    if (!r.expect("model file name").line() || !r.name(p.femname) || !input_name("model file", p.femname))
+    if (!r.expect("model file name").line(true) || !r.name(p.femname) || !input_name("model file", p.femname))
         return false;
     if (!r.expect("grid type and leakance switch").line() || !r.integer(1, p.gridtype, false) ||
         !r.integer(2, p.leak, false) || !r.at_most(2))
@@ -198,9 +195,9 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
                 return false;
             break;
         default:
-            if (!r.expect("DELR file name").line() || !r.name(p.delrfile) || !input_name("DELR file", p.delrfile))
+            if (!r.expect("DELR file name").line(true) || !r.name(p.delrfile) || !input_name("DELR file", p.delrfile))
                 return false;
-            if (!r.expect("DELC file name").line() || !r.name(p.delcfile) || !input_name("DELC file", p.delcfile))
+            if (!r.expect("DELC file name").line(true) || !r.name(p.delcfile) || !input_name("DELC file", p.delcfile))
                 return false;
             if (!r.expect("gx0, gy0, row order").line() || !r.real(1, p.a[0]) || !r.real(2, p.a[1]) ||
                 !r.at_most(3))
@@ -243,7 +240,7 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
         r.fail("grid option " + std::to_string(p.option) + " outside 0..51");
         return false;
     }
-    if (!r.expect("grid file name").line() || !r.name(p.gridname)) return false;
+    if (!r.expect("grid file name").line(true) || !r.name(p.gridname)) return false;
     // A grid written over a file of the run would destroy it.
     const bool modflow = p.gridtype == GridModflow;
     if (const std::string clash = file_clash(p.gridname, {{"settings file", in.name(), true},
@@ -267,7 +264,7 @@ bool parse(TextIn& in, Parsed& p, bool maps) {
         FormRead f(in, "(3I10,A)");
         f.i(p.mapon[i]).i(p.mapcol[i]).i(p.mapwidth[i]).a(name);
         if (f.end() != RecStatus::Ok) break;
-        if (!r.expect("map file name").text_name(txt_trim(name), p.mapfile[i], true)) return false;
+        if (!r.expect("map file name").text_name(txt_trim(name), p.mapfile[i])) return false;
         p.maps = i + 1;
     }
     return true;

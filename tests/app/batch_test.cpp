@@ -432,8 +432,10 @@ std::vector<BadBatch> bad_batches() {
     v.push_back({"nan_option", Model + Surfer + "0\nnan\nsurfer.grd\n", 2, "run.ini, line 6", "field 1 not a number"});
     v.push_back({"corners_without_extent", Model + "0 0\n5 5 5 5\n50 50\n" + Rest, 2, "run.ini, line 4",
                  "the grid has no extent"});
-    v.push_back({"model_name_of_81_characters", std::string(81, 'm') + "\n" + Surfer + Rest, 2, "run.ini, line 1",
-                 "name longer than 80 characters"});
+    // A name is looked for whole, however long: not its first 80 or 200 characters.
+    v.push_back({"model_name_of_300_characters_not_there", std::string(300, 'm') + "\n" + Surfer + Rest, 2,
+                 "model file " + Here + std::string(300, 'm') + " not found", "not found",
+                 [] { write_file(std::string(200, 'm'), read_file("demo.fem")); }});
     v.push_back({"settings_file_of_100_kib", "", 2, "cannot read file " + Here + "run.ini", "larger than 65536 bytes",
                  [] {
                      write_file("run.ini", Model + Surfer + Rest);

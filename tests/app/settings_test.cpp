@@ -348,7 +348,10 @@ TEST_F(SettingsTest, BadFilesChangeNothing) {
         {"model.fem\n2 0\ndelr.txt\ndelc.txt\n0 0\n0\n3\nm.dat\n", "holds no widths"},
         {"model.fem\n2 0\n\ndelc.txt\n0 0\n0\n3\nm.dat\n", "no DELR file"},
         {"bad.fem\n0 0\n0 0 10 10\n11 11\n0\n3\ns.grd\n", "title line"},
-        {std::string(90, 'x') + "\n0 0\n", "longer than 80"},
+        // Names are taken whole, past the 200 characters of a line of numbers:
+        // a grid spelt as the model file, and not as its first characters.
+        {std::string(250, 'x') + ".fem\n0 0\n0 0 10 10\n11 11\n0\n3\n./" + std::string(250, 'x') + ".fem\n",
+         "line 7: grid file name: ./" + std::string(250, 'x') + ".fem is the model file"},
         {"model.fem\n0 0\n0 0 10 10\n11 1\n0\n3\ns.grd\n", "at least 2 points"},
         {"model.fem\n0 0\n0 0 10 10\n-5 11\n0\n3\ns.grd\n", "at least 2 points"},
         {"model.fem\n1 0\n0 0 1 9\n2.5\n0\n3\na.grd\n", "at least 2 points"},
@@ -389,9 +392,13 @@ TEST_F(SettingsTest, BadFilesChangeNothing) {
 // them, and the program's own text in memory: what the file spells is the
 // file read or written. A byte-order mark before the first line is passed over.
 TEST_F(SettingsTest, NamesAreReadAndWrittenAsTheSystemSpellsThem) {
-    // "mödel.fem", "grïd€.grd" and "wäter.bln" in the program's text (Windows-1252).
-    const std::string model = "m\xf6" "del.fem", grid = "gr\xef" "d\x80.grd", map = "w\xe4ter.bln";
-    write_file("m\xc3\xb6" "del.fem", read_file("model.fem"));
+    // "mödel.fem", "grïd€.grd" and "wäter.bln" in the program's text
+    // (Windows-1252). The model and the grid are chosen in a folder deeper
+    // than a line of numbers is long: their names are written and read whole.
+    const std::string folder(220, 'f');
+    std::filesystem::create_directory(folder);
+    const std::string model = folder + "/m\xf6" "del.fem", grid = folder + "/gr\xef" "d\x80.grd", map = "w\xe4ter.bln";
+    write_file(folder + "/m\xc3\xb6" "del.fem", read_file("model.fem"));
     dat18.gridtype = GridSurfer;
     dat8.gx0 = dat8.gy0 = 0;
     dat8.gx1 = dat8.gy1 = 100;
@@ -402,11 +409,11 @@ TEST_F(SettingsTest, NamesAreReadAndWrittenAsTheSystemSpellsThem) {
     // whole, past the 80 characters of the names typed or chosen.
     const std::string deep = std::string(150, 'd') + "/zeltramo.wat";
     map_bln.mapfile(4) = name_field(deep);
-    ASSERT_TRUE(write_settings(txt_fixed(model, TextLength), txt_fixed(grid, TextLength)));
+    ASSERT_TRUE(write_settings(name_field(model), name_field(grid)));
     const auto lines = crlf_lines(ini());
     ASSERT_GE(lines.size(), 11u);
-    EXPECT_EQ(lines[0], "m\xc3\xb6" "del.fem");
-    EXPECT_EQ(lines[6], "gr\xc3\xaf" "d\xe2\x82\xac.grd");
+    EXPECT_EQ(lines[0], folder + "/m\xc3\xb6" "del.fem");
+    EXPECT_EQ(lines[6], folder + "/gr\xc3\xaf" "d\xe2\x82\xac.grd");
     EXPECT_EQ(lines[7], "         0         0         0w\xc3\xa4ter.bln");
     EXPECT_EQ(lines[10], "         0         0         0" + deep);
 
