@@ -11,7 +11,7 @@ seconds=${1:-6}
 runs=${2:-1000000}
 bin=build-fuzz/tests
 # The one leak report allowed, as in the sanitizer run (docs/fuzzing.md).
-export LSAN_OPTIONS="suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions='$PWD/tools/sanitize/lsan.supp':print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d "${TMPDIR:-/tmp}/quinda-fuzz-run-XXXXXX")
 # The targets' scratch files go below one directory that goes whatever

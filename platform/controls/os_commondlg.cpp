@@ -355,7 +355,9 @@ double from_units(int v, int units) { return units == 0 ? v * 25.4 / 1000.0 : v 
 
 void read_printer(const QPrinter& p, OsPageSetup& s) {
     const QPageLayout layout = p.pageLayout();
-    const QSizeF paper = layout.fullRectPoints().size() * (25.4 / 72.0);   // as oriented, mm
+    // As oriented, in millimetres as the paper is defined (not through
+    // whole points or millimetres: Letter is 215.9 by 279.4).
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
     const QMarginsF m = layout.margins(QPageLayout::Millimeter);
     s.paper_width = to_units(paper.width(), s.units);
     s.paper_height = to_units(paper.height(), s.units);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,17 +367,19 @@ bool os_user_press_button(std::string_view text) {
 
 namespace {
 
-QComboBox* labelled_list(std::string_view label) {
+// The shown field labelled `label` in the modal toolkit dialog that is up.
+QWidget* labelled_field(std::string_view label) {
     QWidget* m = QApplication::activeModalWidget();
     if (!m || !m->isVisible()) return nullptr;
     for (QLabel* l : m->findChildren<QLabel*>()) {
         std::string t = plain(l->text());
         if (!t.empty() && t.back() == ':') t.pop_back();
-        auto* box = qobject_cast<QComboBox*>(l->buddy());
-        if (t == label && box && box->isVisible()) return box;
+        if (t == label && l->buddy() && l->buddy()->isVisible()) return l->buddy();
     }
     return nullptr;
 }
+
+QComboBox* labelled_list(std::string_view label) { return qobject_cast<QComboBox*>(labelled_field(label)); }
 
 }  // namespace
 
@@ -396,8 +399,10 @@ bool os_user_choose(std::string_view label, std::string_view item) {
 }
 
 std::string os_user_choice(std::string_view label) {
-    QComboBox* box = labelled_list(label);
-    return box ? os_from_qstring(box->currentText()) : std::string();
+    QWidget* field = labelled_field(label);
+    if (auto* box = qobject_cast<QComboBox*>(field)) return os_from_qstring(box->currentText());
+    if (auto* number = qobject_cast<QAbstractSpinBox*>(field)) return os_from_qstring(number->text());
+    return {};
 }
 
 bool os_user_checked(std::string_view button) {

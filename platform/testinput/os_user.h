@@ -88,7 +88,8 @@ bool os_user_press_button(std::string_view text);
 // while there is no such list or item.
 bool os_user_choose(std::string_view label, std::string_view item);
 // What the modal toolkit dialog that is up shows: the text of the list box
-// labelled `label`, and whether the button with this text is checked.
+// or number field labelled `label` (a number with its unit, as shown), and
+// whether the button with this text is checked.
 std::string os_user_choice(std::string_view label);
 bool os_user_checked(std::string_view button);
 

@@ -330,14 +330,18 @@ constexpr int CannotMake = 77;
 
 // Runs the program with the arguments here, each file it writes held to
 // limit bytes (0: no limit), after in_child (when given) has set up its
-// process; its exit code, and its standard error in err.
+// process; its exit code, and its standard error in err. The program is
+// opened before in_child and run from that descriptor: a process that has
+// become another user may not reach it by its path (a checkout in a folder
+// only its owner may enter).
 int run_limited(const std::vector<std::string>& args, std::string& err, long limit,
                 const std::function<bool()>& in_child = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open("/dev/null", O_WRONLY);
         const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || errfd < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
+        const int program = ::open(ZELTRAMO_PROGRAM, O_RDONLY | O_CLOEXEC);
+        if (out < 0 || errfd < 0 || program < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
         if (limit > 0) {
             // A write past the limit fails (as on a full disk) instead of
             // ending the process.
@@ -349,7 +353,7 @@ int run_limited(const std::vector<std::string>& args, std::string& err, long lim
         std::vector<char*> argv{const_cast<char*>(ZELTRAMO_PROGRAM)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(ZELTRAMO_PROGRAM, argv.data());
+        ::fexecve(program, argv.data(), environ);
         ::_exit(127);
     }
     int st = 0;

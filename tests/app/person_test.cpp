@@ -157,6 +157,46 @@ TEST_F(PersonTest, PageSetUpTakesEffectAndIsOfferedAgain) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+// Print opens the page set-up with the margins of the printer's page, which
+// the printer query describes in whole points: an inch left and top, and
+// the paper less two inches, its points truncated, as the printable size.
+// On Letter (whole points) that is an inch on each side; the PDF printer's
+// A4 in landscape is 594 by 842 whole points, so the bottom keeps what the
+// 210 mm paper has beyond 450 points.
+TEST_F(PersonTest, PageSetUpOpensWithTheMarginsOfThePrintersPage) {
+    const struct {
+        int measures;   // the locale's: 1 imperial, 2 metric
+        const char* paper;
+        std::vector<std::string> margins;   // left, right, top, bottom
+    } cases[] = {
+        {1, "Letter", {"1.00 in", "1.00 in", "1.00 in", "1.00 in"}},
+        {2, "A4", {"25.4 mm", "25.4 mm", "25.4 mm", "25.9 mm"}},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        if (!first) restart();
+        first = false;
+        os_config().measurement_system = c.measures;
+        run(Steps{
+            answer("Read default settings from ini file?", "Yes"),
+            menu({"Print"}),
+            {"the page set-up as it opens", false, [&c] {
+                 if (!os_user_modal_up() || os_user_choice("Bottom").empty()) return false;
+                 EXPECT_EQ(os_user_choice("Paper size").rfind(c.paper, 0), 0u) << os_user_choice("Paper size");
+                 EXPECT_TRUE(os_user_checked("Landscape"));
+                 EXPECT_EQ((std::vector<std::string>{os_user_choice("Left"), os_user_choice("Right"),
+                                                     os_user_choice("Top"), os_user_choice("Bottom")}),
+                           c.margins);
+                 return true;
+             }},
+            toolkit_dialog("Page Setup", "Cancel"),
+            close_main(),
+        });
+        EXPECT_EQ(exits, std::vector<int>{0});
+    }
+}
+
 // Help without a model says so in a box whose caption is far longer than
 // its text: the box is wide enough for the window manager to show the
 // caption whole.

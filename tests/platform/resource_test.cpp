@@ -238,6 +238,8 @@ TEST(ResourceCompiler, FaultyScriptsAreRefused) {
     TempDir dir(true);
     write_file("ok.png", read_file(std::string(QUINDA_TEST_DATA) + "/resources/tiny.png"));
     write_file("bad.png", "not an image at all, not at all, really not");
+    // The command runs through the shell; the build folder's path may hold blanks.
+    const std::string compiler = "'" + std::string(QUINDA_RC) + "'";
     struct Case {
         const char* script;
         const char* message;
@@ -267,10 +269,7 @@ TEST(ResourceCompiler, FaultyScriptsAreRefused) {
     for (const Case& c : cases) {
         write_file("s.qrs", c.script);
         std::int32_t p = -1;
-        ASSERT_EQ(os_process_start(std::string(QUINDA_RC) +
-                                       " --bundle b --output out.cpp s.qrs 2> err.txt",
-                                   p),
-                  OS_OK);
+        ASSERT_EQ(os_process_start(compiler + " --bundle b --output out.cpp s.qrs 2> err.txt", p), OS_OK);
         int code = 0;
         ASSERT_EQ(os_process_wait(p, -1, code), OS_OK);
         os_process_close(p);
@@ -284,8 +283,7 @@ TEST(ResourceCompiler, FaultyScriptsAreRefused) {
     write_file("s.qrs", "icon \"a\" \"ok.png\"\ntext 1 \"x\"\n");
     std::int32_t p = -1;
     int code = -1;
-    ASSERT_EQ(os_process_start(std::string(QUINDA_RC) + " --bundle b --output out.cpp s.qrs", p),
-              OS_OK);
+    ASSERT_EQ(os_process_start(compiler + " --bundle b --output out.cpp s.qrs", p), OS_OK);
     ASSERT_EQ(os_process_wait(p, -1, code), OS_OK);
     os_process_close(p);
     EXPECT_EQ(code, 0);

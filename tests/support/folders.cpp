@@ -1,11 +1,13 @@
 #include "tests/support/folders.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,7 +47,40 @@ FatFolder::~FatFolder() {
         std::system(("umount -l '" + mount_ + "' >/dev/null 2>&1").c_str());
 }
 
+namespace {
+// The leak suppressions a sanitizer build names in LSAN_OPTIONS, opened here
+// and named by their descriptor for a program the process runs next: once
+// it is another user it may not reach them by their path (a checkout in a
+// folder only its owner may enter). The value may be quoted (a path with
+// blanks); unquoted it ends at a separator of the options.
+void hand_over_leak_suppressions() {
+    const char* env = std::getenv("LSAN_OPTIONS");
+    if (!env) return;
+    std::string options = env;
+    const std::string key = "suppressions=";
+    const std::size_t at = options.find(key);
+    if (at == std::string::npos) return;
+    const std::size_t begin = at + key.size();
+    std::size_t end = 0;
+    std::string path;
+    if (begin < options.size() && (options[begin] == '\'' || options[begin] == '"')) {
+        const std::size_t close = options.find(options[begin], begin + 1);
+        if (close == std::string::npos) return;
+        path = options.substr(begin + 1, close - begin - 1);
+        end = close + 1;
+    } else {
+        end = std::min(options.find_first_of(",: \t\r\n", begin), options.size());
+        path = options.substr(begin, end - begin);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    options.replace(begin, end - begin, "/proc/self/fd/" + std::to_string(fd));
+    ::setenv("LSAN_OPTIONS", options.c_str(), 1);
+}
+}  // namespace
+
 bool become_nobody() {
+    hand_over_leak_suppressions();
     return ::setgroups(0, nullptr) == 0 && ::setgid(NobodyId) == 0 && ::setuid(NobodyId) == 0;
 }
 

@@ -34,7 +34,10 @@ private:
 
 // Becomes the user nobody (group nogroup), dropping every other group:
 // what a child process of a test run as root does to meet the limits of an
-// ordinary user. False when the process may not.
+// ordinary user. False when the process may not. A sanitizer build's leak
+// suppressions are handed over open first, for a program the process runs
+// next (nobody may not reach the checkout); the program itself is to be
+// opened before and run from its descriptor (fexecve) for the same reason.
 bool become_nobody();
 
 // The user and group ids become_nobody takes.
