@@ -298,7 +298,10 @@ void text() {
     yydxf5("41", std::isfinite(ratio) && ratio > 0 ? ratio : 1.0f);
     const float angle = std::isfinite(t.angle) ? t.angle : 0.0f;
     yydxf6("50", static_cast<std::int32_t>(std::trunc(angle)));
-    yydxf4("1", std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count())));
+    // In caret notation: a line end in the value would make its rest read
+    // as the next group code.
+    const auto count = static_cast<std::size_t>(driver_text_count());
+    yydxf4("1", dxf_string_value(std::string_view(DriverText).substr(0, count)));
     yydxf4("7", "STANDARD");
     const float x = a.X[0] + 0.22f * t.along_down[3], y = a.Y[0] - 0.22f * t.along_down[2];
     if (t.justification == 0) {

@@ -13,6 +13,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/raster/imagefiles.h"
+#include "platform/system/os_codepage.h"
 #include <new>
 
 bool driver_open_output() {
@@ -102,6 +103,68 @@ std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return txt_trim(text.substr(first));
+}
+
+namespace {
+bool control_character(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || c == 127;
+}
+}  // namespace
+
+std::string one_line_text(std::string_view text) {
+    std::string s(text);
+    std::replace_if(s.begin(), s.end(), control_character, ' ');
+    return s;
+}
+
+std::string postscript_string_text(std::string_view text, std::size_t limit) {
+    std::string out;
+    out.reserve(std::min(text.size() * 2, limit));
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool quoted = ch == '(' || ch == ')' || ch == '\\';
+        const std::size_t n = quoted ? 2 : control_character(ch) ? 4 : 1;
+        if (out.size() + n > limit) break;
+        if (n == 4) {
+            out += '\\';
+            for (int shift : {6, 3, 0}) out += static_cast<char>('0' + ((c >> shift) & 7));
+            continue;
+        }
+        if (quoted) out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::string dxf_string_value(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '^') s += "^ ";
+        else if (c < 32) s += {'^', static_cast<char>(c + 64)};
+        else s += ch;
+    }
+    return s;
+}
+
+std::string xml_text(std::string_view text, bool attribute) {
+    std::string s;
+    s.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '&') s += "&#38;";
+        else if (c == '<') s += "&#60;";
+        // "]]>" in character data makes the whole document unreadable.
+        else if (c == '>') s += "&#62;";
+        else if (c >= 161) s += "&#" + fixed_int(c, 3) + ";";
+        else if (c >= 128) s += "&#" + std::to_string(static_cast<std::uint32_t>(os_cp1252_to_unicode(c))) + ";";
+        else if (c < 32 && !attribute && (c == '\t' || c == '\n' || c == '\r')) s += "&#" + std::to_string(c) + ";";
+        else if (c < 32) s += ' ';
+        else s += ch;
+    }
+    return s;
 }
 
 Rgb colour_components(std::int32_t colour) {
@@ -269,7 +332,7 @@ std::int64_t hpgl_user_x(float x) { return hpgl_trunc(static_cast<long double>(x
 std::int64_t hpgl_user_y(float y) { return hpgl_trunc(static_cast<long double>(y) * gstate.hc.y_scale); }
 
 std::string hpgl_label_text(std::string_view text, char terminator) {
-    std::string s(text);
+    std::string s = one_line_text(text);
     std::replace(s.begin(), s.end(), terminator, ' ');
     return s;
 }

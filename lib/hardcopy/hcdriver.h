@@ -64,6 +64,36 @@ Rgb colour_components(std::int32_t colour);
 // pitch, else swiss.
 std::int32_t driver_text_family();
 
+// ---------------------------------------------------------------- caller texts
+// A caller's text (a title, a string drawn, a face name) written into a
+// file so that the file's reader takes it whole: its characters come back
+// as they were where the format can carry them, and never end a line,
+// comment, string or value early.
+
+// The text on one line: every control character (0..31, 127) a blank. For
+// comments and titles, which a line end ends (a PostScript comment a form
+// feed too) and where a reader has no way to give the character back.
+std::string one_line_text(std::string_view text);
+// The characters of a PostScript string between its parentheses: a
+// backslash before "(", ")" and "\", control characters as octal escapes
+// (\012), so the string stays on its line and a "%%" after a line feed
+// inside it never looks like a structuring comment. Cut where it would
+// pass LIMIT characters, never inside an escape.
+std::string postscript_string_text(std::string_view text, std::size_t limit);
+// A DXF string value in the format's caret notation: a control character
+// as "^" and the character 64 above it (^J line feed, ^M carriage return,
+// ^I tab, ^@ NUL), a caret as "^ ". A raw line end would make the rest of
+// the value read as the next group code.
+std::string dxf_string_value(std::string_view text);
+// Text of the library's character set (Windows-1252) as XML character
+// data of an ASCII document: the markup characters and every character
+// beyond ASCII as references to their code points; tab, line feed and
+// carriage return as references too, so an element stays on its line and
+// a carriage return is not read as a line feed; the control characters XML
+// forbids as blanks. In an ATTRIBUTE value line ends and tabs become
+// blanks (a value carries no line breaks).
+std::string xml_text(std::string_view text, bool attribute = false);
+
 // The own values of a vector file driver at operation 1.
 struct VectorDriverValues {
     std::int32_t number;
@@ -136,7 +166,11 @@ std::int64_t hpgl_trunc(long double v);
 // the new user scale.
 void hpgl_aspect(std::int64_t n, std::string_view restore, float& x, float& y, float& r);
 // The label text as plotters take it: the terminator inside it becomes a
-// blank, so it cannot end the label early.
+// blank, so it cannot end the label early, and so does every control
+// character: an escape would start a device-control or printer
+// instruction inside the label, and a line end or back space would move
+// the rest of it off the one line the graphics core measured (and break
+// the file's CR LF lines).
 std::string hpgl_label_text(std::string_view text, char terminator);
 
 // What the two HP-GL drivers draw alike.

@@ -87,9 +87,10 @@ void initialise() {
 
 // The title as a comment a device skips: a double quote inside it would
 // end the comment and turn the rest into instructions, and so would a
-// semicolon for readers that end a comment there.
+// semicolon for readers that end a comment there; an escape would start a
+// printer instruction. It stays on its line.
 void title_comment() {
-    std::string title(trimmed(hcstate.HardcopyTitle));
+    std::string title(trimmed(one_line_text(hcstate.HardcopyTitle)));
     std::replace(title.begin(), title.end(), '"', '\'');
     std::replace(title.begin(), title.end(), ';', ',');
     squeezed("CO\": " + title + "\";");

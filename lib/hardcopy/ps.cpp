@@ -194,7 +194,9 @@ void begin() {
 
     yypos6(eps() ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-3.0");
     if (eps()) yypos6("%%BoundingBox: 0 0" + fixed_int(box_w, 5) + fixed_int(box_h, 5));
-    if (a.IX[0] != 0) yypos6("%%Title: " + txt_c(hcstate.HardcopyTitle));
+    // The title stays one comment line: a line end inside it would turn
+    // the rest into PostScript code.
+    if (a.IX[0] != 0) yypos6("%%Title: " + one_line_text(txt_c(hcstate.HardcopyTitle)));
     yypos6("%%Creator: Q.D.X. PostScript driver");
     yypos6("%%EndComments");
     yypos6("/l {lineto} def/m {moveto} def/g {setrgbcolor} def/w {setlinewidth} def");
@@ -397,21 +399,6 @@ void shape(std::int32_t op) {
     }
 }
 
-// The string between parentheses with "(", ")" and "\" escaped, cut where
-// the line limit would be passed, never between a backslash and the
-// character it escapes.
-std::string escaped_string(std::string_view text) {
-    std::string out;
-    out.reserve(std::min(text.size() * 2, StringLimit));
-    for (char c : text) {
-        const bool special = c == '(' || c == ')' || c == '\\';
-        if (out.size() + (special ? 2 : 1) > StringLimit) break;
-        if (special) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 void string_op() {
     PostScriptState& s = psstate;
     GraphicsState& gs = gstate;
@@ -440,7 +427,8 @@ void string_op() {
     if (by_justification && t.justification == 1) show = "csh";
     if (by_justification && t.justification == 2) show = "rsh";
     std::string text(1, '(');
-    text += escaped_string(std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count())));
+    const auto count = static_cast<std::size_t>(driver_text_count());
+    text += postscript_string_text(std::string_view(DriverText).substr(0, count), StringLimit);
     text += ") ";
     text += show;
 

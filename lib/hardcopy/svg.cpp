@@ -13,7 +13,6 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/window/text.h"
-#include "platform/system/os_codepage.h"
 
 SvgDriverState svgstate;
 
@@ -187,29 +186,6 @@ void shape(std::int32_t op) {
     }
 }
 
-// The text as character data: the markup characters and every character
-// beyond ASCII as references to their code points (the file declares no
-// encoding, so it must stay ASCII, which every XML reader takes as UTF-8);
-// the control characters XML forbids become blanks. ">" is a reference
-// too: "]]>" in character data makes the whole document unreadable. In an
-// attribute value line ends and tabs become blanks as well, so the element
-// stays on its line.
-std::string escaped(std::string_view text, bool attribute = false) {
-    std::string s;
-    s.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '&') s += "&#38;";
-        else if (c == '<') s += "&#60;";
-        else if (c == '>') s += "&#62;";
-        else if (c >= 161) s += "&#" + fixed_int(c, 3) + ";";
-        else if (c >= 128) s += "&#" + std::to_string(static_cast<std::uint32_t>(os_cp1252_to_unicode(c))) + ";";
-        else if (c < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) s += ' ';
-        else s += ch;
-    }
-    return s;
-}
-
 // The font-family list: the standard faces of the family, after the face
 // name of the named family (a quoted CSS string in the attribute) unless it
 // is the first of them.
@@ -220,7 +196,7 @@ std::string font_families(std::int32_t family) {
     const std::string_view name = trimmed(gstate.text.font_name);
     if (gstate.text.HardwareFontFamily != 0 || name.empty()) return standard;
     std::string quoted = "'";
-    for (char c : escaped(name, true)) {
+    for (char c : xml_text(name, true)) {
         if (c == '\\' || c == '\'') quoted += '\\';
         if (c == '"') quoted += "&#34;";
         else quoted += c;
@@ -265,7 +241,7 @@ void text() {
     x += 0.2f * t.along_down[3];
     y -= 0.2f * t.along_down[2];
     const std::string body =
-        escaped(std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count())));
+        xml_text(std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count())));
     std::string line = "<text transform=\"translate(" + x_of(x) + "," + y_of(y) + ")";
     const float angle = std::isfinite(t.angle) ? t.angle : 0.0f;
     if (angle != 0.0f) line += "rotate(" + num(-angle) + ")";

@@ -92,7 +92,9 @@ void yywindumpblit(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     std::uint32_t image = le32(&block[20]);
     if (image == 0) image = static_cast<std::uint32_t>(row * h);
     block.resize(40 + table + image);
-    std::vector<std::uint8_t> info(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(40 + std::max<std::size_t>(table, 1024)));
+    // The header and its colour table, as much as the block holds before
+    // the rows: a true-colour area of a few pixels holds fewer than 1,024.
+    std::vector<std::uint8_t> info(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(40 + table));
     if (os_get_dibits(mem, bitmap, 0, h, block.data() + 40 + table, info.data(), info.size()) == 0) return done(1);
     std::copy(info.begin(), info.begin() + static_cast<std::ptrdiff_t>(40 + table), block.begin());
     const std::int32_t drawn =

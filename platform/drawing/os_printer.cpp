@@ -214,6 +214,10 @@ public:
                 painter_.reset();
                 return fail(OS_ERROR_ACCESS_DENIED);
             }
+            // Bitmaps keep their pixels: without the hint the toolkit writes
+            // them into the job as JPEG, which shifted the colours of a
+            // window dump of a few pixels by up to 100 levels.
+            painter_->setRenderHint(QPainter::LosslessImageRendering);
         } else if (!printer_->newPage()) {
             return false;
         }

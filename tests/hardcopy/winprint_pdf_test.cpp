@@ -153,4 +153,44 @@ TEST_F(PrinterPdf, NoPrintDirectoryFailsTheOpen) {
     igrhardcopy("S");
 }
 
+// A true-colour area of 3 x 2 pixels, 24 bytes of rows padded to 12 (under
+// the 1,024 bytes of a colour table): the job holds the area's pixels
+// exactly, none of the window around it, each stretched over its share of
+// the page area.
+TEST_F(PrinterPdf, WindowDumpOfAFewTrueColourPixels) {
+    os_config().colour_bits = 24;
+    wtab.gDC = os_create_compatible_dc(0);
+    os_select_object(wtab.gDC, os_create_compatible_bitmap(wtab.gDC, 40, 30));
+    // Grey around the area; the area's pixels, top row first, as 0xBBGGRR.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) os_set_pixel(wtab.gDC, x, y, 0x808080);
+    const std::uint32_t area[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x00FFFF, 0xFF00FF, 0x102030}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) os_set_pixel(wtab.gDC, 5 + x, 7 + y, area[y][x]);
+    igrprintimageselect();
+    ASSERT_EQ(hcstate.PrinterAvailable(), 1);
+    std::int32_t err = 1;
+    yywindumpstart(648, 468, 72, 72, err, 1, 1, "few");
+    ASSERT_EQ(err, 0);
+    yywindumpblit(5, 7, 7, 8, err);
+    EXPECT_EQ(err, 0);
+    yywindumpend();
+    if (!readers() || !have_program("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
+    ASSERT_EQ(run_reader("pdfimages few.pdf image").status, 0);
+    const Ppm image = Ppm::read("image-000.ppm");
+    ASSERT_EQ(image.w, 3);
+    ASSERT_EQ(image.h, 2);
+    const Ppm page = render("few.pdf", "few");
+    ASSERT_EQ(page.w, 550);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const std::uint32_t c = area[y][x], rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16);
+            EXPECT_EQ(image.at(x, y), rgb) << x << " " << y;
+            // The page area, one inch (50 pixels) in, 450 x 325 pixels: a
+            // cell of 150 x 162 for each pixel, probed around its middle.
+            const int px = 50 + 150 * x + 75, py = 50 + 162 * y + 81;
+            EXPECT_EQ(page.count_near(px - 40, py - 40, px + 40, py + 40, rgb, 2), 81 * 81) << x << " " << y;
+        }
+}
+
 }  // namespace

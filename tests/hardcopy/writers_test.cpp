@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,29 @@ TEST_F(Writers, PostScriptLineWriter) {
         yyprcl(DriverChannel);
         EXPECT_EQ(read_file("line.txt"), c.bytes);
     }
+}
+
+// The notations of callers' texts, as the readers' tests take them back
+// (CallerTexts): the exact text, and where a PostScript string is cut.
+TEST_F(Writers, CallerTextsInEachNotation) {
+    using namespace std::string_view_literals;
+    struct Case {
+        const char* what;
+        std::string written, expected;
+    };
+    const Case cases[] = {
+        {"one line", one_line_text("a\nb\rc\td\fe\x1b\x7f\xe9"), "a b c d e  \xe9"},
+        {"PostScript string", postscript_string_text("(a)\\\n\r\t\x01\x7f\xe9", 99),
+         "\\(a\\)\\\\\\012\\015\\011\\001\\177\xe9"},
+        // An escape that does not fit is left out whole.
+        {"PostScript cut before an escape", postscript_string_text("ab\ncd", 5), "ab"},
+        {"PostScript cut before a pair", postscript_string_text("abc(d", 4), "abc"},
+        {"DXF caret notation", dxf_string_value("a^b\nc\rd\te\0f^"sv), "a^ b^Jc^Md^Ie^@f^ "},
+        {"XML character data", xml_text("<a&b>\t\n\r\x01\"'\x80"), "&#60;a&#38;b&#62;&#9;&#10;&#13; \"'&#8364;"},
+        {"XML attribute", xml_text("a\tb\nc\rd", true), "a b c d"},
+        {"HP-GL label", hpgl_label_text("a\x04" "b\nc\x1b" "Ed", '\x04'), "a b c Ed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
 }
 
 }  // namespace
