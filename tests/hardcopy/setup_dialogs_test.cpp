@@ -308,8 +308,8 @@ TEST_F(SetupRoutines, DeviceListOpensAtTheModelAndCancelPutsEverythingBack) {
         {"printer 28 to a dot-matrix printer", DriverRasterPrinter, [] { iprinter(28); }, 25, 36,
          txt_c(printer_model_name(4)), 1, &m.printer_model, 4},
         {"HP-GL/2 device taken from the printer", DriverHpgl2,
-         [&m] {
-             m.hpgl2_chosen = 0;
+         [] {
+             hcstate.models.hpgl2_chosen = 0;
              iprinter(28);
          },
          4, 5, txt_c(hpgl2_device_name(5)), 1, &m.hpgl2_device, 5},

@@ -13,7 +13,7 @@ namespace {
 
 class PgLabelsTest : public PgDrawTest {
 protected:
-    static constexpr float X1 = 100, X2 = 300, Y1 = 60, Y2 = 240, Tol = 0.05f;
+    static constexpr float X1 = 100, Y1 = 60, Y2 = 240, Tol = 0.05f;
 
     // Labels that are not blank.
     std::vector<SeenText> inked() const {

@@ -15,7 +15,7 @@ protected:
     // stand at 38 % of the 60 units below it.
     static constexpr float X1 = 100, X2 = 300, Y1 = 60, Y2 = 240, XLabelY = 60 - 0.38f * 60;
     static constexpr float Tol = 0.05f;
-    static constexpr float DefaultWidth = 1.0f / 75, DefaultHeight = 1.0f / 25;
+    static constexpr float DefaultWidth = 1.0f / 75;
 
     // Tick lengths, in the order drawn.
     std::vector<float> tick_lengths() const {
