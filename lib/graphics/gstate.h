@@ -220,6 +220,12 @@ struct GraphicsState {
 
 extern GraphicsState gstate;
 
+namespace hcopt {
+// The value of an option of the hardcopy option table. It takes a code by
+// name only and is found through its argument: option(hcopt::PageWidth).
+inline std::int32_t option(Code code) { return gstate.hc.options.get(code); }
+}  // namespace hcopt
+
 // ---------------------------------------------------------------- operands
 
 // Operand block of the driver protocol. IX[0] is IX1 ... IX[3] is IX4, the
