@@ -112,7 +112,9 @@ public:
 
 private:
     // The codes the Windows printer's page for image prints fills.
-    static constexpr bool printer_page_code(int code) { return (code >= 1 && code <= 5) || code == 8; }
+    static constexpr bool printer_page_code(int code) {
+        return (code >= hcopt::PageWidth && code <= hcopt::Orientation) || code == hcopt::Copies;
+    }
     std::array<std::int32_t, 24> codes_{};
 };
 
