@@ -111,7 +111,7 @@ void yydith(std::int32_t kind, std::int32_t& patr, std::int32_t& patg, std::int3
     r = std::clamp(r, 0, 255);
     g = std::clamp(g, 0, 255);
     b = std::clamp(b, 0, 255);
-    const std::int32_t mode = gs.hc.options.get(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     if (mode == 1 || (mode == 2 && near_black_or_white(r, g, b))) complement(r, g, b);
     const bool two_colour = gs.hc.colour_count() == 2;
     // A printer that inks the complement of what it is sent.

@@ -183,8 +183,8 @@ void fill_ellipse(Ellipse& e, float r, float ratio, bool device_op_sent) {
         if (pass.side == 1 && pass.outline) yygdrv(OpEllipse);
         if (pass.side == 2) {
             // The page has its own proportions.
-            const float page_w = static_cast<float>(g.hc.options.get(1));
-            const float page_h = static_cast<float>(g.hc.options.get(2));
+            const float page_w = static_cast<float>(option(hcopt::PageWidth));
+            const float page_h = static_cast<float>(option(hcopt::PageHeight));
             const float page_ratio = page_w > 0.0f && page_h > 0.0f ? page_w / page_h : g.aspect_ratio;
             e.ry = y_radius(r, ratio, page_ratio);
             e.ylo = std::max(e.yc - e.ry, g.wy1);

@@ -34,21 +34,21 @@ void call(void (*fn)()) {
 
 void yydefh() {
     HardcopyOptionTable& o = gstate.hc.options;
-    o.set(6, 0);
-    o.set(7, 0);
-    o.set(8, 1);
-    o.set(9, 5);
-    o.set(10, 0);
-    o.set(11, 0);
-    o.set(17, 0);
-    o.set(101, 80);
-    o.set(102, 60);
-    o.set(103, 1);
-    o.set(104, 999999);
-    o.set(105, 1);
-    o.set(106, 0);
-    o.set(107, 0);
-    o.set(108, 8);
+    o.set(hcopt::ColourMode, 0);
+    o.set(hcopt::Monochrome, 0);
+    o.set(hcopt::Copies, 1);
+    o.set(hcopt::LineThickness, 5);
+    o.set(hcopt::LineJoin, 0);
+    o.set(hcopt::LineCap, 0);
+    o.set(hcopt::LineMode, 0);
+    o.set(hcopt::Reserved101, 80);
+    o.set(hcopt::Reserved102, 60);
+    o.set(hcopt::Reserved103, 1);
+    o.set(hcopt::Reserved104, 999999);
+    o.set(hcopt::Reserved105, 1);
+    o.set(hcopt::Reserved106, 0);
+    o.set(hcopt::Reserved107, 0);
+    o.set(hcopt::Reserved108, 8);
 }
 
 void igrinit(std::string_view options, std::optional<int>, std::optional<int>, std::optional<int>) {

@@ -96,7 +96,10 @@ public:
     }
     // The codes the Windows printer's page fills (query_printer_page): a
     // query put off is carried out before one of them is read or written.
-    static constexpr bool printer_page_code(int code) { return (code >= 1 && code <= 5) || code == 7 || code == 8; }
+    static constexpr bool printer_page_code(int code) {
+        return (code >= hcopt::PageWidth && code <= hcopt::Orientation) || code == hcopt::Monochrome ||
+               code == hcopt::Copies;
+    }
     // Value of an option; 0 for an unknown code.
     std::int32_t get(int code) const {
         if (printer_page_code(code)) settle_printer_page();
@@ -219,6 +222,12 @@ struct GraphicsState {
 };
 
 extern GraphicsState gstate;
+
+namespace hcopt {
+// The value of an option of the hardcopy option table. It takes a code by
+// name only and is found through its argument: option(hcopt::PageWidth).
+inline std::int32_t option(Code code) { return gstate.hc.options.get(code); }
+}  // namespace hcopt
 
 // ---------------------------------------------------------------- operands
 

@@ -451,7 +451,7 @@ void igrlinewidth(int w1, int w2, int w3) {
         if (g.DrawableType != MemoryMetafile) yygdrv(OpLineWidth);
     }
     if (w2 > 0) {
-        g.hc.options.set(9, w2);
+        g.hc.options.set(hcopt::LineThickness, w2);
         yyhdrv(OpLineWidth);
     }
     if (w3 > 0) {

@@ -82,8 +82,9 @@ void screen_dump() {
     }
     const std::string doc = trimmed(DriverText);
     const ImagePrintTable& page = hcstate.ImagePrintOptions;
-    const std::int32_t pw = page.get(1), ph = page.get(2), xo = page.get(3), yo = page.get(4);
-    const std::int32_t orient = page.get(5), copies = page.get(8);
+    const std::int32_t pw = page.get(hcopt::PageWidth), ph = page.get(hcopt::PageHeight);
+    const std::int32_t xo = page.get(hcopt::PageOffsetX), yo = page.get(hcopt::PageOffsetY);
+    const std::int32_t orient = page.get(hcopt::Orientation), copies = page.get(hcopt::Copies);
     std::int32_t err = 0;
     yywindumpstart(pw, ph, xo, yo, err, orient, copies, doc.c_str());
     if (err != 0) {

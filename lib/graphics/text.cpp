@@ -334,13 +334,13 @@ void yychdraw(float x, float y, std::string_view string, float w, float h) {
     // own way know it is text; bold line glyphs get doubled line widths.
     const std::int32_t fill_style = g.fill_style;
     const std::int32_t screen_width = g.screen_line_width;
-    const std::int32_t thickness = g.hc.options.get(9);
+    const std::int32_t thickness = option(hcopt::LineThickness);
     if (outline) {
         g.fill_style = 4;
         g.stroke_text_flag = 1;
     } else if (bold_lines) {
         g.screen_line_width = 2 * screen_width;
-        g.hc.options.set(9, 2 * thickness);
+        g.hc.options.set(hcopt::LineThickness, 2 * thickness);
         yygdrv(OpLineWidth);
         yyhdrv(OpLineWidth);
     }
@@ -365,7 +365,7 @@ void yychdraw(float x, float y, std::string_view string, float w, float h) {
         g.stroke_text_flag = 0;
     } else if (bold_lines) {
         g.screen_line_width = screen_width;
-        g.hc.options.set(9, thickness);
+        g.hc.options.set(hcopt::LineThickness, thickness);
         yygdrv(OpLineWidth);
         yyhdrv(OpLineWidth);
     }

@@ -40,8 +40,8 @@ struct Layout {
 // size has none.
 float hardcopy_ratio() {
     const GraphicsState& g = gstate;
-    const std::int32_t o2 = g.hc.options.get(2);
-    const float ratio = o2 != 0 ? static_cast<float>(g.hc.options.get(1)) / static_cast<float>(o2) : 1.0f;
+    const std::int32_t o2 = option(hcopt::PageHeight);
+    const float ratio = o2 != 0 ? static_cast<float>(option(hcopt::PageWidth)) / static_cast<float>(o2) : 1.0f;
     return g.aspect_ratio != 0 ? ratio / g.aspect_ratio : ratio;
 }
 

@@ -365,7 +365,6 @@ void orientation(std::string& out, float s) {
 
 namespace {
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::string& pending() { return cgmstate.pending; }
 
 void flush() {

@@ -24,7 +24,6 @@ constexpr float DxfTextSizeLimit = 0.222f;
 // draws the outline and hatch lines of a shape this driver left to it.
 constexpr std::int32_t CoreFills = 2;
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
 void out(std::string_view line) { yyprwl(DriverChannel, line); }
 
 struct LineTypeEntry {

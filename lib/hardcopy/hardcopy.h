@@ -10,7 +10,7 @@
 
 #include "lib/hardcopy/hcstate.h"
 
-struct HardcopyOptionTable;
+class HardcopyOptionTable;
 
 // ---------------------------------------------------------------- front end
 
@@ -27,43 +27,6 @@ void igrhardcopy(std::optional<std::string_view> name = std::nullopt,
 std::string printed_file();
 
 // ---------------------------------------------------------------- options
-
-// The codes of the hardcopy option table (gstate.hc.options), which the
-// image print options (hcstate.ImagePrintOptions) share. Codes 101..108
-// are kept and checked but read by nothing.
-namespace hcopt {
-enum Code : int {
-    PageWidth = 1,            // points
-    PageHeight = 2,
-    PageOffsetX = 3,
-    PageOffsetY = 4,
-    Orientation = 5,          // 0 portrait, 1 landscape
-    ColourMode = 6,
-    Monochrome = 7,
-    Copies = 8,
-    LineThickness = 9,        // tenths of a point
-    LineJoin = 10,
-    LineCap = 11,
-    HatchSpacingOption = 12,  // hundredths of a point
-    ResolutionIndex = 13,     // into the printer model's resolution list
-    NeverStored = 14,
-    PostScriptEndOfJob = 15,  // the end-of-job character after the file
-    PostScriptPathLimit = 16, // segments of a path before it is painted
-    LineMode = 17,            // a blank before every line
-    HpglSwitch = 18,          // HP-GL: the metadata records and pen widths
-    ControlSwitch = 19,       // plotter and printer control sequences
-    RasterPrinterSwitch = 20,
-    LabelTerminator = 21,     // character code that ends an HP-GL label
-    EpsFormat = 22,
-    BitsPerPixel = 23,
-    RowCompression = 24,      // raster printer rows
-    HpglOption = 25,          // HP-GL: fills drawn by the plotter
-    ImageFormat = 26,
-    MetafileFormat = 27,
-    CgmFontNames = 28,
-    MetafileOption = 29,      // passed to the metafile's open
-};
-}  // namespace hcopt
 
 // Checks and stores one option; values that fail their check are ignored.
 void igrhardcopyoptions(int code, int value);

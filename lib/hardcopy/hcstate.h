@@ -38,6 +38,52 @@ struct OutputChannel {
     int write_status = 0;       // the first failed write's operating-system code, reported at the close
 };
 
+// The codes of the hardcopy option table (gstate.hc.options), which the
+// image print options (ImagePrintOptions below) share; option(code) in
+// lib/graphics/gstate.h reads the table. Codes 101..108 are kept and
+// checked but read by nothing.
+namespace hcopt {
+enum Code : int {
+    PageWidth = 1,            // points
+    PageHeight = 2,
+    PageOffsetX = 3,
+    PageOffsetY = 4,
+    Orientation = 5,          // 0 portrait, 1 landscape
+    ColourMode = 6,
+    Monochrome = 7,
+    Copies = 8,
+    LineThickness = 9,        // tenths of a point
+    LineJoin = 10,
+    LineCap = 11,
+    HatchSpacingOption = 12,  // hundredths of a point
+    ResolutionIndex = 13,     // into the printer model's resolution list
+    NeverStored = 14,
+    PostScriptEndOfJob = 15,  // the end-of-job character after the file
+    PostScriptPathLimit = 16, // segments of a path before it is painted
+    LineMode = 17,            // a blank before every line
+    HpglSwitch = 18,          // HP-GL: the metadata records and pen widths
+    ControlSwitch = 19,       // plotter and printer control sequences
+    RasterPrinterSwitch = 20,
+    LabelTerminator = 21,     // character code that ends an HP-GL label
+    EpsFormat = 22,
+    BitsPerPixel = 23,
+    RowCompression = 24,      // raster printer rows
+    HpglOption = 25,          // HP-GL: fills drawn by the plotter
+    ImageFormat = 26,
+    MetafileFormat = 27,
+    CgmFontNames = 28,
+    MetafileOption = 29,      // passed to the metafile's open
+    Reserved101 = 101,        // 101..104 and 108: at least 1
+    Reserved102 = 102,
+    Reserved103 = 103,
+    Reserved104 = 104,
+    Reserved105 = 105,        // 1..4
+    Reserved106 = 106,        // any value
+    Reserved107 = 107,
+    Reserved108 = 108,
+};
+}  // namespace hcopt
+
 // Choosing the Windows printer (for image prints at the start, as the
 // hardcopy device at its initialisation) does not ask the machine for it:
 // loading the print system would cost every run, printing or not. The
@@ -66,7 +112,9 @@ public:
 
 private:
     // The codes the Windows printer's page for image prints fills.
-    static constexpr bool printer_page_code(int code) { return (code >= 1 && code <= 5) || code == 8; }
+    static constexpr bool printer_page_code(int code) {
+        return (code >= hcopt::PageWidth && code <= hcopt::Orientation) || code == hcopt::Copies;
+    }
     std::array<std::int32_t, 24> codes_{};
 };
 

@@ -40,8 +40,6 @@ constexpr std::int32_t pen_order[8] = {0, 2, 4, 1, 5, 3, 6, 7};
 // the hatch and outline of a figure this driver left to it.
 constexpr std::int32_t CoreFills = 2;
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
-
 std::int32_t model_number() { return std::clamp(hcstate.models.plotter_model, 1, 10); }
 
 void initialise() {

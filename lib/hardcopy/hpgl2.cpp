@@ -33,7 +33,6 @@ constexpr std::string_view CapsColours = "00000100011111100010011011110";
 constexpr float T = 1016.0f / 72.0f;
 constexpr std::int32_t Plotter = 4;  // the device type without PCL
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
 std::int32_t device_type() { return std::clamp(hcstate.models.hpgl2_device, 1, 5); }
 bool black_and_white() { return hcstate.PlotterPenCount <= 2; }
 

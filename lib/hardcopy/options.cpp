@@ -29,11 +29,11 @@ void igrhardcopyoptions(int code, int value) {
     switch (code) {
         case hcopt::PageWidth:
         case hcopt::PageHeight:
-        case 101:
-        case 102:
-        case 103:
-        case 104:
-        case 108:
+        case hcopt::Reserved101:
+        case hcopt::Reserved102:
+        case hcopt::Reserved103:
+        case hcopt::Reserved104:
+        case hcopt::Reserved108:
             if (value >= 1) o.set(code, value);
             return;
         case hcopt::Orientation:
@@ -92,8 +92,8 @@ void igrhardcopyoptions(int code, int value) {
             if (active == DriverImageFile && !txt_blank(gstate.hc.output_name))
                 set_extension(gstate.hc.output_name, value == 1 || value == 2 ? ".bmp" : value == 3 ? ".png" : ".pcx");
             return;
-        case 105:
-            if (in(value, 1, 4)) o.set(105, value);
+        case hcopt::Reserved105:
+            if (in(value, 1, 4)) o.set(hcopt::Reserved105, value);
             return;
         default:
             // 3, 4, 7, 15, 17..20, 25, 27..29, 106, 107: any value; other

@@ -35,7 +35,6 @@ constexpr float Degrees = 57.29578f;
 
 using Colour = std::array<float, 3>;
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
 bool eps() { return option(hcopt::EpsFormat) != 0; }
 
 // One line out, behind the line-mode blank. Comments keep their "%" in

@@ -21,7 +21,6 @@ namespace {
 // Point lists are written in lines of at most this many characters.
 constexpr std::size_t PointLineLimit = 256;
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
 void out(std::string_view line) { yyprwl(DriverChannel, line); }
 
 std::string num(float v) { return yysvg1(v); }

@@ -91,7 +91,6 @@ struct Twin {
     void startpage() const {
         if (layer.startpage) layer.startpage();
     }
-    std::int32_t option(int code) const { return gstate.hc.options.get(code); }
 };
 
 std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
@@ -103,7 +102,7 @@ std::array<std::int32_t, 3> rgb_of(std::int32_t colour) {
 void set_colour(const Twin& t) {
     const GraphicsState& g = gstate;
     t.s.colour_prev = t.s.colour;
-    if (!t.metafile && t.option(hcopt::Monochrome) != 0) {
+    if (!t.metafile && option(hcopt::Monochrome) != 0) {
         const bool white = (g.ColourModel == 2 && g.CurrentColour.rgb() == 16777215) ||
                            (g.ColourModel == 1 && g.CurrentColour.index() == 0);
         t.s.colour = white ? std::array<std::int32_t, 3>{255, 255, 255} : std::array<std::int32_t, 3>{0, 0, 0};
@@ -126,7 +125,7 @@ void filled_shape(const Twin& t, std::int32_t op) {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
     const std::int32_t style = g.fill_style;
-    const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && t.option(hcopt::Monochrome) != 0);
+    const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && option(hcopt::Monochrome) != 0);
     if (d.K == -1) {
         // Puts back the layer's colour pair that the fill colour changed.
         if (fill) {
@@ -150,8 +149,8 @@ void filled_shape(const Twin& t, std::int32_t op) {
     switch (op) {
         case OpEllipsePattern: {
             const long double wtop = g.extent_x, htop = g.extent_y;
-            const long double den = wtop * t.option(hcopt::PageHeight) * g.area_width_x;
-            const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * t.option(hcopt::PageWidth) *
+            const long double den = wtop * option(hcopt::PageHeight) * g.area_width_x;
+            const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * option(hcopt::PageWidth) *
                                                  htop * g.area_width_y / den
                                            : static_cast<long double>(d.X[1]) * d.X[2];
             t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * r), style);
@@ -173,9 +172,9 @@ void filled_shape(const Twin& t, std::int32_t op) {
         }
         case OpSectorPattern: {
             // The vertical radius follows the page's shape.
-            const long double ph = t.option(hcopt::PageHeight);
+            const long double ph = option(hcopt::PageHeight);
             if (ph != 0 && g.aspect_ratio != 0.0f)
-                d.Y[1] = static_cast<float>(d.Y[1] * (t.option(hcopt::PageWidth) / ph) / g.aspect_ratio);
+                d.Y[1] = static_cast<float>(d.Y[1] * (option(hcopt::PageWidth) / ph) / g.aspect_ratio);
             const SectorPixels p = sector_points(t);
             t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
                         p.y2);
@@ -233,7 +232,7 @@ void text(const Twin& t) {
 }
 
 void line_width(const Twin& t) {
-    const long double thickness = t.option(hcopt::LineThickness);
+    const long double thickness = option(hcopt::LineThickness);
     if (t.metafile) {
         t.layer.linewidth(t.enhanced() ? yytruncl(t.s.MetafileLineScale * thickness) : static_cast<std::int32_t>(thickness));
         return;

@@ -130,8 +130,8 @@ void pg_polar_passes(const std::function<void(float aspect)>& draw) {
 }
 
 float pg_page_aspect() {
-    const std::int32_t w = pg_hardcopy_option(1);
-    const std::int32_t h = pg_hardcopy_option(2);
+    const std::int32_t w = option(hcopt::PageWidth);
+    const std::int32_t h = option(hcopt::PageHeight);
     // A page without a height yet counts as square, as in the text layer.
     return h != 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
 }

@@ -19,8 +19,6 @@ std::int32_t pg_screen_output() { return gstate.screen_flag; }
 
 float pg_drawable_aspect() { return gstate.aspect_ratio; }
 
-std::int32_t pg_hardcopy_option(std::int32_t k) { return gstate.hc.options.get(k); }
-
 std::int32_t pg_colour_model() { return gstate.ColourModel; }
 
 std::int32_t pg_palette_rgb(std::int32_t index) {

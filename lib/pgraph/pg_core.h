@@ -1,6 +1,6 @@
 #pragma once
-// What presentation graphics reads of the graphics core and of the hardcopy
-// options, taken from the graphics state.
+// What presentation graphics reads of the graphics core, taken from the
+// graphics state.
 #include <cstdint>
 
 // World units of the current graphics area: left x, lower y, right x, upper y.
@@ -11,8 +11,6 @@ void pg_area_fractions(float& width, float& height);
 std::int32_t pg_screen_output();
 // Drawable width over height in pixels.
 float pg_drawable_aspect();
-// Hardcopy option k (1 page width, 2 page height).
-std::int32_t pg_hardcopy_option(std::int32_t k);
 // ColourModel: 1 palette numbers, otherwise packed RGB.
 std::int32_t pg_colour_model();
 // Packed RGB of a palette entry (yypalg); the nearest palette entry of a

@@ -70,7 +70,7 @@ bool raster_size_printer(const std::function<void(std::int32_t resolution_index)
     // A buffer still held from a begin whose output could not be opened is
     // given back, not counted as a failed attempt.
     raster_release();
-    const std::int32_t colour_mode = gstate.hc.options.get(6);
+    const std::int32_t colour_mode = option(hcopt::ColourMode);
     r.planeCount = colour_mode == 1 ? 1 : std::max<std::int32_t>(model.PrinterPlanes, 1);
     r.lastPlane = r.planeCount - 1;
     if (r.planeCount == 1) {
@@ -93,7 +93,7 @@ bool raster_size_printer(const std::function<void(std::int32_t resolution_index)
         gstate.hardcopy_flag = 0;
         return false;
     }
-    const std::int64_t band = gstate.hc.options.get(5) == 0
+    const std::int64_t band = option(hcopt::Orientation) == 0
                                   ? std::int64_t{r.wordsPerRow} * model.DotsPerPass * r.planeCount
                                   : std::int64_t{r.planeCount} * r.rasterHeight * (model.DotsPerPass == 24 ? 3 : 1);
     r.clearLimit = band > 0 ? static_cast<std::int32_t>((total / band) * band) : r.totalWords;
@@ -104,17 +104,17 @@ bool raster_size_image() {
     RasterState& r = raster;
     raster_release();
     HardcopyOptionTable& o = gstate.hc.options;
-    r.pixelDepth = o.get(23);
+    r.pixelDepth = o.get(hcopt::BitsPerPixel);
     r.byteMasks = {~0xFF, ~0xFF00, ~0xFF0000, 0x00FFFFFF};
     r.planeCount = r.pixelDepth == 4 ? 4 : 1;
     r.lastPlane = r.planeCount - 1;
-    o.set(6, 0);
+    o.set(hcopt::ColourMode, 0);
     if (r.pixelDepth == 1) gstate.device[HardcopySide].true_colour = 0;
     const std::int64_t per_word = r.pixelDepth == 8 ? 4 : r.pixelDepth == 24 ? 1 : 32;
     r.clearWord = r.pixelDepth == 24 ? -1 : 0;
     r.dotsPerInchX = r.dotsPerInchY = 150.0f;
-    r.rasterWidth = o.get(1);
-    r.rasterHeight = o.get(2);
+    r.rasterWidth = o.get(hcopt::PageWidth);
+    r.rasterHeight = o.get(hcopt::PageHeight);
     for (;;) {
         const std::int64_t total = size_words(per_word);
         if (allocate(total)) break;

@@ -28,8 +28,6 @@ namespace {
 std::int32_t px(float x) { return yytrunc(gstate.hc.x_scale * x); }
 std::int32_t py(float y) { return yytrunc(gstate.hc.y_scale * y); }
 
-std::int32_t option(int code) { return gstate.hc.options.get(code); }
-
 void mark_page() { gstate.hc.page_in_progress = 1; }
 
 // Line-type patterns and their lengths, by LineType 0..7.
@@ -95,7 +93,7 @@ void colour() {
     // of the palette, as the RGB pixel writer does: otherwise every RGB
     // colour of a palette page would be entry 255.
     if (index < 0 && (r.pixelDepth == 4 || r.pixelDepth == 8)) yyrgbto8(g.CurrentColour.rgb(), index);
-    const std::int32_t mode = option(6);
+    const std::int32_t mode = option(hcopt::ColourMode);
     switch (r.pixelDepth) {
         case 1: r.colourValue = index == (mode == 0 ? 0 : 223) ? 0 : 1; break;
         case 3: {
@@ -223,7 +221,7 @@ void filled_shape(std::int32_t op) {
     r.twoColourFill = (g.fill_style == 3 && g.PreviousColour.index() != g.CurrentColour.index()) ? 1 : 0;
     if (g.stroke_text_flag != 0) {
         r.fillPattern = g.CurrentColour.index() == 0 ? 0 : -1;
-        if (option(6) != 0) r.fillPattern = ~r.fillPattern;
+        if (option(hcopt::ColourMode) != 0) r.fillPattern = ~r.fillPattern;
     } else {
         r.fillPattern = fill_ink(r.ditherPatterns[0][1]);
     }
@@ -306,11 +304,11 @@ void line_type() {
 
 void line_width() {
     RasterState& r = raster;
-    const float t = static_cast<float>(option(9));
+    const float t = static_cast<float>(option(hcopt::LineThickness));
     auto extent = [t](float dpi) { return std::max(1, yytrunc(dpi * t / 720.0f + 0.5f)) - 1; };
     r.lineExtraX = extent(r.dotsPerInchY);
     r.lineExtraY = extent(r.dotsPerInchX);
-    if (option(5) != 0) std::swap(r.lineExtraX, r.lineExtraY);
+    if (option(hcopt::Orientation) != 0) std::swap(r.lineExtraX, r.lineExtraY);
     r.lineHalfX = r.lineExtraX / 2;
     r.lineHalfY = r.lineExtraY / 2;
 }

@@ -33,12 +33,12 @@ void initialise() {
     }
     yyvras(OpInitialise);
     HardcopyOptionTable& o = gstate.hc.options;
-    o.set(1, 640);
-    o.set(2, 480);
-    o.set(5, 0);
-    o.set(23, 8);
-    o.set(26, 0);
-    gstate.hc.set_colour_count(1 << o.get(23));
+    o.set(hcopt::PageWidth, 640);
+    o.set(hcopt::PageHeight, 480);
+    o.set(hcopt::Orientation, 0);
+    o.set(hcopt::BitsPerPixel, 8);
+    o.set(hcopt::ImageFormat, 0);
+    gstate.hc.set_colour_count(1 << o.get(hcopt::BitsPerPixel));
     hcstate.DriverCanSpool = 0;
     gstate.device[HardcopySide].DeviceCapabilities = std::string(CapsImageFile);
     txt_set(gstate.hc.output_name, "derizure.pcx");
@@ -58,7 +58,7 @@ void begin() {
 
 // The writer of the page by image format; PCX for any value without one.
 void write_page() {
-    const std::int32_t format = gstate.hc.options.get(26);
+    const std::int32_t format = option(hcopt::ImageFormat);
     if (format == 1 || format == 2)
         yybmp1();
     else if (format == 3)
@@ -79,7 +79,7 @@ void end_page() {
 void end() {
     yyvras(OpEndOutput);
     const std::int32_t depth = raster.pixelDepth;
-    if ((depth == 4 || depth == 8) && gstate.hc.options.get(26) == 2 && hcstate.HardcopyErrorFlag == 0)
+    if ((depth == 4 || depth == 8) && option(hcopt::ImageFormat) == 2 && hcstate.HardcopyErrorFlag == 0)
         yybmp2(image_output_name);
 }
 

@@ -60,7 +60,7 @@ private:
 void yybmp1() {
     ChannelOutput out;
     ImageWriteOptions options;
-    options.run_length = gstate.hc.options.get(26) == 2;
+    options.run_length = option(hcopt::ImageFormat) == 2;
     if (bmp_write(raster_page(), out, options).end == ImageEnd::NoMemory) {
         hcstate.HardcopyErrorFlag = 1;
         yyerror(34, "XXIMAG");

@@ -90,7 +90,7 @@ std::int32_t yyras1(std::int32_t& i, std::int32_t& j) { return plane_bit(0, rota
 std::int32_t yyras2(std::int32_t& i, std::int32_t& j) { return column_walk(raster.selectedPlane, i, j); }
 
 std::int32_t yyras3(std::int32_t& i, std::int32_t& j) {
-    if (gstate.hc.options.get(5) != 0) return colour_rule(rotated_x(j), rotated_y(i));
+    if (option(hcopt::Orientation) != 0) return colour_rule(rotated_x(j), rotated_y(i));
     return colour_rule(upright_x(i), upright_y(j));
 }
 

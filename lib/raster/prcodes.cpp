@@ -61,15 +61,15 @@ Settings from_driver(std::int32_t width, std::int32_t height) {
     s.r = resolution_at(hcstate.ResolutionIndex);
     c.RasterWidth = width;
     c.RasterHeight = height;
-    s.copies = o.get(8);
-    const bool swap = o.get(5) != 0;
-    s.x = static_cast<float>(swap ? o.get(4) : o.get(3));
-    s.y = static_cast<float>(swap ? o.get(3) : o.get(4));
+    s.copies = o.get(hcopt::Copies);
+    const bool swap = o.get(hcopt::Orientation) != 0;
+    s.x = static_cast<float>(swap ? o.get(hcopt::PageOffsetY) : o.get(hcopt::PageOffsetX));
+    s.y = static_cast<float>(swap ? o.get(hcopt::PageOffsetX) : o.get(hcopt::PageOffsetY));
     c.PassCount = m.PrinterFamily >= 1 && m.PrinterFamily <= 4 && s.r > 100 ? 2 : 1;
     c.PlaneCount = raster.planeCount;
-    c.CompressionMode = o.get(24);
-    s.reset = o.get(19);
-    s.extra = o.get(20);
+    c.CompressionMode = o.get(hcopt::RowCompression);
+    s.reset = o.get(hcopt::ControlSwitch);
+    s.extra = o.get(hcopt::RasterPrinterSwitch);
     return s;
 }
 
@@ -79,8 +79,9 @@ Settings from_image_print() {
     const ImagePrintTable& o = hcstate.ImagePrintOptions;
     Settings s;
     const std::int64_t wa = gstate.width, ha = gstate.height;
-    const bool swap = o.get(5) != 0;
-    const std::int32_t w_points = std::max(o.get(1), 1), h_points = std::max(o.get(2), 1);
+    const bool swap = o.get(hcopt::Orientation) != 0;
+    const std::int32_t w_points = std::max(o.get(hcopt::PageWidth), 1);
+    const std::int32_t h_points = std::max(o.get(hcopt::PageHeight), 1);
     const double p = (swap ? h_points : w_points) / 72.0;
     const double q = (swap ? w_points : h_points) / 72.0;
     const std::int64_t needed = std::max(wa * 72 / w_points + 1, ha * 72 / h_points + 1);
@@ -91,7 +92,8 @@ Settings from_image_print() {
             break;
         }
     }
-    if (o.get(13) != 0 && index > o.get(13)) index = o.get(13);
+    const std::int32_t chosen = o.get(hcopt::ResolutionIndex);
+    if (chosen != 0 && index > chosen) index = chosen;
     s.r = resolution_at(index);
     c.RasterWidth = static_cast<std::int32_t>(std::min(std::trunc(p * s.r), 2.0e9));
     double v = s.r;
@@ -104,16 +106,16 @@ Settings from_image_print() {
     c.RasterHeight = static_cast<std::int32_t>(lines * c.PassCount);
     c.RasterWidth = static_cast<std::int32_t>(std::max<std::int64_t>(c.RasterWidth, swap ? ha : wa));
     c.RasterHeight = static_cast<std::int32_t>(std::max<std::int64_t>(c.RasterHeight, swap ? wa : ha));
-    s.x = static_cast<float>(swap ? o.get(4) : o.get(3));
-    s.y = static_cast<float>(swap ? o.get(3) : o.get(4));
-    s.copies = o.get(8);
+    s.x = static_cast<float>(swap ? o.get(hcopt::PageOffsetY) : o.get(hcopt::PageOffsetX));
+    s.y = static_cast<float>(swap ? o.get(hcopt::PageOffsetX) : o.get(hcopt::PageOffsetY));
+    s.copies = o.get(hcopt::Copies);
     const std::int64_t inks = std::int64_t{1} << std::clamp(m.PrinterPlanes, 0, 30);
-    c.PlaneCount = o.get(6) == 1 || gstate.colour_count < inks ? 1 : m.PrinterPlanes;
+    c.PlaneCount = o.get(hcopt::ColourMode) == 1 || gstate.colour_count < inks ? 1 : m.PrinterPlanes;
     // Compression follows option 24 as in the driver path; option 20 is the
     // extra PCL mode.
-    c.CompressionMode = o.get(24);
-    s.reset = o.get(19);
-    s.extra = o.get(20);
+    c.CompressionMode = o.get(hcopt::RowCompression);
+    s.reset = o.get(hcopt::ControlSwitch);
+    s.extra = o.get(hcopt::RasterPrinterSwitch);
     return s;
 }
 

@@ -40,17 +40,17 @@ void initialise() {
     yyvras(OpInitialise);
     const DeviceModels& m = hcstate.models;
     HardcopyOptionTable& o = gstate.hc.options;
-    o.set(1, 576);
-    o.set(2, 432);
+    o.set(hcopt::PageWidth, 576);
+    o.set(hcopt::PageHeight, 432);
     const bool page_printer = m.PrinterFamily > 5;
-    o.set(3, page_printer ? 100 : 0);
-    o.set(4, page_printer ? 70 : 0);
-    o.set(5, page_printer ? 1 : 0);
-    o.set(13, std::min(m.ResolutionCount, 2));
-    o.set(19, 3);
-    o.set(20, 0);
-    o.set(24, std::min(m.Option24Limit, 2));
-    hcstate.ResolutionIndex = o.get(13);
+    o.set(hcopt::PageOffsetX, page_printer ? 100 : 0);
+    o.set(hcopt::PageOffsetY, page_printer ? 70 : 0);
+    o.set(hcopt::Orientation, page_printer ? 1 : 0);
+    o.set(hcopt::ResolutionIndex, std::min(m.ResolutionCount, 2));
+    o.set(hcopt::ControlSwitch, 3);
+    o.set(hcopt::RasterPrinterSwitch, 0);
+    o.set(hcopt::RowCompression, std::min(m.Option24Limit, 2));
+    hcstate.ResolutionIndex = o.get(hcopt::ResolutionIndex);
     gstate.hc.set_colour_count(1 << std::clamp(m.PrinterPlanes, 0, 24));
     hcstate.DriverCanSpool = 1;
     gstate.device[HardcopySide].DeviceCapabilities = std::string(CapsRasterPrinter);
@@ -74,11 +74,11 @@ void page_geometry(std::int32_t index) {
     }
     r.dotsPerInchX = x;
     r.dotsPerInchY = y;
-    const double w = o.get(1), h = o.get(2);
+    const double w = o.get(hcopt::PageWidth), h = o.get(hcopt::PageHeight);
     auto size = [](double dpi, double points) {
         return static_cast<std::int32_t>(std::clamp(std::trunc(dpi * points / 72.0), 0.0, 2.0e9));
     };
-    if (o.get(5) != 0) {
+    if (o.get(hcopt::Orientation) != 0) {
         r.rasterWidth = size(y, w);
         r.rasterHeight = size(x, h);
         r.printRasterWidth = r.rasterHeight;
@@ -94,7 +94,7 @@ void page_geometry(std::int32_t index) {
 void begin() {
     const bool opening = drvargs.K > 0;
     if (opening) {
-        if (gstate.hc.options.get(13) == 0) {
+        if (option(hcopt::ResolutionIndex) == 0) {
             yyerror(5, "XXRAST");
             gstate.hardcopy_flag = 0;
             return;
@@ -108,7 +108,7 @@ void begin() {
 
 PixelTest choose_test() {
     const std::int32_t family = hcstate.models.PrinterFamily;
-    const bool rotated = gstate.hc.options.get(5) != 0;
+    const bool rotated = option(hcopt::Orientation) != 0;
     const bool colour = raster.pixelDepth == 3;
     if (family >= 7) return rotated ? yyras2 : yyras4;
     if (family == 6) {

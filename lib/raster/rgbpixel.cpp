@@ -20,7 +20,7 @@ const std::array<std::int32_t, 16> RasterColourGroups = {0, 9, 1, 11, 3, 10, 2, 
 std::int32_t raster_dithered_value(std::int32_t v, std::int32_t r, std::int32_t g, std::int32_t b,
                                    std::int32_t x, std::int32_t y) {
     const RasterState& rs = raster;
-    const bool swap = gstate.hc.options.get(6) != 0;
+    const bool swap = option(hcopt::ColourMode) != 0;
     v &= 7;
     if (rs.pixelDepth == 3) {
         if (swap && (v == 0 || v == 7)) v = 7 - v;
