@@ -10,7 +10,7 @@
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/files/femread.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp_internal.h"
 #include "app/commands/mainprog.h"

@@ -10,6 +10,7 @@
 #include "app/files/femread.h"
 #include "app/commands/filecmds.h"
 #include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/flowlines.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"

@@ -7,7 +7,7 @@
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/numerics/contour.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"
 #include "app/files/maplayers.h"

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "app/state/appdata.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
-#include "app/numerics/modflow.h"
+#include "app/files/delrfiles.h"
 #include "app/commands/onemoment.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"

@@ -1,6 +1,5 @@
 #include "app/files/femread.h"
 #include "app/files/femread_internal.h"
-#include "app/numerics/intersect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "app/commands/mapview.h"
 #include "app/records/records.h"
 #include "app/state/meshcaches.h"
+#include "app/state/riverwork.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/grinfo.h"
@@ -382,7 +382,7 @@ void commit_values(const FemModel& m) {
 
 void commit_fem_model(FemModel& m) {
     // Areas still to be worked out are those of the nodes about to go.
-    settle_nodal_areas();
+    dat40.settle();
     mesh_replaced();
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/state/appdata.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"

@@ -25,7 +25,6 @@
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
 
-RiverWork river_work;
 IntersectState intersect_state;
 
 void NodeIndex::build(int nnode) {
@@ -408,17 +407,6 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
     if (!commit_outputs({&out.wl, &out.bl, &out.rs, &out.echo})) return fail();
     report_skipped(skipped);
     return true;
-}
-
-void clear_river_results() {
-    if (!river_work.written) return;
-    river_work.written = false;
-    dat40.hitcol.clear();
-    river_work.sumw.clear();
-    river_work.sumwl.clear();
-    river_work.sumwb.clear();
-    river_work.inlen.clear();
-    river_work.atdist.clear();
 }
 
 void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, float x4, float y4, float& xs,

@@ -304,7 +304,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
     // every node's items overwrites all of it, one that stores a single
     // node's keeps the others', and a drawing pass leaves it as it is, what
     // it would store being the same.
-    if (store && node == 0) dat40.set_pending(false);
+    if (store && node == 0) dat40.set_pending(nullptr);
     else if (store) settle_nodal_areas();
     NodalAreaItems& d = dat40.unsettled();
     if (store) d.maxrad = 0;
@@ -348,7 +348,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         }
     }
     total = static_cast<float>(sum_total);
-    if (pass == Pass::Drawn) dat40.set_pending(true);
+    if (pass == Pass::Drawn) dat40.set_pending(settle_nodal_areas);
 }
 
 }  // namespace
@@ -362,7 +362,7 @@ void nodal_outlines() {
 
 void settle_nodal_areas() {
     if (!dat40.pending()) return;
-    dat40.set_pending(false);
+    dat40.set_pending(nullptr);
     float total = 0;
     nodal_area_with(polygon_area, true, 0, 0, total, Pass::Stored);
 }

@@ -8,8 +8,8 @@
 
 #include "app/state/appdata.h"
 #include "app/numerics/contour.h"
-#include "app/commands/griddef.h"
-#include "app/commands/legend.h"
+#include "app/state/gridframe.h"
+#include "app/numerics/legend.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"

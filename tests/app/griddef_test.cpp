@@ -8,6 +8,7 @@
 #include "app/commands/apphooks.h"
 #include "tests/app/dialog_script.h"
 #include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
 #include "app/numerics/modflow.h"
 #include "lib/graphics/colours.h"

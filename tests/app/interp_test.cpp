@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/commands/apphooks.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"

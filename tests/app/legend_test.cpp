@@ -5,7 +5,7 @@
 
 #include "app/state/appdata.h"
 #include "app/numerics/contour.h"
-#include "app/commands/legend.h"
+#include "app/numerics/legend.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "tests/app/app_test.h"

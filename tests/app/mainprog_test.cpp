@@ -21,7 +21,7 @@
 #include "app/files/femread.h"
 #include "app/commands/filecmds.h"
 #include "app/commands/logo.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
 #include "app/records/records.h"
 #include "lib/window/quinda_state.h"

@@ -1,4 +1,4 @@
-#include "app/commands/legend.h"
+#include "app/numerics/legend.h"
 
 #include <string>
 
