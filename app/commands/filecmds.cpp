@@ -17,7 +17,7 @@
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
 #include "app/commands/onemoment.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/records/records.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"

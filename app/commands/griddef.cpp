@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "app/commands/mapview.h"
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/state/gridframe.h"

@@ -7,21 +7,26 @@
 
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
+#include "app/commands/calculationcmd.h"
 #include "app/files/femread.h"
 #include "app/commands/filecmds.h"
 #include "app/commands/griddef.h"
 #include "app/state/gridframe.h"
+#include "app/commands/flowlinecmd.h"
 #include "app/files/flowlines.h"
+#include "app/commands/intersectcmd.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
+#include "app/commands/blnmapcmd.h"
 #include "app/files/maplayers.h"
 #include "app/commands/mapview.h"
+#include "app/commands/nodalcmd.h"
 #include "app/numerics/modflow.h"
 #include "app/commands/options.h"
 #include "app/numerics/readout.h"
@@ -177,6 +182,16 @@ void toggle(std::int32_t& flag, int item) {
 }
 
 }  // namespace
+
+void reset_main_state() {
+    mainstate = MainState{};
+    reset_grid_calculated();
+    profile_texts = ProfileTexts{};
+    intersect_state = IntersectState{};
+    flowline_state = FlowlineState{};
+    map_layer_state = MapLayerState{};
+    clear_river_results();
+}
 
 void set_model_set(int state) {
     for (int id : ModelSet) WMenuSetState(id, PropEnabled, state);

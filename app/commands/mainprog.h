@@ -67,5 +67,9 @@ void cmd_isolines();
 // Enables (1) or greys (0) the menu items that need a model.
 void set_model_set(int state);
 
+// Back to the start values, with the texts and choices the commands keep
+// between their runs. Used by tests.
+void reset_main_state();
+
 // The window title the loop sets: "Zeltramo 2.1  " and the model file name.
 std::string main_title();

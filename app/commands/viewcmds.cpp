@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/commands/mapview.h"
 #include "app/state/appdata.h"
 #include "app/state/gridframe.h"
 #include "app/state/mainstate.h"

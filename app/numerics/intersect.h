@@ -19,17 +19,6 @@ constexpr TextLimits RiverFileLimits{std::size_t{64} << 20, 4096};
 // hundreds of thousands of river lines.
 constexpr TextLimits AttributeFileLimits{std::size_t{16} << 20, 4096};
 
-// The command's file names and format, kept between its runs.
-struct IntersectState {
-    std::string riverfile = std::string(TextLength, ' ');
-    std::string attrfile = std::string(TextLength, ' ');
-    std::string wlevelfile = std::string(TextLength, ' ');
-    std::string blevelfile = std::string(TextLength, ' ');
-    std::string resistfile = std::string(TextLength, ' ');
-    int crossfmt = 0;   // 1 z-format, 2 xyz-format
-};
-extern IntersectState intersect_state;
-
 // The crossing of segment (x1, y1)-(x2, y2) with (x3, y3)-(x4, y4): flag 1
 // with the point (xs, ys) when they cross within 0.1 % of each length. A
 // vertical or horizontal segment has its start moved by 0.1 first (in the
@@ -56,6 +45,3 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
 
 // Fills the area of every node hit by the last intersection in its colour.
 void draw_intersect();
-
-// Intersect (40038, dialog 108).
-void cmd_intersect();

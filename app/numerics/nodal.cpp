@@ -16,13 +16,9 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/lines.h"
-#include "lib/window/menus.h"
 #include "lib/window/winops.h"
 
 namespace {
-
-constexpr int MenuNodal = 40037;
-constexpr int PropChecked = 2;
 
 // Left unset where made: a node's list is written before it is read, and
 // clearing the whole array for every node costs more than the list.
@@ -369,13 +365,6 @@ void settle_nodal_areas() {
 
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total) {
     nodal_area_with(area_of, exact, node, fill, total);
-}
-
-void cmd_nodal_areas() {
-    MainState& m = mainstate;
-    m.shownodal = m.shownodal == 0 ? 1 : 0;
-    WMenuSetState(MenuNodal, PropChecked, m.shownodal);
-    redraw_view();
 }
 
 int nearest_node(float x, float y, int previous) {

@@ -42,9 +42,6 @@ void sort(int n, float* key, float* pts);
 // The length of (x, y) as hypot gives it in double, rounded to float.
 float nodal_length(float x, float y);
 
-// Plot > Nodal areas (40037): switches the nodal-area view and redraws.
-void cmd_nodal_areas();
-
 // The node nearest to (x, y), the lowest-numbered of equally near ones;
 // keeps previous when no node lies nearer than 1.0E10.
 int nearest_node(float x, float y, int previous);

@@ -18,7 +18,7 @@
 #include "app/files/gridfiles.h"
 #include "app/files/maplayers.h"
 #include "app/files/delrfiles.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/files/settings.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"

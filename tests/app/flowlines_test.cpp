@@ -1,6 +1,7 @@
 // Flowlines to BLN: the temporary records, the BLN blocks, markers, the
 // commands that open lines, Append, bad input, and the DXF output of the
 // command read back by a DXF library.
+#include "app/commands/flowlinecmd.h"
 #include "app/files/flowlines.h"
 
 #include <cstdio>

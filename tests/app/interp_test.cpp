@@ -7,6 +7,7 @@
 
 #include "app/commands/apphooks.h"
 #include "app/state/gridframe.h"
+#include "app/commands/calculationcmd.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"

@@ -3,6 +3,7 @@
 // the echo file as map layer 4, the command, bad input, and the indexed
 // search against the plain one, a model load forgetting what was kept of
 // the model before, and river lines at real map coordinates.
+#include "app/commands/intersectcmd.h"
 #include "app/numerics/intersect.h"
 
 #include <array>

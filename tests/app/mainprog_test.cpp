@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/mapview.h"
 #include "app/commands/apphooks.h"
 #include "app/files/femread.h"
 #include "app/commands/filecmds.h"

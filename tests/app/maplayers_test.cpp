@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/mapview.h"
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/state/mainstate.h"
+#include "app/commands/blnmapcmd.h"
 #include "app/files/maplayers.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"

@@ -1,6 +1,7 @@
 // Profiles: the results file, the pen-plot file, points off the mesh, the
 // commands with their dialog and settings file, the drag, the curves, the
 // profile window's close request and the indexed search against the plain one.
+#include "app/commands/profilecmd.h"
 #include "app/numerics/profile.h"
 
 #include <cmath>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/mapview.h"
 #include "app/commands/apphooks.h"
 #include "app/files/femread.h"
+#include "app/commands/intersectcmd.h"
 #include "app/numerics/intersect.h"
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"

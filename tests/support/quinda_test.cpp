@@ -8,6 +8,7 @@
 
 #include "app/state/appdata.h"
 #include "app/numerics/legend.h"
+#include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
 #include "lib/dialog/commondlg.h"
