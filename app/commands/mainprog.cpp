@@ -23,11 +23,13 @@
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
+#include "app/state/progress.h"
 #include "app/commands/blnmapcmd.h"
 #include "app/files/maplayers.h"
 #include "app/commands/mapview.h"
 #include "app/commands/nodalcmd.h"
 #include "app/numerics/modflow.h"
+#include "app/commands/onemoment.h"
 #include "app/commands/options.h"
 #include "app/numerics/readout.h"
 #include "app/records/records.h"
@@ -191,7 +193,10 @@ void reset_main_state() {
     flowline_state = FlowlineState{};
     map_layer_state = MapLayerState{};
     clear_river_results();
+    install_progress_links();
 }
+
+void install_progress_links() { progress_links = {onemoment, plot, pltnetw, triangle_outline, logo}; }
 
 void set_model_set(int state) {
     for (int id : ModelSet) WMenuSetState(id, PropEnabled, state);
@@ -231,6 +236,7 @@ bool find_home() {
 }
 
 int main_startup() {
+    install_progress_links();
     MainState& m = mainstate;
     app_data_large_pages();
     app_data_startup_defaults();

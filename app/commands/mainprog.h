@@ -68,8 +68,14 @@ void cmd_isolines();
 void set_model_set(int state);
 
 // Back to the start values, with the texts and choices the commands keep
-// between their runs. Used by tests.
+// between their runs and the routines the commands give the folders below
+// them (install_progress_links). Used by tests.
 void reset_main_state();
+
+// Puts the commands' progress line, map view, network, mesh outline and
+// logo into the links the numerics and the file formats draw through
+// (app/state/progress.h). main_startup does so first.
+void install_progress_links();
 
 // The window title the loop sets: "Zeltramo 2.1  " and the model file name.
 std::string main_title();

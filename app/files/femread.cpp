@@ -1,4 +1,5 @@
 #include "app/files/femread.h"
+#include "app/state/progress.h"
 #include "app/files/femread_internal.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 #include <new>
 #include <system_error>
 
-#include "app/commands/apphooks.h"
-#include "app/commands/logo.h"
-#include "app/commands/mapview.h"
 #include "app/records/records.h"
 #include "app/state/meshcaches.h"
 #include "app/state/riverwork.h"
@@ -45,7 +43,7 @@ void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::
     IGrColourN(wrgb(200, 190, 30));
     const auto x = [&](std::int32_t n) { return m.x[static_cast<std::size_t>(n - 1)]; };
     const auto y = [&](std::int32_t n) { return m.y[static_cast<std::size_t>(n - 1)]; };
-    triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
+    progress_links.triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
 }
 
 int build_triangles(FemModel& m, TriangleSink sink) {
@@ -434,7 +432,7 @@ void commit_fem_model(FemModel& m) {
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);
-    logo();
+    progress_links.logo();
     // The scratch model is large (tens of megabytes for a full model); it
     // lives only while a load runs.
     auto m = std::make_unique<FemModel>();

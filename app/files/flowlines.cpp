@@ -9,7 +9,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "app/commands/onemoment.h"
+#include "app/state/progress.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
@@ -168,7 +168,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
             records[++nrec] = point_record(line);
             ++npts;
         } else if (cmd == "ma") {
-            onemoment("converting to bln");
+            progress_links.onemoment("converting to bln");
             pending = 0;
             if (open) records[rec0] = header_record(npts, m);
             rec0 = nrec + 1;
@@ -237,7 +237,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
                 return false;
             }
         }
-        onemoment("converting to bln");
+        progress_links.onemoment("converting to bln");
         auto point = [&](float& x, float& y) {
             FreeRead p(back);
             p.r(x).r(y);

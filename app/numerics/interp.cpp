@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "app/state/progress.h"
 #include "app/state/appdata.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"
-#include "app/commands/mapview.h"
 #include "app/records/records.h"
 #include "lib/window/winops.h"
 
@@ -555,7 +555,7 @@ bool report_no_grid_overlap() {
 
 void after_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
                   int loaded, int autosave) {
-    plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
+    progress_links.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
     if (autosave == 1) savegrd(dat18.gridtype, home_name(autosave_name(k)), dat18.roworder);
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/state/progress.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/meshcaches.h"
-#include "app/commands/onemoment.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
@@ -280,7 +280,7 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
     float x1 = line.pts[0].x, y1 = line.pts[0].y;
     for (std::size_t k = 1; k < line.pts.size(); ++k) {
         const float x2 = line.pts[k].x, y2 = line.pts[k].y;
-        onemoment("intersecting");
+        progress_links.onemoment("intersecting");
         cum += dist(x1, y1, x2, y2);
         const float r = dat40.maxrad();
         const float bxlo = std::min(x1, x2) - r, bxhi = std::max(x1, x2) + r;

@@ -1,4 +1,5 @@
 #include "app/numerics/modflow.h"
+#include "app/state/progress.h"
 #include "app/numerics/modflow_internal.h"
 
 #include <algorithm>
@@ -6,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/apphooks.h"
 #include "lib/dialog/fields.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
-#include "app/commands/mapview.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
@@ -145,7 +144,7 @@ bool begin_run() {
     dat18.gridtype = GridSurfer;
     dat16.mfval.a.fill(NoCentreValue);
     dat7.gridval.a.fill(dat7.blank);
-    pltnetw();
+    progress_links.pltnetw();
     igrfillpattern(4, 3, 3);
     WDialogLoad(ProgressDialog);
     WDialogShow(-1, -1, 0, 2);
@@ -162,7 +161,7 @@ bool report_no_centre_overlap() {
 void end_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
                 int loaded, int autosave) {
     if (autosave == 1) savegrd(GridModflow, home_name(autosave_name(k)), dat18.roworder);
-    plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
+    progress_links.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
 }
 
 void end_run() {
