@@ -279,7 +279,7 @@ void cmd_help() {
         WHelpFile(file);
         return;
     }
-    WMessageBox(0, 0, 1, "No help available", "Missing ZELTRAMO.HLP");
+    WMessageBox(BoxOk, IconNone, AnswerOk, "No help available", "Missing ZELTRAMO.HLP");
 }
 
 void cmd_about() {

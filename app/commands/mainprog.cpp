@@ -69,7 +69,7 @@ constexpr std::array<int, 9> ModelSet{40014, 40005, 40006, 40033, 40038, 40002, 
 
 // Interactively an input error is shown in a message box; the command that
 // met it is abandoned by its own code.
-void error_box(std::string_view message) { WMessageBox(0, 3, 1, message, "Zeltramo"); }
+void error_box(std::string_view message) { WMessageBox(BoxOk, IconExclamation, AnswerOk, message, "Zeltramo"); }
 
 // A refusal before the program runs (the working directory, the command
 // line): on standard error, and in a message box where there is a screen
@@ -345,8 +345,8 @@ void interactive_start() {
     app_set_error_sink(error_box);
     std::error_code ec;
     if (std::filesystem::is_regular_file(name_to_utf8(settings_file_name()), ec)) {
-        WMessageBox(3, 2, 2, "Read default settings from ini file?", "Input");
-        if (winfodialog(4) == 1) settings_start();
+        WMessageBox(BoxYesNo, IconQuestion, AnswerNo, "Read default settings from ini file?", "Input");
+        if (winfodialog(4) == AnswerYes) settings_start();
     }
     wmessageenable(MsgClose, 1);
 }

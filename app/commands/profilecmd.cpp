@@ -15,6 +15,7 @@
 #include "app/numerics/profile.h"
 #include "app/records/records.h"
 #include "app/state/mainstate.h"
+#include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -40,11 +41,11 @@ constexpr int ChildFlags = 23;
 // The count the user asked for, held to what a profile can have.
 int held_count(int n) {
     if (n > MaxProfilePoints) {
-        yywmessagebox(0, 0, 1, "Maximal 5000 points!", " ");
+        yywmessagebox(BoxOk, IconNone, AnswerOk, "Maximal 5000 points!", " ");
         return MaxProfilePoints;
     }
     if (n < 2) {
-        yywmessagebox(0, 0, 1, "Minimal 2 points!", " ");
+        yywmessagebox(BoxOk, IconNone, AnswerOk, "Minimal 2 points!", " ");
         return 2;
     }
     return n;
@@ -261,7 +262,8 @@ void cmd_profile_numerical() {
         // A line without length samples one point a hundred times and has
         // no axis to plot along: the dialog stays up for the end points.
         if (!(line_length(x1, y1, x2, y2) > 0)) {
-            yywmessagebox(0, 0, 1, "The profile has no length: give two different end points!", " ");
+            yywmessagebox(BoxOk, IconNone, AnswerOk, "The profile has no length: give two different end points!",
+                          " ");
             continue;
         }
         p.px1 = x1;
