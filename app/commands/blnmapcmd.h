@@ -10,5 +10,5 @@ void checkmap(std::string_view name, int field);
 // Fills a dialog field with a packed RGB colour.
 void buttoncol(int colour, int field);
 
-// BLN map (command 117): files, colours, widths and which layers are on.
+// BLN map (MenuBlnMap): files, colours, widths and which layers are on.
 void cmd_blnmap();

@@ -2,5 +2,5 @@
 // Calculation: every active quantity gridded (app/numerics/interp.h,
 // app/numerics/modflow.h) onto the grid in force.
 
-// Calculation (command 40006).
+// Calculation (MenuCalculation).
 void cmd_calculation();

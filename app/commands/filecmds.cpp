@@ -35,12 +35,11 @@
 #include "lib/window/wintext.h"
 #include "platform/system/os_error.h"
 #include "platform/application/os_window.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
 constexpr int PropEnabled = 1, PropChecked = 2;
-constexpr int MenuModflow = 40010, MenuSurfer = 40011, MenuArcInfo = 40012, MenuFilled = 40015, MenuIso = 40016,
-              MenuNetwork = 40023;
 constexpr int AboutDialog = 105, AboutOk = 1, AboutClose = 2;
 // Both leave the user in the directory chosen from. A model or map that is
 // not there cannot be created by choosing it, so a file to read must exist.

@@ -18,13 +18,13 @@
 #include "lib/dialog/fields.h"
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
 // Dialog and field identifiers.
 constexpr int DlgSurfer = 101, DlgArcInfo = 103, DlgModflow = 104;
 constexpr int BtnOk = 1, BtnCancel = 2, BtnMaxGrid = 1117, BtnDelr = 1053, BtnDelc = 1054;
-constexpr int MenuModflow = 40010, MenuSurfer = 40011, MenuArcInfo = 40012, MenuFilled = 40015, MenuIso = 40016;
 constexpr int PropEnabled = 1, PropChecked = 2;
 
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }

@@ -4,8 +4,8 @@
 // MODFLOW grid). The checks and the frame they keep consistent are in
 // app/state/gridframe.h.
 
-// Grid > Surfer (command 40011), Grid > Arc-Info (40012) and Grid > MODFLOW
-// (40010). Each shows its dialog (101, 103, 104) and takes the entries; an
+// Grid > Surfer (MenuSurfer), Grid > Arc-Info (MenuArcInfo) and Grid > MODFLOW
+// (MenuModflow). Each shows its dialog (101, 103, 104) and takes the entries; an
 // entry that is not a number leaves its quantity unchanged. Entries that
 // make no grid (fewer than two points per axis, corners without extent, a
 // cell size that is not positive, DELR or DELC files that cannot be read,

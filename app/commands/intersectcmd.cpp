@@ -16,12 +16,14 @@
 #include "lib/window/fetch.h"
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
+#include "resources/mainwin_ids.h"
 
 IntersectState intersect_state;
 
 namespace {
 
 constexpr int DialogIntersect = 108;
+constexpr int PropChecked = 2;
 
 }  // namespace
 
@@ -60,7 +62,7 @@ void cmd_intersect() {
         for (const Browse& b : browse)
             if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
     }
-    WMenuSetState(40037, 2, 1);
+    WMenuSetState(MenuNodalAreas, PropChecked, 1);
     WDialogGetString(1101, st.riverfile);
     WDialogGetString(1102, st.wlevelfile);
     WDialogGetString(1103, st.blevelfile);

@@ -16,5 +16,5 @@ struct IntersectState {
 };
 extern IntersectState intersect_state;
 
-// Intersect (40038, dialog 108).
+// Intersect (MenuIntersect, dialog 108).
 void cmd_intersect();

@@ -53,12 +53,13 @@ void handle_message(std::int32_t type, const WindowMessage& msg);
 // command does nothing.
 void run_command(std::int32_t id);
 
-// End (40004): closes the library's windows, writes the settings file and
+// End (MenuEnd): closes the library's windows, writes the settings file and
 // stops the program.
 void cmd_end();
-// Save > Auto-save (40028).
+// Save > Auto-save (MenuAutosave).
 void cmd_autosave();
-// Plot > Network (40023), GRID (40025), Filled contours (40015), Iso-lines (40016).
+// Plot > Network (MenuNetwork), GRID (MenuGridPoints), Filled contours (MenuFilled),
+// Iso-lines (MenuIso).
 void cmd_network();
 void cmd_gridpoints();
 void cmd_filled_contours();

@@ -3,10 +3,10 @@
 #include "app/commands/mapview.h"
 #include "app/state/mainstate.h"
 #include "lib/window/menus.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
-constexpr int MenuNodal = 40037;
 constexpr int PropChecked = 2;
 
 }  // namespace
@@ -14,6 +14,6 @@ constexpr int PropChecked = 2;
 void cmd_nodal_areas() {
     MainState& m = mainstate;
     m.shownodal = m.shownodal == 0 ? 1 : 0;
-    WMenuSetState(MenuNodal, PropChecked, m.shownodal);
+    WMenuSetState(MenuNodalAreas, PropChecked, m.shownodal);
     redraw_view();
 }

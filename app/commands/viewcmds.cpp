@@ -20,10 +20,10 @@
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "lib/window/wintext.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
-constexpr int MenuZoom = 40009;
 
 struct Pt {
     float x = 0, y = 0;
