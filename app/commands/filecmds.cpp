@@ -1,11 +1,9 @@
 #include "app/commands/filecmds.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
@@ -34,6 +32,7 @@
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
 #include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 #include "platform/application/os_window.h"
 #include "resources/mainwin_ids.h"
 
@@ -273,8 +272,7 @@ void cmd_2file() {
 
 void cmd_help() {
     const std::string file = home_name("zeltramo.hlp");
-    std::error_code ec;
-    if (mainstate.lname > 0 && std::filesystem::is_regular_file(name_to_utf8(file), ec)) {
+    if (mainstate.lname > 0 && os_path_target_kind(file) == OsPathKind::File) {
         WHelpFile(file);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 
 #include "app/state/appdata.h"
@@ -218,8 +217,7 @@ bool find_home() {
     }
     // Every file of the program is named from here: a directory that the
     // program's text cannot name would send them somewhere else.
-    std::error_code ec;
-    if (name_to_utf8(dir) != std::filesystem::current_path(ec).native() || ec) {
+    if (!os_dir_is_current(dir)) {
         app_input_error("the working directory " + dir +
                         " holds characters the program's file names cannot hold; start the program in another "
                         "directory");
@@ -340,8 +338,7 @@ int batch_run() {
 
 void interactive_start() {
     app_set_error_sink(error_box);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(name_to_utf8(settings_file_name()), ec)) {
+    if (os_path_target_kind(settings_file_name()) == OsPathKind::File) {
         WMessageBox(BoxYesNo, IconQuestion, AnswerNo, "Read default settings from ini file?", "Input");
         if (winfodialog(4) == AnswerYes) settings_start();
     }

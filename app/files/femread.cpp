@@ -1,25 +1,24 @@
 #include "app/files/femread.h"
-#include "app/state/progress.h"
 #include "app/files/femread_internal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "app/records/records.h"
 #include "app/state/meshcaches.h"
+#include "app/state/progress.h"
 #include "app/state/riverwork.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/grinfo.h"
 #include "lib/window/winops.h"
 #include "lib/window/text.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 namespace {
 
@@ -274,11 +273,15 @@ int read_body(TextIn& in, FemModel& m) {
 // The start of a file, cut after its last whole line; false when it cannot
 // be read.
 bool read_head(const std::string& name, std::size_t bytes, std::string& head) {
-    std::ifstream f(name_to_utf8(name), std::ios::binary);
-    if (!f) return false;
+    std::int32_t handle = -1;
+    std::int64_t size = 0;
+    if (os_file_open_regular(name, handle, size) != OS_OK) return false;
     head.resize(bytes);
-    f.read(head.data(), static_cast<std::streamsize>(bytes));
-    head.resize(static_cast<std::size_t>(f.gcount()));
+    std::int32_t got = 0;
+    const int rc = os_file_read(handle, head.data(), static_cast<std::int32_t>(bytes), got);
+    os_file_close(handle);
+    if (rc != OS_OK) return false;
+    head.resize(static_cast<std::size_t>(got));
     const std::size_t nl = head.rfind('\n');
     head.resize(nl == std::string::npos ? 0 : nl + 1);
     return true;
@@ -299,10 +302,10 @@ bool header_counts(TextIn& in, FemModel& h) {
 // beyond the limits, the refusal of the full read is made from the header
 // alone (records 1 to 5 read from it give the same values), without
 // reading the file whole: 0 when the full read has to decide.
-int refusal_by_header(const std::string& name, std::uintmax_t size, FemModel& m) {
+int refusal_by_header(const std::string& name, std::int64_t size, FemModel& m) {
     constexpr std::size_t HeadBytes = 64 * 1024;
     std::string head;
-    if (size <= HeadBytes || !read_head(name, HeadBytes, head)) return 0;
+    if (size <= static_cast<std::int64_t>(HeadBytes) || !read_head(name, HeadBytes, head)) return 0;
     TextIn in;
     in.open_text(std::move(head), name);
     FemModel h;
@@ -317,22 +320,23 @@ int refusal_by_header(const std::string& name, std::uintmax_t size, FemModel& m)
 int read_fem_model(std::string_view filename, FemModel& m) {
     m = FemModel{};
     const std::string name = txt_c(filename);
-    const std::filesystem::path path = name_to_utf8(name);
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::exists(path, ec)) return FemMissing;
+    // A name the system cannot look up, or a link that leads nowhere, names
+    // no model.
+    OsFileInfo info;
+    if (name.empty() || os_file_info(name, info) != OS_OK) return FemMissing;
+    const OsPathKind kind = os_path_target_kind(name);
+    if (kind == OsPathKind::Absent) return FemMissing;
     // A device or a FIFO would be read until memory runs out.
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (kind != OsPathKind::File) {
         app_io_error("cannot read", name, "not a regular file");
         return ExitInputError;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > MaxModelFileBytes) {
+    if (static_cast<std::uint64_t>(info.size) > MaxModelFileBytes) {
         app_io_error("cannot read", name,
                      "larger than a model file can be (" + std::to_string(MaxModelFileBytes >> 20) + " MB)");
         return ExitInputError;
     }
-    if (!ec)
-        if (const int st = refusal_by_header(name, size, m)) return st;
+    if (const int st = refusal_by_header(name, info.size, m)) return st;
     // Read in blocks: the text goes through a buffer the process keeps,
     // not into the file's size of freshly cleared pages.
     TextIn in;

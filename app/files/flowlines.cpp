@@ -1,13 +1,8 @@
 #include "app/files/flowlines.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <system_error>
 #include <vector>
-#include <unistd.h>
 
 #include "app/state/progress.h"
 #include "app/records/records.h"
@@ -66,19 +61,10 @@ public:
     }
     // Writes the records; false when no file could be made or written.
     bool write(const std::string& text) {
-        static unsigned counter = 0;
-        const std::string home(txt_trim(dat19.home));
         std::int32_t h = -1;
-        int rc = OS_OK;
-        for (int k = 0; k < 100 && h < 0; ++k) {
-            name_ = home + "flow2bln." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-            rc = os_file_open(name_, OS_ACCESS_WRITE, OS_SHARE_NONE, OS_CREATE_NEW, h);
-            if (rc != OS_OK) h = -1;
-            if (h < 0 && os_path_kind(name_) == OsPathKind::Absent) break;
-        }
-        if (h < 0) {
+        int rc = os_temp_file_create(txt_trim(dat19.home), "flow2bln", name_, h);
+        if (rc != OS_OK) {
             reason_ = os_error_reason(rc);
-            name_.clear();
             return false;
         }
         std::int32_t put = 0;

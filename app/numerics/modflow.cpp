@@ -1,5 +1,4 @@
 #include "app/numerics/modflow.h"
-#include "app/state/progress.h"
 #include "app/numerics/modflow_internal.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/records/records.h"
+#include "app/state/progress.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/window/text.h"
