@@ -9,7 +9,7 @@
 
 #include "app/state/appdata.h"
 #include "app/files/femread.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/rootwin.h"
 #include "tools/femgen/femgen.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands/mainprog.h"
 #include "app/state/appdata.h"
 
 namespace bench_model {
@@ -47,6 +48,8 @@ inline constexpr float Spacing = 10.0f;
 
 inline void build_model(int active) {
     reset_app_data();
+    // The map redrawn and the network drawn as the program draws them.
+    install_progress_links();
     std::uint32_t s = 12345;
     auto jitter = [&s] {
         s = s * 1664525u + 1013904223u;

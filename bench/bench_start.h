@@ -1,9 +1,11 @@
 #pragma once
 // The start of a benchmark program that draws: the toolkit offscreen, the
 // fixed machine profile of the tests, the library and the program's
-// start-up defaults.
+// start-up defaults, with the commands' drawing given to the numerics and
+// the file formats.
 #include <cstdlib>
 
+#include "app/commands/mainprog.h"
 #include "app/state/appdata.h"
 #include "lib/window/startup.h"
 #include "platform/application/os_app.h"
@@ -15,4 +17,5 @@ inline void bench_start_offscreen(int& argc, char** argv) {
     os_config_set(os_config_test_profile());
     winitialise(" ");
     app_data_startup_defaults();
+    install_progress_links();
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/commands/mainprog.h"
 #include "app/files/femread.h"
 #include "lib/graphics/colours.h"
 #include "bench/bench_femfile.h"
@@ -52,6 +53,8 @@ BENCHMARK(BM_BuildTriangles212)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The logo and the mesh drawn as a load draws them.
+    install_progress_links();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(model_file().c_str());

@@ -17,8 +17,9 @@
 
 #include "app/state/appdata.h"
 #include "bench/bench_model.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/interp.h"
+#include "app/files/delrfiles.h"
 #include "app/numerics/modflow.h"
 #include "app/numerics/nodal.h"
 #include "lib/window/text.h"

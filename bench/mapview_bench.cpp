@@ -16,7 +16,7 @@
 #include "app/state/appdata.h"
 #include "bench/bench_map.h"
 #include "bench/bench_start.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/interp.h"
 #include "app/commands/mapview.h"
 #include "app/numerics/contour.h"

@@ -43,3 +43,24 @@ function(quinda_add_resources target)
   target_sources(${target} PRIVATE ${out})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# The names a resource script defines (`define`), as C++ constants of a
+# header "resources/<script>_ids.h" that the target's sources include: the
+# script and the program share one definition of each id. The header is
+# written by the resource compiler into the build, again whenever the script
+# changes.
+function(quinda_resource_header target script)
+  get_filename_component(abs ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(name ${script} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(out ${dir}/resources/${name}_ids.h)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND quinda_rc --header ${out} --depfile ${out}.d ${abs}
+    DEPENDS quinda_rc ${abs}
+    DEPFILE ${out}.d
+    COMMENT "Naming the ids of ${name}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PUBLIC ${dir})
+endfunction()

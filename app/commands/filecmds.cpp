@@ -1,23 +1,21 @@
 #include "app/commands/filecmds.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/files/femread.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp_internal.h"
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
 #include "app/commands/onemoment.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/records/records.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
@@ -34,13 +32,13 @@
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
 #include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 #include "platform/application/os_window.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
 constexpr int PropEnabled = 1, PropChecked = 2;
-constexpr int MenuModflow = 40010, MenuSurfer = 40011, MenuArcInfo = 40012, MenuFilled = 40015, MenuIso = 40016,
-              MenuNetwork = 40023;
 constexpr int AboutDialog = 105, AboutOk = 1, AboutClose = 2;
 // Both leave the user in the directory chosen from. A model or map that is
 // not there cannot be created by choosing it, so a file to read must exist.
@@ -274,12 +272,11 @@ void cmd_2file() {
 
 void cmd_help() {
     const std::string file = home_name("zeltramo.hlp");
-    std::error_code ec;
-    if (mainstate.lname > 0 && std::filesystem::is_regular_file(name_to_utf8(file), ec)) {
+    if (mainstate.lname > 0 && os_path_target_kind(file) == OsPathKind::File) {
         WHelpFile(file);
         return;
     }
-    WMessageBox(0, 0, 1, "No help available", "Missing ZELTRAMO.HLP");
+    WMessageBox(BoxOk, IconNone, AnswerOk, "No help available", "Missing ZELTRAMO.HLP");
 }
 
 void cmd_about() {

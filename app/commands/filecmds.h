@@ -27,18 +27,18 @@ int selfile(std::string& name, std::string_view extension, std::string_view titl
 // points along an axis.
 bool default_grid();
 
-// FEM file (40001). A cancelled selection changes nothing; a model that is
+// FEM file (MenuFemFile). A cancelled selection changes nothing; a model that is
 // missing or rejected is reported and everything stays as it was.
 void cmd_femfile();
-// Save > 2File (40027). Only values calculated for the model and grid in
+// Save > 2File (Menu2File). Only values calculated for the model and grid in
 // force are written; otherwise the user is told and nothing is written.
 void cmd_2file();
-// Help > Help (40030).
+// Help > Help (MenuHelp).
 void cmd_help();
-// Help > About (40031): dialog 105 until its OK button.
+// Help > About (MenuAbout): dialog 105 until its OK button.
 void cmd_about();
-// Make WMF (40013): the picture into a metafile named by the user; the
+// Make WMF (MenuMakeWmf): the picture into a metafile named by the user; the
 // printer is selected again afterwards.
 void cmd_make_wmf();
-// Print (40041): the printer's set-up, then the picture on the printer.
+// Print (MenuPrint): the printer's set-up, then the picture on the printer.
 void cmd_print();

@@ -2,26 +2,33 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
+#include "app/commands/calculationcmd.h"
 #include "app/files/femread.h"
 #include "app/commands/filecmds.h"
 #include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
+#include "app/commands/flowlinecmd.h"
 #include "app/files/flowlines.h"
+#include "app/commands/intersectcmd.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
+#include "app/state/progress.h"
+#include "app/commands/blnmapcmd.h"
 #include "app/files/maplayers.h"
 #include "app/commands/mapview.h"
+#include "app/commands/nodalcmd.h"
 #include "app/numerics/modflow.h"
+#include "app/commands/onemoment.h"
 #include "app/commands/options.h"
 #include "app/numerics/readout.h"
 #include "app/records/records.h"
@@ -44,24 +51,21 @@
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/controls/os_msgbox.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
 constexpr std::string_view Title = "Zeltramo 2.1";
-constexpr int RootMenu = 30001, RootToolbar = 30101;
 constexpr int PropEnabled = 1, PropChecked = 2;
-constexpr int MenuEnd = 40004, MenuModflow = 40010, MenuSurfer = 40011, MenuArcInfo = 40012;
-constexpr int MenuFilled = 40015, MenuIso = 40016, MenuNetwork = 40023, MenuGridPts = 40025, MenuAutosave = 40028;
-constexpr int FirstCommand = 40001, LastCommand = 40041;
-constexpr int MenuBlnMap = 117;
 
 // The items that need a model: the Save, Profile, Grid, Plot and (Un)Zoom
 // pop-ups and Options, Calculation, Intersect and Flowlines.
-constexpr std::array<int, 9> ModelSet{40014, 40005, 40006, 40033, 40038, 40002, 40003, 40007, 40040};
+constexpr std::array<int, 9> ModelSet{PopupSave, MenuOptions, MenuCalculation, PopupProfile, MenuIntersect,
+                                      PopupGrid, PopupPlot,   PopupZoom,       MenuFlowlines};
 
 // Interactively an input error is shown in a message box; the command that
 // met it is abandoned by its own code.
-void error_box(std::string_view message) { WMessageBox(0, 3, 1, message, "Zeltramo"); }
+void error_box(std::string_view message) { WMessageBox(BoxOk, IconExclamation, AnswerOk, message, "Zeltramo"); }
 
 // A refusal before the program runs (the working directory, the command
 // line): on standard error, and in a message box where there is a screen
@@ -126,40 +130,40 @@ void redraw_command() {
     profile_overlay();
 }
 
-// Commands by identifier 40001..40041; the empty entries are pop-ups or
+// Commands by identifier FirstCommand..LastCommand; the empty entries are pop-ups or
 // commands of other parts of the program.
 const std::array<Command, LastCommand - FirstCommand + 1>& command_table() {
     static const auto table = [] {
         std::array<Command, LastCommand - FirstCommand + 1> t{};
         auto set = [&t](int id, Command c) { t[static_cast<std::size_t>(id - FirstCommand)] = c; };
-        set(40001, cmd_femfile);
+        set(MenuFemFile, cmd_femfile);
         set(MenuEnd, cmd_end);
-        set(40005, cmd_options);
-        set(40006, cmd_calculation);
-        set(40008, cmd_original);
-        set(40009, cmd_zoom);
+        set(MenuOptions, cmd_options);
+        set(MenuCalculation, cmd_calculation);
+        set(MenuOriginal, cmd_original);
+        set(MenuZoom, cmd_zoom);
         set(MenuModflow, cmd_modflow);
         set(MenuSurfer, cmd_surfer);
         set(MenuArcInfo, cmd_arcinfo);
         set(MenuFilled, cmd_filled_contours);
         set(MenuIso, cmd_isolines);
-        set(40017, cmd_zoom2grid);
-        set(40019, cmd_location_size);
-        set(40020, cmd_rotation);
+        set(MenuZoom2Grid, cmd_zoom2grid);
+        set(MenuLocationSize, cmd_location_size);
+        set(MenuRotation, cmd_rotation);
         set(MenuNetwork, cmd_network);
-        set(MenuGridPts, cmd_gridpoints);
-        set(40013, cmd_make_wmf);
-        set(40027, cmd_2file);
-        set(40041, cmd_print);
+        set(MenuGridPoints, cmd_gridpoints);
+        set(MenuMakeWmf, cmd_make_wmf);
+        set(Menu2File, cmd_2file);
+        set(MenuPrint, cmd_print);
         set(MenuAutosave, cmd_autosave);
-        set(40030, cmd_help);
-        set(40031, cmd_about);
-        set(40034, cmd_profile_numerical);
-        set(40035, cmd_profile_graphical);
-        set(40037, cmd_nodal_areas);
-        set(40038, cmd_intersect);
-        set(40039, cmd_center);
-        set(40040, cmd_flowlines);
+        set(MenuHelp, cmd_help);
+        set(MenuAbout, cmd_about);
+        set(MenuProfileNumerical, cmd_profile_numerical);
+        set(MenuProfileGraphical, cmd_profile_graphical);
+        set(MenuNodalAreas, cmd_nodal_areas);
+        set(MenuIntersect, cmd_intersect);
+        set(MenuCenter, cmd_center);
+        set(MenuFlowlines, cmd_flowlines);
         return t;
     }();
     return table;
@@ -176,6 +180,19 @@ void toggle(std::int32_t& flag, int item) {
 }
 
 }  // namespace
+
+void reset_main_state() {
+    mainstate = MainState{};
+    reset_grid_calculated();
+    profile_texts = ProfileTexts{};
+    intersect_state = IntersectState{};
+    flowline_state = FlowlineState{};
+    map_layer_state = MapLayerState{};
+    clear_river_results();
+    install_progress_links();
+}
+
+void install_progress_links() { progress_links = {onemoment, plot, pltnetw, triangle_outline, logo}; }
 
 void set_model_set(int state) {
     for (int id : ModelSet) WMenuSetState(id, PropEnabled, state);
@@ -200,8 +217,7 @@ bool find_home() {
     }
     // Every file of the program is named from here: a directory that the
     // program's text cannot name would send them somewhere else.
-    std::error_code ec;
-    if (name_to_utf8(dir) != std::filesystem::current_path(ec).native() || ec) {
+    if (!os_dir_is_current(dir)) {
         app_input_error("the working directory " + dir +
                         " holds characters the program's file names cannot hold; start the program in another "
                         "directory");
@@ -215,6 +231,7 @@ bool find_home() {
 }
 
 int main_startup() {
+    install_progress_links();
     MainState& m = mainstate;
     app_data_large_pages();
     app_data_startup_defaults();
@@ -321,10 +338,9 @@ int batch_run() {
 
 void interactive_start() {
     app_set_error_sink(error_box);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(name_to_utf8(settings_file_name()), ec)) {
-        WMessageBox(3, 2, 2, "Read default settings from ini file?", "Input");
-        if (winfodialog(4) == 1) settings_start();
+    if (os_path_target_kind(settings_file_name()) == OsPathKind::File) {
+        WMessageBox(BoxYesNo, IconQuestion, AnswerNo, "Read default settings from ini file?", "Input");
+        if (winfodialog(4) == AnswerYes) settings_start();
     }
     wmessageenable(MsgClose, 1);
 }
@@ -404,7 +420,7 @@ void cmd_network() {
 }
 
 void cmd_gridpoints() {
-    toggle(mainstate.showgridpts, MenuGridPts);
+    toggle(mainstate.showgridpts, MenuGridPoints);
     redraw_view();
 }
 

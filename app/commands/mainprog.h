@@ -53,12 +53,13 @@ void handle_message(std::int32_t type, const WindowMessage& msg);
 // command does nothing.
 void run_command(std::int32_t id);
 
-// End (40004): closes the library's windows, writes the settings file and
+// End (MenuEnd): closes the library's windows, writes the settings file and
 // stops the program.
 void cmd_end();
-// Save > Auto-save (40028).
+// Save > Auto-save (MenuAutosave).
 void cmd_autosave();
-// Plot > Network (40023), GRID (40025), Filled contours (40015), Iso-lines (40016).
+// Plot > Network (MenuNetwork), GRID (MenuGridPoints), Filled contours (MenuFilled),
+// Iso-lines (MenuIso).
 void cmd_network();
 void cmd_gridpoints();
 void cmd_filled_contours();
@@ -66,6 +67,16 @@ void cmd_isolines();
 
 // Enables (1) or greys (0) the menu items that need a model.
 void set_model_set(int state);
+
+// Back to the start values, with the texts and choices the commands keep
+// between their runs and the routines the commands give the folders below
+// them (install_progress_links). Used by tests.
+void reset_main_state();
+
+// Puts the commands' progress line, map view, network, mesh outline and
+// logo into the links the numerics and the file formats draw through
+// (app/state/progress.h). main_startup does so first.
+void install_progress_links();
 
 // The window title the loop sets: "Zeltramo 2.1  " and the model file name.
 std::string main_title();

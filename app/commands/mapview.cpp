@@ -7,9 +7,11 @@
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/numerics/contour.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/numerics/intersect.h"
 #include "app/numerics/nodal.h"
+#include "app/numerics/readout.h"
+#include "app/state/mainstate.h"
 #include "app/files/maplayers.h"
 #include "app/commands/onemoment.h"
 #include "lib/graphics/areas.h"
@@ -188,6 +190,13 @@ void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
 
     IGrArea(0.1f, 0.1f, 0.9f, 0.9f);
     IGrUnits(v.vxmin, v.vymin, v.vxmax, v.vymax);
+}
+
+void redraw_view() {
+    const MainState& m = mainstate;
+    plot(m.plotmode, m.showmesh, m.showmaps, m.showcontour, m.showgridpts, m.mfgrid, m.loaded, m.shownodal,
+         m.showriver);
+    refresh_readout();
 }
 
 void network_cell_outlines() {

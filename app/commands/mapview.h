@@ -10,6 +10,10 @@
 void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int shownodal, int showriver);
 
+// Redraws the map view with the current nine view flags (`mainstate`) and
+// reads the value under the pointer again.
+void redraw_view();
+
 // While it lives, the map is drawn for a page. Every redraw widens the
 // view as the commands last set it, not as a window of other proportions
 // widened it, so the page's own proportions alone widen it and the map

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/commands/mapview.h"
 #include "app/state/appdata.h"
 #include "app/commands/apphooks.h"
 #include "app/state/mainstate.h"

@@ -6,10 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "app/commands/mapview.h"
 #include "app/state/appdata.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
-#include "app/numerics/modflow.h"
+#include "app/files/delrfiles.h"
 #include "app/commands/onemoment.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"
@@ -19,10 +20,10 @@
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "lib/window/wintext.h"
+#include "resources/mainwin_ids.h"
 
 namespace {
 
-constexpr int MenuZoom = 40009;
 
 struct Pt {
     float x = 0, y = 0;

@@ -6,12 +6,12 @@
 // arrives meanwhile is consumed. Each ends with a redraw.
 #include <cstdint>
 
-void cmd_original();      // 40008
-void cmd_zoom();          // 40009
-void cmd_zoom2grid();     // 40017
-void cmd_center();        // 40039
-void cmd_location_size(); // 40019
-void cmd_rotation();      // 40020
+void cmd_original();      // MenuOriginal
+void cmd_zoom();          // MenuZoom
+void cmd_zoom2grid();     // MenuZoom2Grid
+void cmd_center();        // MenuCenter
+void cmd_location_size(); // MenuLocationSize
+void cmd_rotation();      // MenuRotation
 
 // The zoom and pan keys of the message loop (keypad + and -, the four
 // arrows); false, with nothing changed, for any other key.

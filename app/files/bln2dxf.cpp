@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/state/progress.h"
 #include "app/files/maplayers.h"
-#include "app/commands/onemoment.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 
@@ -86,7 +86,7 @@ bool bln2dxf(std::string_view bln, std::string_view dxf) {
         bool done = false;
         if (!read_header(in, n, k, done)) return false;
         if (done) break;
-        onemoment("conerting to dxf");
+        progress_links.onemoment("conerting to dxf");
         for (std::int32_t p = 1; p <= n; ++p) {
             float x = 0, y = 0;
             if (!read_point(in, x, y)) return false;

@@ -1,27 +1,24 @@
 #include "app/files/femread.h"
 #include "app/files/femread_internal.h"
-#include "app/numerics/intersect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <system_error>
 
-#include "app/commands/apphooks.h"
-#include "app/commands/logo.h"
-#include "app/commands/mapview.h"
 #include "app/records/records.h"
 #include "app/state/meshcaches.h"
+#include "app/state/progress.h"
+#include "app/state/riverwork.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/grinfo.h"
 #include "lib/window/winops.h"
 #include "lib/window/text.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 namespace {
 
@@ -45,7 +42,7 @@ void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::
     IGrColourN(wrgb(200, 190, 30));
     const auto x = [&](std::int32_t n) { return m.x[static_cast<std::size_t>(n - 1)]; };
     const auto y = [&](std::int32_t n) { return m.y[static_cast<std::size_t>(n - 1)]; };
-    triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
+    progress_links.triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
 }
 
 int build_triangles(FemModel& m, TriangleSink sink) {
@@ -276,11 +273,15 @@ int read_body(TextIn& in, FemModel& m) {
 // The start of a file, cut after its last whole line; false when it cannot
 // be read.
 bool read_head(const std::string& name, std::size_t bytes, std::string& head) {
-    std::ifstream f(name_to_utf8(name), std::ios::binary);
-    if (!f) return false;
+    std::int32_t handle = -1;
+    std::int64_t size = 0;
+    if (os_file_open_regular(name, handle, size) != OS_OK) return false;
     head.resize(bytes);
-    f.read(head.data(), static_cast<std::streamsize>(bytes));
-    head.resize(static_cast<std::size_t>(f.gcount()));
+    std::int32_t got = 0;
+    const int rc = os_file_read(handle, head.data(), static_cast<std::int32_t>(bytes), got);
+    os_file_close(handle);
+    if (rc != OS_OK) return false;
+    head.resize(static_cast<std::size_t>(got));
     const std::size_t nl = head.rfind('\n');
     head.resize(nl == std::string::npos ? 0 : nl + 1);
     return true;
@@ -301,10 +302,10 @@ bool header_counts(TextIn& in, FemModel& h) {
 // beyond the limits, the refusal of the full read is made from the header
 // alone (records 1 to 5 read from it give the same values), without
 // reading the file whole: 0 when the full read has to decide.
-int refusal_by_header(const std::string& name, std::uintmax_t size, FemModel& m) {
+int refusal_by_header(const std::string& name, std::int64_t size, FemModel& m) {
     constexpr std::size_t HeadBytes = 64 * 1024;
     std::string head;
-    if (size <= HeadBytes || !read_head(name, HeadBytes, head)) return 0;
+    if (size <= static_cast<std::int64_t>(HeadBytes) || !read_head(name, HeadBytes, head)) return 0;
     TextIn in;
     in.open_text(std::move(head), name);
     FemModel h;
@@ -319,22 +320,23 @@ int refusal_by_header(const std::string& name, std::uintmax_t size, FemModel& m)
 int read_fem_model(std::string_view filename, FemModel& m) {
     m = FemModel{};
     const std::string name = txt_c(filename);
-    const std::filesystem::path path = name_to_utf8(name);
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::exists(path, ec)) return FemMissing;
+    // A name the system cannot look up, or a link that leads nowhere, names
+    // no model.
+    OsFileInfo info;
+    if (name.empty() || os_file_info(name, info) != OS_OK) return FemMissing;
+    const OsPathKind kind = os_path_target_kind(name);
+    if (kind == OsPathKind::Absent) return FemMissing;
     // A device or a FIFO would be read until memory runs out.
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (kind != OsPathKind::File) {
         app_io_error("cannot read", name, "not a regular file");
         return ExitInputError;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > MaxModelFileBytes) {
+    if (static_cast<std::uint64_t>(info.size) > MaxModelFileBytes) {
         app_io_error("cannot read", name,
                      "larger than a model file can be (" + std::to_string(MaxModelFileBytes >> 20) + " MB)");
         return ExitInputError;
     }
-    if (!ec)
-        if (const int st = refusal_by_header(name, size, m)) return st;
+    if (const int st = refusal_by_header(name, info.size, m)) return st;
     // Read in blocks: the text goes through a buffer the process keeps,
     // not into the file's size of freshly cleared pages.
     TextIn in;
@@ -382,7 +384,7 @@ void commit_values(const FemModel& m) {
 
 void commit_fem_model(FemModel& m) {
     // Areas still to be worked out are those of the nodes about to go.
-    settle_nodal_areas();
+    dat40.settle();
     mesh_replaced();
     clear_river_results();
     for (int t = 1; t <= TitleLines; ++t) text.title(t) = m.title[static_cast<std::size_t>(t - 1)];
@@ -434,7 +436,7 @@ void commit_fem_model(FemModel& m) {
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);
-    logo();
+    progress_links.logo();
     // The scratch model is large (tens of megabytes for a full model); it
     // lives only while a load runs.
     auto m = std::make_unique<FemModel>();

@@ -1,22 +1,11 @@
 #include "app/files/flowlines.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <system_error>
 #include <vector>
-#include <unistd.h>
 
-#include "app/commands/apphooks.h"
-#include "app/commands/filecmds.h"
-#include "lib/dialog/fields.h"
-#include "app/files/bln2dxf.h"
-#include "app/state/mainstate.h"
-#include "app/commands/onemoment.h"
+#include "app/state/progress.h"
 #include "app/records/records.h"
-#include "lib/dialog/commondlg.h"
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
@@ -25,7 +14,6 @@ FlowlineState flowline_state;
 
 namespace {
 
-constexpr int DialogFlow = 110;
 constexpr std::size_t RecordLength = 80;
 
 struct Shape {
@@ -73,19 +61,10 @@ public:
     }
     // Writes the records; false when no file could be made or written.
     bool write(const std::string& text) {
-        static unsigned counter = 0;
-        const std::string home(txt_trim(dat19.home));
         std::int32_t h = -1;
-        int rc = OS_OK;
-        for (int k = 0; k < 100 && h < 0; ++k) {
-            name_ = home + "flow2bln." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-            rc = os_file_open(name_, OS_ACCESS_WRITE, OS_SHARE_NONE, OS_CREATE_NEW, h);
-            if (rc != OS_OK) h = -1;
-            if (h < 0 && os_path_kind(name_) == OsPathKind::Absent) break;
-        }
-        if (h < 0) {
+        int rc = os_temp_file_create(txt_trim(dat19.home), "flow2bln", name_, h);
+        if (rc != OS_OK) {
             reason_ = os_error_reason(rc);
-            name_.clear();
             return false;
         }
         std::int32_t put = 0;
@@ -175,7 +154,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
             records[++nrec] = point_record(line);
             ++npts;
         } else if (cmd == "ma") {
-            onemoment("converting to bln");
+            progress_links.onemoment("converting to bln");
             pending = 0;
             if (open) records[rec0] = header_record(npts, m);
             rec0 = nrec + 1;
@@ -244,7 +223,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
                 return false;
             }
         }
-        onemoment("converting to bln");
+        progress_links.onemoment("converting to bln");
         auto point = [&](float& x, float& y) {
             FreeRead p(back);
             p.r(x).r(y);
@@ -275,51 +254,4 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
         return false;
     }
     return true;
-}
-
-void cmd_flowlines() {
-    FlowlineState& st = flowline_state;
-    MainState& m = mainstate;
-    WDialogLoad(DialogFlow);
-    WDialogPutString(1109, st.flowfile);
-    WDialogPutString(1110, st.flowmap);
-    if (st.flowfmt == 2) WDialogPutRadioButton(1056);
-    if (st.flowfmt == 1) WDialogPutRadioButton(1055);
-    if (st.flowmode == 2) WDialogPutRadioButton(1107);
-    if (st.flowmode == 1) WDialogPutRadioButton(1106);
-    WDialogShow(-1, -1, 0, 2);
-    for (;;) {
-        const int v = app_wait_message();
-        if (v == 2) {
-            app_unload_dialog(DialogFlow);
-            return;
-        }
-        if (v == 1003) break;
-        if (v == 1053) {
-            selfile(st.flowfile, "#??", "Read FEM flowline file", 1109, FileUse::Read);
-        } else if (v == 1054) {
-            st.flowmap = choose_file("*.bln;*.dxf|*.bln;*.dxf|", m.selflags | FileSave, "Write map file");
-            if (st.flowmap.empty()) st.flowmap.assign(TextLength, ' ');
-            WDialogPutString(1110, st.flowmap);
-        }
-    }
-    WDialogGetString(1109, st.flowfile);
-    WDialogGetString(1110, st.flowmap);
-    int fmt = 1, mode = 1;
-    app_radio_position(1055, fmt);
-    app_radio_position(1106, mode);
-    st.flowfmt = fmt;
-    st.flowmode = mode;
-    app_unload_dialog(DialogFlow);
-    m.showmaps = 1;
-    const int append = st.flowmode == 1 ? 0 : 1;
-    if (st.flowfmt == 1) {
-        map_bln.mapfile(4) = name_field(txt_trim(st.flowmap));
-        flow2bln(st.flowfile, map_bln.mapfile(4), append);
-    } else {
-        map_bln.mapfile(4) = name_field(home_name("zeltramo.bln"));
-        if (flow2bln(st.flowfile, map_bln.mapfile(4), append)) bln2dxf(map_bln.mapfile(4), st.flowmap);
-    }
-    // The progress line goes once the work is done.
-    prompt_line("");
 }

@@ -40,6 +40,3 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append);
 // (x, y), size s across, to the BLN output.
 class TextOut;
 void marker(int& m, float x, float y, float s, TextOut& out);
-
-// Flowlines (40040, dialog 110).
-void cmd_flowlines();

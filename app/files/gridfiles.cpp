@@ -6,7 +6,7 @@
 
 #include "app/state/appdata.h"
 #include "app/records/editfast.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
 #include "app/records/records.h"
 #include "app/files/settings.h"

@@ -42,13 +42,3 @@ std::string mapbln();
 // first read that fails ends the drawing. Nothing when the file does not
 // exist; a file past the limits or that cannot be read is reported.
 void map(std::string_view name);
-
-// With a name that is not blank: enables the dialog field when the file
-// exists, disables it when not. A blank name changes nothing.
-void checkmap(std::string_view name, int field);
-
-// Fills a dialog field with a packed RGB colour.
-void buttoncol(int colour, int field);
-
-// BLN map (command 117): files, colours, widths and which layers are on.
-void cmd_blnmap();

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
-#include "app/commands/apphooks.h"
-#include "app/commands/logo.h"
+#include "app/state/progress.h"
 #include "app/files/femread.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
-#include "app/numerics/modflow.h"
+#include "app/files/delrfiles.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
@@ -338,7 +335,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     // The model, then the MODFLOW files, each read aside; nothing changes
     // unless all of them could be read.
     windowcleararea(0, 0, WindowUnits, WindowUnits);
-    logo();
+    progress_links.logo();
     auto model = std::make_unique<FemModel>();
     const int loaded = read_fem_model(p->femname, *model);
     if (loaded > 0) return loaded;

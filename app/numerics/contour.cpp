@@ -11,7 +11,7 @@
 
 #include "app/state/appdata.h"
 #include "app/state/meshcaches.h"
-#include "app/commands/legend.h"
+#include "app/numerics/legend.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"

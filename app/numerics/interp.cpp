@@ -4,14 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "app/state/progress.h"
 #include "app/state/appdata.h"
-#include "app/commands/griddef.h"
+#include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp_internal.h"
 #include "app/state/mainstate.h"
-#include "app/commands/mapview.h"
-#include "app/numerics/modflow.h"
-#include "app/commands/onemoment.h"
 #include "app/records/records.h"
 #include "lib/window/winops.h"
 
@@ -557,7 +555,7 @@ bool report_no_grid_overlap() {
 
 void after_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
                   int loaded, int autosave) {
-    plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
+    progress_links.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
     if (autosave == 1) savegrd(dat18.gridtype, home_name(autosave_name(k)), dat18.roworder);
 }
 
@@ -592,30 +590,4 @@ bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
     leakage.iopt = NumGridOptions;
     if (options > 0 && !any_point) return report_no_grid_overlap();
     return true;
-}
-
-void cmd_calculation() {
-    setoptitles(leakage.leak);
-    MainState& m = mainstate;
-    // Without a quantity there is nothing to grid: say so rather than show
-    // an empty grid under the last quantity's name.
-    bool chosen = false;
-    for (int k = 0; k < NumGridOptions; ++k) chosen = chosen || dat5.opton(k) == 'j';
-    if (!chosen) {
-        windowoutstatusbar(3, "option: ");
-        app_input_error("no quantity is chosen to grid; choose one or more under Options");
-        return;
-    }
-    m.showcontour = 1;
-    bool done = false;
-    if (m.mfgrid == 0) {
-        done = grid(m.plotmode, m.showmesh, m.showmaps, m.showcontour, m.showgridpts, m.mfgrid, m.loaded, m.autosave);
-    } else {
-        done = modflow_grid(m.plotmode, m.showmesh, m.showmaps, m.showcontour, m.showgridpts, m.mfgrid, m.loaded,
-                            m.autosave);
-        // The line above the map is emptied; the margin left of the map is
-        // not touched, as the labels of its vertical scale reach into it.
-        prompt_line("");
-    }
-    if (done) note_grid_calculated();
 }

@@ -153,6 +153,3 @@ bool fill_regular_grid(int k, int nx, int ny);
 // false, so that a batch run writes nothing.
 bool grid(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
           int autosave);
-
-// Calculation (command 40006).
-void cmd_calculation();

@@ -10,6 +10,7 @@
 
 #include "app/state/appdata.h"
 #include "app/records/records.h"
+#include "app/state/riverwork.h"
 
 // A river line file: an identifier, a point or an "END" a line, a few
 // million points; its echo is drawn as a map layer.
@@ -17,37 +18,6 @@ constexpr TextLimits RiverFileLimits{std::size_t{64} << 20, 4096};
 // An attribute file: a heading and one record of eight numbers a line,
 // hundreds of thousands of river lines.
 constexpr TextLimits AttributeFileLimits{std::size_t{16} << 20, 4096};
-
-// Per-node work of the intersection: river length and distance of the
-// current line, and the weighted sums of every line of the run.
-struct RiverWork {
-    Arr1<float, MaxNodes> inlen;
-    Arr1<float, MaxNodes> atdist;
-    Arr1<float, MaxNodes> sumw;
-    Arr1<float, MaxNodes> sumwl;
-    Arr1<float, MaxNodes> sumwb;
-    // Whether a run may have written the results since they were last
-    // cleared: a model load clears them, and a clear of what is clear would
-    // only touch (in a fresh process, fault in) a megabyte of pages nobody
-    // wrote.
-    bool written = false;
-};
-extern RiverWork river_work;
-
-// The command's file names and format, kept between its runs.
-struct IntersectState {
-    std::string riverfile = std::string(TextLength, ' ');
-    std::string attrfile = std::string(TextLength, ' ');
-    std::string wlevelfile = std::string(TextLength, ' ');
-    std::string blevelfile = std::string(TextLength, ' ');
-    std::string resistfile = std::string(TextLength, ' ');
-    int crossfmt = 0;   // 1 z-format, 2 xyz-format
-};
-extern IntersectState intersect_state;
-
-// Forgets the areas hit and the weighted sums (each run starts afresh, and
-// a model load makes them meaningless).
-void clear_river_results();
 
 // The crossing of segment (x1, y1)-(x2, y2) with (x3, y3)-(x4, y4): flag 1
 // with the point (xs, ys) when they cross within 0.1 % of each length. A
@@ -75,6 +45,3 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
 
 // Fills the area of every node hit by the last intersection in its colour.
 void draw_intersect();
-
-// Intersect (40038, dialog 108).
-void cmd_intersect();

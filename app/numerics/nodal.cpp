@@ -16,13 +16,9 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/lines.h"
-#include "lib/window/menus.h"
 #include "lib/window/winops.h"
 
 namespace {
-
-constexpr int MenuNodal = 40037;
-constexpr int PropChecked = 2;
 
 // Left unset where made: a node's list is written before it is read, and
 // clearing the whole array for every node costs more than the list.
@@ -304,7 +300,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
     // every node's items overwrites all of it, one that stores a single
     // node's keeps the others', and a drawing pass leaves it as it is, what
     // it would store being the same.
-    if (store && node == 0) dat40.set_pending(false);
+    if (store && node == 0) dat40.set_pending(nullptr);
     else if (store) settle_nodal_areas();
     NodalAreaItems& d = dat40.unsettled();
     if (store) d.maxrad = 0;
@@ -348,7 +344,7 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         }
     }
     total = static_cast<float>(sum_total);
-    if (pass == Pass::Drawn) dat40.set_pending(true);
+    if (pass == Pass::Drawn) dat40.set_pending(settle_nodal_areas);
 }
 
 }  // namespace
@@ -362,20 +358,13 @@ void nodal_outlines() {
 
 void settle_nodal_areas() {
     if (!dat40.pending()) return;
-    dat40.set_pending(false);
+    dat40.set_pending(nullptr);
     float total = 0;
     nodal_area_with(polygon_area, true, 0, 0, total, Pass::Stored);
 }
 
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total) {
     nodal_area_with(area_of, exact, node, fill, total);
-}
-
-void cmd_nodal_areas() {
-    MainState& m = mainstate;
-    m.shownodal = m.shownodal == 0 ? 1 : 0;
-    WMenuSetState(MenuNodal, PropChecked, m.shownodal);
-    redraw_view();
 }
 
 int nearest_node(float x, float y, int previous) {

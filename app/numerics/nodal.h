@@ -18,6 +18,10 @@ void nodal_area(int node, int fill, float& total);
 // sines are half of that pass, nor the polygons stored: what that pass
 // stores in dat40 is left pending, and a further redraw leaves it so.
 void nodal_outlines();
+// Stores what the map view's pass (nodal_outlines) left to be worked out, as
+// the pass over all nodes would have stored it; nothing where nothing is
+// pending. The pass leaves it in dat40 as the routine that settles it.
+void settle_nodal_areas();
 // The signed area of the polygon q (np points and the closing repeat) about
 // the node (nx, ny), summed from the triangles each side spans with the
 // node, and the largest distance of a polygon point from the node into
@@ -37,9 +41,6 @@ void sort(int n, float* key, float* pts);
 
 // The length of (x, y) as hypot gives it in double, rounded to float.
 float nodal_length(float x, float y);
-
-// Plot > Nodal areas (40037): switches the nodal-area view and redraws.
-void cmd_nodal_areas();
 
 // The node nearest to (x, y), the lowest-numbered of equally near ones;
 // keeps previous when no node lies nearer than 1.0E10.

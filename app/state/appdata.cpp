@@ -157,7 +157,7 @@ void reset_app_data() {
         areas.npoly.clear();
         areas.nodarea.clear();
         areas.maxrad = 0;
-        dat40.set_pending(false);
+        dat40.set_pending(nullptr);
         dat40.hitcol.clear();
     }
     numeric_blocks_untouched = false;

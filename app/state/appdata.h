@@ -183,6 +183,9 @@ struct Dat16 {
     Arr1<float, MaxModflow> delc;
 };
 
+// The widths or centres of a MODFLOW grid's columns or rows.
+using ModflowArray = Arr1<float, MaxModflow>;
+
 // DELR and DELC file names.
 struct Dat17 {
     std::string delrfile = std::string(TextLength, ' ');
@@ -232,11 +235,6 @@ private:
     }
 };
 
-// Stores what the map view's pass (nodal_outlines) left to be worked out, as
-// the pass over all nodes would have stored it; nothing where nothing is
-// pending. Defined with the nodal areas (app/numerics/nodal.cpp).
-void settle_nodal_areas();
-
 // Nodal areas and the intersection view. The map view's pass only draws:
 // what the pass over all nodes stores is then pending, worked out when
 // something first reads it. So every read goes through the accessors
@@ -251,7 +249,7 @@ public:
     Dat40& operator=(const Dat40&) = delete;
 
     const NodalAreaItems& settled() const {
-        if (pending_) [[unlikely]] settle_nodal_areas();
+        settle();
         return items_;
     }
     float polyxy(int c, int i, int j) const { return settled().polyxy(c, i, j); }
@@ -261,8 +259,16 @@ public:
 
     // The items as they stand, pending or not.
     NodalAreaItems& unsettled() { return items_; }
-    bool pending() const { return pending_; }
-    void set_pending(bool pending) { pending_ = pending; }
+    bool pending() const { return settle_ != nullptr; }
+    // What the map view's pass left to be worked out is worked out by the
+    // routine it names here (the nodal areas' settle_nodal_areas,
+    // app/numerics/nodal.h), which the block below them cannot name;
+    // nullptr: nothing is pending.
+    void set_pending(void (*settle)()) { settle_ = settle; }
+    // Works out what is pending, if anything.
+    void settle() const {
+        if (settle_) [[unlikely]] settle_();
+    }
 
     // The colour of each node's area in the intersection view, 0 when not
     // hit: written by the intersection, never pending.
@@ -270,7 +276,7 @@ public:
 
 private:
     NodalAreaItems items_;
-    bool pending_ = false;
+    void (*settle_)() = nullptr;
 };
 
 // Record counter of the flowline conversion's temporary file.

@@ -4,12 +4,6 @@
 #include <vector>
 
 #include "app/state/appdata.h"
-#include "app/files/flowlines.h"
-#include "app/numerics/intersect.h"
-#include "app/files/maplayers.h"
-#include "app/commands/mapview.h"
-#include "app/numerics/profile.h"
-#include "app/numerics/readout.h"
 
 MainState mainstate;
 
@@ -53,15 +47,7 @@ bool same_values(const std::vector<float>& a, const std::vector<float>& b) {
 
 }  // namespace
 
-void reset_main_state() {
-    mainstate = MainState{};
-    calculated_for = GridStamp{};
-    profile_texts = ProfileTexts{};
-    intersect_state = IntersectState{};
-    flowline_state = FlowlineState{};
-    map_layer_state = MapLayerState{};
-    clear_river_results();
-}
+void reset_grid_calculated() { calculated_for = GridStamp{}; }
 
 void note_grid_calculated() { calculated_for = stamp_now(); }
 
@@ -93,11 +79,4 @@ std::string optcaption(int k) {
     }
     c.resize(28, ' ');
     return c;
-}
-
-void redraw_view() {
-    const MainState& m = mainstate;
-    plot(m.plotmode, m.showmesh, m.showmaps, m.showcontour, m.showgridpts, m.mfgrid, m.loaded, m.shownodal,
-         m.showriver);
-    refresh_readout();
 }

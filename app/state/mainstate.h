@@ -65,13 +65,6 @@ int optfield(int k);
 // "aquitard i, resistance/leak", "aquifer i, transmissivity", "aquifer i, head".
 std::string optcaption(int k);
 
-// Back to the start values, with the texts and choices the commands keep
-// between their runs. Used by tests.
-void reset_main_state();
-
-// Redraws the map view with the current nine view flags.
-void redraw_view();
-
 // The grid values were calculated now, for the model and grid definition in
 // force (Calculation and the settings start call this).
 void note_grid_calculated();
@@ -79,3 +72,6 @@ void note_grid_calculated();
 // false before the first calculation and once the model, the grid, its
 // rotation, type or row order, or the MODFLOW cells changed since.
 bool grid_calculated();
+// As before the first calculation (the main program's reset,
+// reset_main_state, app/commands/mainprog.h).
+void reset_grid_calculated();

@@ -114,7 +114,30 @@ void WDialogHide();
 void WDialogUnload(OptInt keep_pages = {});
 void WDialogTitle(std::optional<std::string_view> title = {}, OptInt icon = {});
 void WDialogSetField(std::int32_t field, OptInt caret = {});
-// buttons 0..5, icon 1..4, default button as the result of the wanted button.
+// The button sets, icons and answers of the message box. The default button
+// is named by its answer; the answer of the last box is
+// dialog_state.last_result (AnswerNone: no box could be shown).
+enum : std::int32_t {
+    BoxOk = 0,
+    BoxOkCancel = 1,
+    BoxRetryCancel = 2,
+    BoxYesNo = 3,
+    BoxYesNoCancel = 4,
+    BoxAbortRetryIgnore = 5,
+};
+enum : std::int32_t { IconNone = 0, IconStop = 1, IconQuestion = 2, IconExclamation = 3, IconInformation = 4 };
+enum : std::int32_t {
+    AnswerNone = -1,
+    AnswerCancel = 0,
+    AnswerIgnore = 0,
+    AnswerOk = 1,
+    AnswerYes = 1,
+    AnswerRetry = 1,
+    AnswerNo = 2,
+    AnswerAbort = 2,
+};
+// buttons Box..., icon Icon... (others: OK, no icon), default button as the
+// answer of the wanted button.
 void WMessageBox(std::int32_t buttons, std::int32_t icon, std::int32_t default_button, std::string_view text,
                  std::string_view caption);
 

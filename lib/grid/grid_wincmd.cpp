@@ -28,11 +28,6 @@ constexpr const char* DefaultFilter = "CSV Files|*.csv|All Files|*.*|";
 constexpr const char* HtmlFilter = "HTML Files|*.htm;*.html|All Files|*.*|";
 constexpr const char* GridTitle = "Quindarolex Grid Editor";
 
-// Message-box buttons, icons and answers.
-enum : std::int32_t { BoxOk = 0, BoxYesNo = 3, BoxYesNoCancel = 4 };
-enum : std::int32_t { IconStop = 1, IconExclamation = 3, IconInformation = 4 };
-enum : std::int32_t { AnswerCancel = 0, AnswerYes = 1, AnswerNo = 2, AnswerNone = -1 };
-
 // The answer of a box; AnswerNone when it could not be shown.
 std::int32_t box(std::int32_t buttons, std::int32_t icon, std::int32_t default_answer, std::string_view text,
                  std::string_view title) {
@@ -40,7 +35,7 @@ std::int32_t box(std::int32_t buttons, std::int32_t icon, std::int32_t default_a
     WMessageBox(buttons, icon, default_answer, text, title);
     return dialog_state.last_result;
 }
-void tell(std::int32_t icon, std::string_view text, std::string_view title) { box(BoxOk, icon, 1, text, title); }
+void tell(std::int32_t icon, std::string_view text, std::string_view title) { box(BoxOk, icon, AnswerOk, text, title); }
 
 std::string c_text(const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); }
 

@@ -408,16 +408,31 @@ int os_dir_set_current(std::string_view name) {
     return OS_OK;
 }
 
-int os_dir_current(std::string& directory) {
-    directory.clear();
+namespace {
+// The current directory as the system spells it.
+int system_current_dir(std::string& spelled) {
     std::vector<char> buf(256);
     for (;;) {
         if (::getcwd(buf.data(), buf.size())) break;
         if (errno != ERANGE || buf.size() > (1u << 20)) return os_error_from_errno(errno);
         buf.resize(buf.size() * 2);
     }
-    directory = from_os(buf.data());
+    spelled = buf.data();
     return OS_OK;
+}
+}  // namespace
+
+int os_dir_current(std::string& directory) {
+    directory.clear();
+    std::string spelled;
+    if (const int rc = system_current_dir(spelled); rc != OS_OK) return rc;
+    directory = from_os(spelled);
+    return OS_OK;
+}
+
+bool os_dir_is_current(std::string_view name) {
+    std::string spelled;
+    return system_current_dir(spelled) == OS_OK && to_os(name) == spelled;
 }
 
 int os_full_path(std::string_view name, std::string& full) {
@@ -559,6 +574,24 @@ void os_find_close(std::int32_t search) {
     std::lock_guard lock(g_mutex);
     if (search <= 0 || static_cast<std::size_t>(search) > g_searches.size()) return;
     g_searches[static_cast<std::size_t>(search) - 1] = Search{};
+}
+
+int os_temp_file_create(std::string_view directory, std::string_view stem, std::string& name,
+                        std::int32_t& handle) {
+    static std::atomic<unsigned> counter{0};
+    handle = -1;
+    int rc = OS_OK;
+    for (int k = 0; k < 100; ++k) {
+        name = std::string(directory) + std::string(stem) + "." + std::to_string(::getpid()) + "." +
+               std::to_string(++counter) + ".tmp";
+        rc = os_file_open(name, OS_ACCESS_READ | OS_ACCESS_WRITE, OS_SHARE_NONE, OS_CREATE_NEW, handle);
+        if (rc == OS_OK) return OS_OK;
+        handle = -1;
+        // Only a name another file has is passed over.
+        if (os_path_kind(name) == OsPathKind::Absent) break;
+    }
+    name.clear();
+    return rc;
 }
 
 std::string os_temp_dir() {

@@ -172,6 +172,10 @@ int os_dir_make(std::string_view name);     // OS_ERROR_ALREADY_EXISTS when it e
 int os_dir_remove(std::string_view name);   // empty directories only
 int os_dir_set_current(std::string_view name);
 int os_dir_current(std::string& directory);
+// Whether name (the library's text) is the current directory as the system
+// spells it: a directory whose name holds a character the library's text
+// lacks has no name that is, so files named from it would go elsewhere.
+bool os_dir_is_current(std::string_view name);
 // The absolute form of a name, from the current directory, with "." and ".."
 // resolved by text (the name need not exist; links are not followed). A
 // trailing "/" is kept.
@@ -216,6 +220,15 @@ int os_find_next(std::int32_t search, OsFileInfo& found);
 void os_find_close(std::int32_t search);
 // The name part matching rule of the search.
 bool os_wildcard_match(std::string_view pattern, std::string_view name);
+
+// A temporary file of a name of its own: directory (empty, or ending in "/")
+// + stem + "." + the process + "." + a number + ".tmp", made new (a name
+// another file has is passed over, up to 100 of them) and open for reading
+// and writing, shared with no other open. name receives it and handle its
+// handle; on failure name is empty, handle -1, and the code says why. The
+// caller removes the file.
+int os_temp_file_create(std::string_view directory, std::string_view stem, std::string& name,
+                        std::int32_t& handle);
 
 // The temporary directory: the environment variable TEMP, else TMP, else
 // "/tmp" (empty and all-blank values count as unset), without a trailing "/" added.

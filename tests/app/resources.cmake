@@ -9,7 +9,7 @@ target_compile_definitions(test_app PRIVATE ZELTRAMO_PROGRAM="$<TARGET_FILE:zelt
 function(zeltramo_x_test name script)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     add_test(NAME ${name}
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/${script} $<TARGET_FILE:zeltramo>
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/support/${script} $<TARGET_FILE:zeltramo>
                      ${PROJECT_SOURCE_DIR}/samples ${PROJECT_BINARY_DIR}/person-grabs)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app)
   endif()

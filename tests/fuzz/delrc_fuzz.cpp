@@ -1,7 +1,7 @@
 // DELR/DELC files: widths read, centres computed, in both directions.
 #include <cmath>
 
-#include "app/numerics/modflow.h"
+#include "app/files/delrfiles.h"
 #include "tests/fuzz/fuzz_target.h"
 
 FUZZ_TARGET(delrc) {

@@ -6,7 +6,7 @@
 
 #include "app/state/appdata.h"
 #include "app/state/mainstate.h"
-#include "app/numerics/profile.h"
+#include "app/commands/profilecmd.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "tests/fuzz/fuzz_target.h"

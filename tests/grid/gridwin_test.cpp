@@ -13,7 +13,7 @@
 #include "lib/window/messages.h"
 #include "platform/system/os_config.h"
 #include "platform/controls/os_dialog.h"
-#include "tests/app/dialog_script.h"
+#include "tests/app/support/dialog_script.h"
 #include "tests/grid/gridwin_fixture.h"
 #include "tests/grid/picture.h"
 

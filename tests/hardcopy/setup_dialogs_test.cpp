@@ -21,7 +21,7 @@
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/system/os_config.h"
-#include "tests/app/dialog_script.h"
+#include "tests/app/support/dialog_script.h"
 #include "tests/dialog/dialog_fixture.h"
 
 namespace {

@@ -390,6 +390,74 @@ TEST(OsFile, FullPathIsResolvedByText) {
     EXPECT_EQ(os_full_path("", full), OS_ERROR_INVALID_NAME);
 }
 
+// A directory is current by the system's spelling of its name: one whose
+// name holds a character the library's text lacks has no name that is.
+TEST(OsFile, CurrentDirectoryByTheSystemsSpelling) {
+    TempDir dir(true);
+    std::string cwd;
+    ASSERT_EQ(os_dir_current(cwd), OS_OK);
+    EXPECT_TRUE(os_dir_is_current(cwd));
+    ASSERT_EQ(os_dir_make("sub"), OS_OK);
+    EXPECT_FALSE(os_dir_is_current(cwd + "/sub"));
+    EXPECT_FALSE(os_dir_is_current(""));
+    // é is a character of the library's text; U+6F22 is not.
+    struct Case {
+        const char* utf8;
+        bool named;
+    };
+    for (const Case c : {Case{"caf\xc3\xa9", true}, Case{"\xe6\xbc\xa2", false}}) {
+        ASSERT_EQ(::mkdir((dir.path().string() + "/" + c.utf8).c_str(), 0700), 0) << c.utf8;
+        ASSERT_EQ(::chdir((dir.path().string() + "/" + c.utf8).c_str()), 0) << c.utf8;
+        std::string now;
+        ASSERT_EQ(os_dir_current(now), OS_OK);
+        EXPECT_EQ(os_dir_is_current(now), c.named) << c.utf8;
+        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    }
+}
+
+// Each temporary file has a name of its own, passing over names other files
+// have, and is open for writing and reading back.
+TEST(OsFile, TemporaryFilesOfNamesOfTheirOwn) {
+    TempDir dir(true);
+    const std::string folder = dir.path().string() + "/";
+    const std::string start = folder + "stem." + std::to_string(::getpid()) + ".";
+    // The number of a name made.
+    auto number = [&](const std::string& name) {
+        EXPECT_EQ(name.rfind(start, 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        return std::stoul(name.substr(start.size(), name.size() - 4 - start.size()));
+    };
+    std::string a, b, c;
+    std::int32_t ha = -1, hb = -1, hc = -1;
+    ASSERT_EQ(os_temp_file_create(folder, "stem", a, ha), OS_OK);
+    ASSERT_GE(ha, 0);
+    std::int32_t done = 0;
+    ASSERT_EQ(os_file_write(ha, "abc", 3, done), OS_OK);
+    std::int64_t at = -1;
+    ASSERT_EQ(os_file_seek(ha, 0, OS_SEEK_BEGIN, at), OS_OK);
+    char back[8] = {};
+    ASSERT_EQ(os_file_read(ha, back, sizeof back, done), OS_OK);
+    EXPECT_EQ(std::string(back, static_cast<std::size_t>(done)), "abc");
+
+    ASSERT_EQ(os_temp_file_create(folder, "stem", b, hb), OS_OK);
+    EXPECT_NE(a, b);
+    const unsigned long n = number(b);
+    EXPECT_GT(n, number(a));
+    // Files of the next two names, not the layer's: passed over and left alone.
+    for (unsigned long k = n + 1; k <= n + 2; ++k) write_file(start + std::to_string(k) + ".tmp", "theirs");
+    ASSERT_EQ(os_temp_file_create(folder, "stem", c, hc), OS_OK);
+    EXPECT_EQ(number(c), n + 3);
+    EXPECT_EQ(read_file(start + std::to_string(n + 1) + ".tmp"), "theirs");
+    for (std::int32_t h : {ha, hb, hc}) EXPECT_EQ(os_file_close(h), OS_OK);
+
+    // A folder that is not there: no name, no handle, the system's code.
+    std::string none = "x";
+    std::int32_t hn = 7;
+    EXPECT_EQ(os_temp_file_create(folder + "none/", "stem", none, hn), OS_ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(hn, -1);
+}
+
 TEST(OsFile, AttributesAndDosDateTime) {
     TempDir dir(true);
     EnvGuard tz("TZ");

@@ -4,7 +4,7 @@
 
 #include "app/state/appdata.h"
 #include "app/numerics/contour_internal.h"
-#include "app/commands/legend.h"
+#include "app/numerics/legend.h"
 
 void iso_lines_plain(int n, int style) {
     const int nx = dat8.nx, ny = dat8.ny;

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include "app/state/appdata.h"
-#include "app/commands/legend.h"
+#include "app/numerics/legend.h"
+#include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
 #include "lib/dialog/commondlg.h"

@@ -1,0 +1,95 @@
+#include "app/commands/intersectcmd.h"
+
+#include <algorithm>
+
+#include "app/commands/apphooks.h"
+#include "app/commands/filecmds.h"
+#include "app/commands/mapview.h"
+#include "app/commands/onemoment.h"
+#include "app/numerics/intersect.h"
+#include "app/numerics/nodal.h"
+#include "app/records/records.h"
+#include "app/state/mainstate.h"
+#include "lib/dialog/fields.h"
+#include "lib/graphics/colours.h"
+#include "lib/graphics/lines.h"
+#include "lib/window/fetch.h"
+#include "lib/window/menus.h"
+#include "lib/window/text.h"
+#include "resources/mainwin_ids.h"
+
+IntersectState intersect_state;
+
+namespace {
+
+constexpr int DialogIntersect = 108;
+constexpr int PropChecked = 2;
+
+}  // namespace
+
+void cmd_intersect() {
+    IntersectState& st = intersect_state;
+    MainState& m = mainstate;
+    wmessageenable(MsgResize, 0);
+    wmessageenable(MsgExpose, 0);
+    WDialogLoad(DialogIntersect);
+    WDialogPutString(1101, st.riverfile);
+    WDialogPutString(1105, st.attrfile);
+    WDialogShow(-1, -1, 0, 2);
+    struct Browse {
+        int button;
+        std::string* name;
+        const char* ext;
+        const char* title;
+        int field;
+        FileUse use;
+    };
+    const Browse browse[] = {
+        {1053, &st.riverfile, "ung", "Read ungenerate file", 1101, FileUse::Read},
+        {1054, &st.wlevelfile, "*", "Name waterlevel file", 1102, FileUse::Write},
+        {1055, &st.blevelfile, "*", "Name waterbottom file", 1103, FileUse::Write},
+        {1056, &st.resistfile, "*", "Name water-resistance file", 1104, FileUse::Write},
+        {1057, &st.attrfile, "att", "Name atribute file", 1105, FileUse::Read},
+    };
+    for (;;) {
+        const int v = app_wait_message();
+        if (v == 2) {
+            app_unload_dialog(DialogIntersect);
+            redraw_view();
+            return;
+        }
+        if (v == 1) break;
+        for (const Browse& b : browse)
+            if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
+    }
+    WMenuSetState(MenuNodalAreas, PropChecked, 1);
+    WDialogGetString(1101, st.riverfile);
+    WDialogGetString(1102, st.wlevelfile);
+    WDialogGetString(1103, st.blevelfile);
+    WDialogGetString(1104, st.resistfile);
+    WDialogGetString(1105, st.attrfile);
+    int fmt = st.crossfmt;
+    app_radio_position(1106, fmt);
+    st.crossfmt = fmt;
+    app_unload_dialog(DialogIntersect);
+    float total = 0;
+    nodal_area(0, 0, total);
+    // The echo of the river lines lies beside the program's other files,
+    // wherever the file dialogs have been browsing.
+    map_bln.mapfile(4) = name_field(home_name("zeltramo.wat"));
+    m.showriver = m.shownodal = m.showmaps = 1;
+    snijden(st.riverfile, st.wlevelfile, st.blevelfile, st.resistfile, st.attrfile, st.crossfmt);
+    prompt_line("");
+    IGrColourN(wrgb(200, 190, 30));
+    const int nelem = std::clamp(dat4.nelem, 0, MaxElements);
+    const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
+    for (int e = 1; e <= nelem; ++e) {
+        int n[3];
+        for (int q = 0; q < 3; ++q) n[q] = dat4.elnode(e, q + 1);
+        if (std::any_of(n, n + 3, [nnode](int k) { return k < 1 || k > nnode; })) continue;
+        igrmoveto(dat4.xnode(n[0]), dat4.ynode(n[0]));
+        igrlineto(dat4.xnode(n[1]), dat4.ynode(n[1]));
+        igrlineto(dat4.xnode(n[2]), dat4.ynode(n[2]));
+        igrlineto(dat4.xnode(n[0]), dat4.ynode(n[0]));
+    }
+}

@@ -1,0 +1,183 @@
+// The main window at other sizes, as a modeller sizes it: the map after a
+// round through other sizes, and the menu bar of a narrow window, reached
+// with the mouse and the keyboard. The screen grabs are kept under
+// build/person-grabs.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/state/appdata.h"
+#include "lib/window/quinda_state.h"
+#include "platform/system/os_config.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
+#include "tests/app/support/person_support.h"
+#include "tests/support/png_picture.h"
+
+namespace {
+
+using Steps = std::vector<OsUserStep>;
+
+OsWindow main_frame() { return wtab.wWindow[0]; }
+
+OsRect window_rect(OsWindow w) {
+    OsRect r{};
+    os_get_window_rect(w, r);
+    return r;
+}
+
+OsRect client_rect(OsWindow w) {
+    OsRect r{};
+    os_get_client_rect(w, r);
+    return r;
+}
+
+// Every pixel of a window's retained image, row by row.
+std::vector<std::int64_t> picture(OsWindow w) {
+    const OsRect c = client_rect(w);
+    std::vector<std::int64_t> px;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) px.push_back(os_surface_pixel(w, x, y));
+    return px;
+}
+
+// The main window has been sized to w x h and the map redrawn for it: the
+// view has the map's proportions (to the rounding of the ratio the redraw
+// reads).
+bool map_drawn_at(std::int32_t w, std::int32_t h) {
+    const OsRect f = window_rect(main_frame());
+    if (f.width() != w || f.height() != h) return false;
+    const OsRect c = client_rect(wtab.hClient[0]);
+    if (c.width() <= 0 || c.height() <= 0) return false;
+    const double view = (static_cast<double>(dat9.vxmax) - dat9.vxmin) / (static_cast<double>(dat9.vymax) - dat9.vymin);
+    const double map = static_cast<double>(c.width()) / c.height();
+    return std::fabs(view / map - 1.0) < 0.02;
+}
+
+OsRect bar_item(int index) {
+    OsRect r{};
+    EXPECT_TRUE(os_menu_bar_item_rect(main_frame(), index, r)) << index;
+    return r;
+}
+
+// A bar item's rectangle on the screen.
+OsRect on_screen(OsRect r) {
+    OsPoint o{0, 0};
+    os_client_to_screen(main_frame(), o);
+    const std::int32_t top = o.y - os_menu_bar_height(main_frame());
+    return {o.x + r.left, top + r.top, o.x + r.right, top + r.bottom};
+}
+
+// The bar: FEM file, Print, Make WMF, Grid, Options, Profile, Calculation,
+// Intersect, Flowlines, Plot, (Un)Zoom, Save, Help, End.
+constexpr int SaveItem = 11, EndItem = 13;
+
+}  // namespace
+
+// The map brought back to the window's first size after other sizes, wider,
+// narrower, taller, shows the picture it showed at first, pixel for pixel.
+TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
+    OsRect first{};
+    std::vector<std::int64_t> first_picture;
+    Dat9 first_view{};
+    Steps steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("the first picture", [&] {
+            first = window_rect(frame());
+            first_picture = picture(map());
+            first_view = dat9;
+            ASSERT_FALSE(first_picture.empty());
+        }),
+    };
+    struct Size {
+        std::int32_t w, h;
+    };
+    const Size sizes[] = {{640, 480}, {1200, 500}, {500, 700}, {640, 480}, {0, 0}};
+    for (const Size s : sizes) {
+        steps.push_back(idle("size the window", [&, s] {
+            os_input_resize(frame(), s.w ? s.w : first.width(), s.h ? s.h : first.height());
+        }));
+        steps.push_back({"the map redrawn at the new size", true, [&, s] {
+                             return map_drawn_at(s.w ? s.w : first.width(), s.h ? s.h : first.height());
+                         }});
+    }
+    steps.push_back(grab("first-size-again"));
+    steps.push_back(check("the first picture again", [&] {
+        const std::vector<std::int64_t> now = picture(map());
+        ASSERT_EQ(now.size(), first_picture.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != first_picture[i];
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(dat9.vxmin, first_view.vxmin);
+        EXPECT_EQ(dat9.vymin, first_view.vymin);
+        EXPECT_EQ(dat9.vxmax, first_view.vxmax);
+        EXPECT_EQ(dat9.vymax, first_view.vymax);
+    }));
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// At 640 pixels the menu bar wraps onto a second row, which the client area
+// gives up: every item can be seen; F10 and Left go round the bar across the
+// rows, Save's pop-up opens under Save inside the window, and End is reached
+// with the mouse.
+TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
+    const std::int32_t row = os_config().menu_height;
+    std::int32_t beside_bar = 0;  // frame height less the client and the bar
+    // The grab read back is the test's own, whatever else runs beside it.
+    const std::string grab_file = dir.file("end-highlighted.png");
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("one row", [&] {
+            EXPECT_EQ(os_menu_bar_height(frame()), row);
+            beside_bar = window_rect(frame()).height() - client_rect(frame()).height() - row;
+        }),
+        idle("the window 640 pixels wide", [] { os_input_resize(frame(), 640, 480); }),
+        {"the window sized", true, [] { return window_rect(frame()).width() == 640; }},
+        check("every item inside the bar, End below", [&] {
+            const std::int32_t bar = os_menu_bar_height(frame());
+            EXPECT_GE(bar, 2 * row);
+            EXPECT_EQ(bar % row, 0);
+            EXPECT_EQ(client_rect(frame()).height(), 480 - beside_bar - bar);
+            const std::int32_t width = client_rect(frame()).width();
+            for (int i = 0; i <= EndItem; ++i) {
+                const OsRect r = bar_item(i);
+                EXPECT_LE(r.right, width) << i;
+                EXPECT_LT(r.top, bar) << i;
+            }
+            EXPECT_GE(bar_item(EndItem).top, row);
+        }),
+        menu_key("", OS_VK_F10),
+        menu_key("bar 0", OS_VK_LEFT),
+        {"End highlighted on its row", false, [&] {
+             if (os_user_menu_sight(frame()) != "bar 13") return false;
+             os_user_grab_screen(grab_file);
+             const PngPicture pic = read_png_picture(grab_file);
+             const OsRect end = bar_item(EndItem);
+             const auto hot = static_cast<std::int32_t>(os_sys_colour(OS_COLOR_HIGHLIGHT));
+             EXPECT_EQ(pic.at(end.left + 1, end.top + 1), hot);
+             EXPECT_EQ(pic.at(end.right - 2, end.bottom - 2), hot);
+             os_user_key(OS_VK_LEFT);
+             return true;
+         }},
+        menu_key("bar 12", OS_VK_LEFT),
+        menu_key("bar 11", OS_VK_DOWN),
+        {"Save's pop-up under Save", false, [] {
+             OsRect popup{};
+             if (os_user_menu_sight(frame()) != "popup 2File" || !os_user_menu_popup_rect(popup)) return false;
+             const OsRect save = on_screen(bar_item(SaveItem));
+             const OsRect f = window_rect(frame());
+             EXPECT_EQ(popup.left, save.left);
+             EXPECT_EQ(popup.top, save.bottom);
+             EXPECT_LE(popup.right, f.right);
+             EXPECT_LE(popup.bottom, f.bottom);
+             os_user_key(OS_VK_ESCAPE);
+             return true;
+         }},
+        menu_key("bar 11", OS_VK_ESCAPE),
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
