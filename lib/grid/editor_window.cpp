@@ -36,10 +36,6 @@ namespace {
 
 constexpr std::int32_t IdToolbar = 1001, IdRichEdit = 1002, IdCommand = 1004, IdPrompt = 1005;
 constexpr std::int32_t AccelId = 32101, FormatBitmapId = 32101;
-constexpr std::uint32_t VkCapital = 0x14, VkNumLock = 0x90, VkInsert = 0x2D, VkOemComma = 0xBC, VkOemPeriod = 0xBE;
-constexpr std::uint32_t VkPrior = 0x21, VkNext = 0x22, VkUp = 0x26, VkDown = 0x28;
-constexpr std::uint32_t WmContextMenu = 0x007B;
-constexpr std::uint32_t EsReadOnly = 0x0800;
 
 std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
 std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
@@ -133,8 +129,8 @@ void status_text(const EditorWindowData& r, std::int32_t part, const std::string
 }
 
 void show_lock_keys(const EditorWindowData& r) {
-    status_text(r, 1, (os_get_key_state(VkCapital) & 1) ? "\tCAPS" : "");
-    status_text(r, 2, (os_get_key_state(VkNumLock) & 1) ? "\tNUM" : "");
+    status_text(r, 1, (os_get_key_state(OS_VK_CAPITAL) & 1) ? "\tCAPS" : "");
+    status_text(r, 2, (os_get_key_state(OS_VK_NUMLOCK) & 1) ? "\tNUM" : "");
 }
 
 void send_command(OsHandle frame, std::int32_t id) { yyinterpretmessage(MsgMenu, 0, static_cast<std::uintptr_t>(id), 0, frame); }
@@ -806,9 +802,9 @@ bool key_filter(EditorWindowData& r, const OsMsgFilter& mf) {
     const bool shift = os_get_key_state(OS_VK_SHIFT) < 0, ctrl = os_get_key_state(OS_VK_CONTROL) < 0;
     const bool alt = os_get_key_state(OS_VK_MENU) < 0;
     switch (mf.wParam) {
-    case VkNumLock:
-    case VkCapital: show_lock_keys(r); return false;
-    case VkInsert:
+    case OS_VK_NUMLOCK:
+    case OS_VK_CAPITAL: show_lock_keys(r); return false;
+    case OS_VK_INSERT:
         if (!shift && !ctrl) {
             r.bInsert = !r.bInsert;
             status_text(r, 3, r.bInsert ? "\tINS" : "\tOVR");
@@ -825,8 +821,8 @@ bool key_filter(EditorWindowData& r, const OsMsgFilter& mf) {
             return true;
         }
         return false;
-    case VkOemComma:
-    case VkOemPeriod: return ctrl && shift && !r.bRichText;
+    case OS_VK_OEM_COMMA:
+    case OS_VK_OEM_PERIOD: return ctrl && shift && !r.bRichText;
     default: return false;
     }
 }
@@ -979,7 +975,7 @@ void setup_status(OsHandle frame, EditorWindowData& r) {
 // The rich edit control that holds the text; false when it cannot be made.
 bool make_rich_edit(OsHandle frame, EditorWindowData& r, std::int32_t flags) {
     std::uint32_t style = OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_VSCROLL | OS_ES_MULTILINE | OS_ES_AUTOVSCROLL | OS_ES_NOHIDESEL;
-    if (flags & EWF_READONLY) style |= EsReadOnly;
+    if (flags & EWF_READONLY) style |= OS_ES_READONLY;
     if (!(flags & EWF_WRAP)) style |= OS_WS_HSCROLL | OS_ES_AUTOHSCROLL;
     r.hRichEdit = os_create_window(OS_WS_EX_CLIENTEDGE, "RichEdit20A", "", style, 0, 0, 10, 10, frame, 0, IdRichEdit);
     if (!r.hRichEdit) return false;
@@ -1029,7 +1025,7 @@ void run_modal(OsHandle frame) {
         if (cur->hEditAccel && os_translate_accelerator(frame, cur->hEditAccel, m)) continue;
         if (cur->hFindDialog && os_is_dialog_message(cur->hFindDialog, m)) continue;
         os_translate_message(m);
-        if (!(m.message == 0x118 && m.wParam == 0xFFF6 && wmsg.block118)) os_dispatch_message(m);
+        if (!(m.message == OSM_SYSTIMER && m.wParam == OS_SYSTIMER_CARET && wmsg.block118)) os_dispatch_message(m);
     }
     if (yyeditrecord(frame)) {
         teardown(frame, true);
@@ -1222,7 +1218,7 @@ std::intptr_t yyEditWndProc(OsHandle frame, std::uint32_t msg, std::uintptr_t wp
         activate_inside(frame, *r);
         return 1;
     case OSM_ERASEBKGND: return 1;
-    case WmContextMenu:
+    case OSM_CONTEXTMENU:
         context_menu(frame, *r, lp);
         return 0;
     case OSM_SIZE:
@@ -1259,10 +1255,10 @@ std::intptr_t yyEditSubCommand(OsHandle control, std::uint32_t msg, std::uintptr
     const bool dropped = history && send(r->hCommand, CB_GETDROPPEDSTATE) != 0;
     if (msg == OSM_KEYDOWN) {
         switch (wp) {
-        case VkUp:
-        case VkDown:
+        case OS_VK_UP:
+        case OS_VK_DOWN:
             if (!history) {
-                send(r->hRichEdit, OS_EM_LINESCROLL, 0, wp == VkUp ? -1 : 1);
+                send(r->hRichEdit, OS_EM_LINESCROLL, 0, wp == OS_VK_UP ? -1 : 1);
                 return 0;
             }
             if (!dropped) {
@@ -1285,22 +1281,22 @@ std::intptr_t yyEditSubCommand(OsHandle control, std::uint32_t msg, std::uintptr
                     send(r->hCommand, CB_SETCURSEL, static_cast<std::uintptr_t>(sel));
                     return 0;
                 }
-                sel = wp == VkUp ? std::max(0, sel - 1) : std::min(count, sel + 1);
+                sel = wp == OS_VK_UP ? std::max(0, sel - 1) : std::min(count, sel + 1);
                 send(r->hCommand, CB_SETCURSEL, static_cast<std::uintptr_t>(sel >= count ? -1 : sel));
                 if (sel >= count) os_set_window_text(control, "");
                 return 0;
             }
             return pass();
-        case VkPrior:
-        case VkNext: {
+        case OS_VK_PRIOR:
+        case OS_VK_NEXT: {
             OsRect rc;
             os_get_client_rect(r->hRichEdit, rc);
             const std::int32_t page = std::max(1, rc.height() / std::max(1, r->nLineHeight));
-            send(r->hRichEdit, OS_EM_LINESCROLL, 0, wp == VkPrior ? -page : page);
+            send(r->hRichEdit, OS_EM_LINESCROLL, 0, wp == OS_VK_PRIOR ? -page : page);
             return 0;
         }
-        case VkCapital:
-        case VkNumLock:
+        case OS_VK_CAPITAL:
+        case OS_VK_NUMLOCK:
             show_lock_keys(*r);
             return pass();
         default: return pass();

@@ -140,7 +140,7 @@ int run_modal(QDialog& dialog) {
 
 bool is_directory(const std::string& path) {
     OsFileInfo info;
-    return os_file_info(path, info) == 0 && (info.attributes & 0x10) != 0;
+    return os_file_info(path, info) == 0 && (info.attributes & OS_ATTR_DIRECTORY) != 0;
 }
 
 bool exists(const std::string& path) {
