@@ -5,7 +5,6 @@
 // frame procedure is in editor_winproc.cpp, the commands in
 // editor_wincmd.cpp, the command field in editor_cmdfield.cpp.
 #include <algorithm>
-#include <filesystem>
 #include <new>
 
 #include "lib/dialog/dialog.h"
@@ -26,6 +25,7 @@
 #include "platform/drawing/os_stdimages.h"
 #include "platform/application/os_menu.h"
 #include "platform/application/os_window.h"
+#include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_resource.h"
 
@@ -37,11 +37,12 @@ constexpr std::int32_t AccelId = 32101, FormatBitmapId = 32101;
 std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
 std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 
+// The name from the root, "." and ".." taken out; the name as it is when the
+// current directory cannot be read.
 std::string full_path(std::string_view name) {
     if (name.empty()) return {};
-    std::error_code ec;
-    std::string p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec).lexically_normal().string();
-    if (ec) p = std::string(name);
+    std::string p;
+    if (os_full_path(name, p) != OS_OK) p = std::string(name);
     if (p.size() > 259) p.resize(259);
     return p;
 }
