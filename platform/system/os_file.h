@@ -172,6 +172,11 @@ int os_dir_make(std::string_view name);     // OS_ERROR_ALREADY_EXISTS when it e
 int os_dir_remove(std::string_view name);   // empty directories only
 int os_dir_set_current(std::string_view name);
 int os_dir_current(std::string& directory);
+// A name in a directory: dir, a "/" unless dir ends in one, and name. A
+// name from the root stands as it is, and so does any name with an empty
+// dir; an empty name gives the directory ending in "/". It works on the
+// bytes, so library text and the system's spelling alike.
+std::string os_path_join(std::string_view dir, std::string_view name);
 // The absolute form of a name, from the current directory, with "." and ".."
 // resolved by text (the name need not exist; links are not followed). A
 // trailing "/" is kept.
