@@ -4,6 +4,7 @@
 
 #include "lib/window/osservices.h"
 #include "platform/system/os_codepage.h"
+#include "platform/system/os_file.h"
 
 // ---- errors ----
 
@@ -26,9 +27,8 @@ std::string shown_name(std::string_view name) {
     std::string dir;
     int status = 0, too_small = 0;
     yydirn(dir, status, too_small, PathRoom);
-    if (status != 0 || dir.empty()) return std::string(name);
-    if (dir.back() != '/') dir += '/';
-    return dir + std::string(name);
+    if (status != 0) return std::string(name);
+    return os_path_join(dir, name);
 }
 
 namespace {

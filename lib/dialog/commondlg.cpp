@@ -402,7 +402,7 @@ bool yyBrowseCallbackProc2(std::string& typed) {
         if (ds.flags & FolderAcceptMissing) return true;
         return invalid("The specified directory does not exist.\nSpecify a valid directory.");
     }
-    if (!(info.attributes & 0x10))
+    if (!(info.attributes & OS_ATTR_DIRECTORY))
         return invalid("The specified path is not a valid directory name.\nSpecify a valid directory.");
     return true;
 }

@@ -456,7 +456,7 @@ void yygridedit2() {
         if (!os_get_message(m)) break;
         if (r->hGridAccel && os_is_window(frame) && os_translate_accelerator(frame, r->hGridAccel, m)) continue;
         os_translate_message(m);
-        if (!(m.message == 0x118 && m.wParam == 0xFFF6 && wmsg.block118)) os_dispatch_message(m);
+        if (!(m.message == OSM_SYSTIMER && m.wParam == OS_SYSTIMER_CARET && wmsg.block118)) os_dispatch_message(m);
     }
     if (os_is_window(frame) && yygridwindata(frame) == r) {
         // The loop ended without the window closing (the application is

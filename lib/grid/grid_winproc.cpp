@@ -26,10 +26,6 @@
 
 namespace {
 
-// Messages of plain edit controls the clipboard commands send.
-constexpr std::uint32_t EditCopy = 0x0301, EditPaste = 0x0302, EditClear = 0x0303;
-constexpr std::uint32_t ParentNotify = 0x0210;
-
 bool is_child(OsHandle w) { return (os_get_style(w) & OS_WS_CHILD) != 0; }
 std::int32_t height_of(OsHandle w) {
     OsRect r;
@@ -318,23 +314,23 @@ void command(OsHandle frame, GridWindowData& r, std::int32_t id) {
         if (g->iSelFirstRow != -1) {
             if (yygridclipcopy(r.hGrid)) yygridclipdelete(r.hGrid);
         } else if (editor) {
-            os_send_message(editor, EditCopy, 0, 0);
-            os_send_message(editor, EditClear, 0, 0);
+            os_send_message(editor, OSM_COPY, 0, 0);
+            os_send_message(editor, OSM_CLEAR, 0, 0);
         }
         return;
     case GridWinCopy:
         if (g->iSelFirstRow != -1) yygridclipcopy(r.hGrid);
-        else if (editor) os_send_message(editor, EditCopy, 0, 0);
+        else if (editor) os_send_message(editor, OSM_COPY, 0, 0);
         return;
     case GridWinPaste: {
         const std::int32_t kind = yygridcheckclipboard();
-        if (kind == 1 && editor) os_send_message(editor, EditPaste, 0, 0);
+        if (kind == 1 && editor) os_send_message(editor, OSM_PASTE, 0, 0);
         else if (kind == 2) yygridclippaste(r.hGrid);
         return;
     }
     case GridWinDelete:
         if (g->iSelFirstRow != -1) yygridclipdelete(r.hGrid);
-        else if (editor) os_send_message(editor, EditClear, 0, 0);
+        else if (editor) os_send_message(editor, OSM_CLEAR, 0, 0);
         return;
     case GridWinSelectAll:
         yygridselectrange(r.hGrid, 0, g->nRows - 1, 0, g->nColumns - 1);
@@ -517,7 +513,7 @@ std::intptr_t yyGridWindowWndProc(OsHandle frame, std::uint32_t msg, std::uintpt
     case OSM_MOUSEACTIVATE:
         activate(frame);
         return 0;
-    case ParentNotify: {
+    case OSM_PARENTNOTIFY: {
         const std::uint32_t event = os_loword(wp);
         if (event == OSM_LBUTTONDOWN || event == OSM_MBUTTONDOWN || event == OSM_RBUTTONDOWN) activate(frame);
         return 0;

@@ -10,6 +10,8 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 DebugFileState debug_file;
 StatusBarReportFn error_statusbar_hook = &report_to_statusbar;
@@ -154,10 +156,10 @@ int infoerror(int item) {
 
 void yydebugopen() {
     if (debug_file.opened_once) return;
-    for (const char* name : {"debug", "debug.txt", "debug.dat"}) {
-        debug_file.file = std::fopen(name, "wb");
-        if (debug_file.file) break;
-    }
+    // Created new or emptied; others may read it while it is written.
+    for (const char* name : {"debug", "debug.txt", "debug.dat"})
+        if (os_file_open(name, OS_ACCESS_WRITE, OS_SHARE_READ | OS_SHARE_WRITE, OS_CREATE_ALWAYS, debug_file.handle) == OS_OK)
+            break;
     debug_file.opened_once = true;
 }
 
@@ -165,10 +167,16 @@ namespace {
 
 void debug_write(const char* bytes, std::size_t n) {
     yydebugopen();
-    if (!debug_file.file) return;
-    std::fwrite(bytes, 1, n, debug_file.file);
-    // Each line reaches the file at once, so a crash loses nothing written.
-    std::fflush(debug_file.file);
+    if (debug_file.handle == -1) return;
+    // Each line reaches the file at once (the layer keeps no buffer), so a
+    // crash loses nothing written.
+    while (n > 0) {
+        const auto piece = static_cast<std::int32_t>(std::min<std::size_t>(n, 1u << 30));
+        std::int32_t done = 0;
+        if (os_file_write(debug_file.handle, bytes, piece, done) != OS_OK) return;
+        bytes += piece;
+        n -= static_cast<std::size_t>(piece);
+    }
 }
 
 }  // namespace
@@ -199,7 +207,7 @@ void idebug(std::string_view text) {
 }
 
 void reset_error_services() {
-    if (debug_file.file) std::fclose(debug_file.file);
+    if (debug_file.handle != -1) os_file_close(debug_file.handle);
     debug_file = DebugFileState{};
     error_statusbar_hook = &report_to_statusbar;
     exit_program_hook = iosexitprogram;

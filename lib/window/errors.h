@@ -3,7 +3,6 @@
 // error number and its own name and returns normally; callers poll the last
 // error through infoerror. This file also owns the debug file.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -48,7 +47,8 @@ using StatusBarReportFn = void (*)(std::string_view line);
 extern StatusBarReportFn error_statusbar_hook;
 
 // Debug file: "debug" in the current directory, else "debug.txt", else
-// "debug.dat"; created by the first debug line of the process and kept open.
+// "debug.dat"; created by the first debug line of the process and kept open
+// (a handle of the platform's file layer).
 void idebug(std::string_view text);                 // whole text, trailing blanks included
 void yydebug(const char* text, int length);         // length unused
 void yydebugc(const char* text);                    // text and CR LF
@@ -56,7 +56,7 @@ void yydebugi(const char* name, int value);         // "name=value" and CR LF
 void yydebugopen();
 
 struct DebugFileState {
-    std::FILE* file = nullptr;
+    std::int32_t handle = -1;  // -1 while no file is open
     bool opened_once = false;
 };
 extern DebugFileState debug_file;

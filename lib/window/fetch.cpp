@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t SystemTimer = 0x118;
-constexpr std::uintptr_t CaretTimer = 0xFFF6;
-
 // A fetched message has the fields of a deferred one.
 using Fetched = QDXEntry;
 
@@ -114,7 +111,7 @@ void keyboard_and_dispatch(const OsMsg& m) {
 }  // namespace
 
 void dispatch_unless_held_back(const OsMsg& m) {
-    if (!(m.message == SystemTimer && m.wParam == CaretTimer && wmsg.block118)) os_dispatch_message(m);
+    if (!(m.message == OSM_SYSTIMER && m.wParam == OS_SYSTIMER_CARET && wmsg.block118)) os_dispatch_message(m);
 }
 
 namespace {

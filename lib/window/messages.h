@@ -112,7 +112,7 @@ struct MessageState {
     std::array<std::int32_t, 16> wMessageEnabled = wMessageDefault;
     std::array<QDXEntry, 52> QDXMessages{};
     OsHandle hWinMenuClick = 0;
-    // While set, the system timer message 0x118 (wParam 0xFFF6) is not dispatched.
+    // While set, the system timer message of the caret (OSM_SYSTIMER, OS_SYSTIMER_CARET) is not dispatched.
     std::int32_t block118 = 0;
 };
 

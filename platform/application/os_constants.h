@@ -1,6 +1,7 @@
 #pragma once
 // Named numbers that resource scripts and the window layer share: window and
-// control style bits, and virtual-key codes. The values are the ones the
+// control style bits, and virtual-key codes (OS_VK_CONSTANTS, the one list
+// of them, in platform/application/os_window.h). The values are the ones the
 // library's dialog templates and key handling were written against.
 // Each list is an X-macro so the resource compiler can read the names.
 #include <cstdint>
@@ -88,20 +89,6 @@
     X(TVS_EDITLABELS, 0x0008) X(TVS_DISABLEDRAGDROP, 0x0010)                           \
     X(TVS_SHOWSELALWAYS, 0x0020) X(TVS_CHECKBOXES, 0x0100) X(TVS_TRACKSELECT, 0x0200)  \
     X(CCS_TOP, 0x0001) X(CCS_NORESIZE, 0x0004) X(CCS_NODIVIDER, 0x0040)
-
-#define OS_VK_CONSTANTS(X)                                                             \
-    X(VK_BACK, 0x08) X(VK_TAB, 0x09) X(VK_CLEAR, 0x0C) X(VK_RETURN, 0x0D)              \
-    X(VK_SHIFT, 0x10) X(VK_CONTROL, 0x11) X(VK_MENU, 0x12) X(VK_PAUSE, 0x13)           \
-    X(VK_ESCAPE, 0x1B) X(VK_SPACE, 0x20) X(VK_PRIOR, 0x21) X(VK_NEXT, 0x22)            \
-    X(VK_END, 0x23) X(VK_HOME, 0x24) X(VK_LEFT, 0x25) X(VK_UP, 0x26) X(VK_RIGHT, 0x27) \
-    X(VK_DOWN, 0x28) X(VK_INSERT, 0x2D) X(VK_DELETE, 0x2E) X(VK_HELP, 0x2F)            \
-    X(VK_NUMPAD0, 0x60) X(VK_NUMPAD1, 0x61) X(VK_NUMPAD2, 0x62) X(VK_NUMPAD3, 0x63)    \
-    X(VK_NUMPAD4, 0x64) X(VK_NUMPAD5, 0x65) X(VK_NUMPAD6, 0x66) X(VK_NUMPAD7, 0x67)    \
-    X(VK_NUMPAD8, 0x68) X(VK_NUMPAD9, 0x69) X(VK_MULTIPLY, 0x6A) X(VK_ADD, 0x6B)       \
-    X(VK_SUBTRACT, 0x6D) X(VK_DECIMAL, 0x6E) X(VK_DIVIDE, 0x6F)                        \
-    X(VK_F1, 0x70) X(VK_F2, 0x71) X(VK_F3, 0x72) X(VK_F4, 0x73) X(VK_F5, 0x74)         \
-    X(VK_F6, 0x75) X(VK_F7, 0x76) X(VK_F8, 0x77) X(VK_F9, 0x78) X(VK_F10, 0x79)        \
-    X(VK_F11, 0x7A) X(VK_F12, 0x7B)
 
 #define OS_DECLARE_CONSTANT(name, value) inline constexpr std::uint32_t OS_##name = value;
 OS_CONTROL_STYLE_CONSTANTS(OS_DECLARE_CONSTANT)

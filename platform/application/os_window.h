@@ -90,6 +90,10 @@ enum : std::uint32_t {
     OSM_SYSCOMMAND = 0x0112,
     OSM_TIMER = 0x0113,
     OSM_INITMENUPOPUP = 0x0117,
+    // The system's own timer, wp OS_SYSTIMER_CARET for the caret's blink:
+    // this layer makes none, but the library's loops hold it back while
+    // they are told to (wmsg.block118).
+    OSM_SYSTIMER = 0x0118,
     OSM_MENUSELECT = 0x011F,
     OSM_MOUSEMOVE = 0x0200,
     OSM_LBUTTONDOWN = 0x0201,
@@ -102,6 +106,10 @@ enum : std::uint32_t {
     OSM_MBUTTONUP = 0x0208,
     OSM_MBUTTONDBLCLK = 0x0209,
     OSM_MOUSEWHEEL = 0x020A,
+    // A child window tells its parent of a button going down in it: wp the
+    // mouse message (low word). This layer sends none; the grid window
+    // answers it as a click inside.
+    OSM_PARENTNOTIFY = 0x0210,
     OSM_ENTERMENULOOP = 0x0211,
     OSM_EXITMENULOOP = 0x0212,
     OSM_SIZING = 0x0214,
@@ -119,6 +127,9 @@ enum : std::uint32_t {
     OSM_SB_GETPARTS = OSM_USER + 6,
     OSM_SB_GETRECT = OSM_USER + 10,
 };
+
+// The timer of OSM_SYSTIMER that blinks the caret.
+constexpr std::uintptr_t OS_SYSTIMER_CARET = 0xFFF6;
 
 // Which style OSM_STYLECHANGED reports, and the styles it carries.
 constexpr std::uintptr_t OS_GWL_STYLE = static_cast<std::uintptr_t>(-16);
@@ -248,47 +259,28 @@ enum : std::uint32_t {
 // Z-order positions for os_set_window_pos.
 constexpr OsWindow OS_HWND_TOP = 0;
 
-// Virtual keys the library names.
-enum : std::int32_t {
-    OS_VK_LBUTTON = 0x01,
-    OS_VK_RBUTTON = 0x02,
-    OS_VK_MBUTTON = 0x04,
-    OS_VK_BACK = 0x08,
-    OS_VK_TAB = 0x09,
-    OS_VK_CLEAR = 0x0C,
-    OS_VK_RETURN = 0x0D,
-    OS_VK_SHIFT = 0x10,
-    OS_VK_CONTROL = 0x11,
-    OS_VK_MENU = 0x12,
-    OS_VK_PAUSE = 0x13,
-    OS_VK_CAPITAL = 0x14,
-    OS_VK_ESCAPE = 0x1B,
-    OS_VK_SPACE = 0x20,
-    OS_VK_PRIOR = 0x21,
-    OS_VK_NEXT = 0x22,
-    OS_VK_END = 0x23,
-    OS_VK_HOME = 0x24,
-    OS_VK_LEFT = 0x25,
-    OS_VK_UP = 0x26,
-    OS_VK_RIGHT = 0x27,
-    OS_VK_DOWN = 0x28,
-    OS_VK_SELECT = 0x29,
-    OS_VK_SNAPSHOT = 0x2C,
-    OS_VK_INSERT = 0x2D,
-    OS_VK_DELETE = 0x2E,
-    OS_VK_NUMPAD0 = 0x60,
-    OS_VK_MULTIPLY = 0x6A,
-    OS_VK_ADD = 0x6B,
-    OS_VK_SEPARATOR = 0x6C,
-    OS_VK_SUBTRACT = 0x6D,
-    OS_VK_DECIMAL = 0x6E,
-    OS_VK_DIVIDE = 0x6F,
-    OS_VK_F1 = 0x70,
-    OS_VK_F10 = 0x79,
-    OS_VK_F24 = 0x87,
-    OS_VK_NUMLOCK = 0x90,
-    OS_VK_SCROLL = 0x91,
-};
+// Virtual keys the library names: the one list of them, which the resource
+// compiler also reads (accelerator tables name their keys VK_...).
+#define OS_VK_CONSTANTS(X)                                                               \
+    X(VK_LBUTTON, 0x01) X(VK_RBUTTON, 0x02) X(VK_MBUTTON, 0x04) X(VK_BACK, 0x08)         \
+    X(VK_TAB, 0x09) X(VK_CLEAR, 0x0C) X(VK_RETURN, 0x0D) X(VK_SHIFT, 0x10)               \
+    X(VK_CONTROL, 0x11) X(VK_MENU, 0x12) X(VK_PAUSE, 0x13) X(VK_CAPITAL, 0x14)           \
+    X(VK_ESCAPE, 0x1B) X(VK_SPACE, 0x20) X(VK_PRIOR, 0x21) X(VK_NEXT, 0x22)              \
+    X(VK_END, 0x23) X(VK_HOME, 0x24) X(VK_LEFT, 0x25) X(VK_UP, 0x26) X(VK_RIGHT, 0x27)   \
+    X(VK_DOWN, 0x28) X(VK_SELECT, 0x29) X(VK_SNAPSHOT, 0x2C) X(VK_INSERT, 0x2D)          \
+    X(VK_DELETE, 0x2E) X(VK_HELP, 0x2F)                                                  \
+    X(VK_NUMPAD0, 0x60) X(VK_NUMPAD1, 0x61) X(VK_NUMPAD2, 0x62) X(VK_NUMPAD3, 0x63)      \
+    X(VK_NUMPAD4, 0x64) X(VK_NUMPAD5, 0x65) X(VK_NUMPAD6, 0x66) X(VK_NUMPAD7, 0x67)      \
+    X(VK_NUMPAD8, 0x68) X(VK_NUMPAD9, 0x69) X(VK_MULTIPLY, 0x6A) X(VK_ADD, 0x6B)         \
+    X(VK_SEPARATOR, 0x6C) X(VK_SUBTRACT, 0x6D) X(VK_DECIMAL, 0x6E) X(VK_DIVIDE, 0x6F)    \
+    X(VK_F1, 0x70) X(VK_F2, 0x71) X(VK_F3, 0x72) X(VK_F4, 0x73) X(VK_F5, 0x74)           \
+    X(VK_F6, 0x75) X(VK_F7, 0x76) X(VK_F8, 0x77) X(VK_F9, 0x78) X(VK_F10, 0x79)          \
+    X(VK_F11, 0x7A) X(VK_F12, 0x7B) X(VK_F24, 0x87) X(VK_NUMLOCK, 0x90)                  \
+    X(VK_SCROLL, 0x91) X(VK_OEM_COMMA, 0xBC) X(VK_OEM_PERIOD, 0xBE)
+
+#define OS_DECLARE_VK(name, value) OS_##name = value,
+enum : std::int32_t { OS_VK_CONSTANTS(OS_DECLARE_VK) };
+#undef OS_DECLARE_VK
 
 // System metrics (values as the library names them).
 enum : std::int32_t {

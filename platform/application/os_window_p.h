@@ -178,6 +178,27 @@ QPoint client_origin_in_widget(const WinRec& r);
 // Screen position of the client area's top-left corner.
 OsPoint client_origin_on_screen(const WinRec& r);
 void sync_widget(WinRec& r);
+// Keeps the retained image at the client size; what was drawn stays, new
+// room gets the class background.
+void resize_surface(WinRec& r);
+// The rectangle of a maximised window that asks for nothing else: its
+// parent's client area (the screen for a top-level window) with the frame
+// outside it.
+OsRect default_maximised_rect(const WinRec& r);
+// The rectangle of a minimised window: a short caption at the bottom of its
+// parent's client area, off the screen for a top-level window.
+OsRect minimised_rect(const WinRec& r);
+// The menu bar's rows at the frame's present width and menu.
+void fit_menu_rows(WinRec& r);
+// Applies a new rectangle and state; tells the window when its client size changed.
+void apply_geometry(OsWindow h, const OsRect& nr, std::int32_t nstate, bool redraw);
+// Raises a window; a top-level window's owned windows come back over it,
+// in their order, since an owner never lies above what it owns.
+void raise_window(OsWindow w);
+// The whole client area of a window to be painted again; of a window and
+// its shown descendants.
+void invalidate_all(WinRec& r);
+void invalidate_tree(OsWindow h);
 // The client size of a window may have changed from BEFORE (scroll bars
 // shown or hidden): surface, widgets, repaint and OSM_SIZE follow.
 void client_refit(OsWindow h, OsPoint before);

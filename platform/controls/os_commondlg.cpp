@@ -140,18 +140,12 @@ int run_modal(QDialog& dialog) {
 
 bool is_directory(const std::string& path) {
     OsFileInfo info;
-    return os_file_info(path, info) == 0 && (info.attributes & 0x10) != 0;
+    return os_file_info(path, info) == 0 && (info.attributes & OS_ATTR_DIRECTORY) != 0;
 }
 
 bool exists(const std::string& path) {
     OsFileInfo info;
     return os_file_info(path, info) == 0;
-}
-
-std::string join(const std::string& dir, const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
-    if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 std::string dir_of(const std::string& path) {
@@ -200,7 +194,7 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
             const std::string ext = filter_extension(rq, a.filter_index);
             if (!ext.empty()) f += "." + ext;
         }
-        full.push_back(join(a.directory, f));
+        full.push_back(os_path_join(a.directory, f));
     }
     for (const std::string& p : full) {
         // A name longer than the system takes names no file; no caller's

@@ -435,16 +435,23 @@ bool os_dir_is_current(std::string_view name) {
     return system_current_dir(spelled) == OS_OK && to_os(name) == spelled;
 }
 
+std::string os_path_join(std::string_view dir, std::string_view name) {
+    if (dir.empty() || (!name.empty() && name.front() == '/')) return std::string(name);
+    std::string path(dir);
+    if (path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 int os_full_path(std::string_view name, std::string& full) {
     full.clear();
     if (name.empty()) return OS_ERROR_INVALID_NAME;
-    std::string whole;
+    std::string whole(name);
     if (name[0] != '/') {
-        const int rc = os_dir_current(whole);
-        if (rc != OS_OK) return rc;
-        whole += '/';
+        std::string current;
+        if (const int rc = os_dir_current(current); rc != OS_OK) return rc;
+        whole = os_path_join(current, name);
     }
-    whole += name;
     const bool trailing = whole.size() > 1 && whole.back() == '/';
     std::vector<std::string_view> parts;
     std::string_view rest(whole);
@@ -534,7 +541,7 @@ int os_find_first(std::string_view pattern, OsFileInfo& found, std::int32_t& sea
         const std::string name = from_os(os_name);
         if (name_part.empty() || !os_wildcard_match(name_part, name)) continue;
         struct stat st {};
-        const std::string path = dir + "/" + std::string(os_name);
+        const std::string path = os_path_join(dir, os_name);
         if (stat_any(path, st) != 0) continue;
         OsFileInfo info;
         fill_info(info, st, name);

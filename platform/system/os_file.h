@@ -176,6 +176,11 @@ int os_dir_current(std::string& directory);
 // spells it: a directory whose name holds a character the library's text
 // lacks has no name that is, so files named from it would go elsewhere.
 bool os_dir_is_current(std::string_view name);
+// A name in a directory: dir, a "/" unless dir ends in one, and name. A
+// name from the root stands as it is, and so does any name with an empty
+// dir; an empty name gives the directory ending in "/". It works on the
+// bytes, so library text and the system's spelling alike.
+std::string os_path_join(std::string_view dir, std::string_view name);
 // The absolute form of a name, from the current directory, with "." and ".."
 // resolved by text (the name need not exist; links are not followed). A
 // trailing "/" is kept.

@@ -67,9 +67,7 @@ std::string absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char cwd[PATH_MAX];
     if (!::getcwd(cwd, sizeof cwd)) return path;
-    std::string a = cwd;
-    if (a.back() != '/') a += '/';
-    return a + path;
+    return os_path_join(cwd, path);
 }
 
 bool exists(const std::string& path) {
@@ -443,8 +441,7 @@ std::map<std::string, int> g_tidied;
 // files is not read at every save.
 int tidy_directory(const std::string& given) {
     if (!save_mark().table) return OS_OK;
-    std::string dir = absolute(given);
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    const std::string dir = os_path_join(absolute(given), "");
     {
         std::lock_guard lock(g_tidied_mutex);
         if (const auto it = g_tidied.find(dir); it != g_tidied.end()) return it->second;
@@ -527,9 +524,7 @@ int link_save_file(int fd, const std::string& temp) {
 }  // namespace
 
 int os_file_save_recover(std::string_view directory) {
-    std::string dir = to_os(directory);
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return tidy_directory(dir);
+    return tidy_directory(os_path_join(to_os(directory), ""));
 }
 
 namespace {
@@ -817,8 +812,7 @@ bool place_of(std::string_view name, Place& p) {
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     char real[PATH_MAX];
     if (!::realpath(dir.c_str(), real)) return false;
-    p.dir = real;
-    if (p.dir.back() != '/') p.dir += '/';
+    p.dir = os_path_join(real, "");
     p.base = slash == std::string::npos ? target : target.substr(slash + 1);
     struct stat st {};
     p.exists = ::stat(target.c_str(), &st) == 0;

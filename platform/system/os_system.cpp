@@ -31,6 +31,7 @@
 
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_config.h"
+#include "platform/system/os_file.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ std::string program_of_entry(const std::string& desktop_id) {
         }
         if (word.find('/') != std::string::npos) return executable_file(word) ? word : std::string();
         for (const std::string& bin : split_colon(env_or("PATH", "/usr/bin:/bin"))) {
-            const std::string candidate = bin + "/" + word;
+            const std::string candidate = os_path_join(bin, word);
             if (executable_file(candidate)) return candidate;
         }
         return {};

@@ -21,6 +21,7 @@
 #include "platform/controls/os_dialog.h"
 #include "platform/controls/os_fontdlg.h"
 #include "platform/system/os_cliptext.h"
+#include "platform/system/os_codepage.h"
 #include "platform/application/os_menu.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/controls/os_msgbox.h"
@@ -484,6 +485,24 @@ TEST_F(EditorWindowTest, ViewItemsOpeningAndClosingFiles) {
     EXPECT_EQ(w[9], "&A\t" + full("f11.txt"));
     command(32181);
     EXPECT_EQ(text(), "text 1");
+}
+
+// A name from the current folder is completed in the library's characters,
+// as the file routines take it: in a folder whose name the system spells in
+// UTF-8, the file is found and its whole name is the folder's in 1252.
+TEST_F(EditorWindowTest, ARelativeNameIsCompletedInTheLibrarysCharacters) {
+    ASSERT_TRUE(std::filesystem::create_directory("Grundwasser-\xC3\xA9"));
+    std::filesystem::current_path("Grundwasser-\xC3\xA9");
+    write_file("notes.txt", "heads and flows");
+    const std::string folder = os_utf8_to_cp1252(std::filesystem::current_path().string());
+    ASSERT_NE(folder.find("Grundwasser-\xE9"), std::string::npos);
+    child();
+    for (const char* name : {"notes.txt", "./old/../notes.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(convert(0, 0, 2, name), 0);
+        EXPECT_EQ(std::string(ed().szFileName), folder + "/notes.txt");
+        EXPECT_EQ(text(), "heads and flows");
+    }
 }
 
 TEST_F(EditorWindowTest, ClosingTheOnlyFileLeavesAnUntitledText) {

@@ -174,7 +174,7 @@ TEST_F(ErrorReportTest, DebugFileFallsBackThroughItsThreeNames) {
         yydebugi("count", -12);
         yydebugc("third");
         if (c.file.empty()) {
-            EXPECT_EQ(debug_file.file, nullptr);
+            EXPECT_EQ(debug_file.handle, -1);
             EXPECT_TRUE(debug_file.opened_once);
         } else {
             EXPECT_EQ(read_file(dir.file(c.file)), "first  \r\ncount=-12\r\nthird\r\n") << c.file;

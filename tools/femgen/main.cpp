@@ -28,6 +28,7 @@
 #include "app/state/appdata.h"
 #include "app/files/settings.h"
 #include "lib/window/text.h"
+#include "platform/system/os_file.h"
 #include "tools/femgen/femgen.h"
 
 namespace {
@@ -115,8 +116,7 @@ int main(int argc, char** argv) {
     }
     if (!settings.empty()) {
         reset_app_data();
-        std::string dir = settings;
-        if (dir.back() != '/') dir += '/';
+        const std::string dir = os_path_join(settings, "");
         dat19.lhome = static_cast<int>(dir.size());
         dat19.home = dir;
         dat18.gridtype = GridSurfer;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <utime.h>
 #include <vector>
@@ -456,6 +457,19 @@ TEST(OsFile, TemporaryFilesOfNamesOfTheirOwn) {
     EXPECT_EQ(os_temp_file_create(folder + "none/", "stem", none, hn), OS_ERROR_PATH_NOT_FOUND);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(hn, -1);
+}
+
+// One "/" between a directory and a name, whether or not the directory
+// ends in one; a name from the root and a name without a directory stand
+// as they are; an empty name gives the directory with its "/".
+TEST(OsFile, PathJoinAddsOneSlash) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"/usr/bin", "ls", "/usr/bin/ls"}, {"/usr/bin/", "ls", "/usr/bin/ls"}, {"/", "etc", "/etc"},
+        {"rel dir", "a b.txt", "rel dir/a b.txt"}, {"", "a.dat", "a.dat"},  {"/home/x", "/tmp/y", "/tmp/y"},
+        {"/home/x", "", "/home/x/"},     {"/home/x/", "", "/home/x/"},     {"", "", ""},
+        {"dir", "sub/../f", "dir/sub/../f"},
+    };
+    for (const auto& [dir, name, joined] : cases) EXPECT_EQ(os_path_join(dir, name), joined) << dir << " + " << name;
 }
 
 TEST(OsFile, AttributesAndDosDateTime) {

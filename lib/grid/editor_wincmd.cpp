@@ -1,0 +1,402 @@
+// The editor's commands: their table (menu items with and without their
+// keys, tool tips, prompts), New, Open and Close, another file opened in an
+// editor that exists, the find and replace dialogs and their hook, and the
+// dispatch of what the menus, the tool bar and the accelerators ask for.
+#include <algorithm>
+#include <string>
+
+#include "lib/dialog/dialog.h"
+#include "lib/grid/editor.h"
+#include "lib/grid/editor_window_p.h"
+#include "lib/grid/fixed_text.h"
+#include "lib/window/messages.h"
+#include "lib/window/wininfo.h"
+#include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_dialog.h"
+#include "platform/controls/os_finddlg.h"
+#include "platform/controls/os_richedit.h"
+#include "platform/application/os_menu.h"
+#include "platform/application/os_window.h"
+
+namespace {
+
+std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
+std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
+
+// ---- the command table -------------------------------------------------------
+
+constexpr EditorCommand kCommands[] = {
+    {32100, "&File", "&File", nullptr, "Commands to Load, Save and Print files"},
+    {32101, "&New\tCtrl+N", "&New", "New", "Creates a new document"},
+    {32102, "&Open\tCtrl+O", "&Open", "Open", "Opens an existing document"},
+    {32107, "&Close", "&Close", nullptr, nullptr},
+    {32103, "&Save\tCtrl+S", "&Save", "Save", "Saves the active document"},
+    {32104, "Save &As\tF12", "Save &As", nullptr, "Saves the active document with a new name"},
+    {32105, "&Print\tCtrl+P", "&Print", "Print", "Prints the active document"},
+    {32106, "Prin&t Selection", "Prin&t Selection", "Print selected text", "Prints the selected text"},
+    {32108, "E&xit", "E&xit", nullptr, nullptr},
+    {32120, "&Edit", "&Edit", nullptr, "Commands for editing text"},
+    {32121, "&Undo\tCtrl+Z", "&Undo\tCtrl+Z", "Undo", "Reverses the last action"},
+    {32127, "&Redo\tCtrl+Y", "&Redo\tCtrl+Y", "Redo", "Redoes the last action that was undone"},
+    {32122, "Cu&t\tCtrl+X", "Cu&t\tCtrl+X", "Cut", "Cuts the selected text and places it on the clipboard"},
+    {32123, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy", "Copies the selected text and places it on the clipboard"},
+    {32124, "&Paste\tCtrl+V", "&Paste\tCtrl+V", "Paste", "Inserts clipboard contents"},
+    {32125, "&Delete\tDel", "&Delete\tDel", nullptr, "Deletes the selected text"},
+    {32126, "Select &All\tCtrl+A", "Select &All\tCtrl+A", nullptr, "Selects the entire document"},
+    {32140, "&Search", "&Search", nullptr, "Commands to locate and replace text"},
+    {32141, "&Find\tCtrl+F", "&Find", "Find", "Finds the specified text"},
+    {32142, "Find &Next\tF3", "Find &Next", nullptr, "Repeats the last find"},
+    {32143, "&Replace\tCtrl+H", "&Replace", nullptr, "Replaces specific text with different text"},
+    {32147, "&Set Bookmark\tShift+F2", "&Set Bookmark", nullptr, "Bookmarks the current cursor position"},
+    {32148, "Goto &Bookmark\tF2", "Goto &Bookmark", nullptr, "Moves to a previously bookmarked position"},
+    {32160, "F&ormat", "F&ormat", nullptr, "Commands to change the formatting of text"},
+    {32161, "&Font", "&Font", nullptr, "Selects the font for the selected or new text"},
+    {32162, "&Bullet Style", "&Bullet Style", "Bullets", "Inserts a bullet on this line"},
+    {32163, nullptr, nullptr, "Align Left", nullptr},
+    {32164, nullptr, nullptr, "Centre", nullptr},
+    {32165, nullptr, nullptr, "Align Right", nullptr},
+    {32166, nullptr, nullptr, "Bold", nullptr},
+    {32167, nullptr, nullptr, "Italic", nullptr},
+    {32168, nullptr, nullptr, "Underline", nullptr},
+    {32180, "&View", "&View", nullptr, "Commands to switch between files"},
+};
+
+void set_selection(const EditorWindowData& r, std::int32_t a, std::int32_t b) {
+    OsCharRange cr{a, b};
+    send(r.hRichEdit, OS_EM_EXSETSEL, 0, ptr(&cr));
+}
+
+void send_command(OsHandle frame, std::int32_t id) { yyinterpretmessage(MsgMenu, 0, static_cast<std::uintptr_t>(id), 0, frame); }
+
+// The text is emptied as for New: protection off, formats reset, not modified.
+void clear_text(EditorWindowData& r) {
+    r.bProtect = 0;
+    yyEditResetFormat(r);
+    send(r.hRichEdit, EM_SETMODIFY, 0);
+    editor_undo_buttons(r);
+    yyEditUpdateBIU(r);
+    r.bChanged = 0;
+    r.bProtect = 1;
+}
+
+void append_view_item(EditorWindowData& r, std::int32_t n) {
+    if (!r.hViewMenu) return;
+    os_insert_menu_item(r.hViewMenu, -1, 32180 + n, yyeditviewlabel(n, r.szFileName));
+    os_check_menu_item(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION | OS_MF_CHECKED);
+}
+
+void check_view(EditorWindowData& r, std::int32_t n, bool on) {
+    if (r.hViewMenu)
+        os_check_menu_item(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION | (on ? OS_MF_CHECKED : OS_MF_UNCHECKED));
+}
+
+void relabel_view(EditorWindowData& r, std::int32_t n, std::string_view path) {
+    if (r.hViewMenu) os_set_menu_item_text(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION, yyeditviewlabel(n, path));
+}
+
+// A multi-file editor whose only file is empty, unmodified, unnamed and not
+// held is used as a single-file one: the next file replaces it.
+bool untouched(const EditorWindowData& r) {
+    return r.nBuffers == 1 && send(r.hRichEdit, OS_EM_GETTEXTLENGTH) == 0 && send(r.hRichEdit, EM_GETMODIFY) == 0 &&
+           !r.szFileName[0] && r.hFile[0] == 0;
+}
+
+}  // namespace
+
+const EditorCommand* editor_command(std::int32_t id) {
+    for (const EditorCommand& c : kCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+std::string editor_prompt(const EditorWindowData& r, std::int32_t id) {
+    if (id == 32107)
+        return !r.bReadOnly && r.bCanSave ? "Closes the current document; prompts you to save changes" : "Closes the current document";
+    if (id == 32108) {
+        if (r.bReadOnly) return "Closes the browser";
+        return r.bCanSave ? "Closes the editor; prompts you to save changes" : "Closes the editor";
+    }
+    const EditorCommand* c = editor_command(id);
+    return c && c->prompt ? c->prompt : "";
+}
+
+OsCharRange editor_selection(const EditorWindowData& r) {
+    OsCharRange cr;
+    send(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    return cr;
+}
+
+// Another file for an editor that exists.
+void editor_next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status, std::int32_t fileType, const std::string& path) {
+    const std::int32_t slot = yygetwindowindex(frame);
+    if (!r.bMultiFile || untouched(r)) {
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
+        if (!path.empty()) {
+            yyEditCloseFile(frame);
+            if (!yyEditOpenFile(frame, 1)) r.szFileName[0] = 0;
+            else relabel_view(r, 1, r.szFileName);
+        }
+    } else {
+        yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+        for (std::int32_t n = 1; n <= r.nBuffers; ++n) {
+            std::string name;
+            if (n == r.iBuffer) name = r.szFileName;
+            else yyeditgetbuffername(slot, n, name, 259);
+            // Paths are compared exactly: names differing in case are different files here.
+            if (!path.empty() && name == path) {
+                if (n != r.iBuffer) yyEditSwitchBuffer(frame, n);
+                r.iFileType[r.iBuffer - 1] = fileType == -1 ? 1 : fileType;
+                yyEditTitle(frame);
+                return;
+            }
+        }
+        if (r.nBuffers >= EditBuffersPerWindow) {
+            status = EditorBuffersFull;
+            return;
+        }
+        check_view(r, r.iBuffer, false);
+        yyeditstorebuffer(slot, r.iBuffer);
+        yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
+        ++r.nBuffers;
+        r.iBuffer = r.nBuffers;
+        r.hFile[r.iBuffer - 1] = 0;
+        r.iBookmark[r.iBuffer - 1] = -1;
+        if (path.empty() || !yyEditOpenFile(frame, 1)) clear_text(r);
+        yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+        append_view_item(r, r.iBuffer);
+    }
+    r.iFileType[r.iBuffer - 1] = fileType == -1 ? 1 : fileType;
+    yyEditTitle(frame);
+}
+
+namespace {
+
+// ---- the commands -------------------------------------------------------------
+
+void new_file(OsHandle frame, EditorWindowData& r) {
+    if (!r.bCanNew) return;
+    const std::int32_t slot = yygetwindowindex(frame);
+    if (!r.bMultiFile) {
+        if (!yyEditCheckSave(frame, r)) return;
+        yyEditCloseFile(frame);
+        r.szFileName[0] = 0;
+        clear_text(r);
+        r.iBookmark[0] = -1;
+        yyEditTitle(frame);
+        send_command(frame, 32101);
+        return;
+    }
+    if (r.nBuffers >= EditBuffersPerWindow) return;
+    check_view(r, r.iBuffer, false);
+    yyeditstorebuffer(slot, r.iBuffer);
+    yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+    clear_text(r);
+    send_command(frame, 32101);
+    const std::int32_t type = r.iFileType[r.iBuffer - 1];
+    ++r.nBuffers;
+    r.iBuffer = r.nBuffers;
+    r.iFileType[r.iBuffer - 1] = type;
+    r.hFile[r.iBuffer - 1] = 0;
+    r.iBookmark[r.iBuffer - 1] = -1;
+    r.szFileName[0] = 0;
+    yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+    yyEditTitle(frame);
+    append_view_item(r, r.iBuffer);
+}
+
+void open_file(OsHandle frame, EditorWindowData& r) {
+    if (!r.bCanOpen) return;
+    const std::int32_t slot = yygetwindowindex(frame);
+    if (!r.bMultiFile && !yyEditCheckSave(frame, r)) return;
+    if (r.bMultiFile && r.nBuffers >= EditBuffersPerWindow) return;
+    OsCommonDialogRequest q;
+    q.kind = OsCommonDialogKind::Open;
+    q.filters = yyeditfilters(r);
+    q.filter_index = std::max(1, r.iFileType[r.iBuffer - 1]);
+    q.flags = OS_OFN_HIDEREADONLY | OS_OFN_PATHMUSTEXIST | OS_OFN_FILEMUSTEXIST;
+    q.name = r.szFileName;
+    q.buffer_length = sizeof r.szFileName;
+    std::string chosen;
+    int index = q.filter_index;
+    std::uint32_t err = 0;
+    const bool modeless = r.iMode != DialogModal;
+    if (modeless) yyDisableDialogs(frame, true);
+    const bool ok = os_file_dialog(q, chosen, index, err);
+    if (modeless) yyEnableDialogs(frame, true);
+    if (os_get_style(frame) & OS_WS_CHILD) {
+        os_set_focus(frame);
+        yytitlecolour(frame);
+    }
+    if (!ok || chosen.empty() || chosen.size() >= sizeof r.szFileName) return;
+    const bool multi = r.bMultiFile && !untouched(r);
+    const std::int32_t old_buffer = r.iBuffer;
+    std::string old_name = r.szFileName;
+    if (!multi) {
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
+        yyEditCloseFile(frame);
+    } else {
+        yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+        for (std::int32_t n = 1; n <= r.nBuffers; ++n) {
+            std::string name;
+            yyeditgetbuffername(slot, n, name, 259);
+            if (name == chosen) {
+                if (n != r.iBuffer) yyEditSwitchBuffer(frame, n);
+                send_command(frame, 32180 + n);
+                return;
+            }
+        }
+        check_view(r, r.iBuffer, false);
+        yyeditstorebuffer(slot, r.iBuffer);
+        ++r.nBuffers;
+        r.iBuffer = r.nBuffers;
+        r.hFile[r.iBuffer - 1] = 0;
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, chosen);
+    }
+    r.iFileType[r.iBuffer - 1] = index;
+    if (!yyEditOpenFile(frame, 0)) {
+        if (!multi) {
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, old_name);
+        } else {
+            --r.nBuffers;
+            r.iBuffer = old_buffer;
+            yyeditretrievebuffer(slot, r.iBuffer);
+            std::string name;
+            yyeditgetbuffername(slot, r.iBuffer, name, 259);
+            copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
+            check_view(r, r.iBuffer, true);
+        }
+        yyEditTitle(frame);
+        return;
+    }
+    yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
+    if (multi) append_view_item(r, r.iBuffer);
+    else relabel_view(r, 1, r.szFileName);
+    send_command(frame, 32102);
+}
+
+void close_file(OsHandle frame, EditorWindowData& r) {
+    if (!r.bMultiFile || !yyEditCheckSave(frame, r)) return;
+    const std::int32_t slot = yygetwindowindex(frame);
+    if (r.nBuffers == 1) {
+        yyEditCloseFile(frame);
+        r.szFileName[0] = 0;
+        clear_text(r);
+        r.iBookmark[0] = -1;
+        relabel_view(r, 1, "");
+    } else {
+        const std::int32_t n = r.iBuffer;
+        yyEditCloseFile(frame);
+        yyeditclosebuffer(slot, n);
+        for (std::int32_t k = n; k < EditBuffersPerWindow; ++k) {
+            r.hFile[k - 1] = r.hFile[k];
+            r.iFileType[k - 1] = r.iFileType[k];
+            r.iBookmark[k - 1] = r.iBookmark[k];
+            r.nBookmarkLength[k - 1] = r.nBookmarkLength[k];
+        }
+        r.hFile[EditBuffersPerWindow - 1] = 0;
+        r.iBookmark[EditBuffersPerWindow - 1] = -1;
+        for (std::int32_t k = n; k < r.nBuffers; ++k) {
+            std::string name;
+            yyeditgetbuffername(slot, k, name, 259);
+            relabel_view(r, k, name);
+        }
+        if (r.hViewMenu) os_delete_menu_item(r.hViewMenu, static_cast<std::uint32_t>(r.nBuffers - 1), OS_MF_BYPOSITION);
+        --r.nBuffers;
+        r.iBuffer = std::min(r.iBuffer, r.nBuffers);
+        check_view(r, r.iBuffer, true);
+        yyeditretrievebuffer(slot, r.iBuffer);
+        std::string name;
+        yyeditgetbuffername(slot, r.iBuffer, name, 259);
+        copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
+    }
+    yyEditTitle(frame);
+    send_command(frame, 32107);
+}
+
+void open_find(OsHandle frame, EditorWindowData& r, bool replace) {
+    if (replace && r.bReadOnly) return;
+    r.FindReplace.flags &= ~FR_DIALOGTERM;
+    r.FindReplace.owner = frame;
+    if (r.hFindDialog && os_is_window(r.hFindDialog)) os_destroy_window(r.hFindDialog);
+    r.hFindDialog = os_find_dialog(r.FindReplace, replace);
+}
+
+}  // namespace
+
+void editor_do_command(OsHandle frame, EditorWindowData& r, std::int32_t id) {
+    switch (id) {
+    case 32101: new_file(frame, r); return;
+    case 32102: open_file(frame, r); return;
+    case 32103:
+    case 32104:
+        if ((id == 32103 ? r.bCanSave : r.bCanSaveAs) && yyEditSaveFile(frame, id == 32103 ? 0 : 1)) send_command(frame, id);
+        return;
+    case 32105:
+    case 32106:
+        if (!r.bCanPrint) return;
+        if (r.bAppPrints || yyEditPrint(frame, r, id == 32106 ? 1 : 0)) send_command(frame, id);
+        return;
+    case 32107: close_file(frame, r); return;
+    case 32108: os_send_message(frame, OSM_CLOSE, 0, 0); return;
+    case 32121: send(r.hRichEdit, OS_EM_UNDO); return;
+    case 32127: send(r.hRichEdit, OS_EM_REDO); return;
+    case 32122: send(r.hRichEdit, OS_EM_CUT); return;
+    case 32123: send(r.hRichEdit, OS_EM_COPY); return;
+    case 32125: send(r.hRichEdit, OS_EM_CLEAR); return;
+    case 32124: yyEditPaste(r); return;
+    case 32126:
+        set_selection(r, 0, -1);
+        send(r.hRichEdit, EM_SCROLLCARET);
+        return;
+    case 32141: open_find(frame, r, false); return;
+    case 32143: open_find(frame, r, true); return;
+    case 32142: yyEditFind(frame, r, r.FindReplace); return;
+    case 32147: {
+        r.iBookmark[r.iBuffer - 1] = editor_selection(r).cpMax;
+        r.nBookmarkLength[r.iBuffer - 1] = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETTEXTLENGTH));
+        return;
+    }
+    case 32148: {
+        const std::int32_t b = r.iBookmark[r.iBuffer - 1];
+        if (b >= 0) {
+            set_selection(r, b, b);
+            send(r.hRichEdit, EM_SCROLLCARET);
+        }
+        return;
+    }
+    case 32161: yyEditFormatFont(frame, r); return;
+    case 32162: yyEditFormatBullet(r); return;
+    case 32163:
+    case 32164:
+    case 32165:
+        if (r.bRichText && !r.bReadOnly) yyEditFormatLCR(r, id);
+        return;
+    case 32166:
+    case 32167:
+    case 32168:
+        if (r.bRichText && !r.bReadOnly) yyEditFormatBIU(r, id);
+        return;
+    default:
+        if (id >= 32181 && id <= 32200) {
+            if (id - 32180 <= r.nBuffers) {
+                yyEditSwitchBuffer(frame, id - 32180);
+                send_command(frame, id);
+            }
+            return;
+        }
+        send_command(frame, id);
+    }
+}
+
+std::intptr_t yyEditFindHook(OsHandle dialog, std::uint32_t msg, std::uintptr_t wp, std::intptr_t) {
+    if (msg == OSM_INITDIALOG) return 1;
+    if (msg == OSM_COMMAND && os_loword(wp) == 2) {
+        const OsHandle owner = os_get_owner(dialog);
+        if (owner) {
+            os_set_focus(owner);
+            yytitlecolour(owner);
+        }
+    }
+    return 0;
+}
