@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "lib/dialog/dialog.h"
 #include "lib/window/convert.h"
 #include "lib/window/errorbox.h"
 #include "lib/window/errortable.h"
@@ -116,7 +117,7 @@ void yyerror(int code, std::string_view name) {
             box += '\r';
             box += piece(line, cp + 1, trimmed.size());
             quinda.last_error = 0;
-            yywmessagebox(1, 3, 1, box, "Library Error");
+            yywmessagebox(BoxOkCancel, IconExclamation, AnswerOk, box, "Library Error");
             if (quinda.last_error == 1004) {
                 // The box could not be shown: nobody can answer OK or Cancel,
                 // so the report goes to standard error and the program goes on.
