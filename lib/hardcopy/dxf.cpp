@@ -121,6 +121,28 @@ void begin() {
     dxfstate.cached = false;
 }
 
+// A colour as a point of the HSV cone, where the nearest palette entry is
+// looked for.
+struct ColourPoint {
+    float x = 0, y = 0, z = 0;
+};
+ColourPoint colour_point(std::int32_t rgb) {
+    float h = 0, sat = 0, v = 0;
+    yyrgbhsv(rgb, h, sat, v);
+    return {sat * v * std::cos(h), sat * v * std::sin(h), v};
+}
+// The palette's points, worked out once: a map's colours change at every
+// contour band, and each change searched the whole palette through its
+// sines and cosines.
+const std::array<ColourPoint, 256>& aci_points() {
+    static const std::array<ColourPoint, 256> points = [] {
+        std::array<ColourPoint, 256> p{};
+        for (std::size_t i = 1; i < p.size(); ++i) p[i] = colour_point(aci_palette()[i]);
+        return p;
+    }();
+    return points;
+}
+
 // The colour index of the current colour by the colour depth of option 23.
 void colour() {
     DxfState& s = dxfstate;
@@ -135,27 +157,19 @@ void colour() {
                 s.DxfColourIndex = s.cached_index;
                 return;
             }
-            auto point = [](std::int32_t c, float& x, float& y, float& z) {
-                float h = 0, sat = 0, v = 0;
-                yyrgbhsv(c, h, sat, v);
-                x = sat * v * std::cos(h);
-                y = sat * v * std::sin(h);
-                z = v;
-            };
-            float x = 0, y = 0, z = 0;
-            point(rgb, x, y, z);
+            const ColourPoint p = colour_point(rgb);
             std::int32_t best = 7;
             float best_distance = 9999999.0f;
             const auto& palette = aci_palette();
+            const auto& points = aci_points();
             for (std::int32_t i = 1; i <= 255; ++i) {
-                const std::int32_t c = palette[static_cast<std::size_t>(i)];
-                if (c == rgb) {
+                const auto at = static_cast<std::size_t>(i);
+                if (palette[at] == rgb) {
                     best = i;
                     break;
                 }
-                float px = 0, py = 0, pz = 0;
-                point(c, px, py, pz);
-                const float d = (px - x) * (px - x) + (py - y) * (py - y) + (pz - z) * (pz - z);
+                const ColourPoint& q = points[at];
+                const float d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z);
                 if (d < best_distance) {
                     best_distance = d;
                     best = i;
