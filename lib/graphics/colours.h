@@ -55,6 +55,10 @@ struct PaletteTables {
     std::array<float, PaletteEntries> cone_v{};
     // Last result of yycnum, returned for colour counts that do not occur.
     std::int32_t last_cnum = 0;
+    // The last colour yyrgbto8 looked up and its entry, while no entry has
+    // changed: a map sets the same colour for cell after cell.
+    bool nearest_known = false;
+    std::int32_t nearest_rgb = 0, nearest_index = 0;
 };
 
 extern PaletteTables palettes;

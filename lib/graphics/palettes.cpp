@@ -59,7 +59,28 @@ void cone_point(std::int32_t rgb, float& x, float& y, float& v) {
 
 void set_cone(int index) {
     const auto i = static_cast<std::size_t>(index);
+    palettes.nearest_known = false;
     cone_point(palettes.current[i], palettes.cone_x[i], palettes.cone_y[i], palettes.cone_v[i]);
+}
+
+// The entry of that colour, or the entry nearest to it in the HSV cone.
+std::int32_t nearest_entry(const PaletteTables& p, std::int32_t rgb) {
+    for (int i = 0; i < PaletteEntries; ++i)
+        if (p.current[static_cast<std::size_t>(i)] == rgb) return i;
+    float x = 0.0f, y = 0.0f, v = 0.0f;
+    cone_point(rgb, x, y, v);
+    float best = 9999999.0f;
+    std::int32_t index = 0;
+    for (int i = 0; i < PaletteEntries; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const float dx = x - p.cone_x[k], dy = y - p.cone_y[k], dv = v - p.cone_v[k];
+        const float d = dx * dx + dy * dy + dv * dv;
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    return index;
 }
 
 template <std::size_t Size>
@@ -124,25 +145,15 @@ void yypalrgb(std::int32_t colour, std::int32_t& r, std::int32_t& g, std::int32_
 }
 
 void yyrgbto8(std::int32_t rgb, std::int32_t& index) {
-    const PaletteTables& p = palettes;
-    for (int i = 0; i < PaletteEntries; ++i)
-        if (p.current[static_cast<std::size_t>(i)] == rgb) {
-            index = i;
-            return;
-        }
-    float x = 0.0f, y = 0.0f, v = 0.0f;
-    cone_point(rgb, x, y, v);
-    float best = 9999999.0f;
-    index = 0;
-    for (int i = 0; i < PaletteEntries; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const float dx = x - p.cone_x[k], dy = y - p.cone_y[k], dv = v - p.cone_v[k];
-        const float d = dx * dx + dy * dy + dv * dv;
-        if (d < best) {
-            best = d;
-            index = i;
-        }
+    PaletteTables& p = palettes;
+    if (p.nearest_known && p.nearest_rgb == rgb) {
+        index = p.nearest_index;
+        return;
     }
+    p.nearest_known = true;
+    p.nearest_rgb = rgb;
+    index = nearest_entry(p, rgb);
+    p.nearest_index = index;
 }
 
 void igrpalettergb(std::int32_t index, std::int32_t r, std::int32_t g, std::int32_t b,
