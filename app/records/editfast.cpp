@@ -53,33 +53,6 @@ void append_i(std::string& out, long long v, int w) {
 
 namespace {
 
-// |v| to d decimals as "digits.digits" at text, for a v that a float holds
-// and d <= 9: |v| times 10^d is then exact in double precision (24 bits of
-// the float and at most 21 of 5^d), and rounding it to a whole number, half
-// way up (away from zero), gives the digits the fixed form rounds to. The
-// end of the text, or nullptr for other values.
-char* fixed_of_float(double v, int d, char* text) {
-    static constexpr double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (d > 9 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
-    const double y = std::fabs(v) * p10[d];
-    if (!(y < 0x1p53)) return nullptr;
-    const double whole = std::floor(y), rest = y - whole;
-    auto m = static_cast<std::uint64_t>(whole);
-    if (rest >= 0.5) ++m;
-    // The digits, with zeros before them up to one before the point.
-    char digits[32];
-    int n = 0;
-    const std::size_t count = std::to_chars(digits + 16, digits + sizeof digits, m).ptr - (digits + 16);
-    for (int k = static_cast<int>(count); k <= d; ++k) digits[n++] = '0';
-    std::memmove(digits + n, digits + 16, count);
-    n += static_cast<int>(count);
-    const int before = n - d;
-    std::memcpy(text, digits, static_cast<std::size_t>(before));
-    text[before] = '.';
-    std::memcpy(text + before + 1, digits + before, static_cast<std::size_t>(d));
-    return text + n + 1;
-}
-
 constexpr std::uint64_t Pow10[] = {1ULL,
                                    10ULL,
                                    100ULL,
@@ -170,39 +143,12 @@ bool float_digits(double v, int d, std::uint64_t& q, int& x) {
 }  // namespace
 
 void append_f(std::string& out, double v, int w, int d) {
-    // Everything the files never meet takes the general writer.
-    if (!std::isfinite(v) || d < 0 || d > 30 || w <= 0 || w > 60) {
+    // The program writes nothing for a width of 0, asterisks for no digits.
+    if (w <= 0 || d < 0) {
         out += edit_f(v, w, d);
         return;
     }
-    char text[80];
-    char* const digits = text + 1;   // room for the sign before them
-    char* end = fixed_of_float(v, d, digits);
-    if (!end) {
-        // std::to_chars takes the even digit half way between two texts:
-        // where that falls short of the writer's, the writer writes it.
-        const auto r = std::to_chars(digits, text + sizeof text - 1, std::fabs(v), std::chars_format::fixed, d);
-        if (r.ec != std::errc() || even_digit_falls_short(std::fabs(v), d)) {
-            out += edit_f(v, w, d);   // far too wide (asterisks), or half way
-            return;
-        }
-        end = r.ptr;
-        if (d == 0) *end++ = '.';
-    }
-    // A value that rounds to zero is written without a sign.
-    bool nonzero = false;
-    for (const char* c = digits; c < end; ++c) nonzero |= *c >= '1' && *c <= '9';
-    const bool neg = std::signbit(v) && nonzero;
-    char* begin = digits;
-    if (neg) *--begin = '-';
-    auto n = static_cast<std::size_t>(end - begin);
-    if (n > static_cast<std::size_t>(w) && d > 0 && digits[0] == '0' && digits[1] == '.') {
-        // Without the 0 before the point, unless it is the only digit.
-        begin = digits + 1;
-        if (neg) *--begin = '-';
-        --n;
-    }
-    if (!put_right(out, begin, n, w)) out.append(static_cast<std::size_t>(w), '*');
+    append_fixed_field(out, v, w, d);
 }
 
 void append_g(std::string& out, double v, int w, int d) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
+#include "lib/window/fmtwrite.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "lib/raster/imagefiles.h"
@@ -35,59 +34,17 @@ std::int32_t driver_text_count() {
 std::int32_t driver_point_count() { return std::clamp<std::int32_t>(drvargs.N, 0, WorkBlockPoints); }
 
 std::string fixed_real(float value, int w, int d) {
-    static constexpr std::uint64_t Scales[10] = {1,      10,      100,      1000,      10000,
-                                                 100000, 1000000, 10000000, 100000000, 1000000000};
-    constexpr std::uint64_t Limit = 9000000000000000000u;
     d = std::clamp(d, 0, 9);
     if (!std::isfinite(value)) value = 0.0f;
-    const bool below_zero = value < 0.0f;
-    // |value| = m * 2^e with m below 2^24, so m * 10^d (below 2^54) and the
-    // value times 10^d are exact in integers, and rounding half away from
-    // zero looks at the first bit shifted out.
-    int e = 0;
-    const float fraction = std::frexp(std::fabs(value), &e);
-    const std::uint64_t a = static_cast<std::uint64_t>(std::ldexp(fraction, 24)) * Scales[d];
-    e -= 24;
-    std::uint64_t scaled = 0;
-    bool fits = true;
-    if (e >= 0) {
-        fits = e < 63 && a <= ((Limit - 1) >> e);
-        if (fits) scaled = a << e;
-    } else if (-e < 64) {
-        scaled = a >> -e;
-        if ((a >> (-e - 1)) & 1u) ++scaled;
-    }
-    // A value that rounds to zero is written without its sign.
-    const bool negative = below_zero && (!fits || scaled != 0);
-    // The digits, at least d + 1 of them, with the point before the last d,
-    // gathered from the end of the buffer.
-    char buffer[64];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    if (fits) {
-        int k = 0;
-        do {
-            if (d > 0 && k == d) *--p = '.';
-            *--p = static_cast<char>('0' + scaled % 10);
-            scaled /= 10;
-            ++k;
-        } while (scaled != 0 || k <= d);
-    } else {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.*Lf", d, std::fabs(static_cast<long double>(value)));
-        p = end - n;
-        std::memmove(p, buffer, static_cast<std::size_t>(n));
-    }
-    auto n = static_cast<std::size_t>(end - p);
-    // Like the library's writer, a fraction loses its leading zero only when
-    // the field has no room for it.
-    if (n > 1 && p[0] == '0' && p[1] == '.' && static_cast<int>(n) + (negative ? 1 : 0) > w) {
-        ++p;
-        --n;
-    }
-    const std::size_t used = n + (negative ? 1 : 0);
-    std::string s(w > 0 && static_cast<std::size_t>(w) > used ? static_cast<std::size_t>(w) - used : 0, ' ');
-    if (negative) s += '-';
-    s.append(p, n);
+    std::string s;
+    append_fixed_field(s, value, std::max(w, 0), d);
+    if (s.empty() || s[0] != '*') return s;
+    // Too wide for the field: as wide as the number, a fraction without the
+    // 0 before its point, as the writer drops it where room is short.
+    s.clear();
+    append_fixed_field(s, value, 0, d);
+    const std::size_t at = s[0] == '-' ? 1 : 0;
+    if (d > 0 && s.compare(at, 2, "0.") == 0) s.erase(at, 1);
     return s;
 }
 

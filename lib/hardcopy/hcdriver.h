@@ -41,8 +41,8 @@ bool driver_load_image(std::vector<std::int32_t>& pixels);
 // field cannot hold is written with all the digits it needs instead of w
 // asterisks: readers of these files take any width, but no reader takes
 // asterisks. A value that is not a number or infinite is written as 0.
-// The text is the writer's (a test compares them on every field the drivers
-// use); the digits are made here, as fast as a file's inner loop needs.
+// The text is the writer's fixed-field routine's (append_fixed_field), made
+// as fast as a file's inner loop needs; d is taken within 0..9.
 std::string fixed_real(float value, int w, int d);
 // VALUE with Iw, widened in the same way.
 std::string fixed_int(std::int64_t value, int w);

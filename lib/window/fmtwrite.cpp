@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -292,6 +293,37 @@ std::string edit_general(double v, int w, int d, int e, int k, bool& ok) {
     return edit_exponent(v, w, d, e, k);
 }
 
+// |v| rounded to d <= 9 decimals, times 10^d, for a v that a float holds:
+// |v| times 10^d is then exact in double precision (24 bits of the float and
+// at most 21 of 5^d), and rounding it to a whole number, half way up (away
+// from zero), gives the digits the fixed form rounds to. False for other
+// values.
+bool float_fixed_scaled(double v, int d, std::uint64_t& m) {
+    static constexpr double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (d > 9 || static_cast<double>(static_cast<float>(v)) != v) return false;
+    const double y = std::fabs(v) * p10[d];
+    if (!(y < 0x1p53)) return false;
+    const double whole = std::floor(y);
+    m = static_cast<std::uint64_t>(whole) + (y - whole >= 0.5 ? 1 : 0);
+    return true;
+}
+
+// The fixed text of m / 10^d, "digits.digits" with at least one digit before
+// the point, written backwards so that it ends at end; its start.
+char* fixed_digits_before(std::uint64_t m, int d, char* end) {
+    char* p = end;
+    for (int k = 0; k < d; ++k) {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    return p;
+}
+
 int put(std::string& text, const std::string& field) {
     if (field.size() > text.size()) return FormatWriteOverflow;
     std::fill(text.begin(), text.end(), ' ');
@@ -386,6 +418,55 @@ bool edit_real_field(double value, const EditDescriptor& desc, std::string& fiel
         }
         default:
             return false;
+    }
+}
+
+void append_fixed_field(std::string& out, double v, int w, int d) {
+    // Everything the files never meet takes the general writer.
+    if (!std::isfinite(v) || d < 0 || d > 30 || w < 0 || w > 60) {
+        out += edit_fixed(v, w, d, 0);
+        return;
+    }
+    // The text "digits.digits" (a 0 before the point when there is no other
+    // digit) ends at the end of the buffer, with room for a sign before it.
+    char text[80];
+    char* const end = text + sizeof text;
+    char* digits = nullptr;
+    bool nonzero = false;
+    if (std::uint64_t m = 0; float_fixed_scaled(v, d, m)) {
+        digits = fixed_digits_before(m, d, end);
+        nonzero = m != 0;
+    } else {
+        // std::to_chars takes the even digit half way between two texts:
+        // where that falls short of the writer's, the writer writes it.
+        char* const from = text + 1;
+        const auto r = std::to_chars(from, end - 1, std::fabs(v), std::chars_format::fixed, d);
+        if (r.ec != std::errc() || even_digit_falls_short(std::fabs(v), d)) {
+            out += edit_fixed(v, w, d, 0);   // far too wide, or half way
+            return;
+        }
+        char* last = r.ptr;
+        if (d == 0) *last++ = '.';
+        digits = end - (last - from);
+        std::memmove(digits, from, static_cast<std::size_t>(last - from));
+        for (const char* c = digits; c < end; ++c) nonzero |= *c >= '1' && *c <= '9';
+    }
+    // A value that rounds to zero is written without a sign.
+    const bool neg = std::signbit(v) && nonzero;
+    auto n = static_cast<std::size_t>(end - digits) + (neg ? 1 : 0);
+    if (w > 0 && n > static_cast<std::size_t>(w) && d > 0 && digits[0] == '0') {
+        // Without the 0 before the point, unless it is the only digit.
+        ++digits;
+        --n;
+    }
+    if (neg) *--digits = '-';
+    if (w == 0) {
+        out.append(digits, n);
+    } else if (n > static_cast<std::size_t>(w)) {
+        out.append(static_cast<std::size_t>(w), '*');
+    } else {
+        out.append(static_cast<std::size_t>(w) - n, ' ');
+        out.append(digits, n);
     }
 }
 

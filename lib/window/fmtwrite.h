@@ -53,6 +53,12 @@ bool edit_real_field(double value, const EditDescriptor& desc, std::string& fiel
 // (10^x <= a < 10^(x+1)).
 bool even_digit_falls_short(double a, int k);
 
+// Appends the field of v under Fw.d (no scale factor): the characters
+// edit_real_field writes for it, w 0 as wide as the number, asterisks where
+// it does not fit, for any w >= 0 and d >= 0. Made without the general
+// writer's steps for the fields files write value by value.
+void append_fixed_field(std::string& out, double v, int w, int d);
+
 // Write an integer (I, or G acting as I) or a real (F, E, G) at the start of
 // the text, the rest of it blank. On failure the text is left unchanged and
 // the status says why.

@@ -29,14 +29,15 @@ protected:
 TEST_F(Writers, FixedFieldsMatchTheLibraryWriterWhereTheyFit) {
     std::vector<float> values = {0.0f,   -0.0f,  0.5f,    -0.5f,   0.125f,  -0.125f, 0.005f, 0.015f, 1.0f / 3,
                                  12.0f,  12.25f, 99.995f, 100.1f,  -2.5f,   3.14159f, 1e-7f, -1e-7f, 755.99f,
-                                 999999.99f, 123456.789f, -99999.99f};
+                                 999999.99f, 123456.789f, -99999.99f, -847.0f, -847.5f, 0.4999f, -0.4999f,
+                                 1e-20f,      -1e-40f,     1e20f,       3.4e38f,     -3.4e38f};
     for (int i = -2000; i <= 2000; i += 7) values.push_back(static_cast<float>(i) / 64.0f);
     // Floats of every magnitude from 1e-9 to 2e9, both signs, with their
     // last bits spread: the digits are made from the binary value exactly.
     for (std::uint32_t bits = 0x30000000u; bits < 0x4F000000u; bits += 0x00012345u)
         for (std::uint32_t sign : {0u, 0x80000000u}) values.push_back(std::bit_cast<float>(bits | sign));
     for (int w : {5, 8, 9, 15})
-        for (int d : {1, 2, 4, 6}) {
+        for (int d : {0, 1, 2, 4, 6}) {
             if (d >= w - 1) continue;
             const std::string format = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
             for (float v : values) {
@@ -53,12 +54,18 @@ TEST_F(Writers, FixedFieldsMatchTheLibraryWriterWhereTheyFit) {
     };
     for (const Wide& c : {Wide{1718.28f, 5, 1, "1718.3"}, Wide{-1234567.0f, 9, 2, "-1234567.00"},
                           Wide{12345678.0f, 8, 2, "12345678.00"}, Wide{1e10f, 15, 6, "10000000000.000000"},
-                          Wide{NAN, 8, 2, "    0.00"}, Wide{INFINITY, 5, 1, "  0.0"}})
+                          Wide{NAN, 8, 2, "    0.00"}, Wide{INFINITY, 5, 1, "  0.0"}, Wide{-INFINITY, 3, 0, " 0."},
+                          // Whole numbers keep their point, as the writer's do.
+                          Wide{-847.0f, 6, 0, " -847."}, Wide{-847.0f, 4, 0, "-847."}, Wide{2.5f, 4, 0, "  3."},
+                          Wide{-2.5f, 4, 0, " -3."}, Wide{0.4f, 1, 0, "0."}, Wide{-0.4f, 3, 0, " 0."},
+                          // A fraction too wide loses its 0 before the point.
+                          Wide{0.5f, 2, 2, ".50"}, Wide{-0.125f, 3, 2, "-.13"}, Wide{-0.125f, 5, 2, "-0.13"}})
         EXPECT_EQ(fixed_real(c.v, c.w, c.d), c.text) << c.v;
-    // The fields the drivers write (HP-GL's pen widths and angles, the
-    // PostScript, SVG and DXF numbers), every value: the library's writer's
-    // text, and where that is asterisks the writer's text as wide as the
-    // number needs, a fraction without its 0 where that is shorter.
+    // The fields the drivers write (HP-GL's pen widths, scales and
+    // directions, PostScript's numbers, translations, scales and angles, the
+    // SVG and DXF numbers) and whole numbers in F.0, every value: the library's
+    // writer's text, and where that is asterisks the writer's text as wide as
+    // the number needs, a fraction without its 0 where that is shorter.
     const auto widened = [](float v, int w, int d) {
         std::string field;
         EditDescriptor desc{.kind = 'F', .w = w, .d = d};
@@ -71,7 +78,8 @@ TEST_F(Writers, FixedFieldsMatchTheLibraryWriterWhereTheyFit) {
         edit_real_field(v, desc, narrower);
         return narrower[0] != '*' ? narrower : field;
     };
-    for (auto [w, d] : {std::pair{3, 1}, {4, 2}, {5, 3}, {6, 3}, {7, 1}, {8, 2}, {9, 2}, {10, 4}, {15, 6}})
+    for (auto [w, d] : {std::pair{3, 1}, {4, 2}, {5, 1}, {5, 3}, {6, 3}, {7, 1}, {8, 1}, {8, 2}, {8, 4}, {9, 2},
+                        {10, 4}, {15, 6}, {1, 0}, {4, 0}, {5, 0}, {9, 0}})
         for (float v : values) EXPECT_EQ(fixed_real(v, w, d), widened(v, w, d)) << v << " F" << w << "." << d;
     EXPECT_EQ(fixed_int(42, 5), "   42");
     EXPECT_EQ(fixed_int(123456, 3), "123456");

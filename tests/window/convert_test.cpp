@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "lib/window/convert.h"
 #include "lib/window/errors.h"
@@ -291,4 +294,52 @@ TEST_F(ConvertTest, DecimalCharacterIsFetchedButNotUsed) {
     conversion_state.pGradientFill = 1;
     yygradfilltype(type);
     EXPECT_EQ(type, 2);
+}
+
+// The writer's fixed fields made fast: for every width (0, as wide as the
+// number, and beyond the widths the short way takes) and every decimal count
+// (from the whole numbers of F.0 to beyond a float's digits), the characters
+// of the writer, appended after what the text holds. The values: exact
+// halves at each place (odd numbers over powers of two), doubles half way
+// that a float does not hold, signs, zeros, values that round to zero or
+// into a new decade, tiny and huge ones, the ends of both ranges, and
+// non-numbers.
+TEST(FixedField, EqualsTheWriterForEveryWidthAndDecimalCount) {
+    std::vector<double> values = {0.0,     -0.0,      0.5,         -0.5,       2.5,         -2.5,     0.05,
+                                  9.995,   -9.995,    99.5,        999.5,      0.0049,      -0.0049,  1.0 / 3,
+                                  -2.0 / 3, 847.0,    -847.0,      -847.5,     0.999999999, 1e-7,     -1e-7,
+                                  1e-30,   1e-45,     5e-324,      1e15,       1e16 + 2,    -1e19,    1e22,
+                                  1e300,   -1e308,    3.4028235e38, 2.2250738585072014e-308,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int j = 1; j <= 14; ++j)
+        for (int odd : {1, 3, 77, 12345})
+            for (double sign : {1.0, -1.0}) {
+                values.push_back(sign * std::ldexp(odd, -j));
+                values.push_back(sign * (1e8 + std::ldexp(odd, -j)));   // not a float
+            }
+    for (int p = -12; p <= 20; ++p) {
+        const double t = std::pow(10.0, p);
+        for (double f : {1.0, 0.99999995, 0.5, 0.55, 4.9999999})
+            for (double sign : {1.0, -1.0}) {
+                values.push_back(sign * t * f);
+                values.push_back(static_cast<float>(sign * t * f));
+            }
+    }
+    std::uint32_t s = 4711;
+    for (int i = 0; i < 300; ++i) {
+        s = s * 1664525u + 1013904223u;
+        const double u = static_cast<double>(s >> 8) / (1u << 24) - 0.5;
+        values.push_back(static_cast<float>(u * std::pow(10.0, i % 24 - 10)));
+        values.push_back(u * std::pow(10.0, i % 24 - 10));
+    }
+    for (int w = 0; w <= 62; ++w)
+        for (int d = 0; d <= 32; ++d)
+            for (const double v : values) {
+                std::string want;
+                ASSERT_TRUE(edit_real_field(v, EditDescriptor{.kind = 'F', .w = w, .d = d}, want));
+                std::string fast = "x";
+                append_fixed_field(fast, v, w, d);
+                ASSERT_EQ(fast, "x" + want) << "F" << w << "." << d << " of " << v;
+            }
 }
