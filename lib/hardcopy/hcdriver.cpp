@@ -265,9 +265,23 @@ void hpgl_line(std::string_view line) {
     yyhpg7();
 }
 
+namespace {
+
+// hpgl_int's text appended to out, whose memory a caller keeps: a plot is
+// millions of coordinates.
+void append_hpgl_int(std::string& out, std::int64_t value, int w) {
+    char digits[24];
+    const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
+    out.append(n < width ? width - n : 1, ' ');
+    out.append(digits, n);
+}
+
+}  // namespace
+
 std::string hpgl_int(std::int64_t value, int w) {
-    std::string s = fixed_int(value, w);
-    if (static_cast<int>(s.size()) >= w && s[0] != ' ') s.insert(0, 1, ' ');
+    std::string s;
+    append_hpgl_int(s, value, w);
     return s;
 }
 
@@ -304,7 +318,11 @@ void yyhpg7() {
 }
 
 void yyhpg1(std::string_view command, float x, float y) {
-    hpgl_line(std::string(command.substr(0, 2)) + hpgl_int(hpgl_user_x(x), 6) + hpgl_int(hpgl_user_y(y), 6));
+    static std::string line;
+    line.assign(command.substr(0, 2));
+    append_hpgl_int(line, hpgl_user_x(x), 6);
+    append_hpgl_int(line, hpgl_user_y(y), 6);
+    hpgl_line(line);
 }
 
 void yyhpg2(std::string_view text) {
@@ -317,7 +335,11 @@ void yyhpg3(std::string_view command) { hpgl_line(command); }
 
 void yyhpg4(float x, float y) {
     if (!metadata_on()) return;
-    hpgl_line("SC-9 " + hpgl_int(hpgl_user_x(x), 6) + hpgl_int(hpgl_user_y(y), 6) + " 0");
+    static std::string line;
+    line.assign("SC-9 ");
+    append_hpgl_int(line, hpgl_user_x(x), 6);
+    append_hpgl_int(line, hpgl_user_y(y), 6);
+    hpgl_line(line.append(" 0"));
 }
 
 void yyhpg5(float a, float b) {
