@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int PropEnabled = 1, PropChecked = 2;
 constexpr int AboutDialog = 105, AboutOk = 1, AboutClose = 2;
 // Both leave the user in the directory chosen from. A model or map that is
 // not there cannot be created by choosing it, so a file to read must exist.
@@ -77,11 +76,7 @@ constexpr int CommonDialogFailed = 1004;
 constexpr int PrinterDriver = 10, MetafileDriver = 11;
 
 // The library's text of one of its error numbers.
-std::string library_text(int error) {
-    std::string text(ReportLineLength, ' ');
-    winfoerrormessage(error, text, ErrorTextLibrary);
-    return txt_c(text);
-}
+std::string library_text(int error) { return std::string(txt_trim(yyerrortext(error))); }
 
 // The profile window while it is open, the map view otherwise.
 void draw_current_picture() {
@@ -141,19 +136,19 @@ void model_loaded() {
     m.showcontour = 0;
     m.showmesh = 1;
     m.loaded = 1;
-    WMenuSetState(MenuNetwork, PropChecked, 1);
-    WMenuSetState(MenuFilled, PropChecked, 1);
-    WMenuSetState(MenuIso, PropChecked, 0);
+    WMenuSetState(MenuNetwork, MenuStateChecked, 1);
+    WMenuSetState(MenuFilled, MenuStateChecked, 1);
+    WMenuSetState(MenuIso, MenuStateChecked, 0);
     WindowTitle("Zeltramo 2.1  " + txt_c(m.femname));
     if (default_grid()) {
         // The default grid is a regular grid: a MODFLOW grid of the model
         // before would otherwise still be calculated.
         m.mfgrid = 0;
         dat18.gridtype = GridArcInfo;
-        WMenuSetState(MenuArcInfo, PropChecked, 1);
-        WMenuSetState(MenuSurfer, PropChecked, 0);
-        WMenuSetState(MenuModflow, PropChecked, 0);
-        WMenuSetState(MenuFilled, PropEnabled, 0);
+        WMenuSetState(MenuArcInfo, MenuStateChecked, 1);
+        WMenuSetState(MenuSurfer, MenuStateChecked, 0);
+        WMenuSetState(MenuModflow, MenuStateChecked, 0);
+        WMenuSetState(MenuFilled, MenuStateEnabled, 0);
     }
     set_model_set(1);
     m.optstate[3] = 1;

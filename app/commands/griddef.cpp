@@ -25,7 +25,6 @@ namespace {
 // Dialog and field identifiers.
 constexpr int DlgSurfer = 101, DlgArcInfo = 103, DlgModflow = 104;
 constexpr int BtnOk = 1, BtnCancel = 2, BtnMaxGrid = 1117, BtnDelr = 1053, BtnDelc = 1054;
-constexpr int PropEnabled = 1, PropChecked = 2;
 
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }
 
@@ -60,12 +59,12 @@ struct GridSnapshot {
     struct Mark {
         int item, kind, state;
     };
-    std::array<Mark, 6> marks{{{MenuModflow, PropChecked, -1},
-                               {MenuSurfer, PropChecked, -1},
-                               {MenuArcInfo, PropChecked, -1},
-                               {MenuFilled, PropChecked, -1},
-                               {MenuIso, PropChecked, -1},
-                               {MenuIso, PropEnabled, -1}}};
+    std::array<Mark, 6> marks{{{MenuModflow, MenuStateChecked, -1},
+                               {MenuSurfer, MenuStateChecked, -1},
+                               {MenuArcInfo, MenuStateChecked, -1},
+                               {MenuFilled, MenuStateChecked, -1},
+                               {MenuIso, MenuStateChecked, -1},
+                               {MenuIso, MenuStateEnabled, -1}}};
     void save() {
         d8 = dat8;
         d12 = dat12;
@@ -123,7 +122,7 @@ constexpr GridField ModflowFields[] = {{1049, TxX0}, {1050, TxY0}, {1051, TxRot}
 
 // The grid type's menu item checked, the other two not.
 void check_grid_menu(int item) {
-    for (int m : {MenuSurfer, MenuArcInfo, MenuModflow}) WMenuSetState(m, PropChecked, m == item ? 1 : 0);
+    for (int m : {MenuSurfer, MenuArcInfo, MenuModflow}) WMenuSetState(m, MenuStateChecked, m == item ? 1 : 0);
 }
 
 void put_fields(std::span<const GridField> fields) {
@@ -214,7 +213,7 @@ void cmd_surfer() {
     mainstate.selflags = 2;
     dat18.gridtype = GridSurfer;
     check_grid_menu(MenuSurfer);
-    WMenuSetState(MenuIso, PropEnabled, 1);
+    WMenuSetState(MenuIso, MenuStateEnabled, 1);
     if (dat8.nx >= 2 && dat8.ny >= 2) {
         dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(dat8.nx - 1);
         dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(dat8.ny - 1);
@@ -276,9 +275,9 @@ void cmd_arcinfo() {
     dat18.gridtype = GridArcInfo;
     mainstate.plotmode = 1;
     check_grid_menu(MenuArcInfo);
-    WMenuSetState(MenuIso, PropChecked, 0);
-    WMenuSetState(MenuIso, PropEnabled, 0);
-    WMenuSetState(MenuFilled, PropChecked, 1);
+    WMenuSetState(MenuIso, MenuStateChecked, 0);
+    WMenuSetState(MenuIso, MenuStateEnabled, 0);
+    WMenuSetState(MenuFilled, MenuStateChecked, 1);
     // The dialog opens on the grid in force: the cell size and corner of an
     // Arc-Info grid kept from before would not fit the counts of another.
     if (was != InForce::ArcInfo) take_arcinfo_form(was);

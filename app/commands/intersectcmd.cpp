@@ -23,7 +23,6 @@ IntersectState intersect_state;
 namespace {
 
 constexpr int DialogIntersect = 108;
-constexpr int PropChecked = 2;
 
 }  // namespace
 
@@ -62,7 +61,7 @@ void cmd_intersect() {
         for (const Browse& b : browse)
             if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
     }
-    WMenuSetState(MenuNodalAreas, PropChecked, 1);
+    WMenuSetState(MenuNodalAreas, MenuStateChecked, 1);
     WDialogGetString(1101, st.riverfile);
     WDialogGetString(1102, st.wlevelfile);
     WDialogGetString(1103, st.blevelfile);

@@ -56,7 +56,6 @@
 namespace {
 
 constexpr std::string_view Title = "Zeltramo 2.1";
-constexpr int PropEnabled = 1, PropChecked = 2;
 
 // The items that need a model: the Save, Profile, Grid, Plot and (Un)Zoom
 // pop-ups and Options, Calculation, Intersect and Flowlines.
@@ -120,7 +119,7 @@ void settings_start() {
         app_input_error("no quantity to interpolate is named in " + settings_file_name() + "; choose one under Options");
     set_model_set(1);
     const int item = dat18.gridtype == GridSurfer ? MenuSurfer : dat18.gridtype == GridArcInfo ? MenuArcInfo : MenuModflow;
-    WMenuSetState(item, PropChecked, 1);
+    WMenuSetState(item, MenuStateChecked, 1);
 }
 
 using Command = void (*)();
@@ -176,7 +175,7 @@ bool carries_pointer(std::int32_t type) {
 
 void toggle(std::int32_t& flag, int item) {
     flag = flag == 0 ? 1 : 0;
-    WMenuSetState(item, PropChecked, flag);
+    WMenuSetState(item, MenuStateChecked, flag);
 }
 
 }  // namespace
@@ -195,7 +194,7 @@ void reset_main_state() {
 void install_progress_links() { progress_links = {onemoment, plot, pltnetw, triangle_outline, logo}; }
 
 void set_model_set(int state) {
-    for (int id : ModelSet) WMenuSetState(id, PropEnabled, state);
+    for (int id : ModelSet) WMenuSetState(id, MenuStateEnabled, state);
 }
 
 bool find_home() {
@@ -374,7 +373,7 @@ void handle_message(std::int32_t type, const WindowMessage& msg) {
     wmessageenable(MsgExpose, 1);
     for (int d = 101; d <= 104; ++d) app_unload_dialog(d);
     if (type == MsgMouseDown && m.shownodal == 1) nodal_readout(m.px, m.py);
-    WMenuSetState(MenuFilled, PropEnabled, dat18.gridtype == GridArcInfo ? 0 : 1);
+    WMenuSetState(MenuFilled, MenuStateEnabled, dat18.gridtype == GridArcInfo ? 0 : 1);
     switch (type) {
         case MsgMenu: run_command(msg.VALUE1); break;
         case MsgExpose:
@@ -425,15 +424,15 @@ void cmd_gridpoints() {
 }
 
 void cmd_filled_contours() {
-    WMenuSetState(MenuFilled, PropChecked, 1);
-    WMenuSetState(MenuIso, PropChecked, 0);
+    WMenuSetState(MenuFilled, MenuStateChecked, 1);
+    WMenuSetState(MenuIso, MenuStateChecked, 0);
     mainstate.plotmode = 1;
     redraw_view();
 }
 
 void cmd_isolines() {
-    WMenuSetState(MenuFilled, PropChecked, 0);
-    WMenuSetState(MenuIso, PropChecked, 1);
+    WMenuSetState(MenuFilled, MenuStateChecked, 0);
+    WMenuSetState(MenuIso, MenuStateChecked, 1);
     mainstate.plotmode = -1;
     redraw_view();
 }

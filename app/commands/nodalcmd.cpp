@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr int PropChecked = 2;
 
 }  // namespace
 
 void cmd_nodal_areas() {
     MainState& m = mainstate;
     m.shownodal = m.shownodal == 0 ? 1 : 0;
-    WMenuSetState(MenuNodalAreas, PropChecked, m.shownodal);
+    WMenuSetState(MenuNodalAreas, MenuStateChecked, m.shownodal);
     redraw_view();
 }

@@ -339,7 +339,7 @@ void cmd_center() {
 }
 
 void cmd_zoom() {
-    WMenuSetState(MenuZoom, 1, 0);
+    WMenuSetState(MenuZoom, MenuStateEnabled, 0);
     band_start();
     instruction("left mousebutton to define window");
     wmessageenable(MsgMouseMove, 1);
@@ -352,7 +352,7 @@ void cmd_zoom() {
     wmessageenable(MsgMouseMove, 0);
     wmessageenable(MsgMouseUp, 0);
     band_end();
-    WMenuSetState(MenuZoom, 1, 1);
+    WMenuSetState(MenuZoom, MenuStateEnabled, 1);
     redraw_view();
 }
 

@@ -48,11 +48,23 @@ std::string fixed_real(float value, int w, int d) {
     return s;
 }
 
-std::string fixed_int(std::int64_t value, int w) {
+namespace {
+
+// VALUE right-aligned in W characters, appended to OUT, with at least BLANKS
+// blanks before it however wide it is.
+void append_int_field(std::string& out, std::int64_t value, int w, std::size_t blanks) {
     char digits[24];
     const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    std::string s(w > 0 && static_cast<std::size_t>(w) > n ? static_cast<std::size_t>(w) - n : 0, ' ');
-    s.append(digits, n);
+    const std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
+    out.append(std::max(n < width ? width - n : 0, blanks), ' ');
+    out.append(digits, n);
+}
+
+}  // namespace
+
+std::string fixed_int(std::int64_t value, int w) {
+    std::string s;
+    append_int_field(s, value, w, 0);
     return s;
 }
 
@@ -269,13 +281,7 @@ namespace {
 
 // hpgl_int's text appended to out, whose memory a caller keeps: a plot is
 // millions of coordinates.
-void append_hpgl_int(std::string& out, std::int64_t value, int w) {
-    char digits[24];
-    const auto n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    const std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
-    out.append(n < width ? width - n : 1, ' ');
-    out.append(digits, n);
-}
+void append_hpgl_int(std::string& out, std::int64_t value, int w) { append_int_field(out, value, w, 1); }
 
 }  // namespace
 

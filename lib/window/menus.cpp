@@ -368,9 +368,9 @@ void yymnchck(std::int32_t& id, std::int32_t state) {
 }
 
 void WMenuSetState(std::int32_t id, std::int32_t kind, std::int32_t state) {
-    if ((kind != 1 && kind != 2) || (state != 0 && state != 1)) return;
+    if ((kind != MenuStateEnabled && kind != MenuStateChecked) || (state != 0 && state != 1)) return;
     std::int32_t status = id;
-    if (kind == 1)
+    if (kind == MenuStateEnabled)
         yymngrey(status, state);
     else
         yymnchck(status, state);
@@ -381,7 +381,7 @@ void yymngflg(std::int32_t id, std::int32_t kind, std::int32_t& result) {
     const std::int32_t slot = menu_slot();
     const std::int32_t st = os_get_menu_state(wtab.hMenuRoot[ix(slot)], static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND);
     if (st != -1) {
-        if (kind == 2)
+        if (kind == MenuStateChecked)
             result = (st & OS_MF_CHECKED) ? 1 : 0;
         else
             result = (st & (OS_MF_GRAYED | OS_MF_DISABLED)) ? 0 : 1;

@@ -35,6 +35,8 @@ void yymenuloadrc(OsHandle menu, std::int32_t id);
 void yymnconv(OsHandle menu);
 void yymenuchange(std::int32_t& id, std::int32_t slot);
 void yymnflot(std::int32_t& id, std::int32_t x, std::int32_t y, std::int32_t client);
+// What WMenuSetState (and yymngflg) sets or reads of a menu item.
+constexpr std::int32_t MenuStateEnabled = 1, MenuStateChecked = 2;
 void WMenuSetState(std::int32_t id, std::int32_t kind, std::int32_t state);
 void yymngrey(std::int32_t& id, std::int32_t state);
 void yymnchck(std::int32_t& id, std::int32_t state);

@@ -589,8 +589,8 @@ int os_temp_file_create(std::string_view directory, std::string_view stem, std::
     handle = -1;
     int rc = OS_OK;
     for (int k = 0; k < 100; ++k) {
-        name = std::string(directory) + std::string(stem) + "." + std::to_string(::getpid()) + "." +
-               std::to_string(++counter) + ".tmp";
+        name = os_path_join(directory, std::string(stem) + "." + std::to_string(::getpid()) + "." +
+                                           std::to_string(++counter) + ".tmp");
         rc = os_file_open(name, OS_ACCESS_READ | OS_ACCESS_WRITE, OS_SHARE_NONE, OS_CREATE_NEW, handle);
         if (rc == OS_OK) return OS_OK;
         handle = -1;
