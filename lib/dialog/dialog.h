@@ -114,10 +114,12 @@ void WDialogHide();
 void WDialogUnload(OptInt keep_pages = {});
 void WDialogTitle(std::optional<std::string_view> title = {}, OptInt icon = {});
 void WDialogSetField(std::int32_t field, OptInt caret = {});
-// The button sets, icons and answers of the message box. The default button
-// is named by its answer; the answer of the last box is
+// The button sets, icons and answers of the message box, each a type of its
+// own so that a call names them and cannot swap them: WMessageBox(BoxOk,
+// IconNone, AnswerOk, ...) compiles, WMessageBox(0, 0, 1, ...) does not. The
+// default button is named by its answer; the answer of the last box is
 // dialog_state.last_result (AnswerNone: no box could be shown).
-enum : std::int32_t {
+enum MessageBoxButtons : std::int32_t {
     BoxOk = 0,
     BoxOkCancel = 1,
     BoxRetryCancel = 2,
@@ -125,8 +127,14 @@ enum : std::int32_t {
     BoxYesNoCancel = 4,
     BoxAbortRetryIgnore = 5,
 };
-enum : std::int32_t { IconNone = 0, IconStop = 1, IconQuestion = 2, IconExclamation = 3, IconInformation = 4 };
-enum : std::int32_t {
+enum MessageBoxIcon : std::int32_t {
+    IconNone = 0,
+    IconStop = 1,
+    IconQuestion = 2,
+    IconExclamation = 3,
+    IconInformation = 4,
+};
+enum MessageBoxResult : std::int32_t {
     AnswerNone = -1,
     AnswerCancel = 0,
     AnswerIgnore = 0,
@@ -136,10 +144,11 @@ enum : std::int32_t {
     AnswerNo = 2,
     AnswerAbort = 2,
 };
-// buttons Box..., icon Icon... (others: OK, no icon), default button as the
-// answer of the wanted button.
-void WMessageBox(std::int32_t buttons, std::int32_t icon, std::int32_t default_button, std::string_view text,
-                 std::string_view caption);
+// A value outside the names (one cast from a number) still gives a box: the
+// OK box, no icon, and the last button of the set as default for an answer
+// the set does not have.
+void WMessageBox(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxResult default_button,
+                 std::string_view text, std::string_view caption);
 
 // ---- back ends ------------------------------------------------------------------------------
 void yydialogload(std::int32_t& resource, std::int32_t dialog_id, std::int32_t window);
@@ -215,9 +224,9 @@ private:
     OsHandle owner_, focus_;
 };
 
-// Message box.
-void yymessagebox(std::int32_t buttons, std::int32_t icon, std::int32_t default_position, std::int32_t& result,
-                  std::string_view text, std::string_view caption);
+// Message box: the default button by its position 1..3.
+void yymessagebox(MessageBoxButtons buttons, MessageBoxIcon icon, std::int32_t default_position,
+                  MessageBoxResult& result, std::string_view text, std::string_view caption);
 
 // Whole-dialog services.
 void yydialogtitle(std::int32_t& icon, std::int32_t title_flag, std::string_view title);

@@ -29,13 +29,13 @@ constexpr const char* HtmlFilter = "HTML Files|*.htm;*.html|All Files|*.*|";
 constexpr const char* GridTitle = "Quindarolex Grid Editor";
 
 // The answer of a box; AnswerNone when it could not be shown.
-std::int32_t box(std::int32_t buttons, std::int32_t icon, std::int32_t default_answer, std::string_view text,
+std::int32_t box(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxResult default_answer, std::string_view text,
                  std::string_view title) {
     dialog_state.last_result = AnswerNone;
     WMessageBox(buttons, icon, default_answer, text, title);
     return dialog_state.last_result;
 }
-void tell(std::int32_t icon, std::string_view text, std::string_view title) { box(BoxOk, icon, AnswerOk, text, title); }
+void tell(MessageBoxIcon icon, std::string_view text, std::string_view title) { box(BoxOk, icon, AnswerOk, text, title); }
 
 std::string c_text(const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); }
 

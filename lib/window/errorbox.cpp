@@ -4,7 +4,8 @@
 
 #include "lib/dialog/dialog.h"
 
-void yywmessagebox(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+void yywmessagebox(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxResult default_button,
+                   std::string_view text, std::string_view title) {
     WMessageBox(buttons, icon, default_button, text, title);
 }
 

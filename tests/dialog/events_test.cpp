@@ -186,7 +186,7 @@ TEST_F(DialogTest, AClickMakesAnEmbeddedDialogTheActiveOne) {
             os_set_focus(0);  // the box has the keyboard while it is up
             return OS_IDOK;
         });
-        WMessageBox(0, 0, 1, "Go on", "Question");
+        WMessageBox(BoxOk, IconNone, AnswerOk, "Go on", "Question");
         os_message_box_set_responder({});
         EXPECT_TRUE(embedded_enabled);
         EXPECT_FALSE(top_enabled);

@@ -1,12 +1,31 @@
 #include "tests/dialog/dialog_fixture.h"
 
 #include <functional>
+#include <string_view>
+#include <type_traits>
 
 #include "lib/dialog/commondlg.h"
+#include "lib/window/errorbox.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
 
 namespace {
+
+// The box's buttons, icon and default answer are taken by name only: a bare
+// number, or a name of the wrong kind in its place, does not compile.
+template <auto Box>
+constexpr bool takes(auto buttons, auto icon, auto answer) {
+    return std::is_invocable_v<decltype(Box), decltype(buttons), decltype(icon), decltype(answer), std::string_view,
+                               std::string_view>;
+}
+template <auto Box>
+constexpr bool takes_names_only() {
+    return takes<Box>(BoxOk, IconNone, AnswerOk) && !takes<Box>(0, 3, 1) && !takes<Box>(BoxOk, 3, AnswerOk) &&
+           !takes<Box>(BoxOk, IconNone, 1) && !takes<Box>(IconNone, BoxOk, AnswerOk) &&
+           !takes<Box>(BoxOk, AnswerOk, IconNone);
+}
+static_assert(takes_names_only<&WMessageBox>());
+static_assert(takes_names_only<&yywmessagebox>());
 
 class MessageBoxTest : public DialogTest {
 protected:
@@ -21,25 +40,27 @@ protected:
 
 TEST_F(MessageBoxTest, ButtonSetsAndTheirDefaultButtons) {
     // Per set: the button set's style and the default position for defaults 0, 1, 2.
+    // Codes outside the six sets (a number cast in) give the OK box.
     struct Case {
-        int buttons;
+        MessageBoxButtons buttons;
         unsigned set;
         int position[3];
     } const cases[] = {
-        {0, OS_MB_OK, {1, 1, 1}},
-        {1, OS_MB_OKCANCEL, {2, 1, 2}},
-        {2, OS_MB_RETRYCANCEL, {2, 1, 2}},
-        {3, OS_MB_YESNO, {2, 1, 2}},
-        {4, OS_MB_YESNOCANCEL, {3, 1, 2}},
-        {5, OS_MB_ABORTRETRYIGNORE, {3, 2, 1}},
-        {7, OS_MB_OK, {1, 1, 1}},
-        {-1, OS_MB_OK, {1, 1, 1}},
+        {BoxOk, OS_MB_OK, {1, 1, 1}},
+        {BoxOkCancel, OS_MB_OKCANCEL, {2, 1, 2}},
+        {BoxRetryCancel, OS_MB_RETRYCANCEL, {2, 1, 2}},
+        {BoxYesNo, OS_MB_YESNO, {2, 1, 2}},
+        {BoxYesNoCancel, OS_MB_YESNOCANCEL, {3, 1, 2}},
+        {BoxAbortRetryIgnore, OS_MB_ABORTRETRYIGNORE, {3, 2, 1}},
+        {static_cast<MessageBoxButtons>(7), OS_MB_OK, {1, 1, 1}},
+        {static_cast<MessageBoxButtons>(-1), OS_MB_OK, {1, 1, 1}},
     };
+    const MessageBoxResult defaults[] = {AnswerCancel, AnswerOk, AnswerNo};
     answer(OS_IDOK);
     for (const Case& c : cases) {
         for (int def = 0; def <= 2; ++def) {
-            SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " default " << def);
-            WMessageBox(c.buttons, 2, def, "Question  ", "Title   ");
+            SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " default " << defaults[def]);
+            WMessageBox(c.buttons, IconQuestion, defaults[def], "Question  ", "Title   ");
             EXPECT_EQ(seen.style & OS_MB_TYPEMASK, c.set);
             EXPECT_EQ(seen.style & OS_MB_ICONMASK, OS_MB_ICONQUESTION);
             EXPECT_EQ(static_cast<int>((seen.style & OS_MB_DEFMASK) >> 8) + 1, c.position[def]);
@@ -51,29 +72,30 @@ TEST_F(MessageBoxTest, ButtonSetsAndTheirDefaultButtons) {
 
 TEST_F(MessageBoxTest, AnswersFailuresAndState) {
     struct Case {
-        int buttons;
+        MessageBoxButtons buttons;
         int answer;
         int result;
-    } const cases[] = {{1, OS_IDOK, 1}, {4, OS_IDYES, 1}, {2, OS_IDRETRY, 1}, {1, OS_IDCANCEL, 0},
-                       {5, OS_IDIGNORE, 0}, {3, OS_IDNO, 2}, {5, OS_IDABORT, 2}};
+    } const cases[] = {{BoxOkCancel, OS_IDOK, 1}, {BoxYesNoCancel, OS_IDYES, 1}, {BoxRetryCancel, OS_IDRETRY, 1},
+                       {BoxOkCancel, OS_IDCANCEL, 0}, {BoxAbortRetryIgnore, OS_IDIGNORE, 0}, {BoxYesNo, OS_IDNO, 2},
+                       {BoxAbortRetryIgnore, OS_IDABORT, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         answer(c.answer);
         dialog_state.exit_field = 5;
-        WMessageBox(c.buttons, 0, 1, "x", "y");
+        WMessageBox(c.buttons, IconNone, AnswerOk, "x", "y");
         EXPECT_EQ(dialog_state.last_result, c.result);
         EXPECT_EQ(dialog_state.exit_field, 0);
         EXPECT_EQ(infoerror(1), 0);
     }
     // Escape on a Yes/No/Cancel box is its Cancel.
     answer(OS_IDCANCEL);
-    WMessageBox(4, 0, 1, "x", "y");
+    WMessageBox(BoxYesNoCancel, IconNone, AnswerOk, "x", "y");
     EXPECT_EQ(dialog_state.last_result, 0);
     // A box that cannot be shown: 1004, the result stays.
     answer(OS_IDNO);
-    WMessageBox(3, 0, 1, "x", "y");
+    WMessageBox(BoxYesNo, IconNone, AnswerOk, "x", "y");
     answer(0);
-    WMessageBox(3, 0, 1, "x", "y");
+    WMessageBox(BoxYesNo, IconNone, AnswerOk, "x", "y");
     EXPECT_EQ(infoerror(1), 1004);
     EXPECT_EQ(dialog_state.last_result, 2);
     EXPECT_EQ(wtab.wBlitOn, 0);
@@ -90,7 +112,7 @@ TEST_F(MessageBoxTest, DisablesAroundTheBoxAndLeavesTheSemiModelessDialogEnabled
         semi_disabled = !os_is_window_enabled(semi);
         return OS_IDOK;
     });
-    WMessageBox(0, 0, 1, "x", "y");
+    WMessageBox(BoxOk, IconNone, AnswerOk, "x", "y");
     EXPECT_TRUE(root_disabled);
     EXPECT_FALSE(semi_disabled);  // the box is owned by it
     EXPECT_TRUE(os_is_window_enabled(semi));
@@ -130,7 +152,7 @@ TEST_F(MessageBoxTest, ModalPhasesSnapshotTheWindowAndGiveTheFocusBack) {
         const char* what;
         std::function<void()> run;
     } const cases[] = {
-        {"message box", [] { WMessageBox(0, 0, 1, "Text", "Caption"); }},
+        {"message box", [] { WMessageBox(BoxOk, IconNone, AnswerOk, "Text", "Caption"); }},
         {"file", [] {
              std::string name = txt_fixed("a.fem", 40);
              WSelectFile("All|*|", 0, name, "Open");
