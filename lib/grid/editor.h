@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/grid/command_ids.h"
 #include "lib/window/quinda_state.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/controls/os_finddlg.h"
@@ -33,6 +34,11 @@ enum EditorWindowFlags : std::int32_t {
     EWF_QUIETOPEN = 0x1000000,
     EWF_APPPRINTS = 0x4000000,
 };
+
+// Resources a program supplies for its editors: the accelerator table (its
+// keys are named in the menu texts) and the bitmap of the format buttons.
+constexpr std::int32_t EditorAccelResource = 32101;
+constexpr std::int32_t EditorFormatBitmap = 32101;
 
 // The platform's find/replace request block, kept for the life of an editor.
 using FINDREPLACEA = OsFindReplace;

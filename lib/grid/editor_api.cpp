@@ -269,8 +269,8 @@ void yyeditclearundo() {
     if (!r) return;
     send(r->hRichEdit, OS_EM_EMPTYUNDOBUFFER);
     if (r->hEditToolbar) {
-        send(r->hEditToolbar, OSM_TB_ENABLEBUTTON, 32121, 0);
-        send(r->hEditToolbar, OSM_TB_ENABLEBUTTON, 32127, 0);
+        send(r->hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Undo, 0);
+        send(r->hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Redo, 0);
     }
 }
 

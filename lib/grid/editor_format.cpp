@@ -114,30 +114,33 @@ void yyEditUpdateBIU(EditorWindowData& r) {
         const std::uint32_t bits[] = {OS_CFM_BOLD, OS_CFM_ITALIC, OS_CFM_UNDERLINE};
         // Checked when on, indeterminate when mixed.
         for (int k = 0; k < 3; ++k) {
-            const auto id = static_cast<std::uintptr_t>(32166 + k);
+            const auto id = static_cast<std::uintptr_t>(gridcmd::Bold + k);
             send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, id, enabled);
             send(r.hEditToolbar, OSM_TB_CHECKBUTTON, id, (cf.mask & bits[k]) && (cf.effects & bits[k]));
             send(r.hEditToolbar, OSM_TB_INDETERMINATE, id, !(cf.mask & bits[k]));
         }
-        send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32162, enabled);
-        send(r.hEditToolbar, OSM_TB_CHECKBUTTON, 32162, (pf.mask & OS_PFM_NUMBERING) && pf.numbering != 0);
-        send(r.hEditToolbar, OSM_TB_INDETERMINATE, 32162, !(pf.mask & OS_PFM_NUMBERING));
+        send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Bullets, enabled);
+        send(r.hEditToolbar, OSM_TB_CHECKBUTTON, gridcmd::Bullets, (pf.mask & OS_PFM_NUMBERING) && pf.numbering != 0);
+        send(r.hEditToolbar, OSM_TB_INDETERMINATE, gridcmd::Bullets, !(pf.mask & OS_PFM_NUMBERING));
         const bool uniform = (pf.mask & OS_PFM_ALIGNMENT) != 0;
         for (int k = 0; k < 3; ++k) {
-            const auto id = static_cast<std::uintptr_t>(32163 + k);
+            const auto id = static_cast<std::uintptr_t>(gridcmd::AlignLeft + k);
             const std::uint16_t align[] = {OS_PFA_LEFT, OS_PFA_CENTER, OS_PFA_RIGHT};
             send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, id, enabled);
             send(r.hEditToolbar, OSM_TB_CHECKBUTTON, id, uniform && pf.alignment == align[k]);
             send(r.hEditToolbar, OSM_TB_INDETERMINATE, id, !uniform);
         }
     }
-    if (r.hFormatMenu) os_check_menu_item(r.hFormatMenu, 32162, OS_MF_BYCOMMAND | (bullet ? OS_MF_CHECKED : OS_MF_UNCHECKED));
+    if (r.hFormatMenu)
+        os_check_menu_item(r.hFormatMenu, gridcmd::Bullets, OS_MF_BYCOMMAND | (bullet ? OS_MF_CHECKED : OS_MF_UNCHECKED));
 }
 
 void yyEditFormatBIU(EditorWindowData& r, std::int32_t command) {
-    if (!r.bRichText || command < 32166 || command > 32168) return;
+    if (!r.bRichText || command < gridcmd::Bold || command > gridcmd::Underline) return;
     KeepCache keep(r);
-    const std::uint32_t bit = command == 32166 ? OS_CFM_BOLD : command == 32167 ? OS_CFM_ITALIC : OS_CFM_UNDERLINE;
+    const std::uint32_t bit = command == gridcmd::Bold     ? OS_CFM_BOLD
+                              : command == gridcmd::Italic ? OS_CFM_ITALIC
+                                                           : OS_CFM_UNDERLINE;
     OsCharFormat cf;
     send(r.hRichEdit, OS_EM_GETCHARFORMAT, 1, reinterpret_cast<std::intptr_t>(&cf));
     // Uniform: toggled; mixed: set.
@@ -150,11 +153,13 @@ void yyEditFormatBIU(EditorWindowData& r, std::int32_t command) {
 }
 
 void yyEditFormatLCR(EditorWindowData& r, std::int32_t command) {
-    if (!r.bRichText || command < 32163 || command > 32165) return;
+    if (!r.bRichText || command < gridcmd::AlignLeft || command > gridcmd::AlignRight) return;
     KeepCache keep(r);
     OsParaFormat pf;
     pf.mask = OS_PFM_ALIGNMENT;
-    pf.alignment = command == 32163 ? OS_PFA_LEFT : command == 32164 ? OS_PFA_CENTER : OS_PFA_RIGHT;
+    pf.alignment = command == gridcmd::AlignLeft ? OS_PFA_LEFT
+                   : command == gridcmd::Centre  ? OS_PFA_CENTER
+                                                 : OS_PFA_RIGHT;
     send(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, reinterpret_cast<std::intptr_t>(&pf));
     yyEditUpdateBIU(r);
 }

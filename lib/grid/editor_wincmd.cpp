@@ -26,39 +26,39 @@ std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 // ---- the command table -------------------------------------------------------
 
 constexpr EditorCommand kCommands[] = {
-    {32100, "&File", "&File", nullptr, "Commands to Load, Save and Print files"},
-    {32101, "&New\tCtrl+N", "&New", "New", "Creates a new document"},
-    {32102, "&Open\tCtrl+O", "&Open", "Open", "Opens an existing document"},
-    {32107, "&Close", "&Close", nullptr, nullptr},
-    {32103, "&Save\tCtrl+S", "&Save", "Save", "Saves the active document"},
-    {32104, "Save &As\tF12", "Save &As", nullptr, "Saves the active document with a new name"},
-    {32105, "&Print\tCtrl+P", "&Print", "Print", "Prints the active document"},
-    {32106, "Prin&t Selection", "Prin&t Selection", "Print selected text", "Prints the selected text"},
-    {32108, "E&xit", "E&xit", nullptr, nullptr},
-    {32120, "&Edit", "&Edit", nullptr, "Commands for editing text"},
-    {32121, "&Undo\tCtrl+Z", "&Undo\tCtrl+Z", "Undo", "Reverses the last action"},
-    {32127, "&Redo\tCtrl+Y", "&Redo\tCtrl+Y", "Redo", "Redoes the last action that was undone"},
-    {32122, "Cu&t\tCtrl+X", "Cu&t\tCtrl+X", "Cut", "Cuts the selected text and places it on the clipboard"},
-    {32123, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy", "Copies the selected text and places it on the clipboard"},
-    {32124, "&Paste\tCtrl+V", "&Paste\tCtrl+V", "Paste", "Inserts clipboard contents"},
-    {32125, "&Delete\tDel", "&Delete\tDel", nullptr, "Deletes the selected text"},
-    {32126, "Select &All\tCtrl+A", "Select &All\tCtrl+A", nullptr, "Selects the entire document"},
-    {32140, "&Search", "&Search", nullptr, "Commands to locate and replace text"},
-    {32141, "&Find\tCtrl+F", "&Find", "Find", "Finds the specified text"},
-    {32142, "Find &Next\tF3", "Find &Next", nullptr, "Repeats the last find"},
-    {32143, "&Replace\tCtrl+H", "&Replace", nullptr, "Replaces specific text with different text"},
-    {32147, "&Set Bookmark\tShift+F2", "&Set Bookmark", nullptr, "Bookmarks the current cursor position"},
-    {32148, "Goto &Bookmark\tF2", "Goto &Bookmark", nullptr, "Moves to a previously bookmarked position"},
-    {32160, "F&ormat", "F&ormat", nullptr, "Commands to change the formatting of text"},
-    {32161, "&Font", "&Font", nullptr, "Selects the font for the selected or new text"},
-    {32162, "&Bullet Style", "&Bullet Style", "Bullets", "Inserts a bullet on this line"},
-    {32163, nullptr, nullptr, "Align Left", nullptr},
-    {32164, nullptr, nullptr, "Centre", nullptr},
-    {32165, nullptr, nullptr, "Align Right", nullptr},
-    {32166, nullptr, nullptr, "Bold", nullptr},
-    {32167, nullptr, nullptr, "Italic", nullptr},
-    {32168, nullptr, nullptr, "Underline", nullptr},
-    {32180, "&View", "&View", nullptr, "Commands to switch between files"},
+    {gridcmd::FileMenu, "&File", "&File", nullptr, "Commands to Load, Save and Print files"},
+    {gridcmd::New, "&New\tCtrl+N", "&New", "New", "Creates a new document"},
+    {gridcmd::Open, "&Open\tCtrl+O", "&Open", "Open", "Opens an existing document"},
+    {gridcmd::Close, "&Close", "&Close", nullptr, nullptr},
+    {gridcmd::Save, "&Save\tCtrl+S", "&Save", "Save", "Saves the active document"},
+    {gridcmd::SaveAs, "Save &As\tF12", "Save &As", nullptr, "Saves the active document with a new name"},
+    {gridcmd::Print, "&Print\tCtrl+P", "&Print", "Print", "Prints the active document"},
+    {gridcmd::PrintSelection, "Prin&t Selection", "Prin&t Selection", "Print selected text", "Prints the selected text"},
+    {gridcmd::EditorExit, "E&xit", "E&xit", nullptr, nullptr},
+    {gridcmd::EditMenu, "&Edit", "&Edit", nullptr, "Commands for editing text"},
+    {gridcmd::Undo, "&Undo\tCtrl+Z", "&Undo\tCtrl+Z", "Undo", "Reverses the last action"},
+    {gridcmd::Redo, "&Redo\tCtrl+Y", "&Redo\tCtrl+Y", "Redo", "Redoes the last action that was undone"},
+    {gridcmd::Cut, "Cu&t\tCtrl+X", "Cu&t\tCtrl+X", "Cut", "Cuts the selected text and places it on the clipboard"},
+    {gridcmd::Copy, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy", "Copies the selected text and places it on the clipboard"},
+    {gridcmd::Paste, "&Paste\tCtrl+V", "&Paste\tCtrl+V", "Paste", "Inserts clipboard contents"},
+    {gridcmd::Delete, "&Delete\tDel", "&Delete\tDel", nullptr, "Deletes the selected text"},
+    {gridcmd::SelectAll, "Select &All\tCtrl+A", "Select &All\tCtrl+A", nullptr, "Selects the entire document"},
+    {gridcmd::SearchMenu, "&Search", "&Search", nullptr, "Commands to locate and replace text"},
+    {gridcmd::Find, "&Find\tCtrl+F", "&Find", "Find", "Finds the specified text"},
+    {gridcmd::FindNext, "Find &Next\tF3", "Find &Next", nullptr, "Repeats the last find"},
+    {gridcmd::Replace, "&Replace\tCtrl+H", "&Replace", nullptr, "Replaces specific text with different text"},
+    {gridcmd::SetBookmark, "&Set Bookmark\tShift+F2", "&Set Bookmark", nullptr, "Bookmarks the current cursor position"},
+    {gridcmd::GotoBookmark, "Goto &Bookmark\tF2", "Goto &Bookmark", nullptr, "Moves to a previously bookmarked position"},
+    {gridcmd::FormatMenu, "F&ormat", "F&ormat", nullptr, "Commands to change the formatting of text"},
+    {gridcmd::Font, "&Font", "&Font", nullptr, "Selects the font for the selected or new text"},
+    {gridcmd::Bullets, "&Bullet Style", "&Bullet Style", "Bullets", "Inserts a bullet on this line"},
+    {gridcmd::AlignLeft, nullptr, nullptr, "Align Left", nullptr},
+    {gridcmd::Centre, nullptr, nullptr, "Centre", nullptr},
+    {gridcmd::AlignRight, nullptr, nullptr, "Align Right", nullptr},
+    {gridcmd::Bold, nullptr, nullptr, "Bold", nullptr},
+    {gridcmd::Italic, nullptr, nullptr, "Italic", nullptr},
+    {gridcmd::Underline, nullptr, nullptr, "Underline", nullptr},
+    {gridcmd::ViewMenu, "&View", "&View", nullptr, "Commands to switch between files"},
 };
 
 void set_selection(const EditorWindowData& r, std::int32_t a, std::int32_t b) {
@@ -81,7 +81,7 @@ void clear_text(EditorWindowData& r) {
 
 void append_view_item(EditorWindowData& r, std::int32_t n) {
     if (!r.hViewMenu) return;
-    os_insert_menu_item(r.hViewMenu, -1, 32180 + n, yyeditviewlabel(n, r.szFileName));
+    os_insert_menu_item(r.hViewMenu, -1, gridcmd::view_file(n), yyeditviewlabel(n, r.szFileName));
     os_check_menu_item(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION | OS_MF_CHECKED);
 }
 
@@ -110,9 +110,9 @@ const EditorCommand* editor_command(std::int32_t id) {
 }
 
 std::string editor_prompt(const EditorWindowData& r, std::int32_t id) {
-    if (id == 32107)
+    if (id == gridcmd::Close)
         return !r.bReadOnly && r.bCanSave ? "Closes the current document; prompts you to save changes" : "Closes the current document";
-    if (id == 32108) {
+    if (id == gridcmd::EditorExit) {
         if (r.bReadOnly) return "Closes the browser";
         return r.bCanSave ? "Closes the editor; prompts you to save changes" : "Closes the editor";
     }
@@ -184,7 +184,7 @@ void new_file(OsHandle frame, EditorWindowData& r) {
         clear_text(r);
         r.iBookmark[0] = -1;
         yyEditTitle(frame);
-        send_command(frame, 32101);
+        send_command(frame, gridcmd::New);
         return;
     }
     if (r.nBuffers >= EditBuffersPerWindow) return;
@@ -192,7 +192,7 @@ void new_file(OsHandle frame, EditorWindowData& r) {
     yyeditstorebuffer(slot, r.iBuffer);
     yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
     clear_text(r);
-    send_command(frame, 32101);
+    send_command(frame, gridcmd::New);
     const std::int32_t type = r.iFileType[r.iBuffer - 1];
     ++r.nBuffers;
     r.iBuffer = r.nBuffers;
@@ -242,7 +242,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
             yyeditgetbuffername(slot, n, name, 259);
             if (name == chosen) {
                 if (n != r.iBuffer) yyEditSwitchBuffer(frame, n);
-                send_command(frame, 32180 + n);
+                send_command(frame, gridcmd::view_file(n));
                 return;
             }
         }
@@ -272,7 +272,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
     yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
     if (multi) append_view_item(r, r.iBuffer);
     else relabel_view(r, 1, r.szFileName);
-    send_command(frame, 32102);
+    send_command(frame, gridcmd::Open);
 }
 
 void close_file(OsHandle frame, EditorWindowData& r) {
@@ -311,7 +311,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
     }
     yyEditTitle(frame);
-    send_command(frame, 32107);
+    send_command(frame, gridcmd::Close);
 }
 
 void open_find(OsHandle frame, EditorWindowData& r, bool replace) {
@@ -326,38 +326,39 @@ void open_find(OsHandle frame, EditorWindowData& r, bool replace) {
 
 void editor_do_command(OsHandle frame, EditorWindowData& r, std::int32_t id) {
     switch (id) {
-    case 32101: new_file(frame, r); return;
-    case 32102: open_file(frame, r); return;
-    case 32103:
-    case 32104:
-        if ((id == 32103 ? r.bCanSave : r.bCanSaveAs) && yyEditSaveFile(frame, id == 32103 ? 0 : 1)) send_command(frame, id);
+    case gridcmd::New: new_file(frame, r); return;
+    case gridcmd::Open: open_file(frame, r); return;
+    case gridcmd::Save:
+    case gridcmd::SaveAs:
+        if ((id == gridcmd::Save ? r.bCanSave : r.bCanSaveAs) && yyEditSaveFile(frame, id == gridcmd::Save ? 0 : 1))
+            send_command(frame, id);
         return;
-    case 32105:
-    case 32106:
+    case gridcmd::Print:
+    case gridcmd::PrintSelection:
         if (!r.bCanPrint) return;
-        if (r.bAppPrints || yyEditPrint(frame, r, id == 32106 ? 1 : 0)) send_command(frame, id);
+        if (r.bAppPrints || yyEditPrint(frame, r, id == gridcmd::PrintSelection ? 1 : 0)) send_command(frame, id);
         return;
-    case 32107: close_file(frame, r); return;
-    case 32108: os_send_message(frame, OSM_CLOSE, 0, 0); return;
-    case 32121: send(r.hRichEdit, OS_EM_UNDO); return;
-    case 32127: send(r.hRichEdit, OS_EM_REDO); return;
-    case 32122: send(r.hRichEdit, OS_EM_CUT); return;
-    case 32123: send(r.hRichEdit, OS_EM_COPY); return;
-    case 32125: send(r.hRichEdit, OS_EM_CLEAR); return;
-    case 32124: yyEditPaste(r); return;
-    case 32126:
+    case gridcmd::Close: close_file(frame, r); return;
+    case gridcmd::EditorExit: os_send_message(frame, OSM_CLOSE, 0, 0); return;
+    case gridcmd::Undo: send(r.hRichEdit, OS_EM_UNDO); return;
+    case gridcmd::Redo: send(r.hRichEdit, OS_EM_REDO); return;
+    case gridcmd::Cut: send(r.hRichEdit, OS_EM_CUT); return;
+    case gridcmd::Copy: send(r.hRichEdit, OS_EM_COPY); return;
+    case gridcmd::Delete: send(r.hRichEdit, OS_EM_CLEAR); return;
+    case gridcmd::Paste: yyEditPaste(r); return;
+    case gridcmd::SelectAll:
         set_selection(r, 0, -1);
         send(r.hRichEdit, EM_SCROLLCARET);
         return;
-    case 32141: open_find(frame, r, false); return;
-    case 32143: open_find(frame, r, true); return;
-    case 32142: yyEditFind(frame, r, r.FindReplace); return;
-    case 32147: {
+    case gridcmd::Find: open_find(frame, r, false); return;
+    case gridcmd::Replace: open_find(frame, r, true); return;
+    case gridcmd::FindNext: yyEditFind(frame, r, r.FindReplace); return;
+    case gridcmd::SetBookmark: {
         r.iBookmark[r.iBuffer - 1] = editor_selection(r).cpMax;
         r.nBookmarkLength[r.iBuffer - 1] = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETTEXTLENGTH));
         return;
     }
-    case 32148: {
+    case gridcmd::GotoBookmark: {
         const std::int32_t b = r.iBookmark[r.iBuffer - 1];
         if (b >= 0) {
             set_selection(r, b, b);
@@ -365,22 +366,23 @@ void editor_do_command(OsHandle frame, EditorWindowData& r, std::int32_t id) {
         }
         return;
     }
-    case 32161: yyEditFormatFont(frame, r); return;
-    case 32162: yyEditFormatBullet(r); return;
-    case 32163:
-    case 32164:
-    case 32165:
+    case gridcmd::Font: yyEditFormatFont(frame, r); return;
+    case gridcmd::Bullets: yyEditFormatBullet(r); return;
+    case gridcmd::AlignLeft:
+    case gridcmd::Centre:
+    case gridcmd::AlignRight:
         if (r.bRichText && !r.bReadOnly) yyEditFormatLCR(r, id);
         return;
-    case 32166:
-    case 32167:
-    case 32168:
+    case gridcmd::Bold:
+    case gridcmd::Italic:
+    case gridcmd::Underline:
         if (r.bRichText && !r.bReadOnly) yyEditFormatBIU(r, id);
         return;
     default:
-        if (id >= 32181 && id <= 32200) {
-            if (id - 32180 <= r.nBuffers) {
-                yyEditSwitchBuffer(frame, id - 32180);
+        if (id >= gridcmd::ViewFirstFile && id <= gridcmd::ViewLastFile) {
+            const std::int32_t n = id - gridcmd::ViewMenu;
+            if (n <= r.nBuffers) {
+                yyEditSwitchBuffer(frame, n);
                 send_command(frame, id);
             }
             return;

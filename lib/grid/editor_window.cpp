@@ -32,7 +32,6 @@
 namespace {
 
 constexpr std::int32_t IdToolbar = 1001, IdRichEdit = 1002, IdCommand = 1004, IdPrompt = 1005;
-constexpr std::int32_t AccelId = 32101, FormatBitmapId = 32101;
 
 std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
 std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
@@ -61,53 +60,53 @@ void build_popups(EditorWindowData& r) {
     const bool accel = r.hEditAccel != 0;
     const bool ro = r.bReadOnly != 0;
     r.hFileMenu = os_create_popup_menu();
-    if (r.bCanNew) add_item(r, r.hFileMenu, 32101, accel);
-    if (r.bCanOpen) add_item(r, r.hFileMenu, 32102, accel);
+    if (r.bCanNew) add_item(r, r.hFileMenu, gridcmd::New, accel);
+    if (r.bCanOpen) add_item(r, r.hFileMenu, gridcmd::Open, accel);
     if (r.bMultiFile && !r.bNoClose) {
-        add_item(r, r.hFileMenu, 32107, accel);
+        add_item(r, r.hFileMenu, gridcmd::Close, accel);
         if (r.bCanSave || r.bCanSaveAs) add_separator(r.hFileMenu);
     }
-    if (r.bCanSave) add_item(r, r.hFileMenu, 32103, accel);
-    if (r.bCanSaveAs) add_item(r, r.hFileMenu, 32104, accel);
+    if (r.bCanSave) add_item(r, r.hFileMenu, gridcmd::Save, accel);
+    if (r.bCanSaveAs) add_item(r, r.hFileMenu, gridcmd::SaveAs, accel);
     if (r.bCanNew || r.bCanOpen || r.bCanSave || r.bCanSaveAs) add_separator(r.hFileMenu);
     if (r.bCanPrint) {
-        add_item(r, r.hFileMenu, 32105, accel);
-        add_item(r, r.hFileMenu, 32106, accel);
+        add_item(r, r.hFileMenu, gridcmd::Print, accel);
+        add_item(r, r.hFileMenu, gridcmd::PrintSelection, accel);
         add_separator(r.hFileMenu);
     }
-    add_item(r, r.hFileMenu, 32108, accel);
+    add_item(r, r.hFileMenu, gridcmd::EditorExit, accel);
 
     r.hEditMenu = os_create_popup_menu();
     if (!ro) {
-        add_item(r, r.hEditMenu, 32121, accel);
-        if (wtab.iVerRTF >= 2) add_item(r, r.hEditMenu, 32127, accel);
+        add_item(r, r.hEditMenu, gridcmd::Undo, accel);
+        if (wtab.iVerRTF >= 2) add_item(r, r.hEditMenu, gridcmd::Redo, accel);
         add_separator(r.hEditMenu);
-        add_item(r, r.hEditMenu, 32122, accel);
+        add_item(r, r.hEditMenu, gridcmd::Cut, accel);
     }
-    add_item(r, r.hEditMenu, 32123, accel);
+    add_item(r, r.hEditMenu, gridcmd::Copy, accel);
     if (!ro) {
-        add_item(r, r.hEditMenu, 32124, accel);
-        add_item(r, r.hEditMenu, 32125, accel);
+        add_item(r, r.hEditMenu, gridcmd::Paste, accel);
+        add_item(r, r.hEditMenu, gridcmd::Delete, accel);
     }
     add_separator(r.hEditMenu);
-    add_item(r, r.hEditMenu, 32126, accel);
+    add_item(r, r.hEditMenu, gridcmd::SelectAll, accel);
 
     r.hSearchMenu = os_create_popup_menu();
-    add_item(r, r.hSearchMenu, 32141, accel);
-    add_item(r, r.hSearchMenu, 32142, accel);
-    if (!ro) add_item(r, r.hSearchMenu, 32143, accel);
+    add_item(r, r.hSearchMenu, gridcmd::Find, accel);
+    add_item(r, r.hSearchMenu, gridcmd::FindNext, accel);
+    if (!ro) add_item(r, r.hSearchMenu, gridcmd::Replace, accel);
     add_separator(r.hSearchMenu);
-    add_item(r, r.hSearchMenu, 32147, accel);
-    add_item(r, r.hSearchMenu, 32148, accel, OS_MF_GRAYED);
+    add_item(r, r.hSearchMenu, gridcmd::SetBookmark, accel);
+    add_item(r, r.hSearchMenu, gridcmd::GotoBookmark, accel, OS_MF_GRAYED);
 
     if (r.bRichText && !ro) {
         r.hFormatMenu = os_create_popup_menu();
-        add_item(r, r.hFormatMenu, 32161, accel);
-        add_item(r, r.hFormatMenu, 32162, accel);
+        add_item(r, r.hFormatMenu, gridcmd::Font, accel);
+        add_item(r, r.hFormatMenu, gridcmd::Bullets, accel);
     }
     if (r.bMultiFile) {
         r.hViewMenu = os_create_popup_menu();
-        os_insert_menu_item(r.hViewMenu, -1, 32181, yyeditviewlabel(1, r.szFileName));
+        os_insert_menu_item(r.hViewMenu, -1, gridcmd::ViewFirstFile, yyeditviewlabel(1, r.szFileName));
         os_check_menu_item(r.hViewMenu, 0, OS_MF_BYPOSITION | OS_MF_CHECKED);
     }
 }
@@ -124,13 +123,15 @@ void build_menus(OsHandle frame, std::int32_t slot, EditorWindowData& r, std::in
     }
     if (!bar) bar = os_create_menu();
     r.hMenu = bar;
-    const EditorCommand* f = editor_command(32100);
     int pos = 0;
-    os_insert_menu_popup(bar, pos++, 32100, f->with_key, r.hFileMenu);
-    os_insert_menu_popup(bar, pos++, 32120, editor_command(32120)->with_key, r.hEditMenu);
-    os_insert_menu_popup(bar, pos++, 32140, editor_command(32140)->with_key, r.hSearchMenu);
-    if (r.hFormatMenu) os_insert_menu_popup(bar, pos++, 32160, editor_command(32160)->with_key, r.hFormatMenu);
-    if (r.hViewMenu) os_insert_menu_popup(bar, pos++, 32180, editor_command(32180)->with_key, r.hViewMenu);
+    const auto insert = [&](std::int32_t id, OsHandle popup) {
+        os_insert_menu_popup(bar, pos++, id, editor_command(id)->with_key, popup);
+    };
+    insert(gridcmd::FileMenu, r.hFileMenu);
+    insert(gridcmd::EditMenu, r.hEditMenu);
+    insert(gridcmd::SearchMenu, r.hSearchMenu);
+    if (r.hFormatMenu) insert(gridcmd::FormatMenu, r.hFormatMenu);
+    if (r.hViewMenu) insert(gridcmd::ViewMenu, r.hViewMenu);
     if (!(os_get_style(frame) & OS_WS_CHILD)) os_set_menu(frame, bar);
     if (const OsHandle old = wtab.hMenuRoot[ix(slot)]; old && old != bar) {
         yyClearMenuPrompt(old, slot);
@@ -164,37 +165,37 @@ void build_toolbar(OsHandle frame, EditorWindowData& r) {
     const auto s = static_cast<std::int32_t>(send(tb, OSM_TB_ADDBITMAP, OS_STD_IMAGE_COUNT, ptr(&std_strip)));
     const std::int32_t base = s < 0 ? 0 : s;
     const std::uint8_t off = 0;
-    if (r.bCanNew) add_button(tb, base + OS_STD_FILENEW, 32101);
-    if (r.bCanOpen) add_button(tb, base + OS_STD_FILEOPEN, 32102);
-    if (r.bCanSave) add_button(tb, base + OS_STD_FILESAVE, 32103);
+    if (r.bCanNew) add_button(tb, base + OS_STD_FILENEW, gridcmd::New);
+    if (r.bCanOpen) add_button(tb, base + OS_STD_FILEOPEN, gridcmd::Open);
+    if (r.bCanSave) add_button(tb, base + OS_STD_FILESAVE, gridcmd::Save);
     if (r.bCanNew || r.bCanOpen || r.bCanSave) add_button(tb, 0, 0);
     if (r.bCanPrint) {
-        add_button(tb, base + OS_STD_PRINT, 32105);
+        add_button(tb, base + OS_STD_PRINT, gridcmd::Print);
         add_button(tb, 0, 0);
     }
-    add_button(tb, base + OS_STD_FIND, 32141);
+    add_button(tb, base + OS_STD_FIND, gridcmd::Find);
     add_button(tb, 0, 0);
-    if (!r.bReadOnly) add_button(tb, base + OS_STD_CUT, 32122, off);
-    add_button(tb, base + OS_STD_COPY, 32123, off);
+    if (!r.bReadOnly) add_button(tb, base + OS_STD_CUT, gridcmd::Cut, off);
+    add_button(tb, base + OS_STD_COPY, gridcmd::Copy, off);
     if (!r.bReadOnly) {
-        add_button(tb, base + OS_STD_PASTE, 32124);
-        add_button(tb, base + OS_STD_UNDO, 32121, off);
-        if (wtab.iVerRTF >= 2) add_button(tb, base + OS_STD_REDOW, 32127, off);
+        add_button(tb, base + OS_STD_PASTE, gridcmd::Paste);
+        add_button(tb, base + OS_STD_UNDO, gridcmd::Undo, off);
+        if (wtab.iVerRTF >= 2) add_button(tb, base + OS_STD_REDOW, gridcmd::Redo, off);
     }
     if (r.bRichText && !r.bReadOnly) {
-        OsTbAddBitmap fmt{os_module_instance(), FormatBitmapId};
+        OsTbAddBitmap fmt{os_module_instance(), EditorFormatBitmap};
         const auto f = static_cast<std::int32_t>(send(tb, OSM_TB_ADDBITMAP, 7, ptr(&fmt)));
         if (f >= 0) {
             add_button(tb, 0, 0);
-            add_button(tb, f + 0, 32166);
-            add_button(tb, f + 1, 32167);
-            add_button(tb, f + 2, 32168);
+            add_button(tb, f + 0, gridcmd::Bold);
+            add_button(tb, f + 1, gridcmd::Italic);
+            add_button(tb, f + 2, gridcmd::Underline);
             add_button(tb, 0, 0);
-            add_button(tb, f + 3, 32163, OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
-            add_button(tb, f + 4, 32164);
-            add_button(tb, f + 5, 32165);
+            add_button(tb, f + 3, gridcmd::AlignLeft, OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
+            add_button(tb, f + 4, gridcmd::Centre);
+            add_button(tb, f + 5, gridcmd::AlignRight);
             add_button(tb, 0, 0);
-            add_button(tb, f + 6, 32162);
+            add_button(tb, f + 6, gridcmd::Bullets);
         }
     }
     send(tb, OSM_TB_AUTOSIZE);
@@ -502,7 +503,7 @@ void yyeditfile(std::int32_t& status, std::int32_t& mode, std::int32_t menuId, s
     r->iFileType[0] = fileType == -1 ? 1 : fileType;
     os_set_window_user(frame, reinterpret_cast<std::intptr_t>(r));
     take_filter(*r, filter);
-    r->hEditAccel = os_load_accelerators(AccelId);
+    r->hEditAccel = os_load_accelerators(EditorAccelResource);
     if (client) os_show_window(client, OS_SW_HIDE);
 
     if (!inside && !(flags & EWF_NOMENU)) build_menus(frame, slot, *r, menuId, mode, status);

@@ -13,7 +13,7 @@
 // An item of the editor's menus and tool bar.
 struct EditorCommand {
     std::int32_t id;
-    const char* with_key;     // text when accelerator table 32101 exists
+    const char* with_key;     // text when the editor's accelerator table exists
     const char* without_key;
     const char* tooltip;
     const char* prompt;

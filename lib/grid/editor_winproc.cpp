@@ -79,16 +79,16 @@ void selection_changed(EditorWindowData& r) {
     const bool empty = sel.cpMin == sel.cpMax;
     if (r.hEditToolbar) {
         if (empty) {
-            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32122, 0);
-            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32123, 0);
+            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Cut, 0);
+            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Copy, 0);
         } else {
-            if (r.hEditMenu) os_enable_menu_item(r.hEditMenu, 32123, OS_MF_BYCOMMAND | OS_MF_ENABLED);
-            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32123, 1);
-            if (!r.bReadOnly) send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32122, selection_unprotected(r));
+            if (r.hEditMenu) os_enable_menu_item(r.hEditMenu, gridcmd::Copy, OS_MF_BYCOMMAND | OS_MF_ENABLED);
+            send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Copy, 1);
+            if (!r.bReadOnly) send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Cut, selection_unprotected(r));
         }
         yyEditUpdateBIU(r);
     }
-    if (r.hToolbarTop) send(r.hToolbarTop, OSM_TB_ENABLEBUTTON, 32123, !empty);
+    if (r.hToolbarTop) send(r.hToolbarTop, OSM_TB_ENABLEBUTTON, gridcmd::Copy, !empty);
     const auto line = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_EXLINEFROMCHAR, 0, sel.cpMax));
     const auto start = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_LINEINDEX, static_cast<std::uintptr_t>(line)));
     char buf[64];
@@ -132,22 +132,22 @@ void init_popup(EditorWindowData& r, OsHandle popup) {
     const bool empty = sel.cpMin == sel.cpMax;
     auto state = [](bool on) { return OS_MF_BYCOMMAND | (on ? OS_MF_ENABLED : OS_MF_GRAYED); };
     if (popup == r.hFileMenu) {
-        os_enable_menu_item(popup, 32106, state(!empty));
+        os_enable_menu_item(popup, gridcmd::PrintSelection, state(!empty));
     } else if (popup == r.hEditMenu) {
-        os_enable_menu_item(popup, 32121, state(send(r.hRichEdit, OS_EM_CANUNDO) != 0));
-        if (wtab.iVerRTF >= 2) os_enable_menu_item(popup, 32127, state(send(r.hRichEdit, OS_EM_CANREDO) != 0));
+        os_enable_menu_item(popup, gridcmd::Undo, state(send(r.hRichEdit, OS_EM_CANUNDO) != 0));
+        if (wtab.iVerRTF >= 2) os_enable_menu_item(popup, gridcmd::Redo, state(send(r.hRichEdit, OS_EM_CANREDO) != 0));
         const bool free = selection_unprotected(r);
-        os_enable_menu_item(popup, 32123, state(!empty));
-        os_enable_menu_item(popup, 32122, state(!empty && free));
-        os_enable_menu_item(popup, 32125, state(!empty && free));
-        os_enable_menu_item(popup, 32124, state(os_clipboard_has_text() && free));
+        os_enable_menu_item(popup, gridcmd::Copy, state(!empty));
+        os_enable_menu_item(popup, gridcmd::Cut, state(!empty && free));
+        os_enable_menu_item(popup, gridcmd::Delete, state(!empty && free));
+        os_enable_menu_item(popup, gridcmd::Paste, state(os_clipboard_has_text() && free));
     } else if (popup == r.hSearchMenu) {
-        os_enable_menu_item(popup, 32142, state(r.szFindText[0] != 0));
-        os_enable_menu_item(popup, 32148, state(r.iBookmark[r.iBuffer - 1] >= 0));
+        os_enable_menu_item(popup, gridcmd::FindNext, state(r.szFindText[0] != 0));
+        os_enable_menu_item(popup, gridcmd::GotoBookmark, state(r.iBookmark[r.iBuffer - 1] >= 0));
     } else if (popup == r.hFormatMenu) {
         const bool free = selection_unprotected(r);
-        os_enable_menu_item(popup, 32161, state(free));
-        os_enable_menu_item(popup, 32162, state(free));
+        os_enable_menu_item(popup, gridcmd::Font, state(free));
+        os_enable_menu_item(popup, gridcmd::Bullets, state(free));
     }
 }
 
@@ -161,9 +161,9 @@ bool menu_prompt(OsHandle frame, EditorWindowData& r, std::uintptr_t wp, std::in
     if (flags & OS_MF_POPUP) id = os_get_menu_item_id(static_cast<OsHandle>(lp), item);
     // A prompt the program attached to the item comes first, on our items too.
     const std::string* attached = menu_item_prompt(r.hMenu, id);
-    const bool ours = (id >= 32100 && id <= 32180) || (id > 32180 && id <= 32200);
+    const bool ours = id >= gridcmd::FileMenu && id <= gridcmd::ViewLastFile;
     if (!attached && !ours) return false;
-    const std::string text = attached ? *attached : id > 32180 ? std::string() : editor_prompt(r, id);
+    const std::string text = attached ? *attached : id > gridcmd::ViewMenu ? std::string() : editor_prompt(r, id);
     send(r.hStatusBar, OSM_SB_SETTEXT, OS_SB_SIMPLEID | OS_SBT_NOBORDERS, ptr(text.c_str()));
     return true;
 }
@@ -237,8 +237,8 @@ void editor_show_lock_keys(const EditorWindowData& r) {
 // Undo and Redo buttons follow what the control can do.
 void editor_undo_buttons(const EditorWindowData& r) {
     if (!r.hEditToolbar) return;
-    send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32121, send(r.hRichEdit, OS_EM_CANUNDO) != 0);
-    if (wtab.iVerRTF >= 2) send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, 32127, send(r.hRichEdit, OS_EM_CANREDO) != 0);
+    send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Undo, send(r.hRichEdit, OS_EM_CANUNDO) != 0);
+    if (wtab.iVerRTF >= 2) send(r.hEditToolbar, OSM_TB_ENABLEBUTTON, gridcmd::Redo, send(r.hRichEdit, OS_EM_CANREDO) != 0);
 }
 
 // ---- the frame procedure ----------------------------------------------------------

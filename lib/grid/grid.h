@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/grid/command_ids.h"
 #include "lib/window/quinda_state.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/drawing/os_dc.h"
@@ -207,13 +208,6 @@ std::int32_t yygridcanpaste(OsHandle grid);
 std::int32_t yygridclipcopy(OsHandle grid);
 void yygridclippaste(OsHandle grid);
 void yygridclipdelete(OsHandle grid);
-
-// Commands of the context menu and the grid window's Edit menu.
-enum : std::int32_t {
-    GridCmdCut = 32122, GridCmdCopy = 32123, GridCmdPaste = 32124, GridCmdDelete = 32125,
-    GridCmdUndo = 32221, GridCmdTextCut = 32222, GridCmdTextCopy = 32223, GridCmdTextPaste = 32224,
-    GridCmdTextDelete = 32225, GridCmdSelectAll = 32226,
-};
 
 // Printing: two option sets (1, and 2 for any other number), each with its
 // own printer, paper and margins (in nUnits) and options.

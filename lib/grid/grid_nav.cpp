@@ -384,18 +384,18 @@ std::intptr_t header_notify(OsHandle grid, GridData& g, std::intptr_t lp) {
 void grid_command(OsHandle grid, GridData& g, std::int32_t id) {
     const OsHandle t = g.hEditTarget;
     switch (id) {
-    case GridCmdCut:
+    case gridcmd::Cut:
         if (yygridclipcopy(grid)) yygridclipdelete(grid);
         break;
-    case GridCmdCopy: yygridclipcopy(grid); break;
-    case GridCmdPaste: yygridclippaste(grid); break;
-    case GridCmdDelete: yygridclipdelete(grid); break;
-    case GridCmdUndo: if (t) os_send_message(t, EM_UNDO, 0, 0); break;
-    case GridCmdTextCut: if (t) os_send_message(t, OSM_CUT, 0, 0); break;
-    case GridCmdTextCopy: if (t) os_send_message(t, OSM_COPY, 0, 0); break;
-    case GridCmdTextPaste: if (t) os_send_message(t, OSM_PASTE, 0, 0); break;
-    case GridCmdTextDelete: if (t) os_send_message(t, OSM_CLEAR, 0, 0); break;
-    case GridCmdSelectAll:
+    case gridcmd::Copy: yygridclipcopy(grid); break;
+    case gridcmd::Paste: yygridclippaste(grid); break;
+    case gridcmd::Delete: yygridclipdelete(grid); break;
+    case gridcmd::TextUndo: if (t) os_send_message(t, EM_UNDO, 0, 0); break;
+    case gridcmd::TextCut: if (t) os_send_message(t, OSM_CUT, 0, 0); break;
+    case gridcmd::TextCopy: if (t) os_send_message(t, OSM_COPY, 0, 0); break;
+    case gridcmd::TextPaste: if (t) os_send_message(t, OSM_PASTE, 0, 0); break;
+    case gridcmd::TextDelete: if (t) os_send_message(t, OSM_CLEAR, 0, 0); break;
+    case gridcmd::TextSelectAll:
         if (t) {
             os_send_message(t, EM_SETSEL, 0, -1);
             os_send_message(t, EM_SCROLLCARET, 0, 0);
@@ -438,17 +438,17 @@ void context_menu(OsHandle grid, GridData& g, OsHandle clicked, std::intptr_t lp
         ++pos;
     };
     const bool can_cut = selection ? yygridcancut(grid) != 0 : (text_sel && !target_ro && !grid_ro);
-    add(GridCmdUndo, "&Undo",
+    add(gridcmd::TextUndo, "&Undo",
         !selection && text_target && os_send_message(clicked, EM_CANUNDO, 0, 0) && !target_ro && !grid_ro);
     separator();
-    add(selection ? GridCmdCut : GridCmdTextCut, "Cu&t", can_cut);
-    add(selection ? GridCmdCopy : GridCmdTextCopy, "&Copy", selection || text_sel);
-    add(kind == 2 ? GridCmdPaste : GridCmdTextPaste, "&Paste",
+    add(selection ? gridcmd::Cut : gridcmd::TextCut, "Cu&t", can_cut);
+    add(selection ? gridcmd::Copy : gridcmd::TextCopy, "&Copy", selection || text_sel);
+    add(kind == 2 ? gridcmd::Paste : gridcmd::TextPaste, "&Paste",
         kind == 2 ? yygridcanpaste(grid) != 0 : (kind == 1 && text_target && !target_ro && !grid_ro));
-    add(selection ? GridCmdDelete : GridCmdTextDelete, "&Delete", can_cut);
+    add(selection ? gridcmd::Delete : gridcmd::TextDelete, "&Delete", can_cut);
     separator();
     const bool all_selected = a == 0 && b >= static_cast<std::int32_t>(text.size());
-    add(GridCmdSelectAll, "Select &All", !selection && text_target && !text.empty() && !all_selected);
+    add(gridcmd::TextSelectAll, "Select &All", !selection && text_target && !text.empty() && !all_selected);
     OsPoint p{static_cast<std::int16_t>(os_loword(static_cast<std::uintptr_t>(lp))),
               static_cast<std::int16_t>(os_hiword(static_cast<std::uintptr_t>(lp)))};
     if (lp == -1) os_get_cursor_pos(p);

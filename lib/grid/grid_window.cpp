@@ -46,43 +46,43 @@ void build_popups(GridWindowData& r) {
     r.hEditMenu = os_create_popup_menu();
     r.hSearchMenu = os_create_popup_menu();
     const OsMenu f = r.hFileMenu, e = r.hEditMenu, s = r.hSearchMenu;
-    if (r.bCanNew) add_item(f, GridWinNew, keyed("&New\tCtrl+N", "&New"));
-    if (r.bCanOpen) add_item(f, GridWinOpen, keyed("&Open\tCtrl+O", "&Open"));
-    if (r.bCanSave) add_item(f, GridWinSave, keyed("&Save\tCtrl+S", "&Save"));
-    if (r.bCanSaveAs) add_item(f, GridWinSaveAs, keyed("Save &As\tF12", "Save &As"));
-    if (r.bCanSaveHtml) add_item(f, GridWinSaveHtml, "Save As &HTML");
+    if (r.bCanNew) add_item(f, gridcmd::New, keyed("&New\tCtrl+N", "&New"));
+    if (r.bCanOpen) add_item(f, gridcmd::Open, keyed("&Open\tCtrl+O", "&Open"));
+    if (r.bCanSave) add_item(f, gridcmd::Save, keyed("&Save\tCtrl+S", "&Save"));
+    if (r.bCanSaveAs) add_item(f, gridcmd::SaveAs, keyed("Save &As\tF12", "Save &As"));
+    if (r.bCanSaveHtml) add_item(f, gridcmd::SaveHtml, "Save As &HTML");
     if (r.bCanNew || r.bCanOpen || r.bCanSave || r.bCanSaveAs || r.bCanSaveHtml) add_separator(f);
     if (r.bCanPrint) {
-        add_item(f, GridWinPrint, keyed("&Print\tCtrl+P", "&Print"));
-        add_item(f, GridWinPrintSelection, "Prin&t Selection");
+        add_item(f, gridcmd::Print, keyed("&Print\tCtrl+P", "&Print"));
+        add_item(f, gridcmd::PrintSelection, "Prin&t Selection");
         add_separator(f);
     }
-    add_item(f, GridWinExit, "E&xit");
-    if (!r.bReadOnly) add_item(e, GridWinCut, "Cu&t\tCtrl+X");
-    add_item(e, GridWinCopy, "&Copy\tCtrl+C");
+    add_item(f, gridcmd::GridExit, "E&xit");
+    if (!r.bReadOnly) add_item(e, gridcmd::Cut, "Cu&t\tCtrl+X");
+    add_item(e, gridcmd::Copy, "&Copy\tCtrl+C");
     if (!r.bReadOnly) {
-        add_item(e, GridWinPaste, "&Paste\tCtrl+V");
-        add_item(e, GridWinDelete, "&Delete\tDel");
+        add_item(e, gridcmd::Paste, "&Paste\tCtrl+V");
+        add_item(e, gridcmd::Delete, "&Delete\tDel");
     }
     add_separator(e);
-    add_item(e, GridWinSelectAll, "Select &All");
+    add_item(e, gridcmd::SelectAll, "Select &All");
     if (!r.bReadOnly) {
         add_separator(e);
-        add_item(e, GridWinSort, "&Sort");
+        add_item(e, gridcmd::Sort, "&Sort");
     }
     if (r.bCanEditRows) {
-        add_item(e, GridWinInsertBefore, "&Insert Row Before Current\tCtrl+I");
-        add_item(e, GridWinInsertAfter, "&Insert Row After Current\tCtrl+Shift+I");
-        add_item(e, GridWinDeleteRow, "D&elete Row\tCtrl+E");
+        add_item(e, gridcmd::InsertBefore, "&Insert Row Before Current\tCtrl+I");
+        add_item(e, gridcmd::InsertAfter, "&Insert Row After Current\tCtrl+Shift+I");
+        add_item(e, gridcmd::DeleteRow, "D&elete Row\tCtrl+E");
     }
     if (r.bCanFind) {
-        add_item(s, GridWinFind, keyed("&Find\tCtrl+F", "&Find"));
-        add_item(s, GridWinFindNext, keyed("Find &Next\tF3", "Find &Next"));
+        add_item(s, gridcmd::Find, keyed("&Find\tCtrl+F", "&Find"));
+        add_item(s, gridcmd::FindNext, keyed("Find &Next\tF3", "Find &Next"));
         add_separator(s);
     }
-    add_item(s, GridWinGotoCell, "&Goto Cell");
-    add_item(s, GridWinGotoRow, "Goto Ro&w");
-    add_item(s, GridWinGotoColumn, "Goto &Column");
+    add_item(s, gridcmd::GotoCell, "&Goto Cell");
+    add_item(s, gridcmd::GotoRow, "Goto Ro&w");
+    add_item(s, gridcmd::GotoColumn, "Goto &Column");
 }
 
 void make_toolbar(OsHandle frame, GridWindowData& r) {
@@ -100,21 +100,21 @@ void make_toolbar(OsHandle frame, GridWindowData& r) {
         b.push_back({image, command, OS_TBSTATE_ENABLED, OS_TBSTYLE_BUTTON});
     };
     const auto separator = [&b] { b.push_back({0, 0, OS_TBSTATE_ENABLED, OS_TBSTYLE_SEP}); };
-    if (r.bCanNew) button(OS_STD_FILENEW, GridWinNew);
-    if (r.bCanOpen) button(OS_STD_FILEOPEN, GridWinOpen);
-    if (r.bCanSave) button(OS_STD_FILESAVE, GridWinSave);
+    if (r.bCanNew) button(OS_STD_FILENEW, gridcmd::New);
+    if (r.bCanOpen) button(OS_STD_FILEOPEN, gridcmd::Open);
+    if (r.bCanSave) button(OS_STD_FILESAVE, gridcmd::Save);
     if (r.bCanNew || r.bCanOpen || r.bCanSave) separator();
     if (r.bCanPrint) {
-        button(OS_STD_PRINT, GridWinPrint);
+        button(OS_STD_PRINT, gridcmd::Print);
         separator();
     }
     if (r.bCanFind) {
-        button(OS_STD_FIND, GridWinFind);
+        button(OS_STD_FIND, gridcmd::Find);
         separator();
     }
-    if (!r.bReadOnly) button(OS_STD_CUT, GridWinCut);
-    button(OS_STD_COPY, GridWinCopy);
-    if (!r.bReadOnly) button(OS_STD_PASTE, GridWinPaste);
+    if (!r.bReadOnly) button(OS_STD_CUT, gridcmd::Cut);
+    button(OS_STD_COPY, gridcmd::Copy);
+    if (!r.bReadOnly) button(OS_STD_PASTE, gridcmd::Paste);
     os_send_message(r.hGridToolbar, OSM_TB_ADDBUTTONS, b.size(), reinterpret_cast<std::intptr_t>(b.data()));
     os_send_message(r.hGridToolbar, OSM_TB_AUTOSIZE, 0, 0);
     r.hTooltips = static_cast<OsHandle>(os_send_message(r.hGridToolbar, OSM_TB_GETTOOLTIPS, 0, 0));
@@ -326,9 +326,9 @@ void install_menus(OsHandle frame, std::int32_t slot, GridWindowData& r, std::in
         }
     }
     if (!menu) menu = os_create_menu();
-    os_insert_menu_popup(menu, 0, GridWinFileMenu, "&File", r.hFileMenu);
-    os_insert_menu_popup(menu, 1, GridWinEditMenu, "&Edit", r.hEditMenu);
-    os_insert_menu_popup(menu, 2, GridWinSearchMenu, "&Search", r.hSearchMenu);
+    os_insert_menu_popup(menu, 0, gridcmd::FileMenu, "&File", r.hFileMenu);
+    os_insert_menu_popup(menu, 1, gridcmd::EditMenu, "&Edit", r.hEditMenu);
+    os_insert_menu_popup(menu, 2, gridcmd::SearchMenu, "&Search", r.hSearchMenu);
     os_set_menu(frame, menu);
     if (const OsHandle old = wtab.hMenuRoot[ix(slot)]) {
         yyClearMenuPrompt(old, slot);

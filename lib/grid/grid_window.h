@@ -76,35 +76,6 @@ enum GridWindowStatus : std::int32_t {
     GridWindowHasChildren = 12,
 };
 
-// Menu and tool-bar command ids of a grid window.
-enum GridWindowCommand : std::int32_t {
-    GridWinFileMenu = 32100,
-    GridWinNew = 32101,
-    GridWinOpen = 32102,
-    GridWinSave = 32103,
-    GridWinSaveAs = 32104,
-    GridWinPrint = 32105,
-    GridWinPrintSelection = 32106,
-    GridWinExit = 32107,
-    GridWinSaveHtml = 32108,
-    GridWinEditMenu = 32120,
-    GridWinCut = 32122,
-    GridWinCopy = 32123,
-    GridWinPaste = 32124,
-    GridWinDelete = 32125,
-    GridWinSelectAll = 32126,
-    GridWinSort = 32127,
-    GridWinInsertBefore = 32128,
-    GridWinInsertAfter = 32129,
-    GridWinDeleteRow = 32130,
-    GridWinSearchMenu = 32140,
-    GridWinFind = 32141,
-    GridWinFindNext = 32142,
-    GridWinGotoCell = 32144,
-    GridWinGotoRow = 32145,
-    GridWinGotoColumn = 32146,
-};
-
 // Resources a program supplies for its grid windows.
 constexpr std::int32_t GridAccelResource = 32103;
 enum : std::int32_t {

@@ -189,55 +189,55 @@ void menu_states(GridWindowData& r, OsHandle popup) {
     const OsHandle editor = yyGridGetEditCell(*g);
     const bool grid_ro = (os_get_style(r.hGrid) & GS_READONLY) != 0;
     const bool check = r.iIgnoreDisabled == 0;
-    grey(popup, GridWinPrintSelection, !selection);
+    grey(popup, gridcmd::PrintSelection, !selection);
     const bool cut_off = selection ? yygridcancut(r.hGrid) == 0
                                    : (!editor || !editor_has_selection(editor) || read_only(editor) || grid_ro);
-    grey(popup, GridWinCut, cut_off);
-    grey(popup, GridWinDelete, cut_off);
-    grey(popup, GridWinCopy, !selection && !editor_has_selection(editor));
+    grey(popup, gridcmd::Cut, cut_off);
+    grey(popup, gridcmd::Delete, cut_off);
+    grey(popup, gridcmd::Copy, !selection && !editor_has_selection(editor));
     const std::int32_t kind = yygridcheckclipboard();
     const bool paste_off = kind == 2   ? yygridcanpaste(r.hGrid) == 0
                            : kind == 1 ? (!editor || read_only(editor) || grid_ro)
                                        : true;
-    grey(popup, GridWinPaste, paste_off);
-    grey(popup, GridWinSort, grid_ro || (check && any_disabled(*g, 0, g->nRows - 1)));
+    grey(popup, gridcmd::Paste, paste_off);
+    grey(popup, gridcmd::Sort, grid_ro || (check && any_disabled(*g, 0, g->nRows - 1)));
     const std::int32_t row = g->iCurrentRow;
-    grey(popup, GridWinInsertAfter,
+    grey(popup, gridcmd::InsertAfter,
          grid_ro || (check && any_disabled(*g, row + 1, g->nRowsAllocated - 1)) || row >= g->nRowsAllocated - 1 ||
              (row == g->nRows - 1 && !r.bAddRows));
     const bool rows_off = grid_ro || (check && any_disabled(*g, row, g->nRowsAllocated - 1));
-    grey(popup, GridWinInsertBefore, rows_off);
-    grey(popup, GridWinDeleteRow, rows_off);
-    grey(popup, GridWinFindNext, r.szFindText[0] == '\0');
+    grey(popup, gridcmd::InsertBefore, rows_off);
+    grey(popup, gridcmd::DeleteRow, rows_off);
+    grey(popup, gridcmd::FindNext, r.szFindText[0] == '\0');
 }
 
 const char* builtin_prompt(std::int32_t id) {
     switch (id) {
-    case GridWinFileMenu: return "Commands to Load and Save files";
-    case GridWinEditMenu: return "Commands for Editing and Sorting cells";
-    case GridWinSearchMenu: return "Commands for Searching and Navigation";
-    case GridWinNew: return "Clears the grid";
-    case GridWinOpen: return "Loads an existing grid";
-    case GridWinSave: return "Saves the grid";
-    case GridWinSaveAs: return "Saves the grid with a new name";
-    case GridWinSaveHtml: return "Saves the grid as an HTML document";
-    case GridWinPrint: return "Prints the grid";
-    case GridWinPrintSelection: return "Prints the selected cells";
-    case GridWinExit: return "Closes the grid; prompts you to save changes";
-    case GridWinCut: return "Cuts the selected cells and places them on the clipboard";
-    case GridWinCopy: return "Copies the selected cells and places them on the clipboard";
-    case GridWinPaste: return "Inserts clipboard contents";
-    case GridWinDelete: return "Clears the selected cells";
-    case GridWinSelectAll: return "Selects the entire grid";
-    case GridWinSort: return "Sorts the rows of the grid";
-    case GridWinInsertBefore: return "Inserts a row into the grid, before the current row";
-    case GridWinInsertAfter: return "Inserts a row into the grid, after the current row";
-    case GridWinDeleteRow: return "Deletes a row from the grid";
-    case GridWinFind: return "Finds the specified string value";
-    case GridWinFindNext: return "Repeats the last find";
-    case GridWinGotoCell: return "Moves to the specified cell";
-    case GridWinGotoRow: return "Moves to the specified row";
-    case GridWinGotoColumn: return "Moves to the specified column";
+    case gridcmd::FileMenu: return "Commands to Load and Save files";
+    case gridcmd::EditMenu: return "Commands for Editing and Sorting cells";
+    case gridcmd::SearchMenu: return "Commands for Searching and Navigation";
+    case gridcmd::New: return "Clears the grid";
+    case gridcmd::Open: return "Loads an existing grid";
+    case gridcmd::Save: return "Saves the grid";
+    case gridcmd::SaveAs: return "Saves the grid with a new name";
+    case gridcmd::SaveHtml: return "Saves the grid as an HTML document";
+    case gridcmd::Print: return "Prints the grid";
+    case gridcmd::PrintSelection: return "Prints the selected cells";
+    case gridcmd::GridExit: return "Closes the grid; prompts you to save changes";
+    case gridcmd::Cut: return "Cuts the selected cells and places them on the clipboard";
+    case gridcmd::Copy: return "Copies the selected cells and places them on the clipboard";
+    case gridcmd::Paste: return "Inserts clipboard contents";
+    case gridcmd::Delete: return "Clears the selected cells";
+    case gridcmd::SelectAll: return "Selects the entire grid";
+    case gridcmd::Sort: return "Sorts the rows of the grid";
+    case gridcmd::InsertBefore: return "Inserts a row into the grid, before the current row";
+    case gridcmd::InsertAfter: return "Inserts a row into the grid, after the current row";
+    case gridcmd::DeleteRow: return "Deletes a row from the grid";
+    case gridcmd::Find: return "Finds the specified string value";
+    case gridcmd::FindNext: return "Repeats the last find";
+    case gridcmd::GotoCell: return "Moves to the specified cell";
+    case gridcmd::GotoRow: return "Moves to the specified row";
+    case gridcmd::GotoColumn: return "Moves to the specified column";
     default: return nullptr;
     }
 }
@@ -271,46 +271,46 @@ void command(OsHandle frame, GridWindowData& r, std::int32_t id) {
     const OsHandle editor = yyGridGetEditCell(*g);
     std::int32_t result = 0;
     switch (id) {
-    case GridWinNew:
+    case gridcmd::New:
         if (!r.bCanNew || !go_on(slot, r, *g)) return;
         yyGridClear(r.hGrid, 0);
         r.szFileName[0] = '\0';
         yyGridTitle(frame);
         g->bUnsaved = g->bChanged = 0;
         return report(id, frame);
-    case GridWinOpen:
+    case gridcmd::Open:
         if (!r.bCanOpen || !go_on(slot, r, *g)) return;
         yygridwinload(slot, 1, r.bAddRows, result, r.iFileType, r.szFileName, r.szFilter);
         if (result != 1) return;
         if ((g = yygriddata(r.hGrid))) g->bUnsaved = g->bChanged = 0;
         yyGridTitle(frame);
         return report(id, frame);
-    case GridWinSave:
-    case GridWinSaveAs:
-        if (!(id == GridWinSave ? r.bCanSave : r.bCanSaveAs)) return;
-        yygridwinsave(slot, id == GridWinSave ? 0 : 1, result, r.iFileType, r.bBackup, r.szFileName, r.szFilter);
+    case gridcmd::Save:
+    case gridcmd::SaveAs:
+        if (!(id == gridcmd::Save ? r.bCanSave : r.bCanSaveAs)) return;
+        yygridwinsave(slot, id == gridcmd::Save ? 0 : 1, result, r.iFileType, r.bBackup, r.szFileName, r.szFilter);
         if (result != 1) return;
         yyGridTitle(frame);
         if ((g = yygriddata(r.hGrid))) g->bUnsaved = 0;
         return report(id, frame);
-    case GridWinSaveHtml:
+    case gridcmd::SaveHtml:
         if (!r.bCanSaveHtml) return;
         yygridwinsavehtml(slot, g->iSelFirstRow, g->iSelLastRow, g->iSelFirstColumn, g->iSelLastColumn, result,
                           r.bBackup, r.szFileName);
         if (result == 1) report(id, frame);
         return;
-    case GridWinPrint:
+    case gridcmd::Print:
         yygridwinprint(slot, 0, g->nRows - 1, 0, g->nColumns - 1, result);
         if (result == 1) report(id, frame);
         return;
-    case GridWinPrintSelection:
+    case gridcmd::PrintSelection:
         yygridwinprint(slot, g->iSelFirstRow, g->iSelLastRow, g->iSelFirstColumn, g->iSelLastColumn, result);
         if (result == 1) report(id, frame);
         return;
-    case GridWinExit:
+    case gridcmd::GridExit:
         os_send_message(frame, OSM_CLOSE, 0, 0);
         return;
-    case GridWinCut:
+    case gridcmd::Cut:
         if (g->iSelFirstRow != -1) {
             if (yygridclipcopy(r.hGrid)) yygridclipdelete(r.hGrid);
         } else if (editor) {
@@ -318,44 +318,44 @@ void command(OsHandle frame, GridWindowData& r, std::int32_t id) {
             os_send_message(editor, OSM_CLEAR, 0, 0);
         }
         return;
-    case GridWinCopy:
+    case gridcmd::Copy:
         if (g->iSelFirstRow != -1) yygridclipcopy(r.hGrid);
         else if (editor) os_send_message(editor, OSM_COPY, 0, 0);
         return;
-    case GridWinPaste: {
+    case gridcmd::Paste: {
         const std::int32_t kind = yygridcheckclipboard();
         if (kind == 1 && editor) os_send_message(editor, OSM_PASTE, 0, 0);
         else if (kind == 2) yygridclippaste(r.hGrid);
         return;
     }
-    case GridWinDelete:
+    case gridcmd::Delete:
         if (g->iSelFirstRow != -1) yygridclipdelete(r.hGrid);
         else if (editor) os_send_message(editor, OSM_CLEAR, 0, 0);
         return;
-    case GridWinSelectAll:
+    case gridcmd::SelectAll:
         yygridselectrange(r.hGrid, 0, g->nRows - 1, 0, g->nColumns - 1);
         return;
-    case GridWinSort:
+    case gridcmd::Sort:
         yygridwinsort(slot, r.bMoveRowLabels, result);
         if (result == 1) report(id, frame);
         return;
-    case GridWinInsertBefore:
-    case GridWinInsertAfter:
-    case GridWinDeleteRow:
+    case gridcmd::InsertBefore:
+    case gridcmd::InsertAfter:
+    case gridcmd::DeleteRow:
         if (!r.bCanEditRows) return;
-        if (id == GridWinDeleteRow) yygridwindeleterow(slot, r.bMoveRowLabels, r.bAddRows);
-        else yygridwininsertrow(slot, r.bMoveRowLabels, r.bAddRows, id == GridWinInsertAfter ? 1 : 0);
+        if (id == gridcmd::DeleteRow) yygridwindeleterow(slot, r.bMoveRowLabels, r.bAddRows);
+        else yygridwininsertrow(slot, r.bMoveRowLabels, r.bAddRows, id == gridcmd::InsertAfter ? 1 : 0);
         report(id, frame);
         if ((g = yygriddata(r.hGrid))) g->bUnsaved = g->bChanged = 1;
         return;
-    case GridWinFind:
-    case GridWinFindNext:
-        if (r.bCanFind) yygridwinfind(slot, id == GridWinFind ? 1 : 2, r.bFindMatchCase, r.bFindNumbers, r.szFindText);
+    case gridcmd::Find:
+    case gridcmd::FindNext:
+        if (r.bCanFind) yygridwinfind(slot, id == gridcmd::Find ? 1 : 2, r.bFindMatchCase, r.bFindNumbers, r.szFindText);
         return;
-    case GridWinGotoCell:
-    case GridWinGotoRow:
-    case GridWinGotoColumn:
-        yygridwingoto(slot, id - GridWinGotoCell + 1);
+    case gridcmd::GotoCell:
+    case gridcmd::GotoRow:
+    case gridcmd::GotoColumn:
+        yygridwingoto(slot, id - gridcmd::GotoCell + 1);
         return;
     default:
         return report(id, frame);
@@ -364,14 +364,14 @@ void command(OsHandle frame, GridWindowData& r, std::int32_t id) {
 
 const char* tooltip_text(std::uintptr_t id) {
     switch (id) {
-    case GridWinNew: return "New";
-    case GridWinOpen: return "Open";
-    case GridWinSave: return "Save";
-    case GridWinPrint: return "Print";
-    case GridWinFind: return "Find";
-    case GridWinCut: return "Cut";
-    case GridWinCopy: return "Copy";
-    case GridWinPaste: return "Paste";
+    case gridcmd::New: return "New";
+    case gridcmd::Open: return "Open";
+    case gridcmd::Save: return "Save";
+    case gridcmd::Print: return "Print";
+    case gridcmd::Find: return "Find";
+    case gridcmd::Cut: return "Cut";
+    case gridcmd::Copy: return "Copy";
+    case gridcmd::Paste: return "Paste";
     default: return "";
     }
 }

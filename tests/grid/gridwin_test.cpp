@@ -361,7 +361,7 @@ TEST_F(GridCommandTest, ClosingAsksAboutUnsavedChanges) {
         gd().bUnsaved = 0;
         if (c.changed) change();
         seen();
-        command(GridWinExit);
+        command(gridcmd::GridExit);
         EXPECT_EQ(box_texts(), c.asked);
         EXPECT_EQ(file_dialogs.size(), c.file_dialogs);
         const Seen s = seen();
@@ -374,9 +374,9 @@ TEST_F(GridCommandTest, ClosingAsksAboutUnsavedChanges) {
     ASSERT_EQ(convert(GWF_NOSAVE), 0);
     change();
     boxes.clear();
-    command(GridWinNew);
+    command(gridcmd::New);
     EXPECT_EQ(text_of(2, 1), "");
-    EXPECT_EQ(seen().value1, GridWinNew);
+    EXPECT_EQ(seen().value1, gridcmd::New);
     change();
     os_send_message(frame(), OSM_CLOSE, 0, 0);
     EXPECT_EQ(seen().type, MsgClose);
@@ -389,19 +389,19 @@ TEST_F(GridCommandTest, SaveAndOpen) {
     const std::string file = dir.file("wells.csv");
     file_answers = {file};
     put(1, 1, "first");
-    command(GridWinSave);
+    command(gridcmd::Save);
     ASSERT_EQ(file_dialogs.size(), 1u);
     EXPECT_EQ(file_dialogs[0].kind, OsCommonDialogKind::Save);
     EXPECT_EQ(file_dialogs[0].filters.size(), 2u);
     EXPECT_EQ(read_file(file).substr(0, 9), "\"first\",,");
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
     EXPECT_EQ(os_get_window_text(frame()), "Wells - [" + file + "]");
-    EXPECT_EQ(seen().value1, GridWinSave);
+    EXPECT_EQ(seen().value1, gridcmd::Save);
     EXPECT_EQ(gd().bUnsaved, 0);
     // Saving again keeps the old file as ".bak".
     const std::string before = read_file(file);
     put(1, 1, "second");
-    command(GridWinSave);
+    command(gridcmd::Save);
     EXPECT_EQ(read_file(file + ".bak"), before);
     EXPECT_EQ(read_file(file).substr(0, 10), "\"second\",,");
     // A file that cannot be written: "Error opening file", and the error stays.
@@ -435,14 +435,14 @@ TEST_F(GridCommandTest, SaveAndOpen) {
         WGridSetCell(0, 3, 4);
         gd().bUnsaved = 0;
         yyseterror(77);
-        command(GridWinOpen);
+        command(gridcmd::Open);
         EXPECT_EQ(infoerror(1), 77);   // the error from before the command comes back
         EXPECT_EQ(box_texts(), (std::vector<std::string>{c.message}));
         EXPECT_EQ(text_of(1, 1), "a");
         EXPECT_EQ(text_of(1, 2), c.cell_1_2);
         EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{0, 0}));
         EXPECT_EQ(os_get_window_text(frame()), "Wells - [" + in + "]");
-        EXPECT_EQ(seen().value1, GridWinOpen);
+        EXPECT_EQ(seen().value1, gridcmd::Open);
         EXPECT_EQ(file_dialogs.back().kind, OsCommonDialogKind::Open);
     }
     // A file that cannot be read keeps the name and reports.
@@ -542,7 +542,7 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
         default: DialogScript::click(os_get_dlg_item(d, 2)); break;
         }
     });
-    command(GridWinSaveHtml);
+    command(gridcmd::SaveHtml);
     os_set_wait_script({});
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Select File: You must enter a filename",
                                                      "Select File: " + page + " already exists\rDo you want to replace it?",
@@ -550,7 +550,7 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
     EXPECT_EQ(boxes[1].style, OS_MB_YESNO | OS_MB_ICONEXCLAMATION | OS_MB_DEFBUTTON2);
     const std::string html = read_file(page);
     EXPECT_EQ(html.substr(0, 14), "<h2>Wells</h2>");
-    EXPECT_EQ(seen().value1, GridWinSaveHtml);
+    EXPECT_EQ(seen().value1, gridcmd::SaveHtml);
     EXPECT_EQ(grid_window_choices.html_table_only, 1);
     EXPECT_EQ(grid_window_choices.html_title, "Wells");
     EXPECT_FALSE(yyunitopened(quinda.LFNGEN));
@@ -574,7 +574,7 @@ TEST_F(GridCommandTest, DialogsNearTheWindowSnapshotEveryOtherWindow) {
         blit = wtab.wBlitOn == 1;
         DialogScript::click(os_get_dlg_item(yycurrentdialog(), 2));
     });
-    command(GridWinFind);
+    command(gridcmd::Find);
     os_set_wait_script({});
     EXPECT_TRUE(root);
     EXPECT_FALSE(own);
@@ -601,7 +601,7 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
         }
         DialogScript::click(os_get_dlg_item(d, 1));
     });
-    command(GridWinFind);
+    command(gridcmd::Find);
     os_set_wait_script({});
     EXPECT_EQ(os_beep_count(), beeps + 1);
     EXPECT_EQ(numbers_shown, "shown");
@@ -609,7 +609,7 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
     EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{0, 2}));
     // Find Next goes on from there without a dialog, and says when it is through.
     boxes.clear();
-    command(GridWinFindNext);
+    command(gridcmd::FindNext);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Find: End of grid reached"}));
     EXPECT_EQ(boxes[0].style, OS_MB_OK | OS_MB_ICONINFORMATION);
 
@@ -629,9 +629,9 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
         DialogScript::click(os_get_dlg_item(copy, 1006));
         DialogScript::click(os_get_dlg_item(copy, 1));
     });
-    command(GridWinSort);
+    command(gridcmd::Sort);
     EXPECT_EQ(offered, (Texts{"Text", "Count", "Depth", "Head", "Column 5", "plain", "Column 7"}));
-    EXPECT_EQ(seen().value1, GridWinSort);
+    EXPECT_EQ(seen().value1, gridcmd::Sort);
     EXPECT_EQ((Texts{text_of(1, 1), text_of(1, 2), text_of(1, 6)}), (Texts{"well e", "well d", ""}));
     bool descending = false, match = false;
     os_dialog_set_script([&](OsWindow copy) {
@@ -639,7 +639,7 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
         match = os_send_message(os_get_dlg_item(copy, 1006), BM_GETCHECK, 0, 0) == 1;
         DialogScript::click(os_get_dlg_item(copy, 2));
     });
-    command(GridWinSort);
+    command(gridcmd::Sort);
     EXPECT_TRUE(descending);
     EXPECT_TRUE(match);
     EXPECT_EQ(seen().type, 0);   // cancelled: no report
@@ -653,7 +653,7 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
         DialogScript::type_into(os_get_dlg_item(copy, 1002), "4");
         DialogScript::click(os_get_dlg_item(copy, 1));
     });
-    command(GridWinGotoRow);
+    command(gridcmd::GotoRow);
     EXPECT_EQ(caption, "Goto Row");
     EXPECT_EQ(label, "&Row");
     EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{1, 3}));
@@ -671,7 +671,7 @@ TEST_F(GridWindowTest, FindOnlyWhereThereIsSomethingToSearch) {
         DialogScript::type_into(os_get_dlg_item(d, 1002), "2.5");
         DialogScript::click(os_get_dlg_item(d, 1));
     });
-    command(GridWinFind);
+    command(gridcmd::Find);
     os_set_wait_script({});
     EXPECT_EQ(numbers_box, "hidden");
     EXPECT_EQ(rec().bFindNumbers, 1);
@@ -680,7 +680,7 @@ TEST_F(GridWindowTest, FindOnlyWhereThereIsSomethingToSearch) {
     WDialogUnload();
     open(8905);
     ASSERT_EQ(convert(), 0);
-    command(GridWinFind);
+    command(gridcmd::Find);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Grid contains no searchable columns");
     EXPECT_EQ(boxes[0].caption, "Find");
@@ -696,10 +696,10 @@ TEST_F(GridWindowTest, RowCommandsAtTheLastAndOnlyRow) {
         bool after_greyed;   // Insert Row After grey before the command
     };
     const Case cases[] = {
-        {"insert after the last row, adding rows", GWF_ADDROWS, 3, GridWinInsertAfter, 4, false},
-        {"insert after the last row, rows fixed", 0, 3, GridWinInsertAfter, 3, true},
-        {"insert after the last allocated row", GWF_ADDROWS, 6, GridWinInsertAfter, 6, true},
-        {"delete the only row, adding rows: emptied", GWF_ADDROWS | GWF_MOVELABELS, 1, GridWinDeleteRow, 1, false},
+        {"insert after the last row, adding rows", GWF_ADDROWS, 3, gridcmd::InsertAfter, 4, false},
+        {"insert after the last row, rows fixed", 0, 3, gridcmd::InsertAfter, 3, true},
+        {"insert after the last allocated row", GWF_ADDROWS, 6, gridcmd::InsertAfter, 6, true},
+        {"delete the only row, adding rows: emptied", GWF_ADDROWS | GWF_MOVELABELS, 1, gridcmd::DeleteRow, 1, false},
     };
     ASSERT_EQ(load(8901), 0);
     for (const Case& c : cases) {
@@ -715,7 +715,7 @@ TEST_F(GridWindowTest, RowCommandsAtTheLastAndOnlyRow) {
         WGridSetCell(0, 1, c.rows_in_use);
         gd().bUnsaved = gd().bChanged = 0;
         os_send_message(frame(), OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(rec().hEditMenu), 1);
-        EXPECT_EQ((os_get_menu_state(rec().hEditMenu, GridWinInsertAfter, OS_MF_BYCOMMAND) & OS_MF_GRAYED) != 0,
+        EXPECT_EQ((os_get_menu_state(rec().hEditMenu, gridcmd::InsertAfter, OS_MF_BYCOMMAND) & OS_MF_GRAYED) != 0,
                   c.after_greyed);
         take_message(*std::make_unique<WindowMessage>());
         command(c.command);
@@ -724,13 +724,13 @@ TEST_F(GridWindowTest, RowCommandsAtTheLastAndOnlyRow) {
         EXPECT_EQ(m.VALUE1, c.command);
         EXPECT_EQ(gd().nRows, c.rows_after);
         EXPECT_EQ((Ids{gd().bUnsaved, gd().bChanged}), (Ids{1, 1}));
-        if (c.command == GridWinInsertAfter && c.rows_after > c.rows_in_use) {
+        if (c.command == gridcmd::InsertAfter && c.rows_after > c.rows_in_use) {
             std::int32_t option = 0;
             WGridGetCellMenu(0, 6, c.rows_after, option);
             EXPECT_EQ(option, 1);
             EXPECT_EQ(text_of(2, c.rows_after), "");
         }
-        if (c.command == GridWinDeleteRow) {
+        if (c.command == gridcmd::DeleteRow) {
             EXPECT_EQ(text_of(2, 1), "");
             std::int32_t option = 0;
             WGridGetCellMenu(0, 6, 1, option);
@@ -1002,31 +1002,31 @@ TEST_F(GridCommandTest, MenuStatesPromptsTooltipsAndKeys) {
     const auto grey = [](OsMenu m, std::int32_t id) {
         return (os_get_menu_state(m, static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND) & OS_MF_GRAYED) != 0;
     };
-    EXPECT_TRUE(grey(rec().hFileMenu, GridWinPrintSelection));
-    EXPECT_TRUE(grey(rec().hEditMenu, GridWinCut));
-    EXPECT_TRUE(grey(rec().hEditMenu, GridWinCopy));
-    EXPECT_FALSE(grey(rec().hEditMenu, GridWinSort));
-    EXPECT_TRUE(grey(rec().hSearchMenu, GridWinFindNext));
+    EXPECT_TRUE(grey(rec().hFileMenu, gridcmd::PrintSelection));
+    EXPECT_TRUE(grey(rec().hEditMenu, gridcmd::Cut));
+    EXPECT_TRUE(grey(rec().hEditMenu, gridcmd::Copy));
+    EXPECT_FALSE(grey(rec().hEditMenu, gridcmd::Sort));
+    EXPECT_TRUE(grey(rec().hSearchMenu, gridcmd::FindNext));
     // A selection lights them up; Select All makes one.
-    command(GridWinSelectAll);
+    command(gridcmd::SelectAll);
     EXPECT_EQ((Ids{gd().iSelFirstRow, gd().iSelLastRow, gd().iSelFirstColumn, gd().iSelLastColumn}), (Ids{0, 5, 0, 6}));
     os_send_message(frame(), OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(rec().hEditMenu), 1);
     os_send_message(frame(), OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(rec().hFileMenu), 0);
-    EXPECT_FALSE(grey(rec().hFileMenu, GridWinPrintSelection));
-    EXPECT_FALSE(grey(rec().hEditMenu, GridWinCut));
-    EXPECT_FALSE(grey(rec().hEditMenu, GridWinCopy));
+    EXPECT_FALSE(grey(rec().hFileMenu, gridcmd::PrintSelection));
+    EXPECT_FALSE(grey(rec().hEditMenu, gridcmd::Cut));
+    EXPECT_FALSE(grey(rec().hEditMenu, gridcmd::Copy));
     // A disabled cell greys Sort and the row commands unless told to ignore it.
     std::int32_t s = 0;
     yygridcellstate(s, 1, 4, 0);
     WGridSetCell(0, 1, 2);
     os_send_message(frame(), OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(rec().hEditMenu), 1);
-    EXPECT_TRUE(grey(rec().hEditMenu, GridWinSort));
-    EXPECT_TRUE(grey(rec().hEditMenu, GridWinInsertBefore));
-    EXPECT_TRUE(grey(rec().hEditMenu, GridWinDeleteRow));
+    EXPECT_TRUE(grey(rec().hEditMenu, gridcmd::Sort));
+    EXPECT_TRUE(grey(rec().hEditMenu, gridcmd::InsertBefore));
+    EXPECT_TRUE(grey(rec().hEditMenu, gridcmd::DeleteRow));
     rec().iIgnoreDisabled = GWF_IGNOREDISABLED;
     os_send_message(frame(), OSM_INITMENUPOPUP, static_cast<std::uintptr_t>(rec().hEditMenu), 1);
-    EXPECT_FALSE(grey(rec().hEditMenu, GridWinSort));
-    EXPECT_FALSE(grey(rec().hEditMenu, GridWinDeleteRow));
+    EXPECT_FALSE(grey(rec().hEditMenu, gridcmd::Sort));
+    EXPECT_FALSE(grey(rec().hEditMenu, gridcmd::DeleteRow));
 
     // Prompts in the status bar's simple mode while the menu is open.
     os_send_message(frame(), OSM_ENTERMENULOOP, 0, 0);
@@ -1040,9 +1040,9 @@ TEST_F(GridCommandTest, MenuStatesPromptsTooltipsAndKeys) {
     const Prompt prompts[] = {
         {popup | 0, os_get_menu(frame()), "Commands to Load and Save files"},
         {popup | 2, os_get_menu(frame()), "Commands for Searching and Navigation"},
-        {GridWinSaveHtml, rec().hFileMenu, "Saves the grid as an HTML document"},
-        {GridWinInsertAfter, rec().hEditMenu, "Inserts a row into the grid, after the current row"},
-        {GridWinGotoColumn, rec().hSearchMenu, "Moves to the specified column"},
+        {gridcmd::SaveHtml, rec().hFileMenu, "Saves the grid as an HTML document"},
+        {gridcmd::InsertAfter, rec().hEditMenu, "Inserts a row into the grid, after the current row"},
+        {gridcmd::GotoColumn, rec().hSearchMenu, "Moves to the specified column"},
     };
     for (const Prompt& p : prompts) {
         os_send_message(frame(), OSM_MENUSELECT, p.wp, p.lp);
@@ -1068,13 +1068,13 @@ TEST_F(GridCommandTest, MenuStatesPromptsTooltipsAndKeys) {
     std::int32_t type = 0;
     wmessagepeek(type, m);
     EXPECT_EQ(type, MsgMenu);
-    EXPECT_EQ(m.VALUE1, GridWinDeleteRow);
+    EXPECT_EQ(m.VALUE1, gridcmd::DeleteRow);
     EXPECT_EQ(text_of(1, 2), "stays");
 }
 
 TEST_F(GridCommandTest, PrintNeedsAPrinterAndKeepsItsChoices) {
     hcstate.printer_to_change().PrinterAvailable = 0;
-    command(GridWinPrint);
+    command(gridcmd::Print);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Error: No printer installed"}));
     EXPECT_EQ(boxes[0].style, OS_MB_OK | OS_MB_ICONSTOP);
     EXPECT_EQ(seen().type, 0);
@@ -1096,7 +1096,7 @@ TEST_F(GridCommandTest, PrintNeedsAPrinterAndKeepsItsChoices) {
             DialogScript::type_into(os_get_dlg_item(d, 1012), "80");
             DialogScript::click(os_get_dlg_item(d, button));
         });
-        command(GridWinPrint);
+        command(gridcmd::Print);
         os_set_wait_script({});
     };
     choose(2);
@@ -1154,12 +1154,12 @@ TEST_F(GridWindowTest, TheUsersMenuItsKeysAndPromptsStayTheProgramsOwn) {
     os_send_message(frame(), OSM_MENUSELECT, 8931, tools);
     EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Counts the wells");
     // A prompt the program attaches to one of the window's own items is shown instead of its own.
-    std::int32_t id = GridWinSave;
+    std::int32_t id = gridcmd::Save;
     yymenuprompt(id, "Saves the wells");
     ASSERT_EQ(id, 0);
-    os_send_message(frame(), OSM_MENUSELECT, GridWinSave, rec().hFileMenu);
+    os_send_message(frame(), OSM_MENUSELECT, gridcmd::Save, rec().hFileMenu);
     EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the wells");
-    os_send_message(frame(), OSM_MENUSELECT, GridWinSaveAs, rec().hFileMenu);
+    os_send_message(frame(), OSM_MENUSELECT, gridcmd::SaveAs, rec().hFileMenu);
     EXPECT_EQ(status_text(OS_SB_SIMPLEID), "Saves the grid with a new name");
     os_send_message(frame(), OSM_EXITMENULOOP, 0, 0);
 }
