@@ -40,6 +40,9 @@ enum EditorWindowFlags : std::int32_t {
 constexpr std::int32_t EditorAccelResource = 32101;
 constexpr std::int32_t EditorFormatBitmap = 32101;
 
+// The longest file path an editor keeps (szFileName and its NUL).
+constexpr std::int32_t EditorMaxPath = 259;
+
 // The platform's find/replace request block, kept for the life of an editor.
 using FINDREPLACEA = OsFindReplace;
 
@@ -73,7 +76,7 @@ struct EditorWindowData {
     std::int32_t iFileType[EditBuffersPerWindow] = {};
     std::int32_t iBuffer = 1;
     std::int32_t nBuffers = 1;
-    char szFileName[260] = {};
+    char szFileName[EditorMaxPath + 1] = {};
     char szBaseTitle[1024] = {};
     char szFindText[1024] = {};
     char szReplaceText[1024] = {};

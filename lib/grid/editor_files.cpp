@@ -36,8 +36,7 @@ std::string system_text(int code) {
     return s;
 }
 
-void error_box(OsHandle window, int code, const char* title) {
-    (void)window;
+void error_box(int code, const char* title) {
     os_message_box(system_text(code), title, OS_MB_OK | OS_MB_ICONEXCLAMATION);
 }
 
@@ -220,7 +219,7 @@ std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
     std::int32_t h = -1;
     const int err = os_file_open(r->szFileName, OS_ACCESS_READ, OS_SHARE_READ, OS_OPEN_EXISTING, h);
     if (err != OS_OK) {
-        if (!(initial == 1 && r->bQuietOpen)) error_box(window, err, "Open Error");
+        if (!(initial == 1 && r->bQuietOpen)) error_box(err, "Open Error");
         held = 0;
         r->bProtect = 1;
         return 0;
@@ -239,7 +238,7 @@ std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
         OsEditStream es{reinterpret_cast<std::intptr_t>(&c), 0, yyEditLoadRTF};
         send(r->hRichEdit, OS_EM_STREAMIN, OS_SF_RTF, reinterpret_cast<std::intptr_t>(&es));
         if (es.error != 0) {
-            error_box(window, c.error ? c.error : OS_ERROR_GEN_FAILURE, "Read Error");
+            error_box(c.error ? c.error : OS_ERROR_GEN_FAILURE, "Read Error");
             release();
         } else {
             send(r->hRichEdit, EM_SETMODIFY, 0);
@@ -248,7 +247,7 @@ std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
             result = 1;
         }
     } else if (size > 0x7FFFFFFE) {
-        error_box(window, OS_ERROR_NOT_ENOUGH_MEMORY, "Read Error");
+        error_box(OS_ERROR_NOT_ENOUGH_MEMORY, "Read Error");
         release();
     } else {
         // Not zero-filled first: the read fills it, and a large file is read
@@ -258,7 +257,7 @@ std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
         const int rerr = !text ? OS_ERROR_NOT_ENOUGH_MEMORY
                          : size > 0 ? os_file_read(h, text.get(), static_cast<std::int32_t>(size), got) : OS_OK;
         if (rerr != OS_OK || got < size) {
-            error_box(window, rerr != OS_OK ? rerr : OS_ERROR_GEN_FAILURE, "Read Error");
+            error_box(rerr != OS_OK ? rerr : OS_ERROR_GEN_FAILURE, "Read Error");
             release();
         } else {
             std::size_t n = static_cast<std::size_t>(size);
@@ -339,7 +338,7 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
     std::int32_t h = -1;
     int err = os_file_save_begin(r->szFileName, temp, h, OsSaveWhere::InPlaceWhereNeeded);
     if (err != OS_OK) {
-        error_box(window, err, "Open Error");
+        error_box(err, "Open Error");
         return 0;
     }
     FileCookie c{h, 0};
@@ -348,9 +347,9 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
     std::int32_t result = 0;
     if (es.error != 0) {
         os_file_save_abandon(h, temp);
-        error_box(window, c.error ? c.error : OS_ERROR_GEN_FAILURE, "Write Error");
+        error_box(c.error ? c.error : OS_ERROR_GEN_FAILURE, "Write Error");
     } else if ((err = os_file_save_commit(h, temp, r->szFileName)) != OS_OK) {
-        error_box(window, err, "Write Error");
+        error_box(err, "Write Error");
     } else {
         send(r->hRichEdit, EM_SETMODIFY, 0);
         if (r->bShowModified) yyEditTitle(window);
@@ -437,7 +436,7 @@ std::int32_t yyeditstorebuffername(std::int32_t slot, std::int32_t n, const char
     EditBufEntry* e = entry(slot, n);
     if (!e || !name) return 0;
     e->name_present = 1;
-    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, length)), 260);
+    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, length)), EditorMaxPath + 1);
     e->FILENAME.assign(name, strnlen(name, len));
     return 0;
 }
@@ -481,7 +480,7 @@ void yyEditSwitchBuffer(OsHandle window, std::int32_t n) {
     r->iBuffer = n;
     yyeditstorebuffername(slot, old, r->szFileName, sizeof r->szFileName);
     std::string name;
-    yyeditgetbuffername(slot, n, name, 259);
+    yyeditgetbuffername(slot, n, name, EditorMaxPath);
     copy_to_buffer(r->szFileName, sizeof r->szFileName, name);
     yyEditTitle(window);
     send(r->hRichEdit, EM_SCROLLCARET);

@@ -141,7 +141,7 @@ void editor_next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status,
         for (std::int32_t n = 1; n <= r.nBuffers; ++n) {
             std::string name;
             if (n == r.iBuffer) name = r.szFileName;
-            else yyeditgetbuffername(slot, n, name, 259);
+            else yyeditgetbuffername(slot, n, name, EditorMaxPath);
             // Paths are compared exactly: names differing in case are different files here.
             if (!path.empty() && name == path) {
                 if (n != r.iBuffer) yyEditSwitchBuffer(frame, n);
@@ -239,7 +239,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
         for (std::int32_t n = 1; n <= r.nBuffers; ++n) {
             std::string name;
-            yyeditgetbuffername(slot, n, name, 259);
+            yyeditgetbuffername(slot, n, name, EditorMaxPath);
             if (name == chosen) {
                 if (n != r.iBuffer) yyEditSwitchBuffer(frame, n);
                 send_command(frame, gridcmd::view_file(n));
@@ -262,7 +262,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
             r.iBuffer = old_buffer;
             yyeditretrievebuffer(slot, r.iBuffer);
             std::string name;
-            yyeditgetbuffername(slot, r.iBuffer, name, 259);
+            yyeditgetbuffername(slot, r.iBuffer, name, EditorMaxPath);
             copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
             check_view(r, r.iBuffer, true);
         }
@@ -298,7 +298,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         r.iBookmark[EditBuffersPerWindow - 1] = -1;
         for (std::int32_t k = n; k < r.nBuffers; ++k) {
             std::string name;
-            yyeditgetbuffername(slot, k, name, 259);
+            yyeditgetbuffername(slot, k, name, EditorMaxPath);
             relabel_view(r, k, name);
         }
         if (r.hViewMenu) os_delete_menu_item(r.hViewMenu, static_cast<std::uint32_t>(r.nBuffers - 1), OS_MF_BYPOSITION);
@@ -307,7 +307,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         check_view(r, r.iBuffer, true);
         yyeditretrievebuffer(slot, r.iBuffer);
         std::string name;
-        yyeditgetbuffername(slot, r.iBuffer, name, 259);
+        yyeditgetbuffername(slot, r.iBuffer, name, EditorMaxPath);
         copy_to_buffer(r.szFileName, sizeof r.szFileName, name);
     }
     yyEditTitle(frame);

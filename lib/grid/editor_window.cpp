@@ -42,17 +42,16 @@ std::string full_path(std::string_view name) {
     if (name.empty()) return {};
     std::string p;
     if (os_full_path(name, p) != OS_OK) p = std::string(name);
-    if (p.size() > 259) p.resize(259);
+    if (p.size() > EditorMaxPath) p.resize(EditorMaxPath);
     return p;
 }
 
 // ---- building ---------------------------------------------------------------
 
-void add_item(const EditorWindowData& r, OsHandle popup, std::int32_t id, bool accel, std::uint32_t state = 0) {
+void add_item(OsHandle popup, std::int32_t id, bool accel, std::uint32_t state = 0) {
     const EditorCommand* c = editor_command(id);
     os_insert_menu_item(popup, -1, id, accel ? c->with_key : c->without_key);
     if (state) os_enable_menu_item(popup, static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND | state);
-    (void)r;
 }
 void add_separator(OsHandle popup) { os_insert_menu_item(popup, -1, 0, ""); }
 
@@ -60,49 +59,49 @@ void build_popups(EditorWindowData& r) {
     const bool accel = r.hEditAccel != 0;
     const bool ro = r.bReadOnly != 0;
     r.hFileMenu = os_create_popup_menu();
-    if (r.bCanNew) add_item(r, r.hFileMenu, gridcmd::New, accel);
-    if (r.bCanOpen) add_item(r, r.hFileMenu, gridcmd::Open, accel);
+    if (r.bCanNew) add_item(r.hFileMenu, gridcmd::New, accel);
+    if (r.bCanOpen) add_item(r.hFileMenu, gridcmd::Open, accel);
     if (r.bMultiFile && !r.bNoClose) {
-        add_item(r, r.hFileMenu, gridcmd::Close, accel);
+        add_item(r.hFileMenu, gridcmd::Close, accel);
         if (r.bCanSave || r.bCanSaveAs) add_separator(r.hFileMenu);
     }
-    if (r.bCanSave) add_item(r, r.hFileMenu, gridcmd::Save, accel);
-    if (r.bCanSaveAs) add_item(r, r.hFileMenu, gridcmd::SaveAs, accel);
+    if (r.bCanSave) add_item(r.hFileMenu, gridcmd::Save, accel);
+    if (r.bCanSaveAs) add_item(r.hFileMenu, gridcmd::SaveAs, accel);
     if (r.bCanNew || r.bCanOpen || r.bCanSave || r.bCanSaveAs) add_separator(r.hFileMenu);
     if (r.bCanPrint) {
-        add_item(r, r.hFileMenu, gridcmd::Print, accel);
-        add_item(r, r.hFileMenu, gridcmd::PrintSelection, accel);
+        add_item(r.hFileMenu, gridcmd::Print, accel);
+        add_item(r.hFileMenu, gridcmd::PrintSelection, accel);
         add_separator(r.hFileMenu);
     }
-    add_item(r, r.hFileMenu, gridcmd::EditorExit, accel);
+    add_item(r.hFileMenu, gridcmd::EditorExit, accel);
 
     r.hEditMenu = os_create_popup_menu();
     if (!ro) {
-        add_item(r, r.hEditMenu, gridcmd::Undo, accel);
-        if (wtab.iVerRTF >= 2) add_item(r, r.hEditMenu, gridcmd::Redo, accel);
+        add_item(r.hEditMenu, gridcmd::Undo, accel);
+        if (wtab.iVerRTF >= 2) add_item(r.hEditMenu, gridcmd::Redo, accel);
         add_separator(r.hEditMenu);
-        add_item(r, r.hEditMenu, gridcmd::Cut, accel);
+        add_item(r.hEditMenu, gridcmd::Cut, accel);
     }
-    add_item(r, r.hEditMenu, gridcmd::Copy, accel);
+    add_item(r.hEditMenu, gridcmd::Copy, accel);
     if (!ro) {
-        add_item(r, r.hEditMenu, gridcmd::Paste, accel);
-        add_item(r, r.hEditMenu, gridcmd::Delete, accel);
+        add_item(r.hEditMenu, gridcmd::Paste, accel);
+        add_item(r.hEditMenu, gridcmd::Delete, accel);
     }
     add_separator(r.hEditMenu);
-    add_item(r, r.hEditMenu, gridcmd::SelectAll, accel);
+    add_item(r.hEditMenu, gridcmd::SelectAll, accel);
 
     r.hSearchMenu = os_create_popup_menu();
-    add_item(r, r.hSearchMenu, gridcmd::Find, accel);
-    add_item(r, r.hSearchMenu, gridcmd::FindNext, accel);
-    if (!ro) add_item(r, r.hSearchMenu, gridcmd::Replace, accel);
+    add_item(r.hSearchMenu, gridcmd::Find, accel);
+    add_item(r.hSearchMenu, gridcmd::FindNext, accel);
+    if (!ro) add_item(r.hSearchMenu, gridcmd::Replace, accel);
     add_separator(r.hSearchMenu);
-    add_item(r, r.hSearchMenu, gridcmd::SetBookmark, accel);
-    add_item(r, r.hSearchMenu, gridcmd::GotoBookmark, accel, OS_MF_GRAYED);
+    add_item(r.hSearchMenu, gridcmd::SetBookmark, accel);
+    add_item(r.hSearchMenu, gridcmd::GotoBookmark, accel, OS_MF_GRAYED);
 
     if (r.bRichText && !ro) {
         r.hFormatMenu = os_create_popup_menu();
-        add_item(r, r.hFormatMenu, gridcmd::Font, accel);
-        add_item(r, r.hFormatMenu, gridcmd::Bullets, accel);
+        add_item(r.hFormatMenu, gridcmd::Font, accel);
+        add_item(r.hFormatMenu, gridcmd::Bullets, accel);
     }
     if (r.bMultiFile) {
         r.hViewMenu = os_create_popup_menu();

@@ -151,8 +151,7 @@ void init_popup(EditorWindowData& r, OsHandle popup) {
     }
 }
 
-bool menu_prompt(OsHandle frame, EditorWindowData& r, std::uintptr_t wp, std::intptr_t lp) {
-    (void)frame;
+bool menu_prompt(EditorWindowData& r, std::uintptr_t wp, std::intptr_t lp) {
     if (!r.hStatusBar) return false;
     const auto flags = static_cast<std::uint32_t>(os_hiword(wp));
     if (flags == OS_MENU_CLOSED || (flags & OS_MF_SYSMENU)) return false;
@@ -306,7 +305,7 @@ std::intptr_t yyEditWndProc(OsHandle frame, std::uint32_t msg, std::uintptr_t wp
         init_popup(*r, static_cast<OsHandle>(wp));
         return 0;
     case OSM_MENUSELECT:
-        if (menu_prompt(frame, *r, wp, lp)) return 0;
+        if (menu_prompt(*r, wp, lp)) return 0;
         return yyWndProc(frame, msg, wp, lp);
     case OSM_SETFOCUS: {
         wtab.hWinCur = frame;
