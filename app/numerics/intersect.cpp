@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state/progress.h"
-#include "app/numerics/interp.h"
-#include "app/numerics/interp_internal.h"
 #include "app/state/meshcaches.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"
@@ -82,32 +82,18 @@ struct Attr {
     float a[7] = {};
 };
 
-// The polygon of node i as inpol takes it.
-int node_polygon(int i, std::vector<float>& poly) {
+// Fills node i's area in the colour of the areas hit (x and y: room for its
+// polygon).
+void fill_area(int i, std::vector<float>& x, std::vector<float>& y) {
     const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
-    poly.resize(static_cast<std::size_t>(2 * np));
+    x.resize(static_cast<std::size_t>(np));
+    y.resize(static_cast<std::size_t>(np));
     for (int j = 1; j <= np; ++j) {
-        poly[static_cast<std::size_t>(2 * j - 2)] = dat40.polyxy(1, i, j);
-        poly[static_cast<std::size_t>(2 * j - 1)] = dat40.polyxy(2, i, j);
+        x[static_cast<std::size_t>(j - 1)] = dat40.polyxy(1, i, j);
+        y[static_cast<std::size_t>(j - 1)] = dat40.polyxy(2, i, j);
     }
-    return np;
-}
-
-bool inside(float x, float y, const std::vector<float>& poly, int np) {
-    int in = 0;
-    inpol(x, y, poly.data(), in, np);
-    return in == 1;
-}
-
-void hit(int i, const std::vector<float>& poly, int np) {
-    dat40.hitcol(i) = wrgb(0, 220, 255);
     IGrColourN(dat40.hitcol(i));
     igrfillpattern(4, 3, 3);
-    std::vector<float> x(static_cast<std::size_t>(np)), y(static_cast<std::size_t>(np));
-    for (int j = 0; j < np; ++j) {
-        x[static_cast<std::size_t>(j)] = poly[static_cast<std::size_t>(2 * j)];
-        y[static_cast<std::size_t>(j)] = poly[static_cast<std::size_t>(2 * j + 1)];
-    }
     IGrPolygonComplex(x.data(), y.data(), np);
 }
 
@@ -197,74 +183,182 @@ void echo_river_line(TextOut& echo, const std::vector<Pt>& pts) {
     for (const Pt& p : pts) FreeWrite(echo).r(p.x).r(p.y).end();
 }
 
-// What the node passes of one run reuse: the candidates of a segment, the
-// nodes the current line touched, a node's polygon.
-struct PassScratch {
-    std::vector<int> cand, touched;
-    std::vector<float> poly;
+// A river segment from P1 to P2 as its clipping takes it: the points along
+// it are P1 + t·(P2 - P1), t from 0 to 1.
+struct Segment {
+    float x1 = 0, y1 = 0;
+    long double dx = 0, dy = 0, dd = 0, len = 0;
 };
 
-// The crossings of segment P1-P2 with the edges of node i's stored polygon:
-// their count, the first two in s1 and s2. snijlijn may move P1 (a vertical
-// or horizontal segment); the moved point is the segment's start for the
-// rest of its passes.
-int polygon_crossings(float& x1, float& y1, float x2, float y2, int i, int np, Pt& s1, Pt& s2) {
-    const Dat40& d = dat40;
-    int c = 0;
-    for (int k = 1; k <= np; ++k) {
-        float ex1 = d.polyxy(1, i, k), ey1 = d.polyxy(2, i, k);
-        const float ex2 = d.polyxy(1, i, k + 1), ey2 = d.polyxy(2, i, k + 1);
-        float xs = 0, ys = 0;
-        int flag = 0;
-        snijlijn(x1, y1, x2, y2, ex1, ey1, ex2, ey2, xs, ys, flag);
-        if (flag == 1) {
-            if (c == 0) s1 = {xs, ys};
-            else if (c == 1) s2 = {xs, ys};
-        }
-        c += flag;
+// A part of the segment, from parameter a to b.
+struct Span {
+    long double a, b;
+};
+
+// A place where an area's border crosses the segment's line, and which way:
+// w = +1 where the border passes from the line's left to its right (into a
+// counter-clockwise area, walking from P1 to P2), else -1.
+struct Crossing {
+    long double t;
+    int w;
+};
+
+// One candidate's parts of the segment: spans[first, mid) with the line
+// taken an infinitesimal step to its left, spans[mid, last) to its right
+// (the two differ only where the segment runs along the area's border);
+// touched: the segment meets the closed area.
+struct AreaParts {
+    int node;
+    std::size_t first, mid, last;
+    bool touched;
+    std::span<const Span> left(const std::vector<Span>& spans) const { return {spans.data() + first, mid - first}; }
+    std::span<const Span> right(const std::vector<Span>& spans) const { return {spans.data() + mid, last - mid}; }
+};
+
+// What the node passes of one run reuse: the candidates of a segment, the
+// nodes the current line touched, and the work of clipping a segment.
+struct PassScratch {
+    std::vector<int> cand, touched;
+    std::vector<float> px, py;              // the polygon of the area being clipped (or filled)
+    std::vector<long double> side, at;      // per polygon point: which side of the line, the parameter of its foot
+    std::vector<Crossing> crossings;
+    std::vector<Span> spans, claimed;
+    std::vector<AreaParts> areas;
+};
+
+// Appends to s.spans the parts of the segment inside the area whose np
+// polygon points s.px, s.py, s.side and s.at hold: where the winding number
+// of the border is not 0, found from the places where the border crosses
+// the segment's line. The line is taken an infinitesimal step to its left
+// (shift_left) or right, so that a polygon point on the line lies on one
+// side of it: a border that only touches the line, or runs along it, is
+// thereby crossed twice or not at all, and a corner on the line is crossed
+// once whichever of its two edges reach it. Returns whether the border
+// meets the segment.
+bool inside_spans(int np, bool shift_left, PassScratch& s) {
+    auto left = [&](int k) {
+        const long double o = s.side[static_cast<std::size_t>(k)];
+        return shift_left ? o > 0 : o >= 0;
+    };
+    s.crossings.clear();
+    for (int k = 0; k < np; ++k) {
+        const int l = k + 1 == np ? 0 : k + 1;
+        const bool lk = left(k);
+        if (lk == left(l)) continue;
+        // From the edge's ends in one fixed order, so that the two areas
+        // sharing the edge get the very same place. The sides differ, so
+        // the fraction lies in [0, 1] and the place between the feet.
+        std::size_t p = static_cast<std::size_t>(k), q = static_cast<std::size_t>(l);
+        if (std::pair(s.px[q], s.py[q]) < std::pair(s.px[p], s.py[p])) std::swap(p, q);
+        const long double t = s.at[p] + (s.at[q] - s.at[p]) * (s.side[p] / (s.side[p] - s.side[q]));
+        if (std::isfinite(t)) s.crossings.push_back({t, lk ? 1 : -1});
     }
-    return c;
+    std::sort(s.crossings.begin(), s.crossings.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
+    bool meets = false;
+    int wind = 0;
+    for (std::size_t c = 0; c < s.crossings.size(); ++c) {
+        const long double t = s.crossings[c].t;
+        meets = meets || (t >= 0 && t <= 1);
+        if (wind != 0) {
+            const long double a = std::max(s.crossings[c - 1].t, 0.0L), b = std::min(t, 1.0L);
+            if (a < b) s.spans.push_back({a, b});
+        }
+        wind += s.crossings[c].w;
+    }
+    return meets;
 }
 
-// The first node pass: every candidate whose area's edges the segment
-// crosses is filled, and the length of the segment inside the area (from
-// the crossings and whichever end lies inside) is added to the node's
-// work, with the distance along the line (cum, at the segment's end) of
-// the part inside.
-void add_crossing_parts(float& x1, float& y1, float x2, float y2, long double cum, PassScratch& s) {
+// Clips the segment against node i's stored polygon (points 1..npoly,
+// closed) and appends what it finds to s.areas. Each polygon point's side
+// of the line and foot on it are worked out once, from single-precision
+// points in extended precision: the differences are exact and the side's
+// sign is right, and a point shared by two areas gets the same values in
+// both.
+void clip_area(int i, const Segment& g, PassScratch& s) {
+    const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
+    const std::size_t n = static_cast<std::size_t>(np);
+    s.px.resize(n);
+    s.py.resize(n);
+    s.side.resize(n);
+    s.at.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        s.px[k] = dat40.polyxy(1, i, static_cast<int>(k) + 1);
+        s.py[k] = dat40.polyxy(2, i, static_cast<int>(k) + 1);
+        const long double vx = static_cast<long double>(s.px[k]) - g.x1, vy = static_cast<long double>(s.py[k]) - g.y1;
+        s.side[k] = g.dx * vy - g.dy * vx;
+        s.at[k] = (g.dx * vx + g.dy * vy) / g.dd;
+    }
+    AreaParts a{i, s.spans.size(), 0, 0, false};
+    a.touched = inside_spans(np, true, s);
+    a.mid = s.spans.size();
+    a.touched = inside_spans(np, false, s) || a.touched;
+    a.last = s.spans.size();
+    a.touched = a.touched || a.last > a.first;
+    s.areas.push_back(a);
+}
+
+// The parts of the segment running along the border of one area with
+// another area on their left: the union of every candidate's parts with the
+// line stepped to the left, into s.claimed, in order.
+void claimed_parts(PassScratch& s) {
+    s.claimed.clear();
+    for (const AreaParts& a : s.areas) {
+        const std::span<const Span> left = a.left(s.spans);
+        s.claimed.insert(s.claimed.end(), left.begin(), left.end());
+    }
+    std::sort(s.claimed.begin(), s.claimed.end(), [](const Span& a, const Span& b) { return a.a < b.a; });
+    std::size_t m = 0;
+    for (const Span& c : s.claimed) {
+        if (m > 0 && c.a <= s.claimed[m - 1].b) s.claimed[m - 1].b = std::max(s.claimed[m - 1].b, c.b);
+        else s.claimed[m++] = c;
+    }
+    s.claimed.resize(m);
+}
+
+// The segment's parts in each candidate's area: every candidate it meets is
+// filled, and the length of its parts inside is added to the node's work,
+// with the distance along the line (cum, at the segment's end) to the end
+// of the last of them. A part running along the border between two areas
+// counts for the area on its left (seen from P1 towards P2); one along the
+// outer border of the mesh, with no area on its left, for the area on its
+// right.
+void add_segment(const Segment& g, long double cum, PassScratch& s) {
     RiverWork& w = river_work;
-    for (int i : s.cand) {
-        const int np = node_polygon(i, s.poly);
-        Pt s1, s2;
-        const int c = polygon_crossings(x1, y1, x2, y2, i, np, s1, s2);
-        if (c >= 1) hit(i, s.poly, np);
-        if (c == 1) {
-            if (inside(x1, y1, s.poly, np)) {
-                w.inlen(i) = static_cast<float>(w.inlen(i) + dist(x1, y1, s1.x, s1.y));
-                w.atdist(i) = static_cast<float>(cum - dist(x2, y2, s1.x, s1.y));
-            } else if (inside(x2, y2, s.poly, np)) {
-                w.inlen(i) = static_cast<float>(w.inlen(i) + dist(x2, y2, s1.x, s1.y));
-                w.atdist(i) = static_cast<float>(cum);
+    s.spans.clear();
+    s.areas.clear();
+    for (int i : s.cand) clip_area(i, g, s);
+    bool claimed = false;
+    for (const AreaParts& a : s.areas) {
+        if (!a.touched) continue;
+        dat40.hitcol(a.node) = wrgb(0, 220, 255);
+        fill_area(a.node, s.px, s.py);
+        s.touched.push_back(a.node);
+        long double len = 0, end = 0;
+        auto add = [&](long double from, long double to) {
+            len += to - from;
+            end = std::max(end, to);
+        };
+        const std::span<const Span> left = a.left(s.spans), right = a.right(s.spans);
+        for (const Span& p : left) add(p.a, p.b);
+        if (!std::ranges::equal(left, right, [](const Span& x, const Span& y) { return x.a == y.a && x.b == y.b; })) {
+            if (!claimed) claimed_parts(s);
+            claimed = true;
+            // What no area claims from the left: the outer border.
+            for (const Span& p : right) {
+                long double from = p.a;
+                const long double to = p.b;
+                for (const Span& c : s.claimed) {
+                    if (c.b <= from) continue;
+                    if (c.a >= to) break;
+                    if (c.a > from) add(from, c.a);
+                    from = std::max(from, c.b);
+                }
+                if (from < to) add(from, to);
             }
-        } else if (c >= 2) {
-            w.inlen(i) = static_cast<float>(w.inlen(i) + dist(s2.x, s2.y, s1.x, s1.y));
-            w.atdist(i) = static_cast<float>(cum - std::min(dist(x2, y2, s1.x, s1.y), dist(x2, y2, s2.x, s2.y)));
         }
-        if (c >= 1) s.touched.push_back(i);
-    }
-}
-
-// The second node pass: a candidate whose area holds both ends holds the
-// whole segment.
-void add_inner_segments(float x1, float y1, float x2, float y2, long double cum, PassScratch& s) {
-    RiverWork& w = river_work;
-    for (int i : s.cand) {
-        const int np = node_polygon(i, s.poly);
-        if (inside(x1, y1, s.poly, np) && inside(x2, y2, s.poly, np)) {
-            hit(i, s.poly, np);
-            w.inlen(i) = static_cast<float>(w.inlen(i) + dist(x2, y2, x1, y1));
-            w.atdist(i) = static_cast<float>(cum);
-            s.touched.push_back(i);
+        if (len > 0) {
+            w.inlen(a.node) = static_cast<float>(w.inlen(a.node) + len * g.len);
+            w.atdist(a.node) = static_cast<float>(cum - (1 - end) * g.len);
         }
     }
 }
@@ -277,19 +371,24 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
     for (int i : s.touched) w.inlen(i) = w.atdist(i) = 0;
     s.touched.clear();
     long double cum = 0;
-    float x1 = line.pts[0].x, y1 = line.pts[0].y;
     for (std::size_t k = 1; k < line.pts.size(); ++k) {
-        const float x2 = line.pts[k].x, y2 = line.pts[k].y;
+        const Pt p1 = line.pts[k - 1], p2 = line.pts[k];
         progress_links.onemoment("intersecting");
-        cum += dist(x1, y1, x2, y2);
+        cum += dist(p1.x, p1.y, p2.x, p2.y);
+        Segment g;
+        g.x1 = p1.x;
+        g.y1 = p1.y;
+        g.dx = static_cast<long double>(p2.x) - p1.x;
+        g.dy = static_cast<long double>(p2.y) - p1.y;
+        g.dd = g.dx * g.dx + g.dy * g.dy;
+        g.len = std::sqrt(g.dd);
+        // A point repeated adds nothing.
+        if (!(g.dd > 0) || !std::isfinite(g.dd)) continue;
         const float r = dat40.maxrad();
-        const float bxlo = std::min(x1, x2) - r, bxhi = std::max(x1, x2) + r;
-        const float bylo = std::min(y1, y2) - r, byhi = std::max(y1, y2) + r;
+        const float bxlo = std::min(p1.x, p2.x) - r, bxhi = std::max(p1.x, p2.x) + r;
+        const float bylo = std::min(p1.y, p2.y) - r, byhi = std::max(p1.y, p2.y) + r;
         near(bxlo, bylo, bxhi, byhi, s.cand);
-        add_crossing_parts(x1, y1, x2, y2, cum, s);
-        add_inner_segments(x1, y1, x2, y2, cum, s);
-        x1 = x2;
-        y1 = y2;
+        add_segment(g, cum, s);
     }
 }
 
@@ -434,17 +533,6 @@ bool snijden(std::string_view riverfile, std::string_view wlevel, std::string_vi
 void draw_intersect() {
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     std::vector<float> x, y;
-    for (int i = 1; i <= nnode; ++i) {
-        if (dat40.hitcol(i) == 0) continue;
-        const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
-        x.resize(static_cast<std::size_t>(np));
-        y.resize(static_cast<std::size_t>(np));
-        for (int j = 1; j <= np; ++j) {
-            x[static_cast<std::size_t>(j - 1)] = dat40.polyxy(1, i, j);
-            y[static_cast<std::size_t>(j - 1)] = dat40.polyxy(2, i, j);
-        }
-        IGrColourN(dat40.hitcol(i));
-        igrfillpattern(4, 3, 3);
-        IGrPolygonComplex(x.data(), y.data(), np);
-    }
+    for (int i = 1; i <= nnode; ++i)
+        if (dat40.hitcol(i) != 0) fill_area(i, x, y);
 }

@@ -22,12 +22,16 @@ constexpr TextLimits AttributeFileLimits{std::size_t{16} << 20, 4096};
 // The crossing of segment (x1, y1)-(x2, y2) with (x3, y3)-(x4, y4): flag 1
 // with the point (xs, ys) when they cross within 0.1 % of each length. A
 // vertical or horizontal segment has its start moved by 0.1 first (in the
-// caller's variables). Parallel segments give flag 0.
+// caller's variables). Parallel segments give flag 0. The intersection
+// below does not use it: it clips each segment against the areas.
 void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, float x4, float y4, float& xs,
               float& ys, int& flag);
 
 // The intersection of the river lines with the stored nodal areas and the
-// three result files (format 1: one value a line, else x, y and value). The
+// three result files (format 1: one value a line, else x, y and value). A
+// node's river length is the length of the lines inside its area, a part
+// along the border between two areas counting for the area on its left
+// (along the mesh's outer border for the one area there). The
 // echo of the river lines goes to home + "zeltramo.wat". On unreadable
 // input or a file that cannot be opened or written the error is reported,
 // nothing is written and the results are cleared (false). River lines whose

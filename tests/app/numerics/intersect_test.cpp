@@ -6,6 +6,7 @@
 #include "app/commands/intersectcmd.h"
 #include "app/numerics/intersect.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,168 @@ std::string constant_attributes(std::vector<int> ids) {
     std::string t = "id wl1 wl2 bl1 bl2 w1 w2 c\n";
     for (int id : ids) t += std::to_string(id) + " 5 5 3 3 10 10 2\n";
     return t;
+}
+
+// The river lengths a plain clipper finds in the stored nodal areas, in
+// long double and apart from the program's way: every place where a segment
+// meets an edge (an edge along it gives its ends), the pieces between them,
+// and each piece's middle tested by the crossing number of a ray. A piece
+// along a border goes to the area on its left (seen from the line's first
+// point), or to the one on its right where no area lies on its left.
+using LD = long double;
+struct XY {
+    LD x, y;
+};
+struct Exact {
+    std::vector<LD> len, atdist;  // per node, index i - 1
+    LD total = 0;
+    std::vector<int> crossings;   // per node: places where the line meets its border
+};
+
+std::vector<XY> stored_polygon(int i) {
+    std::vector<XY> p;
+    for (int j = 1; j <= dat40.npoly(i); ++j) p.push_back({dat40.polyxy(1, i, j), dat40.polyxy(2, i, j)});
+    return p;
+}
+
+LD cross(XY a, XY b) { return a.x * b.y - a.y * b.x; }
+
+// Strictly inside, by the crossings of a ray towards +x.
+bool ray_inside(XY m, const std::vector<XY>& p) {
+    bool in = false;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const XY a = p[k], b = p[(k + 1) % p.size()];
+        if ((a.y > m.y) != (b.y > m.y) && m.x < a.x + (m.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+bool on_border(XY m, const std::vector<XY>& p) {
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const XY a = p[k], b = p[(k + 1) % p.size()];
+        const XY e{b.x - a.x, b.y - a.y}, v{m.x - a.x, m.y - a.y};
+        const LD ee = e.x * e.x + e.y * e.y, u = (v.x * e.x + v.y * e.y) / ee;
+        if (u < 0 || u > 1) continue;
+        if (std::fabs(cross(e, v)) / std::sqrt(ee) < 1e-7L) return true;
+    }
+    return false;
+}
+
+Exact exact_lengths(const std::vector<MeshPoint>& line) {
+    const int n = dat4.nnode;
+    Exact x;
+    x.len.assign(static_cast<std::size_t>(n), 0);
+    x.atdist.assign(static_cast<std::size_t>(n), 0);
+    x.crossings.assign(static_cast<std::size_t>(n), 0);
+    std::vector<std::vector<XY>> polys;
+    for (int i = 1; i <= n; ++i) polys.push_back(stored_polygon(i));
+    LD cum = 0;
+    for (std::size_t s = 1; s < line.size(); ++s) {
+        const XY p{line[s - 1].x, line[s - 1].y}, r{LD{line[s].x} - p.x, LD{line[s].y} - p.y};
+        const LD seg = std::sqrt(r.x * r.x + r.y * r.y);
+        auto at = [&](LD t) { return XY{p.x + t * r.x, p.y + t * r.y}; };
+        const LD xlo = std::min(p.x, p.x + r.x), xhi = std::max(p.x, p.x + r.x);
+        const LD ylo = std::min(p.y, p.y + r.y), yhi = std::max(p.y, p.y + r.y);
+        for (int i = 1; i <= n; ++i) {
+            const std::vector<XY>& poly = polys[static_cast<std::size_t>(i - 1)];
+            // An area wholly beside the segment's box has nothing of it.
+            if (poly.empty()) continue;
+            LD pxlo = poly[0].x, pxhi = pxlo, pylo = poly[0].y, pyhi = pylo;
+            for (const XY& v : poly) {
+                pxlo = std::min(pxlo, v.x), pxhi = std::max(pxhi, v.x);
+                pylo = std::min(pylo, v.y), pyhi = std::max(pyhi, v.y);
+            }
+            if (pxhi < xlo || pxlo > xhi || pyhi < ylo || pylo > yhi) continue;
+            std::vector<LD> ts{0, 1}, meets;
+            for (std::size_t k = 0; k < poly.size(); ++k) {
+                const XY a = poly[k], b = poly[(k + 1) % poly.size()];
+                const XY e{b.x - a.x, b.y - a.y}, ap{a.x - p.x, a.y - p.y};
+                const LD den = cross(r, e);
+                if (den != 0) {
+                    const LD t = cross(ap, e) / den, u = cross(ap, r) / den;
+                    if (t >= 0 && t <= 1 && u >= 0 && u <= 1) meets.push_back(t);
+                } else if (cross(ap, r) == 0) {
+                    for (const XY c : {a, b}) {
+                        const LD t = ((c.x - p.x) * r.x + (c.y - p.y) * r.y) / (seg * seg);
+                        if (t >= 0 && t <= 1) meets.push_back(t);
+                    }
+                }
+            }
+            ts.insert(ts.end(), meets.begin(), meets.end());
+            std::sort(meets.begin(), meets.end());
+            for (std::size_t k = 0; k < meets.size(); ++k)
+                if (k == 0 || (meets[k] - meets[k - 1]) * seg > 1e-6L) ++x.crossings[static_cast<std::size_t>(i - 1)];
+            std::sort(ts.begin(), ts.end());
+            for (std::size_t k = 1; k < ts.size(); ++k) {
+                const LD piece = (ts[k] - ts[k - 1]) * seg;
+                if (piece <= 0) continue;
+                const XY m = at(0.5L * (ts[k] - ts[k - 1]) + ts[k - 1]);
+                bool counts = false;
+                if (on_border(m, poly)) {
+                    // A step to the left of the piece's middle.
+                    const XY l{m.x - 1e-4L * r.y / seg, m.y + 1e-4L * r.x / seg};
+                    counts = ray_inside(l, poly);
+                    if (!counts) {
+                        counts = true;
+                        for (const std::vector<XY>& q : polys)
+                            if (&q != &poly && ray_inside(l, q)) counts = false;
+                    }
+                } else {
+                    counts = ray_inside(m, poly);
+                }
+                if (!counts) continue;
+                x.len[static_cast<std::size_t>(i - 1)] += piece;
+                x.atdist[static_cast<std::size_t>(i - 1)] = cum + ts[k] * seg;
+                x.total += piece;
+            }
+        }
+        cum += seg;
+    }
+    return x;
+}
+
+// 7 x 6 nodes 30 apart from d, alternate diagonals, with node 18 moved from
+// (90, 60) to (69, 60): the area of node 17 (60, 60) has a notch 8.5 deep at
+// the midpoint (64.5, 60) of their edge. Every midpoint and centroid is a
+// whole number or a half, so that the stored areas are the same at map
+// coordinates.
+void notched_mesh(MeshPoint d) {
+    lattice_mesh(7, 6, 30.0f, 0.0f);
+    std::vector<MeshPoint> nodes;
+    for (int i = 1; i <= dat4.nnode; ++i) nodes.push_back({dat4.xnode(i), dat4.ynode(i)});
+    nodes[17] = {69, 60};
+    for (MeshPoint& p : nodes) p.x += d.x, p.y += d.y;
+    std::vector<std::array<int, 3>> elements;
+    for (int e = 1; e <= dat4.nelem; ++e) elements.push_back({dat4.elnode(e, 1), dat4.elnode(e, 2), dat4.elnode(e, 3)});
+    small_mesh(nodes, elements);
+    float total = 0;
+    nodal_area(0, 0, total);
+}
+
+std::vector<MeshPoint> shifted(std::vector<MeshPoint> line, MeshPoint d) {
+    for (MeshPoint& p : line) p.x += d.x, p.y += d.y;
+    return line;
+}
+
+// Each node's river length and the distance to the end of its last piece,
+// as the run worked them out, against the plain clipper's; and the line's
+// total. Every area the line meets is filled.
+void expect_exact(const Exact& x, LD node_tol, LD node_rel) {
+    LD total = 0;
+    for (int i = 1; i <= dat4.nnode; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        const LD got = river_work.sumw(i) / 5.0L;
+        total += got;
+        EXPECT_NEAR(static_cast<double>(got), static_cast<double>(x.len[k]),
+                    static_cast<double>(std::max(node_tol, node_rel * x.len[k]))) << "node " << i;
+        if (x.len[k] > 1e-3L) {
+            EXPECT_NEAR(river_work.atdist(i), static_cast<double>(x.atdist[k]), 1e-3 + 1e-6 * x.atdist[k])
+                << "node " << i;
+            EXPECT_NE(dat40.hitcol(i), 0) << "node " << i;
+        }
+    }
+    EXPECT_GE(total, 0.995L * x.total);
+    EXPECT_LE(total, 1.005L * x.total);
 }
 
 class IntersectTest : public AppDrawTest {
@@ -160,8 +323,8 @@ TEST_F(IntersectTest, RiverPiecesInNodalAreas) {
             EXPECT_NE(dat40.hitcol(1), 0);
             EXPECT_LT(w.inlen(1), 1e-3f);
         } else {
-            // From its first edge test on, the segment starts 0.1 to the right.
-            EXPECT_FLOAT_EQ(w.inlen(13), std::sqrt(0.01f + 36.0f));
+            // Measured as it lies: no nudge off the vertical.
+            EXPECT_FLOAT_EQ(w.inlen(13), 6.0f);
             EXPECT_FLOAT_EQ(w.atdist(13), 6.0f);
         }
     }
@@ -379,16 +542,146 @@ TEST_F(IntersectTest, RealMapCoordinatesGiveWhatSmallOnesGive) {
             len[k] = river_lengths();
             for (int i = 1; i <= dat4.nnode; ++i) hit[k].push_back(dat40.hitcol(i));
         }
-        // The segment lies inside the mesh: its nodes share nearly all its
-        // length (of an area crossed more than twice, where it is not
-        // convex, the part between its first two crossings counts).
+        // The segment lies inside the mesh: its nodes share its length.
         const float full = std::hypot(c.p2.x - c.p1.x, c.p2.y - c.p1.y);
         float sum = 0;
         for (float l : len[0]) sum += l;
-        EXPECT_GT(sum, 0.9f * full);
+        EXPECT_GT(sum, 0.999f * full);
         EXPECT_LT(sum, 1.001f * full);
         for (std::size_t i = 0; i < len[0].size(); ++i) EXPECT_NEAR(len[1][i], len[0][i], tol) << "node " << i + 1;
         EXPECT_EQ(hit[1], hit[0]);
+    }
+}
+
+// The length of a river line in each nodal area is the length of the line
+// inside the area's polygon as stored, however often and wherever it crosses
+// the border, at small and at map coordinates: lines along mesh edges (which
+// leave each area at a corner), through a node, through a corner of three
+// areas, past a corner by 3 cm, across a notched area four times, along a
+// border between two areas and along the outer border either way.
+TEST_F(IntersectTest, RiverLengthsInsideTheAreasAreTheExactOnes) {
+    struct Case {
+        const char* name;
+        std::vector<MeshPoint> pts;
+    } cases[] = {
+        {"along one edge", {{90, 90}, {120, 90}}},
+        {"along a chain of edges", {{30, 120}, {60, 120}, {90, 120}, {120, 120}, {150, 90}, {150, 60}, {150, 30}}},
+        {"with a point repeated", {{30, 100}, {60, 100}, {60, 100}, {90, 100}}},
+        {"through a node", {{100, 80}, {140, 100}}},
+        {"through a corner of three areas", {{110, 45}, {170, 35}}},
+        {"3 cm past a corner", {{110, 45.03f}, {170, 35.03f}}},
+        {"four times across a notched area", {{70, 40}, {70, 80}}},
+        {"north-south", {{100, 5}, {100, 145}}},
+        {"east-west", {{5, 75}, {175, 75}}},
+        {"slanted", {{7, 11}, {171, 139}}},
+        {"along a border between two areas", {{105, 90}, {110, 100}}},
+        {"along the outer border, eastward", {{30, 0}, {150, 0}}},
+        {"along the outer border, westward", {{150, 0}, {30, 0}}},
+    };
+    for (const MeshPoint d : {MeshPoint{0, 0}, MeshPoint{155000, 463000}}) {
+        SCOPED_TRACE(d.x);
+        notched_mesh(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::vector<MeshPoint> line = shifted(c.pts, d);
+            ASSERT_TRUE(run({{1, line}}, constant_attributes({1})));
+            const Exact x = exact_lengths(line);
+            expect_exact(x, 1e-3L, 1e-5L);
+            const std::string n = c.name;
+            if (n == "four times across a notched area") {
+                EXPECT_EQ(x.crossings[16], 4);
+            } else if (n == "along a border between two areas") {
+                // Node 25 (90, 90) lies on its left, node 26 (120, 90) on its right.
+                EXPECT_NEAR(river_work.sumw(25) / 5.0f, std::hypot(5.0f, 10.0f), 1e-4f);
+                EXPECT_EQ(river_work.sumw(26), 0.0f);
+            } else if (n.starts_with("along the outer border")) {
+                // 15 for the end nodes 2 and 6, 30 for each of 3, 4 and 5.
+                for (int i = 2; i <= 6; ++i)
+                    EXPECT_NEAR(river_work.sumw(i) / 5.0f, i == 2 || i == 6 ? 15 : 30, 1e-4f) << i;
+            }
+        }
+    }
+}
+
+// The three result files of a run of constant attributes hold, per node, the
+// levels 5 and 3 and the nodal area over 5 times the exact length of river
+// in the area (two lines: their lengths add up), 0.0 where there is none.
+TEST_F(IntersectTest, ParameterFilesGiveTheExactRiverLengths) {
+    for (const MeshPoint d : {MeshPoint{0, 0}, MeshPoint{155000, 463000}}) {
+        SCOPED_TRACE(d.x);
+        notched_mesh(d);
+        const std::vector<MeshPoint> a =
+            shifted({{30, 120}, {60, 120}, {90, 120}, {120, 120}, {150, 90}, {150, 60}}, d);
+        const std::vector<MeshPoint> b = shifted({{70, 40}, {70, 80}, {100, 145}}, d);
+        ASSERT_TRUE(run({{1, a}, {2, b}}, constant_attributes({1, 2})));
+        const Exact xa = exact_lengths(a), xb = exact_lengths(b);
+        const auto wl = file_lines("wl.par"), bl = file_lines("bl.par"), rs = file_lines("rs.par");
+        ASSERT_EQ(rs.size(), static_cast<std::size_t>(dat4.nnode));
+        int hit = 0;
+        for (int i = 1; i <= dat4.nnode; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i - 1);
+            const LD want = xa.len[k] + xb.len[k];
+            if (want > 0) {
+                ++hit;
+                EXPECT_EQ(wl[k], edit_g(5.0, 15, 6)) << i;
+                EXPECT_EQ(bl[k], edit_g(3.0, 15, 6)) << i;
+                float r = 0;
+                ASSERT_TRUE(read_f(rs[k], 0, r));
+                EXPECT_NEAR(dat40.nodarea(i) / (5.0 * r), static_cast<double>(want), 1e-3 + 1e-5 * want) << i;
+            } else {
+                EXPECT_EQ(wl[k], edit_g(0.0, 15, 6)) << i;
+                EXPECT_EQ(bl[k], edit_g(0.0, 15, 6)) << i;
+                EXPECT_EQ(rs[k], edit_g(0.0, 15, 6)) << i;
+            }
+        }
+        EXPECT_GE(hit, 10);
+    }
+}
+
+// Models of 3,008 nodes 120 m by 115 m apart at map coordinates, regular
+// and jittered: lines along one mesh edge, along a chain of 12 edges,
+// north-south over 5 km and east-west over 7 km through a column and a row of
+// the lattice (on the regular one along its edges), and at 30 degrees over
+// 4 km from a node, find each node's length within 1 m or 2 % and each
+// line's total within half a percent of what the plain clipper finds, which
+// is the whole line.
+TEST_F(IntersectTest, RiverLinesOverModelsAtMapCoordinates) {
+    for (const double jitter : {0.0, 0.15}) {
+        SCOPED_TRACE(jitter);
+        const femgen::Options o{
+            .nx = 64, .ny = 47, .x0 = 151000, .y0 = 460500, .dx = 120, .dy = 115, .jitter = jitter, .seed = 3};
+        ASSERT_TRUE(femgen::write_model(o, "map.fem"));
+        ASSERT_EQ(leesfem("map.fem"), FemLoaded);
+        float total = 0;
+        nodal_area(0, 0, total);
+        auto node = [&](int i, int j) {
+            const int n = j * o.nx + i + 1;
+            return MeshPoint{dat4.xnode(n), dat4.ynode(n)};
+        };
+        std::vector<MeshPoint> chain;
+        for (int i = 20; i <= 32; ++i) chain.push_back(node(i, 23));
+        const MeshPoint from = node(16, 8);
+        const float ns = node(27, 0).x, ew = node(0, 22).y;
+        struct Case {
+            const char* name;
+            std::vector<MeshPoint> pts;
+        } cases[] = {
+            {"along one mesh edge", {node(30, 20), node(31, 20)}},
+            {"along a chain of 12 mesh edges", chain},
+            {"north-south, 5 km", {{ns, 460600}, {ns, 465600}}},
+            {"east-west, 7 km", {{151200, ew}, {158200, ew}}},
+            {"30 degrees, 4 km", {from, {from.x + 2000.0f * std::sqrt(3.0f), from.y + 2000.0f}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(run({{1, c.pts}}, constant_attributes({1})));
+            const Exact x = exact_lengths(c.pts);
+            LD length = 0;
+            for (std::size_t k = 1; k < c.pts.size(); ++k)
+                length += std::hypot(LD{c.pts[k].x} - c.pts[k - 1].x, LD{c.pts[k].y} - c.pts[k - 1].y);
+            EXPECT_NEAR(static_cast<double>(x.total), static_cast<double>(length), 1e-6 * length);
+            expect_exact(x, 1.0L, 0.02L);
+        }
     }
 }
 
