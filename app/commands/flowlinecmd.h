@@ -2,5 +2,5 @@
 // Flowlines: the dialog that names the flowline file and the map file, and
 // the conversion (app/files/flowlines.h) to BLN or DXF.
 
-// Flowlines (MenuFlowlines, dialog 110).
+// Flowlines (MenuFlowlines, DialogFlowlines).
 void cmd_flowlines();

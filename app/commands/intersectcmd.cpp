@@ -17,14 +17,9 @@
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "resources/mainwin_ids.h"
+#include "resources/zeltramo_ids.h"
 
 IntersectState intersect_state;
-
-namespace {
-
-constexpr int DialogIntersect = 108;
-
-}  // namespace
 
 void cmd_intersect() {
     IntersectState& st = intersect_state;
@@ -32,8 +27,8 @@ void cmd_intersect() {
     wmessageenable(MsgResize, 0);
     wmessageenable(MsgExpose, 0);
     WDialogLoad(DialogIntersect);
-    WDialogPutString(1101, st.riverfile);
-    WDialogPutString(1105, st.attrfile);
+    WDialogPutString(IntersectRiverFile, st.riverfile);
+    WDialogPutString(IntersectAttributeFile, st.attrfile);
     WDialogShow(-1, -1, 0, 2);
     struct Browse {
         int button;
@@ -44,31 +39,34 @@ void cmd_intersect() {
         FileUse use;
     };
     const Browse browse[] = {
-        {1053, &st.riverfile, "ung", "Read ungenerate file", 1101, FileUse::Read},
-        {1054, &st.wlevelfile, "*", "Name waterlevel file", 1102, FileUse::Write},
-        {1055, &st.blevelfile, "*", "Name waterbottom file", 1103, FileUse::Write},
-        {1056, &st.resistfile, "*", "Name water-resistance file", 1104, FileUse::Write},
-        {1057, &st.attrfile, "att", "Name atribute file", 1105, FileUse::Read},
+        {IntersectRiverBrowse, &st.riverfile, "ung", "Read ungenerate file", IntersectRiverFile, FileUse::Read},
+        {IntersectWaterLevelBrowse, &st.wlevelfile, "*", "Name waterlevel file", IntersectWaterLevelFile,
+         FileUse::Write},
+        {IntersectBottomLevelBrowse, &st.blevelfile, "*", "Name waterbottom file", IntersectBottomLevelFile,
+         FileUse::Write},
+        {IntersectResistanceBrowse, &st.resistfile, "*", "Name water-resistance file", IntersectResistanceFile,
+         FileUse::Write},
+        {IntersectAttributeBrowse, &st.attrfile, "att", "Name atribute file", IntersectAttributeFile, FileUse::Read},
     };
     for (;;) {
         const int v = app_wait_message();
-        if (v == 2) {
+        if (v == ButtonCancel) {
             app_unload_dialog(DialogIntersect);
             redraw_view();
             return;
         }
-        if (v == 1) break;
+        if (v == ButtonOk) break;
         for (const Browse& b : browse)
             if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
     }
     WMenuSetState(MenuNodalAreas, MenuStateChecked, 1);
-    WDialogGetString(1101, st.riverfile);
-    WDialogGetString(1102, st.wlevelfile);
-    WDialogGetString(1103, st.blevelfile);
-    WDialogGetString(1104, st.resistfile);
-    WDialogGetString(1105, st.attrfile);
+    WDialogGetString(IntersectRiverFile, st.riverfile);
+    WDialogGetString(IntersectWaterLevelFile, st.wlevelfile);
+    WDialogGetString(IntersectBottomLevelFile, st.blevelfile);
+    WDialogGetString(IntersectResistanceFile, st.resistfile);
+    WDialogGetString(IntersectAttributeFile, st.attrfile);
     int fmt = st.crossfmt;
-    app_radio_position(1106, fmt);
+    app_radio_position(IntersectZFormat, fmt);
     st.crossfmt = fmt;
     app_unload_dialog(DialogIntersect);
     float total = 0;
