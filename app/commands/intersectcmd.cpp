@@ -21,11 +21,28 @@
 
 IntersectState intersect_state;
 
+namespace {
+
+// The map's expose and resize messages are off while the dialog is up. They
+// come back as the dialog goes, after Cancel as after OK: the main loop
+// switches them on only once a message has reached it, and a resize that
+// came first would be lost, leaving the map unredrawn at the new size.
+void map_messages(std::int32_t on) {
+    wmessageenable(MsgResize, on);
+    wmessageenable(MsgExpose, on);
+}
+
+void close_dialog() {
+    app_unload_dialog(DialogIntersect);
+    map_messages(1);
+}
+
+}  // namespace
+
 void cmd_intersect() {
     IntersectState& st = intersect_state;
     MainState& m = mainstate;
-    wmessageenable(MsgResize, 0);
-    wmessageenable(MsgExpose, 0);
+    map_messages(0);
     WDialogLoad(DialogIntersect);
     WDialogPutString(IntersectRiverFile, st.riverfile);
     WDialogPutString(IntersectAttributeFile, st.attrfile);
@@ -51,7 +68,7 @@ void cmd_intersect() {
     for (;;) {
         const int v = app_wait_message();
         if (v == ButtonCancel) {
-            app_unload_dialog(DialogIntersect);
+            close_dialog();
             redraw_view();
             return;
         }
@@ -68,7 +85,7 @@ void cmd_intersect() {
     int fmt = st.crossfmt;
     app_radio_position(IntersectZFormat, fmt);
     st.crossfmt = fmt;
-    app_unload_dialog(DialogIntersect);
+    close_dialog();
     float total = 0;
     nodal_area(0, 0, total);
     // The echo of the river lines lies beside the program's other files,
