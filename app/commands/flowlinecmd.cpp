@@ -13,6 +13,8 @@
 #include "lib/window/text.h"
 #include "resources/zeltramo_ids.h"
 
+FlowlineState flowline_state;
+
 void cmd_flowlines() {
     FlowlineState& st = flowline_state;
     MainState& m = mainstate;

@@ -187,6 +187,7 @@ void reset_main_state() {
     profile_texts = ProfileTexts{};
     intersect_state = IntersectState{};
     flowline_state = FlowlineState{};
+    clear_flowline_records();
     map_layer_state = MapLayerState{};
     clear_river_results();
     install_progress_links();
