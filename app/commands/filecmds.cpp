@@ -10,7 +10,6 @@
 #include "app/files/femread.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
-#include "app/numerics/interp_internal.h"
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
