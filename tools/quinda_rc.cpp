@@ -262,6 +262,11 @@ private:
 #undef OS_NAME_TEST
         return false;
     }
+    static bool is_statement_word(const std::string& s) {
+        for (const char* w : {"define", "dialog", "menu", "accelerators", "strings", "text", "data", "bitmap", "icon"})
+            if (s == w) return true;
+        return false;
+    }
     static bool builtin(const std::string& s, std::int64_t& v) {
 #define OS_NAME_VALUE(name, value) if (s == #name) { v = value; return true; }
         OS_STYLE_CONSTANTS(OS_NAME_VALUE)
@@ -377,6 +382,8 @@ private:
         if (peek().kind != Tok::Ident) error("expected a name after 'define'");
         const std::string name = next().text;
         if (is_constant_name(name)) error("'" + name + "' is a built-in name");
+        // A text's values run up to the next statement, which must not read as one.
+        if (is_statement_word(name)) error("'" + name + "' is a statement word");
         if (defines_.count(name)) error("'" + name + "' is already defined");
         defines_[name] = value();
     }
@@ -526,10 +533,16 @@ private:
         }
     }
 
+    // A value among the texts is written as its decimal digits, so that a
+    // dialog's companion text names its fields as the dialog does.
     void text(const std::string& at) {
         const Name id = res_name("text id");
         std::string bytes = string("text");
-        while (peek().kind == Tok::String) bytes += next().text;
+        for (;;) {
+            if (peek().kind == Tok::String) bytes += next().text;
+            else if (at_value()) bytes += std::to_string(value());
+            else break;
+        }
         bytes.push_back('\0');
         add(OS_RT_RCDATA, id, bytes, at);
     }

@@ -4,6 +4,7 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/window/fetch.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int app_wait_message() {
     // map or a key that happens to carry the same number is passed over.
     for (;;) {
         // Without a dialog there is nothing that could answer: as Cancel.
-        if (!yycurrentdialog()) return 2;
+        if (!yycurrentdialog()) return ButtonCancel;
         std::int32_t type = 0;
         WindowMessage m;
         wmessage(type, m);
@@ -41,7 +42,7 @@ int app_wait_message() {
 }
 
 int app_peek_message() {
-    if (!yycurrentdialog()) return 1;
+    if (!yycurrentdialog()) return ButtonOk;
     std::int32_t type = 0;
     WindowMessage m;
     wmessagepeek(type, m);

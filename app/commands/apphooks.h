@@ -3,10 +3,10 @@
 // colour dialog.
 
 // Waits for a push button of the current dialog and returns its id; every
-// other message is passed over. Without a current dialog: 2 (Cancel).
+// other message is passed over. Without a current dialog: ButtonCancel.
 int app_wait_message();
 // The polling form: the button id, or -1 when the next message (if any) is
-// no push button of the current dialog; without a current dialog 1 (OK), so
+// no push button of the current dialog; without a current dialog ButtonOk, so
 // that a command polling for its end ends.
 int app_peek_message();
 // Unloads a dialog of the program when it is loaded (the main loop unloads

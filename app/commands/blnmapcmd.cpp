@@ -21,18 +21,18 @@
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
-// Dialog 112 and its fields.
-constexpr int MapDialog = 112;
-constexpr int FieldCheck = 1079;     // + layer: check boxes 1080..1083
-constexpr int FieldName = 1086;      // + layer: file names 1087..1090
-constexpr int FieldBrowse = 1052;    // + layer: "Blader" 1053..1056
-constexpr int FieldColour = 1105;    // + layer: colour buttons 1106..1109
-constexpr int FieldWidth = 1114;     // + layer: widths 1115..1118
-constexpr int ShowMap = 1114;
-constexpr int Ok = 1;
+// The dialog's fields of a kind are numbered by layer, one after the other.
+static_assert(MapLayers == 4 && MapLayerOn4 == MapLayerOn1 + 3 && MapLayerFile4 == MapLayerFile1 + 3 &&
+              MapLayerBrowse4 == MapLayerBrowse1 + 3 && MapLayerColour4 == MapLayerColour1 + 3 &&
+              MapLayerWidth4 == MapLayerWidth1 + 3);
+// The field of layer l among those from first (the field of layer 1) on.
+int of_layer(int first, int l) { return first + l - 1; }
+// The layer of field v among those from first on; 0 when it is none of them.
+int layer_of(int v, int first) { return v >= first && v < first + MapLayers ? v - first + 1 : 0; }
 
 // A file the program can read: a regular file it may open. Nothing of it is
 // read (the dialog asks continually).
@@ -73,11 +73,11 @@ void buttoncol(int colour, int field) {
 
 void cmd_blnmap() {
     MapBlnBlock& m = map_bln;
-    WDialogLoad(MapDialog);
+    WDialogLoad(DialogBlnMap);
     for (int l = 1; l <= MapLayers; ++l) {
-        WDialogPutCheckBox(FieldCheck + l, m.mapon(l));
-        WDialogPutString(FieldName + l, m.mapfile(l));
-        WDialogPutInteger(FieldWidth + l, m.mapwidth(l));
+        WDialogPutCheckBox(of_layer(MapLayerOn1, l), m.mapon(l));
+        WDialogPutString(of_layer(MapLayerFile1, l), m.mapfile(l));
+        WDialogPutInteger(of_layer(MapLayerWidth1, l), m.mapwidth(l));
     }
     WDialogShow(-1, -1, 0, 2);
     // The layer colours go to the library's debug file, and only when its
@@ -93,45 +93,44 @@ void cmd_blnmap() {
     }
     for (;;) {
         const int v = app_peek_message();
-        if (v >= FieldBrowse + 1 && v <= FieldBrowse + MapLayers) {
-            const int l = v - FieldBrowse;
+        if (const int l = layer_of(v, MapLayerBrowse1)) {
             std::string name(TextLength, ' ');
             if (selfile(name, "bln", "Read BLN", 0, FileUse::Read) > 0) {
                 m.mapfile(l) = name;
-                WDialogPutString(FieldName + l, m.mapfile(l));
+                WDialogPutString(of_layer(MapLayerFile1, l), m.mapfile(l));
             }
-        } else if (v >= FieldColour + 1 && v <= FieldColour + MapLayers) {
-            int colour = m.mapcol(v - FieldColour);
+        } else if (const int c = layer_of(v, MapLayerColour1)) {
+            int colour = m.mapcol(c);
             app_select_colour(colour);
-            m.mapcol(v - FieldColour) = colour;
+            m.mapcol(c) = colour;
         }
         for (int l = 1; l <= MapLayers; ++l) {
-            buttoncol(m.mapcol(l), FieldColour + l);
-            checkmap(m.mapfile(l), FieldCheck + l);
+            buttoncol(m.mapcol(l), of_layer(MapLayerColour1, l));
+            checkmap(m.mapfile(l), of_layer(MapLayerOn1, l));
         }
-        if (v == ShowMap || v == Ok) {
+        if (v == MapShow || v == ButtonOk) {
             // Applying the choices tries every file again, refused or not.
             map_layer_state = MapLayerState{};
             for (int l = 1; l <= MapLayers; ++l) {
                 int on = m.mapon(l), width = m.mapwidth(l);
-                WDialogGetCheckBox(FieldCheck + l, on);
-                WDialogGetInteger(FieldWidth + l, width);
+                WDialogGetCheckBox(of_layer(MapLayerOn1, l), on);
+                WDialogGetInteger(of_layer(MapLayerWidth1, l), width);
                 m.mapon(l) = on;
                 m.mapwidth(l) = width;
                 if (on == 1) {
                     // The name as the field holds it, whole.
                     std::int32_t length = 0;
-                    WDialogGetStringLength(FieldName + l, length);
+                    WDialogGetStringLength(of_layer(MapLayerFile1, l), length);
                     std::string name(static_cast<std::size_t>(std::max(length, TextLength)), ' ');
-                    WDialogGetString(FieldName + l, name);
+                    WDialogGetString(of_layer(MapLayerFile1, l), name);
                     m.mapfile(l) = name_field(txt_trim(name));
                 }
             }
             const std::string damage = mapbln();
             mainstate.showmaps = 1;
             if (!damage.empty()) app_input_error(damage);
-            if (v == Ok) {
-                WDialogSelect(MapDialog);
+            if (v == ButtonOk) {
+                WDialogSelect(DialogBlnMap);
                 WDialogUnload();
                 redraw_view();
                 return;

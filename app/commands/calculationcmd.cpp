@@ -1,7 +1,6 @@
 #include "app/commands/calculationcmd.h"
 
 #include "app/commands/onemoment.h"
-#include "app/numerics/interp_internal.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/modflow.h"
 #include "app/records/records.h"

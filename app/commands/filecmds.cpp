@@ -10,7 +10,6 @@
 #include "app/files/femread.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
-#include "app/numerics/interp_internal.h"
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "app/commands/mapview.h"
@@ -35,10 +34,10 @@
 #include "platform/system/os_file.h"
 #include "platform/application/os_window.h"
 #include "resources/mainwin_ids.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
-constexpr int AboutDialog = 105, AboutOk = 1, AboutClose = 2;
 // Both leave the user in the directory chosen from. A model or map that is
 // not there cannot be created by choosing it, so a file to read must exist.
 constexpr int ReadFlags = FileMustExist | FileKeepDirectory;
@@ -60,13 +59,13 @@ struct AboutLine {
     const char* text;
 };
 constexpr AboutLine AboutLines[] = {
-    {1043, "Zeltramo 2.1"},
-    {1044, "maximum number of nodes 45000"},
-    {1045, "maximum number of elements 90000"},
-    {1046, "maximum grid 500x500"},
-    {1052, "maximum layers 17"},
-    {1057, "node values of a model to grids"},
-    {1058, "Surfer, Arc-Info and MODFLOW"},
+    {AboutProduct, "Zeltramo 2.1"},
+    {AboutNodes, "maximum number of nodes 45000"},
+    {AboutElements, "maximum number of elements 90000"},
+    {AboutGrid, "maximum grid 500x500"},
+    {AboutLayers, "maximum layers 17"},
+    {AboutPurpose, "node values of a model to grids"},
+    {AboutFormats, "Surfer, Arc-Info and MODFLOW"},
 };
 
 // The library's error of a file dialog that failed.
@@ -275,16 +274,16 @@ void cmd_help() {
 }
 
 void cmd_about() {
-    WDialogLoad(AboutDialog);
+    WDialogLoad(DialogAbout);
     for (const AboutLine& l : AboutLines) WDialogPutString(l.field, l.text);
     WDialogShow(-1, -1, 0, 2);
     // Only the box's own button ends it (or its close box): a click in the
     // map carries the same first value as the OK button.
     for (;;) {
         const int id = app_wait_message();
-        if (id == AboutOk || id == AboutClose) break;
+        if (id == ButtonOk || id == ButtonCancel) break;
     }
-    app_unload_dialog(AboutDialog);
+    app_unload_dialog(DialogAbout);
 }
 
 void cmd_make_wmf() {

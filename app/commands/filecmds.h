@@ -35,7 +35,7 @@ void cmd_femfile();
 void cmd_2file();
 // Help > Help (MenuHelp).
 void cmd_help();
-// Help > About (MenuAbout): dialog 105 until its OK button.
+// Help > About (MenuAbout): DialogAbout until its OK button.
 void cmd_about();
 // Make WMF (MenuMakeWmf): the picture into a metafile named by the user; the
 // printer is selected again afterwards.

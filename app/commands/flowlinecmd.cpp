@@ -11,47 +11,44 @@
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/fields.h"
 #include "lib/window/text.h"
+#include "resources/zeltramo_ids.h"
 
-namespace {
-
-constexpr int DialogFlow = 110;
-
-}  // namespace
+FlowlineState flowline_state;
 
 void cmd_flowlines() {
     FlowlineState& st = flowline_state;
     MainState& m = mainstate;
-    WDialogLoad(DialogFlow);
-    WDialogPutString(1109, st.flowfile);
-    WDialogPutString(1110, st.flowmap);
-    if (st.flowfmt == 2) WDialogPutRadioButton(1056);
-    if (st.flowfmt == 1) WDialogPutRadioButton(1055);
-    if (st.flowmode == 2) WDialogPutRadioButton(1107);
-    if (st.flowmode == 1) WDialogPutRadioButton(1106);
+    WDialogLoad(DialogFlowlines);
+    WDialogPutString(FlowlineFile, st.flowfile);
+    WDialogPutString(FlowlineMapFile, st.flowmap);
+    if (st.flowfmt == 2) WDialogPutRadioButton(FlowlineDxf);
+    if (st.flowfmt == 1) WDialogPutRadioButton(FlowlineBln);
+    if (st.flowmode == 2) WDialogPutRadioButton(FlowlineAppend);
+    if (st.flowmode == 1) WDialogPutRadioButton(FlowlineOverwrite);
     WDialogShow(-1, -1, 0, 2);
     for (;;) {
         const int v = app_wait_message();
-        if (v == 2) {
-            app_unload_dialog(DialogFlow);
+        if (v == ButtonCancel) {
+            app_unload_dialog(DialogFlowlines);
             return;
         }
-        if (v == 1003) break;
-        if (v == 1053) {
-            selfile(st.flowfile, "#??", "Read FEM flowline file", 1109, FileUse::Read);
-        } else if (v == 1054) {
+        if (v == FlowlineConvert) break;
+        if (v == FlowlineBrowse) {
+            selfile(st.flowfile, "#??", "Read FEM flowline file", FlowlineFile, FileUse::Read);
+        } else if (v == FlowlineMapBrowse) {
             st.flowmap = choose_file("*.bln;*.dxf|*.bln;*.dxf|", m.selflags | FileSave, "Write map file");
             if (st.flowmap.empty()) st.flowmap.assign(TextLength, ' ');
-            WDialogPutString(1110, st.flowmap);
+            WDialogPutString(FlowlineMapFile, st.flowmap);
         }
     }
-    WDialogGetString(1109, st.flowfile);
-    WDialogGetString(1110, st.flowmap);
+    WDialogGetString(FlowlineFile, st.flowfile);
+    WDialogGetString(FlowlineMapFile, st.flowmap);
     int fmt = 1, mode = 1;
-    app_radio_position(1055, fmt);
-    app_radio_position(1106, mode);
+    app_radio_position(FlowlineBln, fmt);
+    app_radio_position(FlowlineOverwrite, mode);
     st.flowfmt = fmt;
     st.flowmode = mode;
-    app_unload_dialog(DialogFlow);
+    app_unload_dialog(DialogFlowlines);
     m.showmaps = 1;
     const int append = st.flowmode == 1 ? 0 : 1;
     if (st.flowfmt == 1) {

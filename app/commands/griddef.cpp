@@ -19,12 +19,9 @@
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "resources/mainwin_ids.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
-
-// Dialog and field identifiers.
-constexpr int DlgSurfer = 101, DlgArcInfo = 103, DlgModflow = 104;
-constexpr int BtnOk = 1, BtnCancel = 2, BtnMaxGrid = 1117, BtnDelr = 1053, BtnDelc = 1054;
 
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }
 
@@ -114,11 +111,11 @@ struct GridField {
     int field;
     GridText text;
 };
-constexpr GridField SurferFields[] = {{1001, TxX0}, {1004, TxY0}, {1006, TxX1}, {1007, TxY1},
-                                      {1009, TxNx}, {1012, TxNy}, {1027, TxRot}};
-constexpr GridField ArcInfoFields[] = {{1034, TxX0}, {1036, TxY0}, {1039, TxCell},
-                                       {1035, TxX1}, {1037, TxY1}, {1041, TxRot}};
-constexpr GridField ModflowFields[] = {{1049, TxX0}, {1050, TxY0}, {1051, TxRot}};
+constexpr GridField SurferFields[] = {{SurferXmin, TxX0}, {SurferYmin, TxY0}, {SurferXmax, TxX1}, {SurferYmax, TxY1},
+                                      {SurferNx, TxNx},   {SurferNy, TxNy},   {SurferAngle, TxRot}};
+constexpr GridField ArcInfoFields[] = {{ArcInfoXmin, TxX0}, {ArcInfoYmin, TxY0}, {ArcInfoCellSize, TxCell},
+                                       {ArcInfoNx, TxX1},   {ArcInfoNy, TxY1},   {ArcInfoAngle, TxRot}};
+constexpr GridField ModflowFields[] = {{ModflowX, TxX0}, {ModflowY, TxY0}, {ModflowAngle, TxRot}};
 
 // The grid type's menu item checked, the other two not.
 void check_grid_menu(int item) {
@@ -233,11 +230,11 @@ void cmd_surfer() {
     // What a refused entry goes back to: the grid as the dialog opened.
     GridSnapshot before;
     before.save();
-    WDialogLoad(DlgSurfer);
+    WDialogLoad(DialogSurfer);
     put_and_show();
     for (;;) {
         const int id = app_wait_message();
-        if (id == BtnMaxGrid) {
+        if (id == SurferMaxGrid) {
             dat8.gx0 = dat11.ext(1);
             dat8.gy0 = dat11.ext(2);
             dat8.gx1 = dat11.ext(3);
@@ -252,17 +249,17 @@ void cmd_surfer() {
             put_count(TxNx, dat8.nx);
             put_count(TxNy, dat8.ny);
             put_and_show();
-        } else if (id == BtnCancel) {
-            unload(DlgSurfer);
+        } else if (id == ButtonCancel) {
+            unload(DialogSurfer);
             return;
-        } else if (id == BtnOk) {
+        } else if (id == ButtonOk) {
             read_fields(SurferFields);
             take(TxX0, dat8.gx0);
             take(TxY0, dat8.gy0);
             take(TxX1, dat8.gx1);
             take(TxY1, dat8.gy1);
             take_counts(TxNx, TxNy, true);
-            if (finish_regular(GridSurfer, DlgSurfer, before)) return;
+            if (finish_regular(GridSurfer, DialogSurfer, before)) return;
         }
     }
 }
@@ -293,21 +290,21 @@ void cmd_arcinfo() {
         put_count(TxY1, dat8.ny);
         put_real(TxCell, dat8.cellsize);
         put_angle_text();
-        WDialogLoad(DlgArcInfo);
+        WDialogLoad(DialogArcInfo);
         put_fields(ArcInfoFields);
         WDialogShow(-1, -1, 0, 2);
         for (;;) {
             id = app_wait_message();
-            if (id == BtnMaxGrid || id == BtnCancel) break;
-            if (id != BtnOk) continue;
+            if (id == ArcInfoMaxGrid || id == ButtonCancel) break;
+            if (id != ButtonOk) continue;
             read_fields(ArcInfoFields);
             take(TxX0, dat8.xll);
             take(TxY0, dat8.yll);
             take_counts(TxX1, TxY1, false);
             take(TxCell, dat8.cellsize);
-            if (finish_regular(GridArcInfo, DlgArcInfo, before)) return;
+            if (finish_regular(GridArcInfo, DialogArcInfo, before)) return;
         }
-        if (id == BtnMaxGrid) {
+        if (id == ArcInfoMaxGrid) {
             dat8.xll = dat11.ext(1);
             dat8.yll = dat11.ext(2);
             const float w = dat11.ext(3) - dat11.ext(1);
@@ -319,8 +316,8 @@ void cmd_arcinfo() {
             dat8.ny = count_of(h / dat8.cellsize, false);
             checkgrid(GridArcInfo);
         }
-    } while (id == BtnMaxGrid);
-    unload(DlgArcInfo);
+    } while (id == ArcInfoMaxGrid);
+    unload(DialogArcInfo);
 }
 
 namespace {
@@ -330,10 +327,10 @@ namespace {
 // read into work arrays and taken over only when both give a grid, so a
 // refused entry leaves the MODFLOW grid as it was (false, reported).
 bool take_modflow_entries() {
-    WDialogGetString(1047, dat17.delrfile);
-    WDialogGetString(1048, dat17.delcfile);
+    WDialogGetString(ModflowDelrFile, dat17.delrfile);
+    WDialogGetString(ModflowDelcFile, dat17.delcfile);
     read_fields(ModflowFields);
-    app_radio_position(1055, dat18.roworder);
+    app_radio_position(ModflowTopDown, dat18.roworder);
     take(TxX0, dat8.gx0);
     take(TxY0, dat8.gy0);
     take_angle();
@@ -403,11 +400,11 @@ void cmd_modflow() {
     put_real(TxX0, x);
     put_real(TxY0, y);
     put_angle_text();
-    WDialogLoad(DlgModflow);
-    WDialogPutRadioButton(1055);
+    WDialogLoad(DialogModflow);
+    WDialogPutRadioButton(ModflowTopDown);
     put_fields(ModflowFields);
-    WDialogPutString(1047, dat17.delrfile);
-    WDialogPutString(1048, dat17.delcfile);
+    WDialogPutString(ModflowDelrFile, dat17.delrfile);
+    WDialogPutString(ModflowDelcFile, dat17.delcfile);
     WDialogShow(-1, -1, 0, 2);
     // What a refused entry goes back to while the dialog stays up: the grid
     // as the dialog opened.
@@ -415,24 +412,27 @@ void cmd_modflow() {
     opened.save();
     for (;;) {
         const int id = app_wait_message();
-        if (id == BtnDelr || id == BtnDelc) {
-            std::string& name = id == BtnDelr ? dat17.delrfile : dat17.delcfile;
-            selfile(name, "*", id == BtnDelr ? "Read DELR file" : "Read DELC file", id == BtnDelr ? 1047 : 1048, FileUse::Read);
+        if (id == ModflowDelrBrowse) {
+            selfile(dat17.delrfile, "*", "Read DELR file", ModflowDelrFile, FileUse::Read);
             continue;
         }
-        if (id != BtnOk && id != BtnCancel) continue;
+        if (id == ModflowDelcBrowse) {
+            selfile(dat17.delcfile, "*", "Read DELC file", ModflowDelcFile, FileUse::Read);
+            continue;
+        }
+        if (id != ButtonOk && id != ButtonCancel) continue;
         // Closing the dialog takes the entries as OK does.
         if (take_modflow_entries()) break;
         // OK on entries that make no grid keeps the dialog up with them as
         // typed, for the user to correct the name or number at fault;
         // closing it leaves the command with nothing changed.
-        if (id == BtnCancel) {
-            unload(DlgModflow);
+        if (id == ButtonCancel) {
+            unload(DialogModflow);
             before.restore();
             return;
         }
         opened.restore();
     }
-    unload(DlgModflow);
+    unload(DialogModflow);
     redraw_view();
 }

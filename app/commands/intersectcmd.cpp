@@ -17,23 +17,35 @@
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
 #include "resources/mainwin_ids.h"
+#include "resources/zeltramo_ids.h"
 
 IntersectState intersect_state;
 
 namespace {
 
-constexpr int DialogIntersect = 108;
+// The map's expose and resize messages are off while the dialog is up. They
+// come back as the dialog goes, after Cancel as after OK: the main loop
+// switches them on only once a message has reached it, and a resize that
+// came first would be lost, leaving the map unredrawn at the new size.
+void map_messages(std::int32_t on) {
+    wmessageenable(MsgResize, on);
+    wmessageenable(MsgExpose, on);
+}
+
+void close_dialog() {
+    app_unload_dialog(DialogIntersect);
+    map_messages(1);
+}
 
 }  // namespace
 
 void cmd_intersect() {
     IntersectState& st = intersect_state;
     MainState& m = mainstate;
-    wmessageenable(MsgResize, 0);
-    wmessageenable(MsgExpose, 0);
+    map_messages(0);
     WDialogLoad(DialogIntersect);
-    WDialogPutString(1101, st.riverfile);
-    WDialogPutString(1105, st.attrfile);
+    WDialogPutString(IntersectRiverFile, st.riverfile);
+    WDialogPutString(IntersectAttributeFile, st.attrfile);
     WDialogShow(-1, -1, 0, 2);
     struct Browse {
         int button;
@@ -44,33 +56,36 @@ void cmd_intersect() {
         FileUse use;
     };
     const Browse browse[] = {
-        {1053, &st.riverfile, "ung", "Read ungenerate file", 1101, FileUse::Read},
-        {1054, &st.wlevelfile, "*", "Name waterlevel file", 1102, FileUse::Write},
-        {1055, &st.blevelfile, "*", "Name waterbottom file", 1103, FileUse::Write},
-        {1056, &st.resistfile, "*", "Name water-resistance file", 1104, FileUse::Write},
-        {1057, &st.attrfile, "att", "Name atribute file", 1105, FileUse::Read},
+        {IntersectRiverBrowse, &st.riverfile, "ung", "Read ungenerate file", IntersectRiverFile, FileUse::Read},
+        {IntersectWaterLevelBrowse, &st.wlevelfile, "*", "Name waterlevel file", IntersectWaterLevelFile,
+         FileUse::Write},
+        {IntersectBottomLevelBrowse, &st.blevelfile, "*", "Name waterbottom file", IntersectBottomLevelFile,
+         FileUse::Write},
+        {IntersectResistanceBrowse, &st.resistfile, "*", "Name water-resistance file", IntersectResistanceFile,
+         FileUse::Write},
+        {IntersectAttributeBrowse, &st.attrfile, "att", "Name atribute file", IntersectAttributeFile, FileUse::Read},
     };
     for (;;) {
         const int v = app_wait_message();
-        if (v == 2) {
-            app_unload_dialog(DialogIntersect);
+        if (v == ButtonCancel) {
+            close_dialog();
             redraw_view();
             return;
         }
-        if (v == 1) break;
+        if (v == ButtonOk) break;
         for (const Browse& b : browse)
             if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
     }
     WMenuSetState(MenuNodalAreas, MenuStateChecked, 1);
-    WDialogGetString(1101, st.riverfile);
-    WDialogGetString(1102, st.wlevelfile);
-    WDialogGetString(1103, st.blevelfile);
-    WDialogGetString(1104, st.resistfile);
-    WDialogGetString(1105, st.attrfile);
+    WDialogGetString(IntersectRiverFile, st.riverfile);
+    WDialogGetString(IntersectWaterLevelFile, st.wlevelfile);
+    WDialogGetString(IntersectBottomLevelFile, st.blevelfile);
+    WDialogGetString(IntersectResistanceFile, st.resistfile);
+    WDialogGetString(IntersectAttributeFile, st.attrfile);
     int fmt = st.crossfmt;
-    app_radio_position(1106, fmt);
+    app_radio_position(IntersectZFormat, fmt);
     st.crossfmt = fmt;
-    app_unload_dialog(DialogIntersect);
+    close_dialog();
     float total = 0;
     nodal_area(0, 0, total);
     // The echo of the river lines lies beside the program's other files,

@@ -16,5 +16,5 @@ struct IntersectState {
 };
 extern IntersectState intersect_state;
 
-// Intersect (MenuIntersect, dialog 108).
+// Intersect (MenuIntersect, DialogIntersect).
 void cmd_intersect();

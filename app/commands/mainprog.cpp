@@ -52,6 +52,7 @@
 #include "platform/system/os_file.h"
 #include "platform/controls/os_msgbox.h"
 #include "resources/mainwin_ids.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ void reset_main_state() {
     profile_texts = ProfileTexts{};
     intersect_state = IntersectState{};
     flowline_state = FlowlineState{};
+    clear_flowline_records();
     map_layer_state = MapLayerState{};
     clear_river_results();
     install_progress_links();
@@ -371,7 +373,7 @@ void handle_message(std::int32_t type, const WindowMessage& msg) {
     value_readout(m.px, m.py);
     wmessageenable(MsgResize, 1);
     wmessageenable(MsgExpose, 1);
-    for (int d = 101; d <= 104; ++d) app_unload_dialog(d);
+    for (int d : {DialogSurfer, DialogOptions, DialogArcInfo, DialogModflow}) app_unload_dialog(d);
     if (type == MsgMouseDown && m.shownodal == 1) nodal_readout(m.px, m.py);
     WMenuSetState(MenuFilled, MenuStateEnabled, dat18.gridtype == GridArcInfo ? 0 : 1);
     switch (type) {

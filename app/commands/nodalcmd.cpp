@@ -5,11 +5,6 @@
 #include "lib/window/menus.h"
 #include "resources/mainwin_ids.h"
 
-namespace {
-
-
-}  // namespace
-
 void cmd_nodal_areas() {
     MainState& m = mainstate;
     m.shownodal = m.shownodal == 0 ? 1 : 0;

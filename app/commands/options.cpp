@@ -9,10 +9,10 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/window/winops.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
-constexpr int OptionsDialog = 102, LeakBox = 1113, Ok = 1, CloseBox = 2;
 constexpr int FieldHidden = 3;
 
 // The eight buttons: the first GridOption, the step and the state they set.
@@ -20,10 +20,14 @@ struct Preset {
     int button, first, step, value;
 };
 constexpr Preset Presets[] = {
-    {1060, 0, 1, 1}, {1061, 0, 1, 0},   // all
-    {1062, 0, 3, 1}, {1065, 0, 3, 0},   // heads
-    {1063, 2, 3, 1}, {1066, 2, 3, 0},   // transmissivities
-    {1064, 1, 3, 1}, {1067, 1, 3, 0},   // resistances
+    {OptionsAllOn, 0, 1, 1},
+    {OptionsAllOff, 0, 1, 0},
+    {OptionsHeadsOn, 0, 3, 1},
+    {OptionsHeadsOff, 0, 3, 0},
+    {OptionsTransmissivitiesOn, 2, 3, 1},
+    {OptionsTransmissivitiesOff, 2, 3, 0},
+    {OptionsResistancesOn, 1, 3, 1},
+    {OptionsResistancesOff, 1, 3, 0},
 };
 
 // The last GridOption of the model's aquifers.
@@ -33,7 +37,7 @@ int last_option() { return std::clamp(3 * dat4.naq, 0, NumGridOptions - 1); }
 // hidden. A model without aquifers leaves the dialog as it is.
 void fill() {
     if (dat4.naq <= 0) return;
-    WDialogPutCheckBox(LeakBox, leakage.leak);
+    WDialogPutCheckBox(OptionsLeakage, leakage.leak);
     const int last = last_option();
     for (int k = 0; k <= last; ++k) {
         WDialogPutCheckBox(optfield(k), mainstate.optstate[static_cast<std::size_t>(k)]);
@@ -49,7 +53,7 @@ void take() {
         WDialogGetCheckBox(optfield(k), s);
         dat5.opton(k) = s == 1 ? 'j' : 'n';
     }
-    WDialogGetCheckBox(LeakBox, leakage.leak);
+    WDialogGetCheckBox(OptionsLeakage, leakage.leak);
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ void cmd_options() {
     m.optstate.fill(0);
     m.showcontour = 0;
     m.selflags = 2;
-    WDialogLoad(OptionsDialog);
+    WDialogLoad(DialogOptions);
     for (;;) {
         fill();
         WDialogShow(-1, -1, 0, 2);
@@ -76,9 +80,9 @@ void cmd_options() {
             options(p->first, p->step, dat4.naq, m.optstate, p->value);
             continue;
         }
-        if (id == Ok || id == CloseBox) {
+        if (id == ButtonOk || id == ButtonCancel) {
             take();
-            app_unload_dialog(OptionsDialog);
+            app_unload_dialog(DialogOptions);
             // The status bar names the quantity gridded; with none chosen
             // it names none.
             if (std::none_of(m.optstate.begin(), m.optstate.end(), [](std::int32_t s) { return s == 1; }))

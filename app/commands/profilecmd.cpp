@@ -30,12 +30,12 @@
 #include "lib/window/winops.h"
 #include "lib/window/wintext.h"
 #include "platform/system/os_file.h"
+#include "resources/zeltramo_ids.h"
 
 ProfileTexts profile_texts;
 
 namespace {
 
-constexpr int DialogProfile = 107;
 constexpr int ChildFlags = 23;
 
 // The count the user asked for, held to what a profile can have.
@@ -54,8 +54,12 @@ int held_count(int n) {
 // The six texts in the order of the settings file, with their dialog fields.
 std::array<std::pair<int, std::string*>, 6> dialog_texts() {
     ProfileTexts& t = profile_texts;
-    return {{{1034, &t.ptx1}, {1036, &t.pty1}, {1035, &t.ptx2}, {1037, &t.pty2}, {1009, &t.ptn},
-             {1108, &mainstate.profname}}};
+    return {{{ProfileX1, &t.ptx1},
+             {ProfileY1, &t.pty1},
+             {ProfileX2, &t.ptx2},
+             {ProfileY2, &t.pty2},
+             {ProfilePoints, &t.ptn},
+             {ProfileFile, &mainstate.profname}}};
 }
 
 }  // namespace
@@ -243,15 +247,15 @@ void cmd_profile_numerical() {
     for (const auto& [field, text] : dialog_texts()) WDialogPutString(field, *text);
     for (;;) {
         const int v = app_wait_message();
-        if (v == 2) {
+        if (v == ButtonCancel) {
             app_unload_dialog(DialogProfile);
             return;
         }
-        if (v == 1053) {
-            selfile(m.profname, "*", "Write profile data", 1108, FileUse::Write);
+        if (v == ProfileBrowse) {
+            selfile(m.profname, "*", "Write profile data", ProfileFile, FileUse::Write);
             continue;
         }
-        if (v != 1) continue;
+        if (v != ButtonOk) continue;
         for (const auto& [field, text] : dialog_texts()) WDialogGetString(field, *text);
         int ierr = 0;
         float x1 = p.px1, y1 = p.py1, x2 = p.px2, y2 = p.py2;

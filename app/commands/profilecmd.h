@@ -34,7 +34,7 @@ void plprof(int& slot, int& open, float x0, float ylo, float xhi, float yhi, int
 void draw_profile(float x0, float ylo, float xhi, float yhi, int n,
                   const Arr2<float, MaxProfilePoints, NumGridOptions, 1, 0>& values);
 
-// Profile > Numerical (MenuProfileNumerical, dialog 107) and Profile >
+// Profile > Numerical (MenuProfileNumerical, DialogProfile) and Profile >
 // Graphical (MenuProfileGraphical).
 void cmd_profile_numerical();
 void cmd_profile_graphical();

@@ -4,17 +4,18 @@
 #include <map>
 #include <vector>
 
+#include "app/state/appdata.h"
 #include "app/state/progress.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 
-FlowlineState flowline_state;
-
 namespace {
 
 constexpr std::size_t RecordLength = 80;
+
+std::string kept_records;
 
 struct Shape {
     int count;
@@ -104,7 +105,9 @@ private:
 
 }  // namespace
 
-const std::string& flowline_records() { return flowline_state.records; }
+const std::string& flowline_records() { return kept_records; }
+
+void clear_flowline_records() { kept_records.clear(); }
 
 void marker(int& m, float x, float y, float s, TextOut& out) {
     while (m > 10) m -= 10;
@@ -126,7 +129,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     }
     // The records of the conversions of this run so far: Append continues
     // after the last of them, Overwrite starts again at record 1.
-    std::string& kept = flowline_state.records;
+    std::string& kept = kept_records;
     std::int32_t nrec = append == 1 ? static_cast<std::int32_t>(kept.size() / RecordLength) : 0;
 
     // First pass, into memory: a line that cannot be read leaves the

@@ -6,28 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/state/appdata.h"
 #include "app/records/records.h"
 
 // A flowline file: lines of 80 characters (a longer line is cut there), up
 // to a million of them.
 constexpr TextLimits FlowlineFileLimits{std::size_t{64} << 20, 4096};
 
-// The command's choices, kept between its runs.
-struct FlowlineState {
-    std::string flowfile = std::string(TextLength, ' ');
-    std::string flowmap = std::string(TextLength, ' ');
-    int flowfmt = 0;    // 1 BLN, 2 DXF
-    int flowmode = 0;   // 1 overwrite, 2 append
-    std::string records;   // the 80-character records of this run's conversions
-};
-extern FlowlineState flowline_state;
-
-// The records of the conversions of this run (what Append continues), as
-// the temporary file of the last conversion held them. That file has a name
-// of its own in home ("flow2bln.<process>.<n>.tmp") and is removed when the
-// conversion ends or fails.
+// The 80-character records of the conversions of this run (what Append
+// continues), as the temporary file of the last conversion held them. That
+// file has a name of its own in home ("flow2bln.<process>.<n>.tmp") and is
+// removed when the conversion ends or fails.
 const std::string& flowline_records();
+// Forgets them: the next conversion starts at record 1 whatever it asks.
+void clear_flowline_records();
 
 // Converts the flowline file into the BLN file (rewritten). append = 1 keeps
 // the blocks of earlier conversions in the temporary file (after its last

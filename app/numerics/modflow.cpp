@@ -16,11 +16,11 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/window/text.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
 constexpr float NoCentreValue = -9999.0f;
-constexpr int ProgressDialog = 111;
 
 // The range of centres lo <= c(k) <= hi when the centres run upwards, else all of them.
 void centre_range(const ModflowArray& c, int n, bool sorted, float lo, float hi, int& k1, int& k2) {
@@ -146,7 +146,7 @@ bool begin_run() {
     dat7.gridval.a.fill(dat7.blank);
     progress_links.pltnetw();
     igrfillpattern(4, 3, 3);
-    WDialogLoad(ProgressDialog);
+    WDialogLoad(DialogProgress);
     WDialogShow(-1, -1, 0, 2);
     WDialogRangeProgressBar(ProgressBar, 1, 100);
     IGrColourN(250);
@@ -165,7 +165,7 @@ void end_option(int k, int plotmode, int showmesh, int showmaps, int showcontour
 }
 
 void end_run() {
-    WDialogSelect(ProgressDialog);
+    WDialogSelect(DialogProgress);
     WDialogUnload();
     dat18.gridtype = GridModflow;
 }

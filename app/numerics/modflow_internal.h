@@ -2,10 +2,8 @@
 // The pieces of the MODFLOW interpolation, for the plain interpolation the
 // tests compare it with.
 
-// The display grid over the MODFLOW area, points per axis, and the progress
-// bar of a run.
+// The display grid over the MODFLOW area, points per axis.
 constexpr int DisplayPoints = 100;
-constexpr int ProgressBar = 1001;
 
 // The triangle (x1, y1, x2, y2, x3, y3) lies wholly beside the MODFLOW area.
 bool beside_area(const float* xy);

@@ -14,10 +14,9 @@
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/window/text.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
-
-constexpr int DialogProgress = 111;
 
 // Pen-plot lines: (A2,2F12.2) and (A2,I5).
 void pen(TextOut& plt, std::string_view cmd, float x, float y) {
@@ -105,7 +104,7 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     for (int k = 0; k < NumGridOptions; ++k) {
         if (dat5.opton(k) != 'j') continue;
         leakage.iopt = k;
-        WDialogRangeProgressBar(1001, 1, 100);
+        WDialogRangeProgressBar(ProgressBar, 1, 100);
         int shown = -1;   // the bar's position as last set
         for (int i = 1; i <= n; ++i) {
             const float x = xs[static_cast<std::size_t>(i - 1)], y = ys[static_cast<std::size_t>(i - 1)];
@@ -127,7 +126,7 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
             // changes nothing, and the points of a profile are many.
             if (100 * i / n != shown) {
                 shown = 100 * i / n;
-                WDialogPutProgressBar(1001, shown);
+                WDialogPutProgressBar(ProgressBar, shown);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
+#include "resources/zeltramo_ids.h"
 
 MainState mainstate;
 
@@ -60,9 +61,12 @@ bool grid_calculated() {
            same_values(c.delc, now.delc);
 }
 
+// The boxes of aquifers 1..6 run on by one, and those of aquifers 7..17.
+static_assert(OptionsHead6 == OptionsResistance1 + 17 && OptionsHead17 == OptionsResistance7 + 32);
+
 int optfield(int k) {
-    if (k == 0) return 1042;
-    return k <= 18 ? 1014 + k : 1049 + k;
+    if (k == 0) return OptionsReferenceHead;
+    return k <= 18 ? OptionsResistance1 + (k - 1) : OptionsResistance7 + (k - 19);
 }
 
 std::string optcaption(int k) {

@@ -12,6 +12,7 @@
 #include "app/numerics/modflow_internal.h"
 #include "lib/dialog/fields.h"
 #include "lib/graphics/colours.h"
+#include "resources/zeltramo_ids.h"
 
 bool grid_plain(int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid, int loaded,
                 int autosave) {

@@ -4,6 +4,7 @@
 // build/person-grabs.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,4 +181,81 @@ TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
         menu({"End"}),
     });
     EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// Intersect keeps the map's expose and resize messages off while its dialog
+// is up. However the dialog is left (Cancel, Escape, OK on a small river),
+// the first resize after it, before any other input, redraws the map at the
+// new size: the picture the window shows at that size when sized there in
+// the same state without Intersect just before.
+TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
+    write_file("small.ung", "1\n155150 463150\n155650 463850\nEND\nEND\n");
+    write_file("small.att", "id wlevel1 wlevel2 blevel1 blevel2 width1 width2 resistance\n"
+                            "1 2.0 1.0 1.0 0.0 10.0 10.0 1.0\n");
+    constexpr int Intersect = 108, Ok = 1, Cancel = 2, RiverFile = 1101, AttributeFile = 1105;
+    const Steps intersect_ok{menu({"Intersect"}), type_field(Intersect, RiverFile, "small.ung"),
+                             type_field(Intersect, AttributeFile, "small.att"), click_field(Intersect, Ok)};
+    struct Ending {
+        std::string name;
+        Steps steps;
+        // The state the picture is drawn in differs from the one before:
+        // the command is run once before the picture to compare with is made.
+        bool changes_the_map;
+    };
+    const Ending endings[] = {
+        {"Cancel", {menu({"Intersect"}), click_field(Intersect, Cancel)}, false},
+        {"Escape", {menu({"Intersect"}), click_field(Intersect, RiverFile), key(OS_VK_ESCAPE)}, false},
+        {"OK", intersect_ok, true},
+    };
+    OsRect first{};
+    std::vector<std::int64_t> expected;
+    Steps steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("the first size", [&] { first = window_rect(frame()); }),
+    };
+    auto size_to = [&](std::string what, std::function<OsRect()> size) {
+        steps.push_back(idle("size the window " + what, [size] {
+            const OsRect s = size();
+            os_input_resize(frame(), s.width(), s.height());
+        }));
+        steps.push_back({"the window sized " + what, true, [size] {
+                             const OsRect s = size();
+                             const OsRect now = window_rect(frame());
+                             return now.width() == s.width() && now.height() == s.height();
+                         }});
+    };
+    const auto small = [] { return OsRect{0, 0, 640, 480}; };
+    const auto at_first = [&] { return first; };
+    auto ended = [&steps](const std::string& name) {
+        steps.push_back({"Intersect ended by " + name, true, [] { return !dialog_up(108); }});
+    };
+    for (const Ending& e : endings) {
+        if (e.changes_the_map) {
+            steps.insert(steps.end(), e.steps.begin(), e.steps.end());
+            ended(e.name);
+        }
+        // Input that reaches the main loop has it answer resizes again,
+        // whatever the case before left.
+        steps.push_back(idle("a move in the map", [] { os_user_move(map(), 5, 5); }));
+        size_to("to 640 x 480", small);
+        steps.push_back(check("the picture at 640 x 480", [&] { expected = picture(map()); }));
+        size_to("back to its first size", at_first);
+        steps.insert(steps.end(), e.steps.begin(), e.steps.end());
+        ended(e.name);
+        size_to("to 640 x 480 after " + e.name, small);
+        steps.push_back(grab("after-intersect-" + e.name));
+        steps.push_back(check("the map redrawn after " + e.name, [&expected, name = e.name] {
+            const std::vector<std::int64_t> now = picture(map());
+            ASSERT_EQ(now.size(), expected.size()) << name;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != expected[i];
+            EXPECT_EQ(differing, 0u) << "after " << name;
+        }));
+        size_to("back to its first size", at_first);
+    }
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    // OK ran the intersection: the river's parameter files are there.
+    EXPECT_FALSE(read_file("wlevel.&").empty());
 }

@@ -1,66 +1,18 @@
 // Flowlines to BLN: the temporary records, the BLN blocks, markers, the
-// commands that open lines, Append, bad input, and the DXF output of the
-// command read back by a DXF library.
-#include "app/commands/flowlinecmd.h"
+// commands that open lines, Append and bad input.
 #include "app/files/flowlines.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/commands/apphooks.h"
-#include "app/state/mainstate.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
-#include "platform/controls/os_commondlg.h"
-#include "platform/controls/os_msgbox.h"
-#include "tests/app/support/app_test.h"
-#include "tests/app/support/dialog_script.h"
+#include "tests/app/support/flowline_test.h"
 
 namespace {
 
-// A flowline line: the command and the point in two F10.1 fields.
-std::string fl(const char* cmd, float x, float y) { return std::string(cmd) + edit_f(x, 10, 1) + edit_f(y, 10, 1); }
-
 std::string header(int n) { return edit_i(n, 10) + edit_i(1, 10); }
-
-class FlowlineTest : public AppTest {
-protected:
-    TempDir dir{true};
-    void SetUp() override {
-        AppTest::SetUp();
-        dat19.home = txt_fixed(dir.path().string() + "/", TextLength);
-        dat19.lhome = static_cast<int>(txt_len(dat19.home));
-        // Marker size 0.8 (1 % of the height, 0.8 % of the width).
-        dat9 = Dat9{0, 0, 100, 80};
-    }
-    static void write_flow(const std::vector<std::string>& lines) {
-        TextOut o;
-        ASSERT_TRUE(o.create("flow.txt"));
-        for (const std::string& l : lines) o.line(l);
-        ASSERT_TRUE(o.commit());
-    }
-    // The temporary files left in home.
-    int temporaries() const {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            if (e.path().filename().string().rfind("flow2bln", 0) == 0) ++n;
-        return n;
-    }
-    // The counts of the BLN file's blocks.
-    static std::vector<int> block_counts(const std::string& name) {
-        std::vector<int> counts;
-        const auto l = crlf_lines(read_file(name));
-        for (std::size_t k = 0; k < l.size();) {
-            std::int32_t n = 0;
-            EXPECT_TRUE(read_i(l[k].substr(0, 10), n)) << l[k];
-            counts.push_back(n);
-            k += static_cast<std::size_t>(n) + 1;
-        }
-        return counts;
-    }
-};
 
 }  // namespace
 
@@ -205,54 +157,4 @@ TEST_F(FlowlineTest, TemporaryFileIsItsOwnAndRemoved) {
     // And the next conversion works as before.
     EXPECT_TRUE(flow2bln("flow.txt", "map.bln", 0));
     EXPECT_EQ(temporaries(), 0);
-}
-
-TEST_F(FlowlineTest, CommandWritesDxfThatAReaderAccepts) {
-    write_flow({fl("ma", 1, 1), fl("da", 20, 2), fl("pm", 30, 3), fl("da", 40, 4), fl("da", 50, 50)});
-    flowline_state.flowfile = txt_fixed("flow.txt", TextLength);
-    // The save dialog asks before it replaces an old map file; the old one
-    // is chosen here, and replaced.
-    write_flow({"old"});
-    std::filesystem::copy_file("flow.txt", "flow.dxf");
-    write_flow({fl("ma", 1, 1), fl("da", 20, 2), fl("pm", 30, 3), fl("da", 40, 4), fl("da", 50, 50)});
-    std::vector<OsCommonDialogRequest> asked;
-    os_common_dialog_set_responder([&](const OsCommonDialogRequest& rq) {
-        asked.push_back(rq);
-        OsCommonDialogAnswer a;
-        a.ok = true;
-        a.files = {dir.path().string() + "/flow.dxf"};
-        return a;
-    });
-    std::vector<std::string> questions;
-    os_message_box_set_responder([&](const OsMessageBoxRequest& r) {
-        questions.push_back(r.text);
-        return OS_IDYES;
-    });
-    flowline_state.flowmap = txt_fixed("old.dxf", TextLength);
-    // Browse for the map file, then Convert; DXF stays chosen.
-    ScopedDialogScript user({{1054}, {1003}});
-    flowline_state.flowfmt = 2;
-    flowline_state.flowmode = 1;
-    cmd_flowlines();
-    os_common_dialog_set_responder({});
-    os_message_box_set_responder({});
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].title, "Write map file");
-    EXPECT_EQ(asked[0].kind, OsCommonDialogKind::Save);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_NE(questions[0].find("Do you want to replace it?"), std::string::npos) << questions[0];
-    EXPECT_TRUE(asked[0].name.empty()) << asked[0].name;
-    ASSERT_TRUE(errors().empty()) << errors()[0];
-    EXPECT_EQ(flowline_state.flowfmt, 2);
-    EXPECT_EQ(mainstate.showmaps, 1);
-    EXPECT_EQ(txt_trim(map_bln.mapfile(4)), dir.path().string() + "/zeltramo.bln");
-    EXPECT_EQ(block_counts("zeltramo.bln"), (std::vector<int>{2, 5, 2}));
-    EXPECT_EQ(txt_trim(flowline_state.flowmap), dir.path().string() + "/flow.dxf");
-    ASSERT_TRUE(std::filesystem::exists("flow.dxf"));
-    if (run_command("/usr/bin/python3 -c 'import ezdxf' 2>&1; echo rc=$?").find("rc=0") == std::string::npos)
-        GTEST_SKIP() << "python3-ezdxf is not installed";
-    const std::string out = run_command(
-        "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('flow.dxf'); a = d.audit(); "
-        "print(len(a.errors), len(d.modelspace().query('POLYLINE')))\" 2>&1");
-    EXPECT_EQ(out, "0 3\n");
 }

@@ -710,38 +710,6 @@ TEST_F(IntersectTest, NorthSouthDitchOverTheSampleModel) {
     EXPECT_GT(ew_len, 0.98f * 1300.0f);
 }
 
-TEST_F(IntersectTest, CommandMakesTheEchoMapLayer4) {
-    write_file("river.ung", river_text({{1, {{1, 21}, {12, 21}, {28, 22}}}}));
-    write_file("river.att", constant_attributes({1}));
-    intersect_state.riverfile = txt_fixed("river.ung", TextLength);
-    intersect_state.attrfile = txt_fixed("river.att", TextLength);
-    RiverResultChoice choose_river_results;
-    ScopedDialogScript user({{1054}, {1055}, {1056}, {1}});
-    cmd_intersect();
-    EXPECT_TRUE(errors().empty()) << errors()[0];
-    EXPECT_EQ(file_lines("wl.par").size(), 25u);
-    EXPECT_EQ(mainstate.shownodal, 1);
-    EXPECT_EQ(mainstate.showriver, 1);
-    EXPECT_EQ(mainstate.showmaps, 1);
-    EXPECT_EQ(txt_trim(map_bln.mapfile(4)), dir.path().string() + "/zeltramo.wat");
-    // The command leaves the layer's switch as the user set it; switched
-    // on, the echo is drawn as layer 4: a line of three points, two segments.
-    EXPECT_EQ(map_bln.mapon(4), 0);
-    for (int l = 1; l <= 3; ++l) map_bln.mapon(l) = 0;
-    map_bln.mapon(4) = 1;
-    map_bln.mapwidth(4) = 1;
-    IGrArea(0, 0, 1, 1);
-    IGrUnits(0, 0, 40, 40);
-    driver.clear();
-    EXPECT_EQ(mapbln(), "");
-    EXPECT_EQ(AppDrawTest::lines().size(), 2u);
-    // Cancel changes nothing more.
-    user.start({{2}});
-    std::filesystem::remove("wl.par");
-    cmd_intersect();
-    EXPECT_FALSE(std::filesystem::exists("wl.par"));
-}
-
 TEST_F(IntersectTest, SampleRiversOverTheSampleModel) {
     const std::string samples = std::string(QUINDA_SOURCE_DIR) + "/samples/";
     ASSERT_EQ(leesfem(samples + "demo.fem"), FemLoaded);

@@ -12,6 +12,7 @@
 #include "lib/window/quinda_state.h"
 #include "platform/controls/os_dialog.h"
 #include "platform/application/os_window.h"
+#include "platform/system/os_file.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void PersonTest::TearDown() {
 
 void PersonTest::run(std::vector<OsUserStep> steps) {
     os_user_session(std::move(steps), PatienceMs, [](const std::string& what) {
-        const std::string png = grab_dir() + "/" + current_test() + "-stuck.png";
+        const std::string png = os_path_join(grab_dir(), current_test() + "-stuck.png");
         os_user_grab_screen(png);
         std::fprintf(stderr, "%s: the program never became ready for: %s (screen: %s)\n", current_test().c_str(),
                      what.c_str(), png.c_str());
@@ -151,7 +152,7 @@ OsUserStep PersonTest::menu_key(std::string sight, std::int32_t vk, std::string 
     return {std::move(what), idle, [sight = std::move(sight), vk, grab_name = std::move(grab_name)] {
                 if (os_user_menu_sight(frame()) != sight) return false;
                 if (!grab_name.empty())
-                    os_user_grab_screen(grab_dir() + "/" + current_test() + "-" + grab_name + ".png");
+                    os_user_grab_screen(os_path_join(grab_dir(), current_test() + "-" + grab_name + ".png"));
                 os_user_key(vk);
                 return true;
             }};
@@ -218,7 +219,8 @@ OsUserStep PersonTest::tick(std::string button) {
 }
 
 OsUserStep PersonTest::grab(std::string name) {
-    return idle("grab " + name, [name] { os_user_grab_screen(grab_dir() + "/" + current_test() + "-" + name + ".png"); });
+    return idle("grab " + name,
+                [name] { os_user_grab_screen(os_path_join(grab_dir(), current_test() + "-" + name + ".png")); });
 }
 
 OsUserStep PersonTest::close_main() {

@@ -61,6 +61,22 @@ double element_area_sum() {
     return sum;
 }
 
+void strip_model() {
+    small_mesh({{-1, -10}, {100, -10}, {100, 10}, {-1, 10}}, {{1, 2, 3}, {1, 3, 4}});
+    for (int n = 1; n <= 4; ++n) {
+        dat7.value(n, 0) = dat4.xnode(n) - 5;
+        dat7.value(n, 1) = 12.35f;
+        dat7.value(n, 2) = 1.0e6f;
+    }
+}
+
+void profile_line(float x1, float y1, float x2, float y2) {
+    dat30.px1 = x1;
+    dat30.py1 = y1;
+    dat30.px2 = x2;
+    dat30.py2 = y2;
+}
+
 RiverResultChoice::RiverResultChoice() {
     os_common_dialog_set_responder([](const OsCommonDialogRequest& r) {
         OsCommonDialogAnswer a;

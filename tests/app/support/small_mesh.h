@@ -1,7 +1,7 @@
 #pragma once
 // Small meshes for the nodal-area, intersection and profile tests, stored
-// as the model reader leaves them (neighbour lists included), and what the
-// Intersect dialog's file choices answer there.
+// as the model reader leaves them (neighbour lists included), the profile
+// line, and what the Intersect dialog's file choices answer there.
 #include <array>
 #include <string>
 #include <string_view>
@@ -21,6 +21,13 @@ void lattice_mesh(int nx, int ny, float s, float jitter, int cut_i = 1 << 20, in
 
 // The summed areas of the elements.
 double element_area_sum();
+
+// A strip 0..100 by -10..10 of two triangles; plane 0 holds x - 5 (below
+// -3.0 for x < 2), plane 1 holds 12.35, plane 2 one million.
+void strip_model();
+
+// The profile line from (x1, y1) to (x2, y2).
+void profile_line(float x1, float y1, float x2, float y2);
 
 // While it lives, the file dialog answers the Intersect dialog's Browse
 // buttons with "wl.par", "bl.par" or "rs.par" by its title, and the offer

@@ -106,6 +106,8 @@ TEST(OsResource, RawDataAndCustomTypes) {
     std::string_view b;
     ASSERT_TRUE(os_resource_data(OS_RT_RCDATA, 904, b));
     EXPECT_EQ(b, std::string_view("[Checks] \n 1055 0 \n[Ranges] \n\0", 30));
+    ASSERT_TRUE(os_resource_data(OS_RT_RCDATA, 909, b));
+    EXPECT_EQ(b, std::string_view("[Ranges] \n 1001  0  100 \n\0", 26));
     ASSERT_TRUE(os_resource_data(OS_RT_RCDATA, 905, b));
     EXPECT_EQ(b, std::string_view("\x10\0\x10\0\x41\x9c\0\0\x42\x9c\0\0\0\0", 14));
     ASSERT_TRUE(os_resource_data("QDXMENUSTRING", 902, b));
@@ -265,6 +267,9 @@ TEST(ResourceCompiler, FaultyScriptsAreRefused) {
         {"icon \"a\" \"ok.png\"\nicon \"A\" \"ok.png\"\n", "resource \"A\" of type 3 already defined"},
         {"define X 1\ndefine X 2\n", "s.qrs:2: error: 'X' is already defined"},
         {"frobnicate 1\n", "s.qrs:1: error: unknown statement 'frobnicate'"},
+        // A text's values end at the next statement, whose word is no name.
+        {"define text 1\n", "s.qrs:1: error: 'text' is a statement word"},
+        {"text 1 \"a\" Nothing\n", "s.qrs:1: error: unknown statement 'Nothing'"},
     };
     for (const Case& c : cases) {
         write_file("s.qrs", c.script);
