@@ -14,11 +14,11 @@
 
 namespace {
 
-// The largest multiple of K not above V.
-std::int64_t floor_multiple(std::int64_t v, std::int64_t k) {
-    std::int64_t m = v / k * k;
-    if (m > v) m -= k;
-    return m;
+// The largest multiple of K not above V, for whole numbers V and K > 0;
+// exact while double precision holds V to a unit.
+double floor_multiple(double v, double k) {
+    const double r = std::fmod(v, k);
+    return v - (r < 0.0 ? r + k : r);
 }
 
 struct Rect {
@@ -38,35 +38,64 @@ RunStart run_start(double first, float start, float step, double lo) {
     return {from.index > 0.0 ? static_cast<float>(from.at - step) : start, from.index};
 }
 
-void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy, float offset, float d) {
+// How far beyond the clip box a diagonal line may reach when it is handed
+// to the clipper. The clipper works in single precision from the line's
+// ends: within this reach it places its cuts to a few ten-thousandths of a
+// unit, while from ends 10^8 units away the lines would land anywhere.
+constexpr double DiagonalReach = 4096.0;
+
+// A diagonal line runs from (xmin, t) to (xmax, t +- D), t stepping from a
+// multiple of the spacing below the rectangle. Where the rectangle reaches
+// further than DiagonalReach beyond the clip box, the part from x0 to x1
+// is drawn instead, its heights there worked out in double precision. A run
+// steps u, the height of its lines at x0: near the window, so the steps are
+// not lost in the magnitude of t there. A rectangle within the reach has
+// x0 = xmin and x1 = xmax, u = t, and is hatched as the stepping of t does
+// it.
+void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy, float offset) {
     const GraphicsState& g = gstate;
     // The lines are cut at the rectangle by a clip window of its own.
     yysav(2);
     yywing(std::max(r.xmin, g.wx1) + offset, std::max(r.ymin, g.wy1) + offset, std::min(r.xmax, g.wx2) - offset,
            std::min(r.ymax, g.wy2) - offset);
-    const std::int64_t iymin = yytrunc(r.ymin);
-    const std::int64_t id = static_cast<std::int64_t>(d);
-    // A line runs from (xmin, t) to (xmax, t +- d): over the clip box it
-    // takes the heights t +- d * f for the fractions f of the width between
-    // f1 and f2. Its ends are rounded in single precision, hence the slack
-    // for lines that meet the box with large coordinates.
-    const HatchExtent bx = hatch_extent(true), by = hatch_extent(false);
-    const double xmin = r.xmin, xmax = r.xmax, dd = d;
+    // Whole units of the corners, not cut to the 32-bit range of pixels: a
+    // rectangle reaching past it keeps its slope.
+    const double xmin = r.xmin, xmax = r.xmax;
+    const double d = std::trunc(xmax) - std::trunc(xmin);
     const double width = xmax - xmin;
-    const double f1 = width > 0.0 ? std::clamp((bx.lo - xmin) / width, 0.0, 1.0) : 0.0;
-    const double f2 = width > 0.0 ? std::clamp((bx.hi - xmin) / width, 0.0, 1.0) : 1.0;
-    const double slack = 1e-5 * std::max({std::fabs(xmin), std::fabs(xmax), dd, std::fabs(by.lo), std::fabs(by.hi)});
+    const HatchExtent bx = hatch_extent(true), by = hatch_extent(false);
+    const double x0 = std::max(xmin, std::floor(bx.lo) - DiagonalReach);
+    const double x1 = std::min(xmax, std::ceil(bx.hi) + DiagonalReach);
+    // How much a line rises from x0 to X: over the whole width exactly D.
+    auto rise = [&](double x) { return width > 0.0 ? d * ((x - x0) / width) : 0.0; };
+    const double rise_x1 = rise(x1);
+    // u = t +- o. For corners on whole units (as every corner beyond 2^23
+    // is) the slope is exactly 1 and o = x0 - xmin exactly, up to 2^53 units:
+    // the lines in the window keep their places however far the rectangle
+    // reaches.
+    const double o = width > 0.0 ? (x0 - xmin) * (d / width) : 0.0;
+    // Over the clip box a line rises from rise_lo to rise_hi above its
+    // height at x0. Its ends are rounded in single precision, hence the
+    // slack for lines that meet the box with large coordinates.
+    const double rise_lo = rise(std::min(std::max(bx.lo, x0), x1));
+    const double rise_hi = rise(std::min(std::max(bx.hi, x0), x1));
+    const double slack = 1e-5 * std::max({std::fabs(x0), std::fabs(x1), rise_x1, std::fabs(by.lo), std::fabs(by.hi)});
+    const float left = static_cast<float>(x0), right = static_cast<float>(x1);
+    const double ybottom = std::trunc(static_cast<double>(r.ymin));
     if (pass.hatch_angle == 1 || pass.hatch_style == 2) {
-        const double base = static_cast<double>(floor_multiple(iymin - id, istepy));
-        const double end = std::min<double>(r.ymax, by.hi - dd * f1 + slack);
-        float t = run_start(base + stepy, static_cast<float>(base), stepy, by.lo - dd * f2 - slack).t;
-        while (hatch_advance(t, stepy) && t <= end) yylini(r.xmin, t, r.xmax, t + d);
+        // Up to t = ymax (the line through the top left corner), compared
+        // in single precision as the steps are.
+        const double base = floor_multiple(ybottom - d, istepy) + o;
+        const double end = std::min<double>(static_cast<float>(r.ymax + o), by.hi - rise_lo + slack);
+        float u = run_start(base + stepy, static_cast<float>(base), stepy, by.lo - rise_hi - slack).t;
+        while (hatch_advance(u, stepy) && u <= end) yylini(left, u, right, static_cast<float>(u + rise_x1));
     }
     if (pass.hatch_angle == 2 || pass.hatch_style == 2) {
-        const double base = static_cast<double>(floor_multiple(iymin, istepy));
-        const double end = std::min<double>(r.ymax + d, by.hi + dd * f2 + slack);
-        float t = run_start(base + stepy, static_cast<float>(base), stepy, by.lo + dd * f1 - slack).t;
-        while (hatch_advance(t, stepy) && t <= end) yylini(r.xmin, t, r.xmax, t - d);
+        // Up to t = ymax + D, the line through the top right corner.
+        const double base = floor_multiple(ybottom, istepy) - o;
+        const double end = std::min<double>(static_cast<float>(r.ymax + d - o), by.hi + rise_hi + slack);
+        float u = run_start(base + stepy, static_cast<float>(base), stepy, by.lo + rise_lo - slack).t;
+        while (hatch_advance(u, stepy) && u <= end) yylini(left, u, right, static_cast<float>(u - rise_x1));
     }
     yysav(3);
 }
@@ -106,17 +135,17 @@ void straight_lines(const Rect& r, const FillPass& pass, float stepx, float step
     int e = 1;
     if (pass.hatch_angle == 3 || pass.hatch_style == 2) {
         const float a[2] = {r.xmin + offset, r.xmax - offset};
-        const std::int64_t start = floor_multiple(yytrunc(r.ymin), istepy);
+        const double start = floor_multiple(yytrunc(r.ymin), istepy);
         auto rows = [&](double from) {
             straight_run(from, stepy, r.ymin, r.ymax, false, alternate == 1, e,
                          [&](float t, int k) { yylini(a[k], t, a[1 - k], t); });
         };
-        hatch_rows_two_colour(pass.side, static_cast<double>(start), stepy, rows);
+        hatch_rows_two_colour(pass.side, start, stepy, rows);
     }
     if (pass.hatch_angle == 4 || pass.hatch_style == 2) {
         const float b[2] = {r.ymin + offset, r.ymax - offset};
-        const std::int64_t start = floor_multiple(yytrunc(r.xmin), istepx);
-        straight_run(static_cast<double>(start), stepx, r.xmin, r.xmax, true, alternate == 1, e,
+        const double start = floor_multiple(yytrunc(r.xmin), istepx);
+        straight_run(start, stepx, r.xmin, r.xmax, true, alternate == 1, e,
                      [&](float u, int k) { yylini(u, b[k], u, b[1 - k]); });
     }
 }
@@ -127,9 +156,8 @@ void draw_side(const Rect& r, const FillPass& pass) {
     float stepx = 0, stepy = 0, offset = 0;
     int istepx = 1, istepy = 1, alternate = 0;
     yystep(pass.side, gstate.fill_density, stepx, stepy, istepx, istepy, offset, alternate);
-    const float d = static_cast<float>(static_cast<std::int64_t>(yytrunc(r.xmax)) - yytrunc(r.xmin));
     if (pass.hatch_angle == 1 || pass.hatch_angle == 2)
-        diagonal_lines(r, pass, stepy, istepy, offset, d);
+        diagonal_lines(r, pass, stepy, istepy, offset);
     else
         straight_lines(r, pass, stepx, stepy, istepx, istepy, offset, alternate);
 }
