@@ -1,9 +1,8 @@
 // River-line intersection: two segments, river pieces inside, entering,
-// leaving, crossing and touching nodal areas, the weighted parameter files,
-// the echo file as map layer 4, the command, bad input, and the indexed
-// search against the plain one, a model load forgetting what was kept of
-// the model before, and river lines at real map coordinates.
-#include "app/commands/intersectcmd.h"
+// leaving, crossing and touching nodal areas, the weighted parameter files
+// and the echo file, bad input, the indexed search against the plain one, a
+// model load forgetting what was kept of the model before, and river lines
+// at real map coordinates.
 #include "app/numerics/intersect.h"
 
 #include <algorithm>
@@ -14,20 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/apphooks.h"
-#include "app/files/femread.h"
 #include "app/files/flowlines.h"
-#include "app/commands/mainprog.h"
-#include "app/state/mainstate.h"
-#include "app/files/maplayers.h"
 #include "app/numerics/nodal.h"
 #include "app/records/records.h"
 #include "app/numerics/readout.h"
 #include "app/state/meshcaches.h"
-#include "lib/graphics/areas.h"
 #include "lib/window/text.h"
 #include "tests/app/support/app_test.h"
-#include "tests/app/support/dialog_script.h"
 #include "tests/app/support/small_mesh.h"
 #include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
