@@ -49,7 +49,7 @@ inline constexpr float Spacing = 10.0f;
 inline void build_model(int active) {
     reset_app_data();
     // The map redrawn and the network drawn as the program draws them.
-    install_progress_links();
+    install_progress_and_view();
     std::uint32_t s = 12345;
     auto jitter = [&s] {
         s = s * 1664525u + 1013904223u;

@@ -17,5 +17,5 @@ inline void bench_start_offscreen(int& argc, char** argv) {
     os_config_set(os_config_test_profile());
     winitialise(" ");
     app_data_startup_defaults();
-    install_progress_links();
+    install_progress_and_view();
 }

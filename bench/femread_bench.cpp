@@ -54,7 +54,7 @@ BENCHMARK(BM_BuildTriangles212)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // The logo and the mesh drawn as a load draws them.
-    install_progress_links();
+    install_progress_and_view();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(model_file().c_str());

@@ -22,7 +22,7 @@
 #include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/commands/blnmapcmd.h"
 #include "app/files/maplayers.h"
 #include "app/commands/mapview.h"
@@ -190,10 +190,10 @@ void reset_main_state() {
     clear_flowline_records();
     map_layer_state = MapLayerState{};
     clear_river_results();
-    install_progress_links();
+    install_progress_and_view();
 }
 
-void install_progress_links() { progress_links = {onemoment, plot, pltnetw, triangle_outline, logo}; }
+void install_progress_and_view() { progress_and_view = {onemoment, plot, pltnetw, triangle_outline, logo}; }
 
 void set_model_set(int state) {
     for (int id : ModelSet) WMenuSetState(id, MenuStateEnabled, state);
@@ -232,7 +232,7 @@ bool find_home() {
 }
 
 int main_startup() {
-    install_progress_links();
+    install_progress_and_view();
     MainState& m = mainstate;
     app_data_large_pages();
     app_data_startup_defaults();

@@ -70,13 +70,13 @@ void set_model_set(int state);
 
 // Back to the start values, with the texts and choices the commands keep
 // between their runs and the routines the commands give the folders below
-// them (install_progress_links). Used by tests.
+// them (install_progress_and_view). Used by tests.
 void reset_main_state();
 
 // Puts the commands' progress line, map view, network, mesh outline and
 // logo into the links the numerics and the file formats draw through
-// (app/state/progress.h). main_startup does so first.
-void install_progress_links();
+// (app/state/progress_and_view.h). main_startup does so first.
+void install_progress_and_view();
 
 // The window title the loop sets: "Zeltramo 2.1  " and the model file name.
 std::string main_title();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/files/maplayers.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
@@ -86,7 +86,7 @@ bool bln2dxf(std::string_view bln, std::string_view dxf) {
         bool done = false;
         if (!read_header(in, n, k, done)) return false;
         if (done) break;
-        progress_links.onemoment("conerting to dxf");
+        progress_and_view.onemoment("conerting to dxf");
         for (std::int32_t p = 1; p <= n; ++p) {
             float x = 0, y = 0;
             if (!read_point(in, x, y)) return false;

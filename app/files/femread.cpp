@@ -10,7 +10,7 @@
 
 #include "app/records/records.h"
 #include "app/state/meshcaches.h"
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/state/riverwork.h"
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -42,7 +42,7 @@ void draw_mesh_triangle(const FemModel& m, std::int32_t a, std::int32_t b, std::
     IGrColourN(wrgb(200, 190, 30));
     const auto x = [&](std::int32_t n) { return m.x[static_cast<std::size_t>(n - 1)]; };
     const auto y = [&](std::int32_t n) { return m.y[static_cast<std::size_t>(n - 1)]; };
-    progress_links.triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
+    progress_and_view.triangle_outline(x(a), y(a), x(b), y(b), x(c), y(c));
 }
 
 int build_triangles(FemModel& m, TriangleSink sink) {
@@ -436,7 +436,7 @@ void commit_fem_model(FemModel& m) {
 
 int leesfem(std::string_view filename) {
     windowcleararea(0, 0, WindowUnits, WindowUnits);
-    progress_links.logo();
+    progress_and_view.logo();
     // The scratch model is large (tens of megabytes for a full model); it
     // lives only while a load runs.
     auto m = std::make_unique<FemModel>();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/state/appdata.h"
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
@@ -157,7 +157,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
             records[++nrec] = point_record(line);
             ++npts;
         } else if (cmd == "ma") {
-            progress_links.onemoment("converting to bln");
+            progress_and_view.onemoment("converting to bln");
             pending = 0;
             if (open) records[rec0] = header_record(npts, m);
             rec0 = nrec + 1;
@@ -226,7 +226,7 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
                 return false;
             }
         }
-        progress_links.onemoment("converting to bln");
+        progress_and_view.onemoment("converting to bln");
         auto point = [&](float& x, float& y) {
             FreeRead p(back);
             p.r(x).r(y);

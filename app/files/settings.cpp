@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/files/femread.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
@@ -335,7 +335,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
     // The model, then the MODFLOW files, each read aside; nothing changes
     // unless all of them could be read.
     windowcleararea(0, 0, WindowUnits, WindowUnits);
-    progress_links.logo();
+    progress_and_view.logo();
     auto model = std::make_unique<FemModel>();
     const int loaded = read_fem_model(p->femname, *model);
     if (loaded > 0) return loaded;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/state/appdata.h"
 #include "app/state/gridframe.h"
 #include "app/files/gridfiles.h"
@@ -555,7 +555,7 @@ bool report_no_grid_overlap() {
 
 void after_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
                   int loaded, int autosave) {
-    progress_links.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
+    progress_and_view.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
     if (autosave == 1) savegrd(dat18.gridtype, home_name(autosave_name(k)), dat18.roworder);
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "app/state/meshcaches.h"
 #include "app/records/records.h"
 #include "lib/graphics/colours.h"
@@ -373,7 +373,7 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
     long double cum = 0;
     for (std::size_t k = 1; k < line.pts.size(); ++k) {
         const Pt p1 = line.pts[k - 1], p2 = line.pts[k];
-        progress_links.onemoment("intersecting");
+        progress_and_view.onemoment("intersecting");
         cum += dist(p1.x, p1.y, p2.x, p2.y);
         Segment g;
         g.x1 = p1.x;

@@ -12,7 +12,7 @@
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/records/records.h"
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/window/text.h"
@@ -144,7 +144,7 @@ bool begin_run() {
     dat18.gridtype = GridSurfer;
     dat16.mfval.a.fill(NoCentreValue);
     dat7.gridval.a.fill(dat7.blank);
-    progress_links.pltnetw();
+    progress_and_view.pltnetw();
     igrfillpattern(4, 3, 3);
     WDialogLoad(DialogProgress);
     WDialogShow(-1, -1, 0, 2);
@@ -161,7 +161,7 @@ bool report_no_centre_overlap() {
 void end_option(int k, int plotmode, int showmesh, int showmaps, int showcontour, int showgridpts, int mfgrid,
                 int loaded, int autosave) {
     if (autosave == 1) savegrd(GridModflow, home_name(autosave_name(k)), dat18.roworder);
-    progress_links.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
+    progress_and_view.plot(plotmode, showmesh, showmaps, showcontour, showgridpts, mfgrid, loaded, 0, 0);
 }
 
 void end_run() {

@@ -1,6 +1,6 @@
-#include "app/state/progress.h"
+#include "app/state/progress_and_view.h"
 
-ProgressLinks progress_links{
+ProgressAndView progress_and_view{
     [](std::string_view) {},
     [](int, int, int, int, int, int, int, int, int) {},
     [] {},

@@ -5,11 +5,11 @@
 // drawn as a model is read and the logo behind it. The commands draw these
 // (app/commands/onemoment.h, mapview.h, logo.h), above the folders that ask
 // for them, so the commands put their routines in here at start
-// (install_progress_links, app/commands/mainprog.h); before that, each
+// (install_progress_and_view, app/commands/mainprog.h); before that, each
 // draws nothing.
 #include <string_view>
 
-struct ProgressLinks {
+struct ProgressAndView {
     // onemoment: the progress line, with the text after it.
     void (*onemoment)(std::string_view text);
     // plot: the whole map view with the nine view flags.
@@ -22,4 +22,4 @@ struct ProgressLinks {
     // logo: the maker's logo behind the map.
     void (*logo)();
 };
-extern ProgressLinks progress_links;
+extern ProgressAndView progress_and_view;
