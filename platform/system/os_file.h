@@ -87,7 +87,10 @@ int os_file_rename(std::string_view from, std::string_view to);
 // exists and is not a regular file (a device, a FIFO, a directory), that
 // this process may not write, or whose name it may not take away (in a
 // directory with the sticky bit, a file of another user) is refused and
-// left alone, and nothing is made.
+// left alone, and nothing is made; so is a name that leads through a
+// symbolic link in a directory everyone may write to with the sticky bit
+// that belongs to neither this process's user nor the directory's owner
+// (as the system refuses such a link in an open).
 // The new file is made unnamed where the file system can, so that a save
 // killed before it is finished leaves nothing; elsewhere it is named as
 // temp at once. temp is its name in the directory (the system's spelling,

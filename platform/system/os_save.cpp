@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -34,27 +35,78 @@ int (*os_save_link_hook)(const char* from, const char* to) = os_link_file;
 bool os_save_unnamed = true;
 
 namespace {
-// The file a save to a name replaces: symbolic links followed to the end,
-// also a link to a file that does not exist yet; the name itself when it is
-// not a link and does not exist.
-std::string save_target(std::string_view name) {
-    std::string path = to_os(name);
-    for (int hop = 0; hop < 40; ++hop) {
-        char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) return buf;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-        if (n <= 0) return path;
-        std::string next(link, static_cast<std::size_t>(n));
-        if (next[0] != '/') {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-        }
-        path = next;
+// How a person knows the owner of a file: the user's name and number.
+std::string user_named(uid_t uid) {
+    passwd pw {};
+    passwd* found = nullptr;
+    char buf[4096];
+    const std::string number = "user " + std::to_string(uid);
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return std::string(found->pw_name) + " (" + number + ")";
+    return number;
+}
+
+// OS_OK when the symbolic link link (st), which lies in the directory dir,
+// may be followed to a file this process writes. In a folder everyone may
+// write to and whose sticky bit keeps each user's files their own (/tmp), a
+// link belonging to neither this process's user nor the folder's owner is
+// not followed, as the system refuses it for an open where it guards such
+// folders (protected_symlinks): another user may have put it there to have
+// this process write where that user may not.
+int may_follow(const std::string& dir, const std::string& link, const struct stat& st) {
+    struct stat d {};
+    if (::stat(dir.c_str(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
+    if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
+    return os_error_noted(OS_ERROR_ACCESS_DENIED,
+                          from_os(link) + " is a link of " + user_named(st.st_uid) +
+                              " in a folder shared by all users (sticky bit); such a link of another user is "
+                              "not followed");
+}
+
+// The file a save to name replaces, from the root and with no link on the
+// way: each symbolic link followed where it leads (also to a file that does
+// not exist yet), as the system would for an open, a link of another user
+// in a shared folder refused (may_follow). The save renames onto the file
+// found here, so the system's own guard of such links never sees them: the
+// walk checks every link itself, the name's own and those of its folders.
+int save_target(std::string_view name, std::string& target) {
+    std::string rest = to_os(name);
+    // The path so far, without a link ("" for the root).
+    std::string done;
+    if (rest.empty() || rest[0] != '/') {
+        char cwd[PATH_MAX];
+        done = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+        if (done == "/") done.clear();
     }
-    return path;
+    int links = 0;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (done == "." || done.ends_with("/..")) done += "/..";
+            else done = done.substr(0, done.rfind('/'));
+            continue;
+        }
+        const std::string path = done + "/" + part;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            done = path;
+            continue;
+        }
+        if (++links > 40) return os_error_from_errno(ELOOP, path);
+        if (const int err = may_follow(done.empty() ? "/" : done, path, st); err != OS_OK) return err;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+        if (n <= 0) return n < 0 ? last_error(path) : os_error_from_errno(ENOENT, path);
+        if (n >= static_cast<ssize_t>(sizeof link)) return os_error_from_errno(ENAMETOOLONG, path);
+        const std::string next(link, static_cast<std::size_t>(n));
+        if (next[0] == '/') done.clear();
+        rest = rest.empty() ? next : next + "/" + rest;
+    }
+    target = done.empty() ? "/" : done;
+    return OS_OK;
 }
 
 std::string directory_of(const std::string& path) {
@@ -535,7 +587,8 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     handle = -1;
     temp.clear();
     if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
-    const std::string target = save_target(name);
+    std::string target;
+    if (const int err = save_target(name, target); err != OS_OK) return err;
     const std::string dir = directory_of(target);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -640,14 +693,18 @@ int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& fa
     for (std::size_t i = 0; i < saves.size(); ++i) {
         // Written in place: there already.
         if (saves[i].temp.empty()) continue;
-        Member m{std::string(saves[i].temp), save_target(saves[i].name), {}, false};
-        r.members.push_back(m);
+        r.members.push_back(Member{std::string(saves[i].temp), {}, {}, false});
         index.push_back(i);
     }
     const auto abandon = [&r](int err) {
         for (const Member& m : r.members) ::unlink(m.temp.c_str());
         return err;
     };
+    for (std::size_t i = 0; i < r.members.size(); ++i)
+        if (const int err = save_target(saves[index[i]].name, r.members[i].target); err != OS_OK) {
+            failed = index[i];
+            return abandon(err);
+        }
     // Nothing is made for a replacement that cannot go ahead.
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         Member& m = r.members[i];
@@ -807,7 +864,8 @@ struct Place {
 
 bool place_of(std::string_view name, Place& p) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-    const std::string target = save_target(name);
+    std::string target;
+    if (save_target(name, target) != OS_OK) return false;
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     char real[PATH_MAX];

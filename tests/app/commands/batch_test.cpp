@@ -628,6 +628,39 @@ std::vector<BadBatch> bad_batches() {
                      ::chmod("surfer.grd", 0666);
                  },
                  0, {"run.ini"}, [] { return ::geteuid() == 0 && become_nobody(); }});
+    // A link that another user (nobody) put in a shared folder (the sticky
+    // bit, writable by everyone) as the grid or the settings file, to a file
+    // only root may read and write or to one not there yet: root's run does
+    // not follow it, names it and its owner, and writes nothing anywhere.
+    const auto planted = [](std::string link, std::string to) {
+        return [link, to] {
+            ::chmod(".", 01777);
+            std::filesystem::create_directory("private");
+            ::chmod("private", 0700);
+            write_file("private/secret.grd", "root's grid\n");
+            write_file("private/secret.ini", "root's settings\n");
+            ::chmod("private/secret.grd", 0600);
+            ::chmod("private/secret.ini", 0600);
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(to, link);
+            if (::lchown(link.c_str(), NobodyId, NobodyId) != 0) std::filesystem::remove(link);
+        };
+    };
+    const std::string not_followed =
+        " is a link of nobody (user 65534) in a folder shared by all users (sticky bit); such a link of another user "
+        "is not followed";
+    v.push_back({"grid_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
+                 planted("surfer.grd", "private/secret.grd")});
+    v.push_back({"grid_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
+                 planted("surfer.grd", "private/none.grd")});
+    v.push_back({"settings_file_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
+                 planted("zeltramo.ini", "private/secret.ini")});
+    v.push_back({"settings_file_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
+                 planted("zeltramo.ini", "private/none.ini")});
     // A line doubled shifts no field into the next item.
     v.push_back({"corner_line_twice", Model + "0 0\n154991 462991 157010 464510\n154991 462991 157010 464510\n50 50\n" + Rest,
                  2, "run.ini, line 4", "nx, ny: the line has 4 fields, 2 expected"});
@@ -659,7 +692,7 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     write_file("surfer.grd", "old grid\n");
     if (c.args == std::vector<std::string>{"run.ini"}) write_file("run.ini", c.ini);
     if (c.setup) c.setup();
-    const auto before = folder_snapshot();
+    const auto before = folder_snapshot(".", true);
     std::string err;
     const int code = run_limited(c.args, err, c.file_limit, c.in_child);
     // The suite runs as root (./test.sh), which may make both.
@@ -670,8 +703,9 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
         where.replace(at, Here.size(), std::filesystem::current_path().string() + "/");
     EXPECT_NE(err.find(where), std::string::npos) << err;
     EXPECT_NE(err.find(c.what), std::string::npos) << err;
-    // Byte for byte, and no file more (no temporary file left behind).
-    EXPECT_EQ(folder_snapshot(), before);
+    // Byte for byte, and no file more (no temporary file left behind), in
+    // the folders below too.
+    EXPECT_EQ(folder_snapshot(".", true), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches()),
