@@ -738,6 +738,7 @@ struct SaveSeams {
         os_save_rename_hook = ::rename;
         os_save_link_hook = os_link_file;
         os_save_unnamed = true;
+        os_file_save_home("");
         fail_rename_to.clear();
     }
     // The target whose rename fails (with EIO), by its name in its directory.
@@ -945,16 +946,20 @@ int save_together(const std::vector<std::pair<std::string, std::string>>& files)
 // before the old file was kept put the old pair back, later ones complete
 // the new pair. Where unnamed files and links work (ext4), where neither
 // does (FAT: named files, the old file copied), and with the grid in
-// another folder, whose note leads to the record.
+// another folder: put in order first, its note leading to the record; or
+// not at all, where the killed process made the settings file's folder its
+// home, whose notes lead there (also before any record was written).
 TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
     const SaveSeams seams;
     const struct {
         const char* name;
-        bool unnamed, links, grid_elsewhere;
+        bool unnamed, links, grid_elsewhere, home;
     } modes[] = {
-        {"unnamed files and links", true, true, false},
-        {"named files and copies", false, false, false},
-        {"the grid in another folder", true, true, true},
+        {"unnamed files and links", true, true, false, false},
+        {"named files and copies", false, false, false, false},
+        {"the grid in another folder", true, true, true, false},
+        {"the grid in another folder, unnamed files, the settings folder home", true, true, true, true},
+        {"the grid in another folder, named files, the settings folder home", false, false, true, true},
     };
     for (const auto& mode : modes) {
         std::set<bool> outcomes;
@@ -972,6 +977,7 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
             if (child == 0) {
                 os_save_unnamed = mode.unnamed;
                 KillAt::install(k, mode.links);
+                if (mode.home) os_file_save_home(folder);
                 _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
             }
             int status = 0;
@@ -983,9 +989,9 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
                 EXPECT_EQ(WTERMSIG(status), SIGKILL);
             }
             // This process comes next: the grid's folder first where it has
-            // one of its own (its note leads to the record), then the
-            // settings file's.
-            if (mode.grid_elsewhere) {
+            // one of its own (its note leads to the record) and the killed
+            // process had no home, then the settings file's.
+            if (mode.grid_elsewhere && !mode.home) {
                 EXPECT_EQ(os_file_save_recover(grids), OS_OK);
             }
             EXPECT_EQ(os_file_save_recover(folder), OS_OK);
