@@ -313,11 +313,16 @@ int batch_run() {
     const SettingsDirLock lock;
     // A run killed while its grid and settings file replaced the old ones
     // left a record of that replacement: it is completed, or the old pair
-    // put back, before the settings are read, so that every run starts from
-    // a grid and a settings file of one run.
+    // put back, and every file the killed run left removed, in this
+    // directory and in each other one its notes here name (the grid's),
+    // before the settings are read: every run starts from a grid and a
+    // settings file of one run, and a run that fails leaves no file of
+    // another behind.
     if (const int rc = os_file_save_recover(lock.dir()); rc != OS_OK)
         return batch_failure("the grid and settings file of an interrupted run in " + lock.dir() +
                              " cannot be put in order: " + os_error_reason(rc));
+    // So this run notes here every other directory its saves make files in.
+    os_file_save_home(lock.dir());
     MainState& m = mainstate;
     SettingsRead r;
     if (const int st = read_settings_batch(m.batchfile, r)) return st;

@@ -87,7 +87,10 @@ int os_file_rename(std::string_view from, std::string_view to);
 // exists and is not a regular file (a device, a FIFO, a directory), that
 // this process may not write, or whose name it may not take away (in a
 // directory with the sticky bit, a file of another user) is refused and
-// left alone, and nothing is made.
+// left alone, and nothing is made; so is a name that leads through a
+// symbolic link in a directory everyone may write to with the sticky bit
+// that belongs to neither this process's user nor the directory's owner
+// (as the system refuses such a link in an open).
 // The new file is made unnamed where the file system can, so that a save
 // killed before it is finished leaves nothing; elsewhere it is named as
 // temp at once. temp is its name in the directory (the system's spelling,
@@ -123,15 +126,15 @@ int os_file_save_rename(std::string_view temp, std::string_view name);
 // Finished saves (os_file_save_finish) put in their targets' places
 // together: all of them, or (when one fails, its index in failed) none,
 // every target as it was. The replacement is first recorded beside the
-// last target (".job", with a note ".ref" in every other directory it
-// touches), and the old contents of each target but the last are kept under
-// a hidden name (a second link to the file, or a copy where the file system
-// has none) until every rename has succeeded; nothing is made when a target
-// cannot be replaced. A process killed at any point leaves a record that
-// the next process to put the directory in order carries out: it completes
-// the replacement once every old file was kept, else it puts the old files
-// back. The new files are removed when the saves fail. A save written in
-// place (empty temp) is there already.
+// last target (".back" or ".ahead" by its state, with a note ".ref" in
+// every other directory it touches), and the old contents of each target
+// but the last are kept under a hidden name (a second link to the file, or
+// a copy where the file system has none) until every rename has succeeded;
+// nothing is made when a target cannot be replaced. A process killed at
+// any point leaves a record that the next process to put the directory in
+// order carries out: it completes the replacement once every old file was
+// kept, else it puts the old files back. The new files are removed when the
+// saves fail. A save written in place (empty temp) is there already.
 struct OsSaveTarget {
     std::string_view temp, name;
 };
@@ -145,6 +148,17 @@ void os_file_save_abandon(std::int32_t handle, std::string_view temp);
 // replacement could not be carried out (it is then left for a later try,
 // with its files).
 int os_file_save_recover(std::string_view directory);
+// Makes directory this process's home for notes of its saves elsewhere
+// (empty: none, as at start): before one of its saves makes a file in
+// another directory (the new file, an old file kept, a note or record of a
+// replacement), a note here names that directory, and it goes again once
+// no save of the process has a file there. The next process to put this
+// directory in order (os_file_save_recover) puts every directory noted here
+// by a gone process in order too: a process killed at any step of its saves
+// then leaves nothing behind in any directory they touched, for whoever
+// puts its home in order next. A save whose note cannot be written fails
+// with that reason before it makes anything.
+void os_file_save_home(std::string_view directory);
 // Test seams of the save: the system calls that give files their names
 // (rename: a finished file, a kept file put back, a record; link: an
 // unnamed file named, an old file kept), and whether files are made

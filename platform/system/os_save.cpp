@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -34,27 +35,78 @@ int (*os_save_link_hook)(const char* from, const char* to) = os_link_file;
 bool os_save_unnamed = true;
 
 namespace {
-// The file a save to a name replaces: symbolic links followed to the end,
-// also a link to a file that does not exist yet; the name itself when it is
-// not a link and does not exist.
-std::string save_target(std::string_view name) {
-    std::string path = to_os(name);
-    for (int hop = 0; hop < 40; ++hop) {
-        char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) return buf;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-        if (n <= 0) return path;
-        std::string next(link, static_cast<std::size_t>(n));
-        if (next[0] != '/') {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-        }
-        path = next;
+// How a person knows the owner of a file: the user's name and number.
+std::string user_named(uid_t uid) {
+    passwd pw {};
+    passwd* found = nullptr;
+    char buf[4096];
+    const std::string number = "user " + std::to_string(uid);
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return std::string(found->pw_name) + " (" + number + ")";
+    return number;
+}
+
+// OS_OK when the symbolic link link (st), which lies in the directory dir,
+// may be followed to a file this process writes. In a folder everyone may
+// write to and whose sticky bit keeps each user's files their own (/tmp), a
+// link belonging to neither this process's user nor the folder's owner is
+// not followed, as the system refuses it for an open where it guards such
+// folders (protected_symlinks): another user may have put it there to have
+// this process write where that user may not.
+int may_follow(const std::string& dir, const std::string& link, const struct stat& st) {
+    struct stat d {};
+    if (::stat(dir.c_str(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
+    if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
+    return os_error_noted(OS_ERROR_ACCESS_DENIED,
+                          from_os(link) + " is a link of " + user_named(st.st_uid) +
+                              " in a folder shared by all users (sticky bit); such a link of another user is "
+                              "not followed");
+}
+
+// The file a save to name replaces, from the root and with no link on the
+// way: each symbolic link followed where it leads (also to a file that does
+// not exist yet), as the system would for an open, a link of another user
+// in a shared folder refused (may_follow). The save renames onto the file
+// found here, so the system's own guard of such links never sees them: the
+// walk checks every link itself, the name's own and those of its folders.
+int save_target(std::string_view name, std::string& target) {
+    std::string rest = to_os(name);
+    // The path so far, without a link ("" for the root).
+    std::string done;
+    if (rest.empty() || rest[0] != '/') {
+        char cwd[PATH_MAX];
+        done = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+        if (done == "/") done.clear();
     }
-    return path;
+    int links = 0;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (done == "." || done.ends_with("/..")) done += "/..";
+            else done = done.substr(0, done.rfind('/'));
+            continue;
+        }
+        const std::string path = done + "/" + part;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            done = path;
+            continue;
+        }
+        if (++links > 40) return os_error_from_errno(ELOOP, path);
+        if (const int err = may_follow(done.empty() ? "/" : done, path, st); err != OS_OK) return err;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+        if (n <= 0) return n < 0 ? last_error(path) : os_error_from_errno(ENOENT, path);
+        if (n >= static_cast<ssize_t>(sizeof link)) return os_error_from_errno(ENAMETOOLONG, path);
+        const std::string next(link, static_cast<std::size_t>(n));
+        if (next[0] == '/') done.clear();
+        rest = rest.empty() ? next : next + "/" + rest;
+    }
+    target = done.empty() ? "/" : done;
+    return OS_OK;
 }
 
 std::string directory_of(const std::string& path) {
@@ -433,9 +485,10 @@ std::map<std::string, int> g_tidied;
 
 // Puts the directory dir (ending in "/", or empty for the current one) in
 // order, once a process: the replacements of gone processes recorded there
-// are completed or put back, then the files their saves left (killed
-// between naming the new file and its rename, or while old contents were
-// kept) are removed: only this program's of this host and process table,
+// are completed or put back, each other directory their notes name put in
+// order too, then the files their saves left (killed between naming the
+// new file and its rename, or while old contents were kept) are removed:
+// only this program's of this host and process table,
 // so that neither a user's file nor a save still running elsewhere is
 // touched. The directory is read once a process: a directory of 100,000
 // files is not read at every save.
@@ -446,6 +499,10 @@ int tidy_directory(const std::string& given) {
         std::lock_guard lock(g_tidied_mutex);
         if (const auto it = g_tidied.find(dir); it != g_tidied.end()) return it->second;
     }
+    // A note that leads back to a directory this thread is putting in order
+    // finds nothing more to do there.
+    thread_local std::set<std::string> tidying;
+    if (!tidying.insert(dir).second) return OS_OK;
     struct Entry {
         std::string name;
         pid_t pid;
@@ -474,17 +531,26 @@ int tidy_directory(const std::string& given) {
         if (e.tail == TailBack || e.tail == TailAhead) {
             carry_out(dir + e.name.substr(0, e.name.size() - e.tail.size()), e.tail, e.pid);
         } else if (e.tail == TailNote) {
-            // A note names the record in another directory, in either state.
-            std::string record;
+            // A note names the record in another directory, in either state,
+            // or (ending in "/") another directory the process saved into.
+            std::string named;
             if (const int fd = ::open((dir + e.name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
                 char buf[PATH_MAX + 1];
                 const ssize_t n = ::read(fd, buf, sizeof buf);
                 ::close(fd);
-                if (n > 0 && n <= PATH_MAX && buf[0] == '/') record.assign(buf, static_cast<std::size_t>(n));
+                if (n > 0 && n <= PATH_MAX && buf[0] == '/') named.assign(buf, static_cast<std::size_t>(n));
             }
-            if (record.empty() ||
-                (carry_out(record, TailAhead, e.pid) && carry_out(record, TailBack, e.pid)))
-                ::unlink((dir + e.name).c_str());
+            bool done = true;
+            if (!named.empty() && named.back() == '/') {
+                if (const int err = tidy_directory(named); err != OS_OK) {
+                    unfinished.insert(e.pid);
+                    if (result == OS_OK) result = err;
+                    done = false;
+                }
+            } else if (!named.empty()) {
+                done = carry_out(named, TailAhead, e.pid) && carry_out(named, TailBack, e.pid);
+            }
+            if (done) ::unlink((dir + e.name).c_str());
         }
     }
     for (const Entry& e : found) {
@@ -493,9 +559,65 @@ int tidy_directory(const std::string& given) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
     }
+    tidying.erase(dir);
     std::lock_guard lock(g_tidied_mutex);
     g_tidied[dir] = result;
     return result;
+}
+
+// ---- saves elsewhere, noted at home ----
+//
+// A directory put in order finds only the files of gone processes that lie
+// in it. A process that names its home (os_file_save_home: a batch run's
+// settings directory, which the next run puts in order before anything
+// else) therefore notes there, before a save of it makes its first file in
+// another directory, that directory: a note (".ref") whose text is the
+// directory's path ending in "/". The note goes again once none of the
+// process's saves has a file there. The next process to put the home in
+// order puts every directory so noted by a gone process in order too, so a
+// process killed at any point of any save (the new files named, a record or
+// its notes written, old files kept) leaves nothing behind in any of them.
+
+std::mutex g_home_mutex;
+std::string g_home;   // from the root, ending in "/"; empty: none
+
+// The note at home and the saves (by their new file's name) per directory.
+struct Elsewhere {
+    std::string note;
+    std::set<std::string> saves;
+};
+std::map<std::string, Elsewhere> g_elsewhere;
+
+// The save whose new file is temp makes files in dir from now on.
+int hold_directory(const std::string& dir, const std::string& temp) {
+    if (!save_mark().table) return OS_OK;   // its notes would never be read
+    const std::string d = os_path_join(absolute(dir), "");
+    std::lock_guard lock(g_home_mutex);
+    if (g_home.empty() || d == g_home) return OS_OK;
+    Elsewhere& e = g_elsewhere[d];
+    if (e.note.empty()) {
+        const std::string note = save_file_name(g_home, "elsewhere", TailNote);
+        if (const int err = write_new_file(note, d); err != OS_OK) {
+            g_elsewhere.erase(d);
+            return err;
+        }
+        e.note = note;
+    }
+    e.saves.insert(temp);
+    return OS_OK;
+}
+
+// The save whose new file is temp has no file left anywhere.
+void release_directory(const std::string& temp) {
+    std::lock_guard lock(g_home_mutex);
+    for (auto it = g_elsewhere.begin(); it != g_elsewhere.end();) {
+        if (!it->second.saves.erase(temp) || !it->second.saves.empty()) {
+            ++it;
+            continue;
+        }
+        ::unlink(it->second.note.c_str());
+        it = g_elsewhere.erase(it);
+    }
 }
 
 // Creates the file of a save in dir: unnamed where the file system can (it
@@ -527,6 +649,17 @@ int os_file_save_recover(std::string_view directory) {
     return tidy_directory(os_path_join(to_os(directory), ""));
 }
 
+void os_file_save_home(std::string_view directory) {
+    std::string home;
+    if (!directory.empty()) {
+        const std::string d = to_os(directory);
+        char real[PATH_MAX];
+        home = os_path_join(::realpath(d.c_str(), real) ? std::string(real) : absolute(d), "");
+    }
+    std::lock_guard lock(g_home_mutex);
+    g_home = home;
+}
+
 namespace {
 // The start of a save, or with PROBE only whether one could start: the new
 // file is made and at once removed, a file to be written in place is not
@@ -535,7 +668,8 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     handle = -1;
     temp.clear();
     if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
-    const std::string target = save_target(name);
+    std::string target;
+    if (const int err = save_target(name, target); err != OS_OK) return err;
     const std::string dir = directory_of(target);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -556,8 +690,10 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     int fd = -1;
     for (int k = 0; fd < 0; ++k) {
         file = save_file_name(dir, target.substr(dir.size()));
+        if (const int err = hold_directory(dir, file); err != OS_OK) return err;
         const int err = create_save_file(dir, file, fd);
         if (err == OS_OK) break;
+        release_directory(file);
         // A directory that takes no new file: a writer that may writes the
         // file itself there, emptied first, as the library always did.
         if (where == OsSaveWhere::InPlaceWhereNeeded && exists && err == OS_ERROR_ACCESS_DENIED) {
@@ -573,10 +709,12 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     if (probe) {
         if (made.st_nlink > 0) ::unlink(file.c_str());
         ::close(fd);
+        release_directory(file);
         return OS_OK;
     }
     if (const int err = add_file(fd, OS_ACCESS_WRITE, OS_SHARE_NONE, made.st_dev, made.st_ino, handle); err != OS_OK) {
         if (made.st_nlink > 0) ::unlink(file.c_str());
+        release_directory(file);
         return err;
     }
     if (exists) {
@@ -614,6 +752,7 @@ int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
     const int cerr = os_file_close(handle);
     if (err == OS_OK) err = cerr;
     if (err != OS_OK && named && !file.empty()) ::unlink(file.c_str());
+    if (err != OS_OK) release_directory(file);
     return err;
 }
 
@@ -631,23 +770,31 @@ int keep_old(const std::string& target, const std::string& keep) {
     if (err != EPERM && err != EOPNOTSUPP && err != EXDEV && err != EMLINK) return os_error_from_errno(err, keep);
     return os_file_copy(from_os(target), from_os(keep), true);
 }
-}  // namespace
 
-int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed) {
+// os_file_save_rename_all, its record r.
+int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, Record& r) {
     failed = 0;
-    Record r;
     std::vector<std::size_t> index;   // of each member in saves
     for (std::size_t i = 0; i < saves.size(); ++i) {
         // Written in place: there already.
         if (saves[i].temp.empty()) continue;
-        Member m{std::string(saves[i].temp), save_target(saves[i].name), {}, false};
-        r.members.push_back(m);
+        r.members.push_back(Member{std::string(saves[i].temp), {}, {}, false});
         index.push_back(i);
     }
     const auto abandon = [&r](int err) {
         for (const Member& m : r.members) ::unlink(m.temp.c_str());
         return err;
     };
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Member& m = r.members[i];
+        int err = save_target(saves[index[i]].name, m.target);
+        // Kept old files and notes go beside the targets.
+        if (err == OS_OK) err = hold_directory(directory_of(m.target), m.temp);
+        if (err != OS_OK) {
+            failed = index[i];
+            return abandon(err);
+        }
+    }
     // Nothing is made for a replacement that cannot go ahead.
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         Member& m = r.members[i];
@@ -707,6 +854,16 @@ int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& fa
     // A record not carried out (its state could not be changed, an old file
     // could not be put back) stays for the next process, with its files.
     if (r.settled) drop_record(r);
+    return err;
+}
+}  // namespace
+
+int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed) {
+    Record r;
+    const int err = replace_together(saves, failed, r);
+    // The saves have no file left, unless a record stays for the next process.
+    if (r.settled)
+        for (const Member& m : r.members) release_directory(m.temp);
     return err;
 }
 
@@ -807,7 +964,8 @@ struct Place {
 
 bool place_of(std::string_view name, Place& p) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-    const std::string target = save_target(name);
+    std::string target;
+    if (save_target(name, target) != OS_OK) return false;
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     char real[PATH_MAX];
@@ -833,5 +991,7 @@ bool os_same_file(std::string_view saved, std::string_view other) {
 
 void os_file_save_abandon(std::int32_t handle, std::string_view temp) {
     os_file_close(handle);
-    if (!temp.empty()) ::unlink(std::string(temp).c_str());
+    if (temp.empty()) return;
+    ::unlink(std::string(temp).c_str());
+    release_directory(std::string(temp));
 }

@@ -628,6 +628,39 @@ std::vector<BadBatch> bad_batches() {
                      ::chmod("surfer.grd", 0666);
                  },
                  0, {"run.ini"}, [] { return ::geteuid() == 0 && become_nobody(); }});
+    // A link that another user (nobody) put in a shared folder (the sticky
+    // bit, writable by everyone) as the grid or the settings file, to a file
+    // only root may read and write or to one not there yet: root's run does
+    // not follow it, names it and its owner, and writes nothing anywhere.
+    const auto planted = [](std::string link, std::string to) {
+        return [link, to] {
+            ::chmod(".", 01777);
+            std::filesystem::create_directory("private");
+            ::chmod("private", 0700);
+            write_file("private/secret.grd", "root's grid\n");
+            write_file("private/secret.ini", "root's settings\n");
+            ::chmod("private/secret.grd", 0600);
+            ::chmod("private/secret.ini", 0600);
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(to, link);
+            if (::lchown(link.c_str(), NobodyId, NobodyId) != 0) std::filesystem::remove(link);
+        };
+    };
+    const std::string not_followed =
+        " is a link of nobody (user 65534) in a folder shared by all users (sticky bit); such a link of another user "
+        "is not followed";
+    v.push_back({"grid_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
+                 planted("surfer.grd", "private/secret.grd")});
+    v.push_back({"grid_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
+                 planted("surfer.grd", "private/none.grd")});
+    v.push_back({"settings_file_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
+                 planted("zeltramo.ini", "private/secret.ini")});
+    v.push_back({"settings_file_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
+                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
+                 planted("zeltramo.ini", "private/none.ini")});
     // A line doubled shifts no field into the next item.
     v.push_back({"corner_line_twice", Model + "0 0\n154991 462991 157010 464510\n154991 462991 157010 464510\n50 50\n" + Rest,
                  2, "run.ini, line 4", "nx, ny: the line has 4 fields, 2 expected"});
@@ -659,7 +692,7 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
     write_file("surfer.grd", "old grid\n");
     if (c.args == std::vector<std::string>{"run.ini"}) write_file("run.ini", c.ini);
     if (c.setup) c.setup();
-    const auto before = folder_snapshot();
+    const auto before = folder_snapshot(".", true);
     std::string err;
     const int code = run_limited(c.args, err, c.file_limit, c.in_child);
     // The suite runs as root (./test.sh), which may make both.
@@ -670,8 +703,9 @@ TEST_P(BadBatchTest, FailsSayingWhereAndLeavesEveryFileAsItWas) {
         where.replace(at, Here.size(), std::filesystem::current_path().string() + "/");
     EXPECT_NE(err.find(where), std::string::npos) << err;
     EXPECT_NE(err.find(c.what), std::string::npos) << err;
-    // Byte for byte, and no file more (no temporary file left behind).
-    EXPECT_EQ(folder_snapshot(), before);
+    // Byte for byte, and no file more (no temporary file left behind), in
+    // the folders below too.
+    EXPECT_EQ(folder_snapshot(".", true), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches()),
@@ -679,68 +713,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadBatchTest, ::testing::ValuesIn(bad_batches())
 
 namespace {
 
-// Puts the run's folder back as the snapshot was (regular files only).
+// Puts the run's folder back as its recursive snapshot was (folders and
+// regular files only).
 void restore(const std::map<std::string, std::string>& files) {
-    for (const auto& e : std::filesystem::directory_iterator("."))
-        if (!files.count(e.path().filename().string())) std::filesystem::remove_all(e.path());
-    for (const auto& [name, bytes] : files) write_file(name, bytes);
+    std::vector<std::filesystem::path> extra;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+        if (!files.count(e.path().lexically_relative(".").string())) extra.push_back(e.path());
+    for (const auto& p : extra) std::filesystem::remove_all(p);
+    for (const auto& [name, bytes] : files)
+        if (bytes == "directory") std::filesystem::create_directories(name);
+    for (const auto& [name, bytes] : files)
+        if (bytes != "directory") write_file(name, bytes);
 }
 
 }  // namespace
 
 // A batch run killed at each step of its save that names a file (every
 // rename and link through the file layer's seams: the new grid and settings
-// file named, the record of their replacement written, the old grid kept,
-// the two renames), where unnamed files and links work and where neither
-// does (named files, the old grid copied). The next run, before it reads
-// anything (here one that then fails: its settings file is missing),
-// completes the replacement or puts the old pair back: every file is as it
-// was or the grid and the settings file are both the killed run's, and no
-// file of the killed run is left. A run after that replaces both as usual.
+// file named, the notes and the record of their replacement written, the
+// old grid kept, the two renames), where unnamed files and links work and
+// where neither does (named files, the old grid copied); the grid beside the
+// settings file or in a folder of its own. The next run, before it reads
+// anything, completes the replacement or puts the old pair back and removes
+// what the killed run left in every folder it saved into, also when it then
+// fails itself (its settings file is missing, or names a grid of 1 x 1):
+// every file is as it was or the grid and the settings file are both the
+// killed run's, and no file of the killed run is left anywhere. A run after
+// that replaces both as usual.
 TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
-    write_file("surfer.grd", "old grid\n");
-    write_file("run.ini", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\nsurfer.grd\n");
-    const auto before = folder_snapshot();
-    // What the run writes, from a run of its own.
-    std::string err;
-    ASSERT_EQ(run("run.ini", err), 0) << err;
-    const auto renewed = folder_snapshot();
-    ASSERT_NE(renewed.at("surfer.grd"), before.at("surfer.grd"));
-    ASSERT_NE(renewed.at("zeltramo.ini"), before.at("zeltramo.ini"));
-    for (const bool unnamed : {true, false}) {
-        std::set<bool> outcomes;
-        bool completed = false;
-        for (int k = 1; !completed && k < 40; ++k) {
-            SCOPED_TRACE(std::string(unnamed ? "unnamed files and links" : "named files and copies") +
-                         ", killed at step " + std::to_string(k));
-            restore(before);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                os_save_unnamed = unnamed;
-                KillAt::install(k, unnamed);
-                if (main_startup() != 0) ::_exit(3);
-                mainstate.batchfile = "run.ini";
-                ::_exit(batch_run());
+    const struct {
+        const char* name;
+        std::string grid;
+        std::string next;     // the next run's settings file
+        std::string failure;  // what it says
+    } cases[] = {
+        {"grid beside the settings file, next run's settings missing", "surfer.grd", "none.ini",
+         "none.ini: No such file"},
+        {"grid in a folder of its own, next run's grid of 1 x 1", "grids/surfer.grd", "small.ini",
+         "small.ini, line 4: nx, ny: a grid needs at least 2 points along x and along y; it has 1 x 1"},
+    };
+    std::filesystem::create_directory("grids");
+    const auto fresh = folder_snapshot(".", true);
+    for (const auto& c : cases) {
+        restore(fresh);
+        write_file(c.grid, "old grid\n");
+        write_file("run.ini", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\n" + c.grid + "\n");
+        write_file("small.ini", Model + "0 0\n155500 463500 156000 464000\n1 1\n0\n3\n" + c.grid + "\n");
+        const auto before = folder_snapshot(".", true);
+        // What the run writes, from a run of its own.
+        std::string err;
+        ASSERT_EQ(run("run.ini", err), 0) << err;
+        const auto renewed = folder_snapshot(".", true);
+        ASSERT_NE(renewed.at(c.grid), before.at(c.grid));
+        ASSERT_NE(renewed.at("zeltramo.ini"), before.at("zeltramo.ini"));
+        for (const bool unnamed : {true, false}) {
+            std::set<bool> outcomes;
+            bool completed = false;
+            for (int k = 1; !completed && k < 40; ++k) {
+                SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed files and links" : ", named files and copies") +
+                             ", killed at step " + std::to_string(k));
+                restore(before);
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    os_save_unnamed = unnamed;
+                    KillAt::install(k, unnamed);
+                    if (main_startup() != 0) ::_exit(3);
+                    mainstate.batchfile = "run.ini";
+                    ::_exit(batch_run());
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                completed = WIFEXITED(status);
+                if (completed) {
+                    EXPECT_EQ(WEXITSTATUS(status), 0);
+                } else {
+                    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                }
+                EXPECT_EQ(run(c.next, err), 2);
+                EXPECT_NE(err.find(c.failure), std::string::npos) << err;
+                const auto after = folder_snapshot(".", true);
+                const bool renew = after.at(c.grid) == renewed.at(c.grid);
+                EXPECT_EQ(after, renew ? renewed : before);
+                outcomes.insert(renew);
+                ASSERT_EQ(run("run.ini", err), 0) << err;
+                EXPECT_EQ(folder_snapshot(".", true), renewed);
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            completed = WIFEXITED(status);
-            if (completed) {
-                EXPECT_EQ(WEXITSTATUS(status), 0);
-            } else {
-                EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            }
-            EXPECT_EQ(run("none.ini", err), 2);
-            EXPECT_NE(err.find("none.ini: No such file"), std::string::npos) << err;
-            const auto after = folder_snapshot();
-            const bool renew = after.at("surfer.grd") == renewed.at("surfer.grd");
-            EXPECT_EQ(after, renew ? renewed : before);
-            outcomes.insert(renew);
-            ASSERT_EQ(run("run.ini", err), 0) << err;
-            EXPECT_EQ(folder_snapshot(), renewed);
+            EXPECT_TRUE(completed);
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
         }
-        EXPECT_TRUE(completed);
-        EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
     }
 }
 

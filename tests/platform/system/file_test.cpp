@@ -738,6 +738,7 @@ struct SaveSeams {
         os_save_rename_hook = ::rename;
         os_save_link_hook = os_link_file;
         os_save_unnamed = true;
+        os_file_save_home("");
         fail_rename_to.clear();
     }
     // The target whose rename fails (with EIO), by its name in its directory.
@@ -945,16 +946,20 @@ int save_together(const std::vector<std::pair<std::string, std::string>>& files)
 // before the old file was kept put the old pair back, later ones complete
 // the new pair. Where unnamed files and links work (ext4), where neither
 // does (FAT: named files, the old file copied), and with the grid in
-// another folder, whose note leads to the record.
+// another folder: put in order first, its note leading to the record; or
+// not at all, where the killed process made the settings file's folder its
+// home, whose notes lead there (also before any record was written).
 TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
     const SaveSeams seams;
     const struct {
         const char* name;
-        bool unnamed, links, grid_elsewhere;
+        bool unnamed, links, grid_elsewhere, home;
     } modes[] = {
-        {"unnamed files and links", true, true, false},
-        {"named files and copies", false, false, false},
-        {"the grid in another folder", true, true, true},
+        {"unnamed files and links", true, true, false, false},
+        {"named files and copies", false, false, false, false},
+        {"the grid in another folder", true, true, true, false},
+        {"the grid in another folder, unnamed files, the settings folder home", true, true, true, true},
+        {"the grid in another folder, named files, the settings folder home", false, false, true, true},
     };
     for (const auto& mode : modes) {
         std::set<bool> outcomes;
@@ -972,6 +977,7 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
             if (child == 0) {
                 os_save_unnamed = mode.unnamed;
                 KillAt::install(k, mode.links);
+                if (mode.home) os_file_save_home(folder);
                 _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
             }
             int status = 0;
@@ -983,9 +989,9 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
                 EXPECT_EQ(WTERMSIG(status), SIGKILL);
             }
             // This process comes next: the grid's folder first where it has
-            // one of its own (its note leads to the record), then the
-            // settings file's.
-            if (mode.grid_elsewhere) {
+            // one of its own (its note leads to the record) and the killed
+            // process had no home, then the settings file's.
+            if (mode.grid_elsewhere && !mode.home) {
                 EXPECT_EQ(os_file_save_recover(grids), OS_OK);
             }
             EXPECT_EQ(os_file_save_recover(folder), OS_OK);
@@ -1053,6 +1059,120 @@ TEST(OsFile, FileWhoseNameMayNotBeTakenIsRefusedAndNothingMade) {
     EXPECT_EQ(names_in(shared), before);
     EXPECT_EQ(read_file(other), "another user's grid");
     EXPECT_EQ(read_file(own), "nobody's new settings");
+}
+
+// A symbolic link in a folder everyone may write to and whose sticky bit
+// keeps each user's files their own (a shared folder such as /tmp) is
+// followed by a save only when it belongs to the saving user or to the
+// folder's owner, as the system follows such links in its opens. A link
+// another user put there, to a file only root may write, to one not there
+// yet, to a folder on the way or to another link, is refused, naming the
+// link and its owner, by a save, its check and a replacement, and nothing
+// is made or changed anywhere: the link stays. Saved by root (to which
+// permissions are no guard) and by the user nobody.
+TEST(OsFile, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
+    // Only root gives files to other users; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    struct Link {
+        std::string name, to;   // name in the folder, and where it leads
+        uid_t owner;
+    };
+    const uid_t Other = 4242, Root = 0;
+    const struct {
+        const char* name;
+        std::string folder;          // shared, or shared-4242 (owned by that user)
+        std::vector<Link> links;
+        std::string save;            // under the folder
+        bool by_nobody;
+        std::string written;         // the file the save replaces; empty: refused
+        std::string refused_link;    // the link the refusal names, and its owner
+        std::string owner;
+    } cases[] = {
+        {"root, a link of nobody to a file of root's", "shared", {{"surfer.grd", "{dir}private/secret.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a dangling link of nobody", "shared", {{"surfer.grd", "{dir}private/none.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a relative link of nobody", "shared", {{"surfer.grd", "../private/secret.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a link of nobody to a folder on the way", "shared", {{"grids", "{dir}private", NobodyId}},
+         "grids/secret.grd", false, "", "grids", "nobody (user 65534)"},
+        {"root, its own link to a link of nobody", "shared",
+         {{"surfer.grd", "next.grd", Root}, {"next.grd", "{dir}private/secret.grd", NobodyId}}, "surfer.grd", false,
+         "", "next.grd", "nobody (user 65534)"},
+        {"nobody, a link of another user to its own file", "shared", {{"surfer.grd", "{dir}mine/own.grd", Other}},
+         "surfer.grd", true, "", "surfer.grd", "user 4242"},
+        {"root, its own link", "shared", {{"surfer.grd", "{dir}private/secret.grd", Root}}, "surfer.grd", false,
+         "private/secret.grd", "", ""},
+        {"root, a link of the folder's owner", "shared-4242", {{"surfer.grd", "{dir}private/secret.grd", Other}},
+         "surfer.grd", false, "private/secret.grd", "", ""},
+        {"nobody, its own link", "shared", {{"surfer.grd", "{dir}mine/own.grd", NobodyId}}, "surfer.grd", true,
+         "mine/own.grd", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp_dir;
+        ASSERT_EQ(chmod(temp_dir.path().c_str(), 0755), 0);
+        // As the save names it: links on the way (a temporary folder that is one) followed.
+        const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/";
+        // A folder and a file only root may reach, nobody's own, the shared ones.
+        ASSERT_EQ(mkdir((dir + "private").c_str(), 0700), 0);
+        write_file(dir + "private/secret.grd", "root's grid");
+        ASSERT_EQ(chmod((dir + "private/secret.grd").c_str(), 0600), 0);
+        ASSERT_EQ(mkdir((dir + "mine").c_str(), 0755), 0);
+        write_file(dir + "mine/own.grd", "nobody's grid");
+        ASSERT_EQ(chown((dir + "mine").c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(chown((dir + "mine/own.grd").c_str(), NobodyId, NobodyId), 0);
+        for (const char* f : {"shared", "shared-4242"}) {
+            ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
+            ASSERT_EQ(chmod((dir + f).c_str(), 01777), 0);
+        }
+        ASSERT_EQ(chown((dir + "shared-4242").c_str(), Other, Other), 0);
+        const std::string folder = dir + c.folder + "/";
+        for (const Link& l : c.links) {
+            std::string to = l.to;
+            if (to.starts_with("{dir}")) to = dir + to.substr(5);
+            ASSERT_EQ(symlink(to.c_str(), (folder + l.name).c_str()), 0);
+            ASSERT_EQ(lchown((folder + l.name).c_str(), l.owner, l.owner), 0);
+        }
+        const auto before = folder_snapshot(dir, true);
+        const std::string name = folder + c.save, link = folder + c.refused_link;
+        // What the save does, by the step that went otherwise (0: none).
+        const auto attempt = [&]() -> int {
+            std::string temp;
+            if (!c.written.empty()) return save_text(name, "new grid", temp) == OS_OK ? 0 : 1;
+            std::int32_t h = -1;
+            const int begun = os_file_save_begin(name, temp, h);
+            const std::string reason = os_error_reason(begun);
+            if (begun != OS_ERROR_ACCESS_DENIED || h != -1) return 2;
+            if (reason != link + " is a link of " + c.owner +
+                              " in a folder shared by all users (sticky bit); such a link of another user is not "
+                              "followed")
+                return 3;
+            if (os_file_save_check(name) != OS_ERROR_ACCESS_DENIED) return 4;
+            // A new file made some other way, given to a replacement.
+            const std::string made = folder + "a.new";
+            write_file(made, "new grid");
+            const OsSaveTarget saves[] = {{made, name}};
+            std::size_t failed = 9;
+            if (os_file_save_rename_all(saves, failed) != OS_ERROR_ACCESS_DENIED || failed != 0) return 5;
+            return 0;
+        };
+        int step = -1;
+        if (c.by_nobody) {
+            const pid_t child = fork();
+            if (child == 0) _exit(become_nobody() ? attempt() : 10);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            step = WEXITSTATUS(status);
+        } else {
+            step = attempt();
+        }
+        EXPECT_EQ(step, 0);
+        auto expected = before;
+        if (!c.written.empty()) expected[c.written] = "new grid";
+        EXPECT_EQ(folder_snapshot(dir, true), expected);
+    }
 }
 
 // A writer that may write in place does so where the folder takes no new
