@@ -4,19 +4,22 @@
 #
 # - what each layer's objects include, from the headers the compiler found
 #   (cmake/check_layer.cmake). Each compile of a layer's target runs through
-#   cmake/keep_depfile.sh, which keeps the dependency file the compiler
-#   writes (Ninja deletes its own after reading it), so paths arrive as the
-#   compiler resolved them: a relative include, a "..", a doubled slash, a
-#   symbolic link or a macro all end at the file itself;
-# - what each layer's static libraries take from libraries not below them:
-#   their undefined symbols that only such a library defines
-#   (cmake/check_symbols.cmake, with nm). This catches a routine declared
-#   and called without any include.
+#   cmake/keep_depfile.sh, which keeps a copy of the dependency file the
+#   compiler writes (Ninja deletes its own once it has read it), so paths
+#   arrive as the compiler resolved them: a relative include, a "..", a
+#   doubled slash, a symbolic link or a macro all end at the file itself.
+#   The copy costs nothing of the compiler; reading Ninja's log from inside
+#   the build that writes it, or a second preprocessing of every source,
+#   would be fragile or slow;
+# - what each layer's static libraries take from libraries not below them
+#   (cmake/check_symbols.cmake, with nm): each layer's symbols are listed
+#   once its libraries are built, then all lists are compared. This catches
+#   a routine declared by hand and called, with no include at all.
 #
-# Both run after the objects they read are built, and every program that
+# Each check runs as soon as what it reads is built, and every program that
 # links the consumer target (the program, the tests, the tools and the
-# benchmarks) links only after them, so a back edge stops the build before
-# anything uses it. Compiles do not wait for the checks.
+# benchmarks) links only after all of them, so a back edge stops the build
+# before anything uses it. Compiles do not wait for the checks.
 
 # quinda_layer(<name> FOLDER <dir> [BELOW <layer>...] [TARGETS <target>...])
 # A layer: the files under FOLDER belong to it (a deeper folder of another
@@ -34,6 +37,9 @@ endfunction()
 # quinda_check_layers(<consumer>): the checks of every layer stated so far;
 # whatever links <consumer> links after them.
 function(quinda_check_layers consumer)
+  if(NOT CMAKE_NM)
+    message(FATAL_ERROR "The layers' symbol check needs nm (CMAKE_NM), which was not found.")
+  endif()
   set(dir ${PROJECT_BINARY_DIR}/layers)
   set(data ${dir}/layers.cmake)
   set(keeper ${PROJECT_SOURCE_DIR}/cmake/keep_depfile.sh)
@@ -93,6 +99,7 @@ function(quinda_check_layers consumer)
       set(table ${dir}/${layer}.symbols)
       add_custom_command(
         OUTPUT ${table}
+        BYPRODUCTS ${dir}/${layer}.nm
         COMMAND ${CMAKE_COMMAND} -DLAYERS=${data} -DNM=${CMAKE_NM} -DLAYER=${layer}
                 -P ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
         DEPENDS ${libraries} ${data} ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
