@@ -25,16 +25,23 @@ function(real_path path out)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# The layers' folders, each "<folder>/" beside its layer.
+# The layers' folders, each "<folder>/" beside its layer, and a pattern
+# that any path in one of them matches (most headers, the system's, lie in
+# none).
 set(root_paths "")
 set(root_layers "")
+set(root_patterns "")
 foreach(layer IN LISTS QUINDA_LAYERS)
   foreach(root IN LISTS QUINDA_LAYER_${layer}_ROOTS)
     real_path("${root}" root)
     list(APPEND root_paths "${root}/")
     list(APPEND root_layers ${layer})
+    string(REGEX REPLACE "([][+.*()^$?|{}\\\\])" "\\\\\\1" pattern "${root}/")
+    list(APPEND root_patterns "${pattern}")
   endforeach()
 endforeach()
+list(JOIN root_patterns "|" in_a_layer)
+set(in_a_layer "^(${in_a_layer})")
 
 # The layer of a real path: that of the deepest folder holding it; empty
 # where none does.
@@ -105,6 +112,7 @@ foreach(object IN LISTS QUINDA_LAYER_${LAYER}_OBJECTS)
   string(REGEX REPLACE "[ \t\r\n]+" ";" paths "${text}")
   set(paths_${count} "${paths}")
   list(APPEND every_path ${paths})
+  list(REMOVE_DUPLICATES every_path)
   math(EXPR count "${count} + 1")
 endforeach()
 if(unrecorded)
@@ -115,7 +123,6 @@ endif()
 
 # The layer of each header read, each file once. Relative paths are from
 # the build folder, where Ninja runs the compiles.
-list(REMOVE_DUPLICATES every_path)
 set(bad_paths "")
 set(bad_layers "")
 set(bad_shown "")
@@ -125,6 +132,9 @@ foreach(path IN LISTS every_path)
     set(file "${QUINDA_BINARY_DIR}/${file}")
   endif()
   real_path("${file}" real)
+  if(NOT real MATCHES "${in_a_layer}")
+    continue()
+  endif()
   layer_of("${real}" layer)
   if(layer AND NOT layer IN_LIST allowed)
     shown_path("${real}" shown)

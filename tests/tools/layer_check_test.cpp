@@ -3,8 +3,9 @@
 // of the project's shape, compiled here with the project's compiler: every
 // spelling of an include that goes up a layer, and a call that goes up
 // without one, stops the check with the file or symbol and the edge; what
-// keeps to the layers passes. The tree's folder has blanks in its name,
-// which the compiler's dependency files escape.
+// keeps to the layers passes. The tree's folder has blanks and brackets in
+// its name, which the dependency files escape and the patterns must not take
+// as their own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -56,7 +57,7 @@ const Layer layer_table[] = {
 // commands' build generates, and a link in the records to the commands.
 class LayerTree {
 public:
-    LayerTree() : root_((fs::current_path() / "a tree").string()), build_(root_ + "/build") {
+    LayerTree() : root_((fs::current_path() / "a tree (layers)").string()), build_(root_ + "/build") {
         write("platform/system/p.h", "int platform_routine();\n");
         write("lib/window/w.h", "int window_routine();\n");
         write("app/records/r.h", "int record_routine();\n");
