@@ -1,11 +1,13 @@
 # The include check of one layer (cmake/QuindaLayers.cmake): every header
 # the compiler read for an object of the layer must lie in the layer itself,
 # in a layer below it, or in no layer (the system's and the toolkit's
-# headers, the build's own generated files). The headers are read from the
+# headers, the toolkit's generated ones). The headers are read from the
 # copy of each object's dependency file (<object>.deps) and taken as the
 # files they are, symbolic links followed, so that no spelling of an include
 # gets past. A header of a layer that is not below stops the build, naming
-# the source, the header and the edge.
+# the source, the header and the edge. The source is the one compiled: a
+# header of the layer that includes upward is named by each source that
+# includes it.
 #
 #   cmake -DLAYERS=<layers.cmake> -DLAYER=<name> -DSTAMP=<file> -P check_layer.cmake
 cmake_minimum_required(VERSION 3.25)
