@@ -48,7 +48,7 @@ endfunction()
 # header "resources/<script>_ids.h" that the target's sources include: the
 # script and the program share one definition of each id. The header is
 # written by the resource compiler into the build, again whenever the script
-# changes.
+# changes; it belongs to the target's layer (cmake/QuindaLayers.cmake).
 function(quinda_resource_header target script)
   get_filename_component(abs ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(name ${script} NAME_WE)
@@ -63,4 +63,5 @@ function(quinda_resource_header target script)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_include_directories(${target} PUBLIC ${dir})
+  set_property(TARGET ${target} APPEND PROPERTY QUINDA_GENERATED_INCLUDES ${dir})
 endfunction()
