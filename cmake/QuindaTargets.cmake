@@ -52,7 +52,9 @@ endfunction()
 function(quinda_resource_header target script)
   get_filename_component(abs ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(name ${script} NAME_WE)
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  # A folder of its own for each script's header, so that each header
+  # belongs to the layer of its own target.
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${name})
   set(out ${dir}/resources/${name}_ids.h)
   add_custom_command(
     OUTPUT ${out}
