@@ -90,7 +90,7 @@ function(quinda_check_layers consumer)
         OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -DLAYERS=${data} -DLAYER=${layer} -DSTAMP=${stamp}
                 -P ${PROJECT_SOURCE_DIR}/cmake/check_layer.cmake
-        DEPENDS ${objects} ${data} ${PROJECT_SOURCE_DIR}/cmake/check_layer.cmake
+        DEPENDS ${objects} ${data} ${PROJECT_SOURCE_DIR}/cmake/check_layer.cmake ${PROJECT_SOURCE_DIR}/cmake/list_text.cmake
         COMMENT "Checking what the objects of ${layer} include against the layers"
         VERBATIM)
       list(APPEND stamps ${stamp})
@@ -102,7 +102,7 @@ function(quinda_check_layers consumer)
         BYPRODUCTS ${dir}/${layer}.nm
         COMMAND ${CMAKE_COMMAND} -DLAYERS=${data} -DNM=${CMAKE_NM} -DLAYER=${layer}
                 -P ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
-        DEPENDS ${libraries} ${data} ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
+        DEPENDS ${libraries} ${data} ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake ${PROJECT_SOURCE_DIR}/cmake/list_text.cmake
         COMMENT "Listing the symbols of ${layer}"
         VERBATIM)
       list(APPEND tables ${table})
@@ -115,7 +115,7 @@ function(quinda_check_layers consumer)
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DLAYERS=${data} -DNM=${CMAKE_NM} -DSTAMP=${stamp}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
-    DEPENDS ${tables} ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake
+    DEPENDS ${tables} ${PROJECT_SOURCE_DIR}/cmake/check_symbols.cmake ${PROJECT_SOURCE_DIR}/cmake/list_text.cmake
     COMMENT "Checking what the layers' libraries take from the layers above them"
     VERBATIM)
   list(APPEND stamps ${stamp})

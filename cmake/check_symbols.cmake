@@ -15,27 +15,16 @@ include("${LAYERS}")
 
 # The lines of nm's portable listing (-P) of archives, in the order of their
 # symbol tables (-p), each led by its archive and member (-A):
-# "<archive>[<member>]: <name> <type> ...". Stand-ins for the characters a
-# list gives a meaning to, which demangled names may hold.
-string(ASCII 2 semicolon)
-string(ASCII 3 open)
-string(ASCII 4 close)
+# "<archive>[<member>]: <name> <type> ...".
+include("${CMAKE_CURRENT_LIST_DIR}/list_text.cmake")
 function(nm_lines out)
   execute_process(COMMAND "${NM}" -A -P -g -p ${ARGN}
                   OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${NM} could not list the symbols of ${ARGN}: ${error}")
   endif()
-  string(REPLACE ";" "${semicolon}" text "${text}")
-  string(REPLACE "[" "${open}" text "${text}")
-  string(REPLACE "]" "${close}" text "${text}")
+  protect_list_text("${text}" text)
   string(REPLACE "\n" ";" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-function(restore text out)
-  string(REPLACE "${semicolon}" ";" text "${text}")
-  string(REPLACE "${open}" "[" text "${text}")
-  string(REPLACE "${close}" "]" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

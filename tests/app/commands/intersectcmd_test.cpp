@@ -25,8 +25,7 @@ protected:
     TempDir dir{true};
     void SetUp() override {
         AppDrawTest::SetUp();
-        dat19.home = txt_fixed(dir.path().string() + "/", TextLength);
-        dat19.lhome = static_cast<int>(txt_len(dat19.home));
+        set_home(dir);
         lattice_mesh(5, 5, 10.0f, 0.0f);
         float total = 0;
         nodal_area(0, 0, total);

@@ -215,8 +215,7 @@ protected:
     TempDir dir{true};
     void SetUp() override {
         AppDrawTest::SetUp();
-        dat19.home = txt_fixed(dir.path().string() + "/", TextLength);
-        dat19.lhome = static_cast<int>(txt_len(dat19.home));
+        set_home(dir);
         // 5 x 5 nodes 10 apart: node 13 at (20, 20) in the middle.
         lattice_mesh(5, 5, 10.0f, 0.0f);
         float total = 0;

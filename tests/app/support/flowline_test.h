@@ -21,8 +21,7 @@ protected:
     TempDir dir{true};
     void SetUp() override {
         AppTest::SetUp();
-        dat19.home = txt_fixed(dir.path().string() + "/", TextLength);
-        dat19.lhome = static_cast<int>(txt_len(dat19.home));
+        set_home(dir);
         // Marker size 0.8 (1 % of the height, 0.8 % of the width).
         dat9 = Dat9{0, 0, 100, 80};
     }
