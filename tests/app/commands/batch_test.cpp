@@ -649,18 +649,17 @@ std::vector<BadBatch> bad_batches() {
     const std::string not_followed =
         " is a link of nobody (user 65534) in a folder shared by all users (sticky bit); such a link of another user "
         "is not followed";
-    v.push_back({"grid_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
-                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
-                 planted("surfer.grd", "private/secret.grd")});
-    v.push_back({"grid_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
-                 "cannot create file " + Here + "surfer.grd", "surfer.grd" + not_followed,
-                 planted("surfer.grd", "private/none.grd")});
-    v.push_back({"settings_file_a_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
-                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
-                 planted("zeltramo.ini", "private/secret.ini")});
-    v.push_back({"settings_file_a_dangling_link_of_another_user_in_a_sticky_folder", Model + Surfer + Rest, 2,
-                 "cannot create file " + Here + "zeltramo.ini", "zeltramo.ini" + not_followed,
-                 planted("zeltramo.ini", "private/none.ini")});
+    const struct {
+        const char* what;
+        const char* file;
+        const char* ext;
+    } linked[] = {{"grid", "surfer.grd", ".grd"}, {"settings_file", "zeltramo.ini", ".ini"}};
+    for (const auto& l : linked)
+        for (const bool dangling : {false, true})
+            v.push_back({std::string(l.what) + (dangling ? "_a_dangling_link" : "_a_link") +
+                             "_of_another_user_in_a_sticky_folder",
+                         Model + Surfer + Rest, 2, "cannot create file " + Here + l.file, l.file + not_followed,
+                         planted(l.file, std::string("private/") + (dangling ? "none" : "secret") + l.ext)});
     // A line doubled shifts no field into the next item.
     v.push_back({"corner_line_twice", Model + "0 0\n154991 462991 157010 464510\n154991 462991 157010 464510\n50 50\n" + Rest,
                  2, "run.ini, line 4", "nx, ny: the line has 4 fields, 2 expected"});

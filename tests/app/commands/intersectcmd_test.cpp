@@ -6,31 +6,18 @@
 #include <string>
 
 #include "app/files/maplayers.h"
-#include "app/numerics/nodal.h"
 #include "app/records/records.h"
 #include "app/state/appdata.h"
 #include "app/state/mainstate.h"
 #include "lib/graphics/areas.h"
 #include "lib/window/text.h"
 #include "tests/app/support/app_test.h"
+#include "tests/app/support/river_lattice.h"
 #include "tests/app/support/dialog_script.h"
-#include "tests/app/support/small_mesh.h"
 
 namespace {
 
-// 5 x 5 nodes 10 apart with their nodal areas; the program's files in a
-// directory of the test's own.
-class IntersectCommandTest : public AppDrawTest {
-protected:
-    TempDir dir{true};
-    void SetUp() override {
-        AppDrawTest::SetUp();
-        set_home(dir);
-        lattice_mesh(5, 5, 10.0f, 0.0f);
-        float total = 0;
-        nodal_area(0, 0, total);
-    }
-};
+class IntersectCommandTest : public RiverLatticeTest {};
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "app/state/meshcaches.h"
 #include "lib/window/text.h"
 #include "tests/app/support/app_test.h"
+#include "tests/app/support/river_lattice.h"
 #include "tests/app/support/small_mesh.h"
 #include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
@@ -210,17 +211,8 @@ void expect_exact(const Exact& x, LD node_tol, LD node_rel) {
     EXPECT_LE(total, 1.005L * x.total);
 }
 
-class IntersectTest : public AppDrawTest {
+class IntersectTest : public RiverLatticeTest {
 protected:
-    TempDir dir{true};
-    void SetUp() override {
-        AppDrawTest::SetUp();
-        set_home(dir);
-        // 5 x 5 nodes 10 apart: node 13 at (20, 20) in the middle.
-        lattice_mesh(5, 5, 10.0f, 0.0f);
-        float total = 0;
-        nodal_area(0, 0, total);
-    }
     bool run(const std::vector<River>& rivers, const std::string& attributes, int format = 1, bool plain = false) {
         write_file("river.ung", river_text(rivers));
         write_file("river.att", attributes);
