@@ -262,10 +262,27 @@ private:
 #undef OS_NAME_TEST
         return false;
     }
-    static bool is_statement_word(const std::string& s) {
-        for (const char* w : {"define", "dialog", "menu", "accelerators", "strings", "text", "data", "bitmap", "icon"})
-            if (s == w) return true;
-        return false;
+    // The statements by their first word: one list, which also keeps
+    // those words from being defined as names.
+    struct Statement {
+        std::string_view word;
+        void (*run)(Parser& p, const std::string& at);
+    };
+    static const Statement* statement_of(const std::string& word) {
+        static constexpr Statement statements[] = {
+            {"define", [](Parser& p, const std::string&) { p.define(); }},
+            {"dialog", [](Parser& p, const std::string& at) { p.dialog(at); }},
+            {"menu", [](Parser& p, const std::string& at) { p.menu(at); }},
+            {"accelerators", [](Parser& p, const std::string& at) { p.accelerators(at); }},
+            {"strings", [](Parser& p, const std::string& at) { p.strings(at); }},
+            {"text", [](Parser& p, const std::string& at) { p.text(at); }},
+            {"data", [](Parser& p, const std::string& at) { p.data(at); }},
+            {"bitmap", [](Parser& p, const std::string& at) { p.image(OS_RT_BITMAP, at); }},
+            {"icon", [](Parser& p, const std::string& at) { p.image(OS_RT_ICON, at); }},
+        };
+        for (const Statement& s : statements)
+            if (s.word == word) return &s;
+        return nullptr;
     }
     static bool builtin(const std::string& s, std::int64_t& v) {
 #define OS_NAME_VALUE(name, value) if (s == #name) { v = value; return true; }
@@ -365,15 +382,7 @@ private:
         const std::string at = where();
         if (peek().kind != Tok::Ident) error("expected a statement");
         const std::string word = next().text;
-        if (word == "define") return define();
-        if (word == "dialog") return dialog(at);
-        if (word == "menu") return menu(at);
-        if (word == "accelerators") return accelerators(at);
-        if (word == "strings") return strings(at);
-        if (word == "text") return text(at);
-        if (word == "data") return data(at);
-        if (word == "bitmap") return image(OS_RT_BITMAP, at);
-        if (word == "icon") return image(OS_RT_ICON, at);
+        if (const Statement* s = statement_of(word)) return s->run(*this, at);
         --i_;
         error("unknown statement '" + word + "'");
     }
@@ -383,7 +392,7 @@ private:
         const std::string name = next().text;
         if (is_constant_name(name)) error("'" + name + "' is a built-in name");
         // A text's values run up to the next statement, which must not read as one.
-        if (is_statement_word(name)) error("'" + name + "' is a statement word");
+        if (statement_of(name)) error("'" + name + "' is a statement word");
         if (defines_.count(name)) error("'" + name + "' is already defined");
         defines_[name] = value();
     }
