@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/numerics/nodal.h"
 #include "app/state/progress_and_view.h"
 #include "app/state/meshcaches.h"
 #include "app/records/records.h"
@@ -74,6 +76,14 @@ struct Pt {
 long double dist(float ax, float ay, float bx, float by) {
     const long double dx = static_cast<long double>(ax) - bx, dy = static_cast<long double>(ay) - by;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// v in single precision; beyond its range infinite, where a plain
+// conversion is undefined (points and attributes at the ends of the range).
+float real_of(long double v) {
+    if (v > std::numeric_limits<float>::max()) return HUGE_VALF;
+    if (v < -std::numeric_limits<float>::max()) return -HUGE_VALF;
+    return static_cast<float>(v);
 }
 
 // One river line's seven attributes.
@@ -186,7 +196,7 @@ void echo_river_line(TextOut& echo, const std::vector<Pt>& pts) {
 // A river segment from P1 to P2 as its clipping takes it: the points along
 // it are P1 + t·(P2 - P1), t from 0 to 1.
 struct Segment {
-    float x1 = 0, y1 = 0;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     long double dx = 0, dy = 0, dd = 0, len = 0;
 };
 
@@ -218,13 +228,35 @@ struct AreaParts {
 // What the node passes of one run reuse: the candidates of a segment, the
 // nodes the current line touched, and the work of clipping a segment.
 struct PassScratch {
+    TilingPolygons polygons;                // the areas as the clipping takes them
     std::vector<int> cand, touched;
-    std::vector<float> px, py;              // the polygon of the area being clipped (or filled)
+    std::vector<float> fx, fy;              // room for the polygon of an area being filled
+    std::vector<long double> px, py;        // the polygon of the area being clipped
     std::vector<long double> side, at;      // per polygon point: which side of the line, the parameter of its foot
     std::vector<Crossing> crossings;
     std::vector<Span> spans, claimed;
     std::vector<AreaParts> areas;
 };
+
+// The place on the segment where the polygon edge from point k to point l
+// crosses its line (their sides differ). Every area that has the point or
+// the edge gets the very same place, so that what one area leaves the next
+// takes up to the bit, with no speck of river between them or over both:
+// a point on the line is where its foot is, whichever edge reaches it; an
+// edge through an end of the segment crosses there exactly; any other
+// place is worked out from the edge's ends in one fixed order, and as the
+// sides differ, the fraction lies in [0, 1] and the place between the feet.
+long double crossing_place(const Segment& g, std::size_t k, std::size_t l, const PassScratch& s) {
+    if (s.side[k] == 0) return s.at[k];
+    if (s.side[l] == 0) return s.at[l];
+    std::size_t p = k, q = l;
+    if (std::pair(s.px[q], s.py[q]) < std::pair(s.px[p], s.py[p])) std::swap(p, q);
+    const long double ex = s.px[q] - s.px[p], ey = s.py[q] - s.py[p];
+    auto off_edge = [&](float x, float y) { return ex * (y - s.py[p]) - ey * (x - s.px[p]); };
+    if (off_edge(g.x1, g.y1) == 0) return 0;
+    if (off_edge(g.x2, g.y2) == 0) return 1;
+    return s.at[p] + (s.at[q] - s.at[p]) * (s.side[p] / (s.side[p] - s.side[q]));
+}
 
 // Appends to s.spans the parts of the segment inside the area whose np
 // polygon points s.px, s.py, s.side and s.at hold: where the winding number
@@ -235,7 +267,7 @@ struct PassScratch {
 // thereby crossed twice or not at all, and a corner on the line is crossed
 // once whichever of its two edges reach it. Returns whether the border
 // meets the segment.
-bool inside_spans(int np, bool shift_left, PassScratch& s) {
+bool inside_spans(const Segment& g, int np, bool shift_left, PassScratch& s) {
     auto left = [&](int k) {
         const long double o = s.side[static_cast<std::size_t>(k)];
         return shift_left ? o > 0 : o >= 0;
@@ -245,12 +277,7 @@ bool inside_spans(int np, bool shift_left, PassScratch& s) {
         const int l = k + 1 == np ? 0 : k + 1;
         const bool lk = left(k);
         if (lk == left(l)) continue;
-        // From the edge's ends in one fixed order, so that the two areas
-        // sharing the edge get the very same place. The sides differ, so
-        // the fraction lies in [0, 1] and the place between the feet.
-        std::size_t p = static_cast<std::size_t>(k), q = static_cast<std::size_t>(l);
-        if (std::pair(s.px[q], s.py[q]) < std::pair(s.px[p], s.py[p])) std::swap(p, q);
-        const long double t = s.at[p] + (s.at[q] - s.at[p]) * (s.side[p] / (s.side[p] - s.side[q]));
+        const long double t = crossing_place(g, static_cast<std::size_t>(k), static_cast<std::size_t>(l), s);
         if (std::isfinite(t)) s.crossings.push_back({t, lk ? 1 : -1});
     }
     std::sort(s.crossings.begin(), s.crossings.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
@@ -269,29 +296,32 @@ bool inside_spans(int np, bool shift_left, PassScratch& s) {
 }
 
 // Clips the segment against node i's stored polygon (points 1..npoly,
-// closed) and appends what it finds to s.areas. Each polygon point's side
-// of the line and foot on it are worked out once, from single-precision
-// points in extended precision: the differences are exact and the side's
-// sign is right, and a point shared by two areas gets the same values in
-// both.
+// closed), the midpoints of the mesh's border edges exact (TilingPolygons),
+// and appends what it finds to s.areas. Each polygon point's side of the
+// line and foot on it are worked out once, in extended precision, so that a
+// point shared by two areas gets the same values in both. For a point in
+// single precision, or the exact midpoint of two such, the differences and
+// products are exact, the side's sign is right and a point on the line has
+// the side 0.
 void clip_area(int i, const Segment& g, PassScratch& s) {
-    const int np = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
-    const std::size_t n = static_cast<std::size_t>(np);
+    const std::span<const ExtendedPoint> q = s.polygons.of(i);
+    const std::size_t n = q.size();
+    const int np = static_cast<int>(n);
     s.px.resize(n);
     s.py.resize(n);
     s.side.resize(n);
     s.at.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        s.px[k] = dat40.polyxy(1, i, static_cast<int>(k) + 1);
-        s.py[k] = dat40.polyxy(2, i, static_cast<int>(k) + 1);
-        const long double vx = static_cast<long double>(s.px[k]) - g.x1, vy = static_cast<long double>(s.py[k]) - g.y1;
+        s.px[k] = q[k].x;
+        s.py[k] = q[k].y;
+        const long double vx = s.px[k] - g.x1, vy = s.py[k] - g.y1;
         s.side[k] = g.dx * vy - g.dy * vx;
         s.at[k] = (g.dx * vx + g.dy * vy) / g.dd;
     }
     AreaParts a{i, s.spans.size(), 0, 0, false};
-    a.touched = inside_spans(np, true, s);
+    a.touched = inside_spans(g, np, true, s);
     a.mid = s.spans.size();
-    a.touched = inside_spans(np, false, s) || a.touched;
+    a.touched = inside_spans(g, np, false, s) || a.touched;
     a.last = s.spans.size();
     a.touched = a.touched || a.last > a.first;
     s.areas.push_back(a);
@@ -331,7 +361,7 @@ void add_segment(const Segment& g, long double cum, PassScratch& s) {
     for (const AreaParts& a : s.areas) {
         if (!a.touched) continue;
         dat40.hitcol(a.node) = wrgb(0, 220, 255);
-        fill_area(a.node, s.px, s.py);
+        fill_area(a.node, s.fx, s.fy);
         s.touched.push_back(a.node);
         long double len = 0, end = 0;
         auto add = [&](long double from, long double to) {
@@ -363,6 +393,18 @@ void add_segment(const Segment& g, long double cum, PassScratch& s) {
     }
 }
 
+// The edge v of a segment's box moved outwards (dir -1: down, +1: up) by
+// the largest radius of an area r, and by a millionth of their size beyond:
+// the radius and a node's distance to its area's points are those of the
+// stored points, which lie up to half a unit of the last place off the
+// points the clipping takes. Rounded outwards.
+float widened(float v, float r, int dir) {
+    const long double want = v + dir * (r + 1e-6L * (std::fabs(static_cast<long double>(v)) + r));
+    const float f = real_of(want);
+    if (dir < 0 ? f > want : f < want) return std::nextafter(f, static_cast<float>(dir) * HUGE_VALF);
+    return f;
+}
+
 // Intersects the river line with the areas of the nodes near each of its
 // segments, which near finds within the stored largest radius of an area.
 void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
@@ -378,6 +420,8 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
         Segment g;
         g.x1 = p1.x;
         g.y1 = p1.y;
+        g.x2 = p2.x;
+        g.y2 = p2.y;
         g.dx = static_cast<long double>(p2.x) - p1.x;
         g.dy = static_cast<long double>(p2.y) - p1.y;
         g.dd = g.dx * g.dx + g.dy * g.dy;
@@ -385,9 +429,8 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
         // A point repeated adds nothing.
         if (!(g.dd > 0) || !std::isfinite(g.dd)) continue;
         const float r = dat40.maxrad();
-        const float bxlo = std::min(p1.x, p2.x) - r, bxhi = std::max(p1.x, p2.x) + r;
-        const float bylo = std::min(p1.y, p2.y) - r, byhi = std::max(p1.y, p2.y) + r;
-        near(bxlo, bylo, bxhi, byhi, s.cand);
+        near(widened(std::min(p1.x, p2.x), r, -1), widened(std::min(p1.y, p2.y), r, -1),
+             widened(std::max(p1.x, p2.x), r, 1), widened(std::max(p1.y, p2.y), r, 1), s.cand);
         add_segment(g, cum, s);
     }
 }

@@ -62,6 +62,8 @@ void heapsort(int n, T* a) {
     }
 }
 
+}  // namespace
+
 // The triangles with a corner on one of the boundary nodes a pass draws, as
 // sorted sets of three nodes: only a boundary node's polygon asks whether
 // two successive neighbours make a triangle with it. Found afresh by each
@@ -111,11 +113,12 @@ private:
     std::vector<unsigned char> boundary_;
     std::vector<std::uint64_t> keys_;
 };
+
+namespace {
+
 // Of the pass under way. Kept between passes rather than made by each: a
 // pass holding it as a local measurably slows the pass over all nodes.
 BoundaryElements boundary_elements;
-
-float rounded(long double v) { return static_cast<float>(v); }
 
 // The n neighbours put in the order of their directions from the node
 // (nx, ny) by exact comparisons, without arc tangents. The key arg gives a
@@ -169,12 +172,18 @@ bool order_by_direction(Neighbour* p, int n, float nx, float ny) {
     return true;
 }
 
-// The polygon of node i into q (2n points and the closing repeat); its point
-// count, 0 for a node without a polygon. The neighbours go in the order of
-// their direction keys; with exact, the keys are only computed where
-// order_by_direction cannot tell that order by itself (and at boundary
-// nodes, which need them), else always.
-int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoints], bool exact) {
+static_assert(MaxPolygonPoints <= 64, "a polygon's points are marked in 64 bits");
+
+// The polygon of node i, its 2n points worked out in extended precision and
+// handed to put(j, x, y, at_node) in order (j from 0; at_node: the point
+// is the node itself), before they are stored in single precision; returns
+// its point count, 0 for a node without a polygon. The neighbours go in the
+// order of their direction keys; with exact, the keys are only computed
+// where order_by_direction cannot tell that order by itself (and at
+// boundary nodes, which need them), else always. boundary holds the
+// triangles at the boundary nodes of the pass.
+template <class Put>
+int polygon_points(int i, bool exact, BoundaryElements& boundary, Put put) {
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     const int m = std::abs(dat6.nnb(i));
     const int n = std::min(m, MaxNeighbours) - 1;
@@ -189,36 +198,43 @@ int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoi
         nb.x = dat4.xnode(id);
         nb.y = dat4.ynode(id);
     }
-    const bool boundary = dat6.nnb(i) <= 0;
-    if (!exact || boundary || !order_by_direction(p, n, nx, ny)) {
+    const bool on_boundary = dat6.nnb(i) <= 0;
+    if (!exact || on_boundary || !order_by_direction(p, n, nx, ny)) {
         for (int k = 0; k < n; ++k) p[k].key = arg(p[k].x - nx, p[k].y - ny);
         heapsort(n, p);
     }
     p[n] = p[0];
     for (int k = 1; k <= n; ++k) {
         const Neighbour &a = p[k - 1], &b = p[k];
-        qx[2 * k - 2] = rounded((static_cast<long double>(nx) + a.x) / 2);
-        qy[2 * k - 2] = rounded((static_cast<long double>(ny) + a.y) / 2);
+        put(2 * k - 2, (static_cast<long double>(nx) + a.x) / 2, (static_cast<long double>(ny) + a.y) / 2, false);
         // At a boundary node the pair that spans the outside of the mesh has
         // no triangle with the node: the polygon runs through the node there,
         // so that it neither folds back over the mesh nor leaves it.
         bool inside = true;
-        if (boundary) {
+        if (on_boundary) {
             float span = b.key - a.key;
             if (span < 0) span += 360.0f;
-            inside = span < 180.0f && boundary_elements.has(i, a.id, b.id);
+            inside = span < 180.0f && boundary.has(i, a.id, b.id);
         }
-        if (inside) {
-            qx[2 * k - 1] = rounded((static_cast<long double>(nx) + a.x + b.x) / 3);
-            qy[2 * k - 1] = rounded((static_cast<long double>(ny) + a.y + b.y) / 3);
-        } else {
-            qx[2 * k - 1] = nx;
-            qy[2 * k - 1] = ny;
-        }
+        if (inside)
+            put(2 * k - 1, (static_cast<long double>(nx) + a.x + b.x) / 3, (static_cast<long double>(ny) + a.y + b.y) / 3,
+                false);
+        else
+            put(2 * k - 1, nx, ny, true);
     }
-    qx[2 * n] = qx[0];
-    qy[2 * n] = qy[0];
     return 2 * n;
+}
+
+// The polygon of node i into qx, qy as dat40 stores it: 2n points in single
+// precision and the closing repeat; its point count, 0 for none.
+int node_polygon(int i, float (&qx)[MaxPolygonPoints], float (&qy)[MaxPolygonPoints], bool exact) {
+    const int np = polygon_points(i, exact, boundary_elements, [&](int j, long double x, long double y, bool) {
+        qx[j] = static_cast<float>(x);
+        qy[j] = static_cast<float>(y);
+    });
+    qx[np] = qx[0];
+    qy[np] = qy[0];
+    return np;
 }
 
 }  // namespace
@@ -365,6 +381,46 @@ void settle_nodal_areas() {
 
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total) {
     nodal_area_with(area_of, exact, node, fill, total);
+}
+
+TilingPolygons::TilingPolygons() : boundary_(std::make_unique<BoundaryElements>()) {
+    const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
+    kept_.assign(static_cast<std::size_t>(nnode) + 1, Kept{});
+    boundary_->start(1, nnode);
+}
+
+TilingPolygons::~TilingPolygons() = default;
+
+std::span<const ExtendedPoint> TilingPolygons::of(int i) {
+    if (i < 1 || static_cast<std::size_t>(i) >= kept_.size()) return {};
+    Kept& k = kept_[static_cast<std::size_t>(i)];
+    if (k.start < 0) {
+        const int stored = std::clamp(dat40.npoly(i), 0, MaxPolygonPoints - 1);
+        ExtendedPoint q[MaxPolygonPoints];
+        for (int j = 0; j < stored; ++j) q[j] = {dat40.polyxy(1, i, j + 1), dat40.polyxy(2, i, j + 1)};
+        // Only a boundary node's polygon runs through the node itself, and
+        // next to it lie the midpoints of the two border edges at it: those
+        // are taken exact, where the polygon is the one stored.
+        if (dat6.nnb(i) <= 0) {
+            ExtendedPoint e[MaxPolygonPoints];
+            std::uint64_t at_node = 0;
+            const int np = polygon_points(i, true, *boundary_, [&](int j, long double x, long double y, bool node) {
+                e[j] = {x, y};
+                if (node) at_node |= std::uint64_t{1} << j;
+            });
+            bool same = np == stored;
+            for (int j = 0; same && j < np; ++j)
+                same = static_cast<float>(e[j].x) == q[j].x && static_cast<float>(e[j].y) == q[j].y;
+            // (Point 1 follows the last.)
+            const std::uint64_t border = same && np > 0 ? (at_node << 1) | (at_node >> 1) | (at_node >> (np - 1) & 1) : 0;
+            for (int j = 0; j < stored; ++j)
+                if (border >> j & 1) q[j] = e[j];
+        }
+        k.start = static_cast<std::int32_t>(points_.size());
+        k.count = stored;
+        points_.insert(points_.end(), q, q + stored);
+    }
+    return {points_.data() + k.start, static_cast<std::size_t>(k.count)};
 }
 
 int nearest_node(float x, float y, int previous) {

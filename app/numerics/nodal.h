@@ -7,6 +7,10 @@
 // through dat40's accessors, which first work out what the map view's pass
 // left pending (settle_nodal_areas, also called before the nodes change).
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 // Computes, stores and draws (grey outline) the polygon of every node
 // (node 0) or of one node; fill > 0 fills each polygon in green over its
@@ -34,6 +38,47 @@ using PolygonArea = long double (*)(const float* qx, const float* qy, int np, fl
 void nodal_area_by(PolygonArea area_of, bool exact, int node, int fill, float& total);
 // Pi as the areas' angles take it, in single precision.
 inline float nodal_pi() { return static_cast<float>(4.0L * std::atan(1.0L)); }
+
+// A point of a nodal-area polygon as the river-line intersection takes it.
+struct ExtendedPoint {
+    long double x, y;
+};
+
+class BoundaryElements;
+
+// The stored nodal-area polygons as the river-line intersection clips
+// with them: tiling the mesh up to its outer border. The stored areas share
+// their points where they meet inside the mesh (each shared midpoint or
+// centroid is worked out from the same nodes), but along the outer border
+// the midpoint of a border edge, stored in single precision, lies off the
+// edge by up to half a unit of the last place: rounded into the mesh, it
+// leaves the whole border edge outside every area, and a river along the
+// model's edge is not found. So each point is the stored one, except the
+// midpoints of the outer border's edges, which are taken in extended
+// precision, where the midpoint of two single-precision nodes is exact and
+// lies on the edge. Each node's polygon is worked out when first asked for
+// and kept, over the model as it stands when the object is made.
+class TilingPolygons {
+public:
+    TilingPolygons();
+    ~TilingPolygons();
+    TilingPolygons(const TilingPolygons&) = delete;
+    TilingPolygons& operator=(const TilingPolygons&) = delete;
+    // The points of node i's polygon as dat40 holds them (polyxy(., i, 1) to
+    // polyxy(., i, npoly(i)), without the closing repeat), the border
+    // midpoints exact. A polygon whose stored points are not those that
+    // nodal_area works out (the block holds another model's areas) is given
+    // as stored. Valid until the next call.
+    std::span<const ExtendedPoint> of(int i);
+
+private:
+    struct Kept {
+        std::int32_t start = -1, count = 0;
+    };
+    std::vector<Kept> kept_;
+    std::vector<ExtendedPoint> points_;
+    std::unique_ptr<BoundaryElements> boundary_;
+};
 
 // Heapsort of n keys in ascending order, each point (pts[2k], pts[2k + 1])
 // moving with its key. n < 2 leaves everything as it is.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -664,6 +666,158 @@ TEST_F(IntersectTest, RiverLinesOverModelsAtMapCoordinates) {
                 length += std::hypot(LD{c.pts[k].x} - c.pts[k - 1].x, LD{c.pts[k].y} - c.pts[k - 1].y);
             EXPECT_NEAR(static_cast<double>(x.total), static_cast<double>(length), 1e-6 * length);
             expect_exact(x, 1.0L, 0.02L);
+        }
+    }
+}
+
+// The nodes of the mesh's outer border in order, the mesh on the left (each
+// border edge belongs to one element, and the element's corners run
+// counter-clockwise or not: the edge is taken as its element turns).
+std::vector<int> outer_border() {
+    std::map<std::pair<int, int>, int> edges;   // (from, to) as an element runs, and how often either way
+    for (int e = 1; e <= dat4.nelem; ++e) {
+        int c[3] = {dat4.elnode(e, 1), dat4.elnode(e, 2), dat4.elnode(e, 3)};
+        const LD turn = (LD{dat4.xnode(c[1])} - dat4.xnode(c[0])) * (LD{dat4.ynode(c[2])} - dat4.ynode(c[0])) -
+                        (LD{dat4.xnode(c[2])} - dat4.xnode(c[0])) * (LD{dat4.ynode(c[1])} - dat4.ynode(c[0]));
+        if (turn < 0) std::swap(c[1], c[2]);
+        for (int k = 0; k < 3; ++k) {
+            const int a = c[k], b = c[(k + 1) % 3];
+            if (auto back = edges.find({b, a}); back != edges.end()) edges.erase(back);
+            else edges[{a, b}] = 1;
+        }
+    }
+    std::map<int, int> next;
+    for (const auto& [ab, n] : edges) next[ab.first] = ab.second;
+    std::vector<int> loop{next.begin()->first};
+    while (next[loop.back()] != loop.front() && loop.size() <= next.size()) loop.push_back(next[loop.back()]);
+    EXPECT_EQ(loop.size(), next.size()) << "one outer border";
+    return loop;
+}
+
+// A river along the whole outer border of a model (the model's edge as a
+// river often is), once round each way and once as a line per border edge,
+// each edge in turn the other way: the river is found whole, and each border
+// node has the halves of its two border edges. Between the nodes lies the
+// midpoint of their edge, which single precision holds only near the origin
+// and on a border along an axis: rounded into the mesh, it left the whole
+// edge outside every area. The sample model and a jittered one at map
+// coordinates, where the midpoints lie millimetres off.
+TEST_F(IntersectTest, RiverAlongTheOuterBorderIsFoundWhole) {
+    const femgen::Options jittered{
+        .nx = 64, .ny = 47, .x0 = 151000, .y0 = 460500, .dx = 120, .dy = 115, .jitter = 0.15, .seed = 3};
+    ASSERT_TRUE(femgen::write_model(jittered, "map.fem"));
+    for (const std::string& model : {std::string(QUINDA_SOURCE_DIR) + "/samples/demo.fem", std::string("map.fem")}) {
+        SCOPED_TRACE(model);
+        ASSERT_EQ(leesfem(model), FemLoaded);
+        float total = 0;
+        nodal_area(0, 0, total);
+        const std::vector<int> border = outer_border();
+        const std::size_t n = border.size();
+        std::vector<MeshPoint> ring;
+        for (int i : border) ring.push_back({dat4.xnode(i), dat4.ynode(i)});
+        std::vector<LD> half(static_cast<std::size_t>(dat4.nnode) + 1, 0);
+        LD length = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const MeshPoint a = ring[k], b = ring[(k + 1) % n];
+            const LD e = std::hypot(LD{b.x} - a.x, LD{b.y} - a.y);
+            length += e;
+            half[static_cast<std::size_t>(border[k])] += e / 2;
+            half[static_cast<std::size_t>(border[(k + 1) % n])] += e / 2;
+        }
+        std::vector<MeshPoint> round = ring;
+        round.push_back(ring.front());
+        std::vector<MeshPoint> back(round.rbegin(), round.rend());
+        std::vector<River> edges;
+        std::vector<int> ids;
+        for (std::size_t k = 0; k < n; ++k) {
+            const MeshPoint a = ring[k], b = ring[(k + 1) % n];
+            edges.push_back({static_cast<int>(k) + 1, k % 2 == 0 ? std::vector{a, b} : std::vector{b, a}});
+            ids.push_back(static_cast<int>(k) + 1);
+        }
+        const struct {
+            const char* name;
+            std::vector<River> rivers;
+        } cases[] = {{"round, the mesh on the left", {{1, round}}},
+                     {"round, the mesh on the right", {{1, back}}},
+                     {"a line per edge", edges}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(run(c.rivers, constant_attributes(c.rivers.size() == 1 ? std::vector{1} : ids)));
+            LD found = 0;
+            for (int i = 1; i <= dat4.nnode; ++i) {
+                const LD got = river_work.sumw(i) / 5.0L, want = half[static_cast<std::size_t>(i)];
+                found += got;
+                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(want),
+                            static_cast<double>(std::max(1.0L, 0.02L * want))) << "node " << i;
+            }
+            EXPECT_GE(found, 0.995L * length) << static_cast<double>(100 * found / length) << " % of "
+                                              << static_cast<double>(length) << " m";
+            EXPECT_LE(found, 1.005L * length) << static_cast<double>(100 * found / length) << " %";
+        }
+    }
+}
+
+// Lines along the borders between areas and ending on them, at random with a
+// fixed seed over the notched mesh (whose area points single precision
+// holds, near the origin and at map coordinates): along a border edge and on
+// past its ends, from inside an area onto a border edge or from one onto
+// another, and along one and on to another. A node's length is 0 or its
+// exact length, never a speck of 1e-20 m that gives it a resistance of
+// 1e20 in the files; and the files hold what the exact lengths give.
+TEST_F(IntersectTest, NoNodeGetsASpeckOfRiver) {
+    std::mt19937 random(85);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+    for (const MeshPoint d : {MeshPoint{0, 0}, MeshPoint{155000, 463000}}) {
+        SCOPED_TRACE(d.x);
+        notched_mesh(d);
+        struct Edge {
+            XY a, b;
+        };
+        std::vector<Edge> borders;
+        for (int i = 1; i <= dat4.nnode; ++i) {
+            const std::vector<XY> p = stored_polygon(i);
+            for (std::size_t k = 0; k < p.size(); ++k) borders.push_back({p[k], p[(k + 1) % p.size()]});
+        }
+        // A point of a border edge's line, a multiple of an eighth of the
+        // edge from its start (on the edge from 0 to 8): single precision
+        // holds it.
+        auto on = [](const Edge& e, int eighths) {
+            return MeshPoint{static_cast<float>(e.a.x + (e.b.x - e.a.x) * eighths / 8),
+                             static_cast<float>(e.a.y + (e.b.y - e.a.y) * eighths / 8)};
+        };
+        auto inside = [&] { return MeshPoint{d.x + 5 + pick(1361) / 8.0f, d.y + 5 + pick(1121) / 8.0f}; };
+        for (int line = 0; line < 150; ++line) {
+            const Edge& e = borders[static_cast<std::size_t>(pick(static_cast<int>(borders.size())))];
+            const Edge& f = borders[static_cast<std::size_t>(pick(static_cast<int>(borders.size())))];
+            std::vector<MeshPoint> pts;
+            switch (line % 4) {
+                case 0: pts = {on(e, pick(17) - 4), on(e, pick(17) - 4)}; break;
+                case 1: pts = {inside(), on(e, pick(9))}; break;
+                case 2: pts = {on(e, pick(9)), on(f, pick(9))}; break;
+                default: pts = {on(e, pick(9)), on(e, pick(9)), on(f, pick(9)), inside()}; break;
+            }
+            if (pts[0].x == pts[1].x && pts[0].y == pts[1].y) continue;
+            SCOPED_TRACE(river_text({{1, pts}}));
+            ASSERT_TRUE(run({{1, pts}}, constant_attributes({1})));
+            const Exact x = exact_lengths(pts);
+            const auto rs = file_lines("rs.par");
+            ASSERT_EQ(rs.size(), static_cast<std::size_t>(dat4.nnode));
+            for (int i = 1; i <= dat4.nnode; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i - 1);
+                const float got = river_work.sumw(i) / 5.0f;
+                // Lines and borders through points of an eighth: a real piece
+                // is far longer than a nanometre.
+                const bool none = x.len[k] < 1e-9L;
+                if (none) {
+                    EXPECT_EQ(got, 0.0f) << "node " << i;
+                    EXPECT_EQ(rs[k], edit_g(0.0, 15, 6)) << "node " << i;
+                    continue;
+                }
+                EXPECT_NEAR(got, static_cast<double>(x.len[k]), 1e-3) << "node " << i;
+                float r = 0;
+                ASSERT_TRUE(read_f(rs[k], 0, r));
+                EXPECT_NEAR(dat40.nodarea(i) / (5.0 * r), static_cast<double>(x.len[k]), 1e-3) << "node " << i;
+            }
         }
     }
 }
