@@ -1,6 +1,7 @@
 #include "app/numerics/intersect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -86,6 +87,11 @@ float real_of(long double v) {
     return static_cast<float>(v);
 }
 
+// The length of the segment from a to b as a line's length adds it up, and
+// as the distance along the line counts it: in single precision, so that a
+// line's pieces are placed on the very scale its weighting divides by.
+float segment_length(Pt a, Pt b) { return real_of(dist(a.x, a.y, b.x, b.y)); }
+
 // One river line's seven attributes.
 struct Attr {
     std::int32_t id = 0;
@@ -149,7 +155,8 @@ const Attr* attributes_of(const std::vector<Attr>& attrs, std::int32_t id) {
     return found;
 }
 
-// One river line as read: its identifier, its points and its length.
+// One river line as read: its identifier, its points and its length (its
+// segment lengths added up in extended precision).
 struct RiverLine {
     std::int32_t id = 0;
     std::vector<Pt> pts;
@@ -178,7 +185,7 @@ LineRead read_river_line(TextIn& in, RiverLine& line) {
             return LineRead::Failed;
         }
         if (st != RecStatus::Ok) break;
-        if (!line.pts.empty()) line.len += static_cast<float>(dist(line.pts.back().x, line.pts.back().y, p.x, p.y));
+        if (!line.pts.empty()) line.len += segment_length(line.pts.back(), p);
         line.pts.push_back(p);
     }
     if (line.pts.size() < 2) {
@@ -225,17 +232,25 @@ struct AreaParts {
     std::span<const Span> right(const std::vector<Span>& spans) const { return {spans.data() + mid, last - mid}; }
 };
 
+// A node's weighted sums with a line's weights added.
+struct NodeSums {
+    int node;
+    float w, wl, wb;
+};
+
 // What the node passes of one run reuse: the candidates of a segment, the
 // nodes the current line touched, and the work of clipping a segment.
 struct PassScratch {
     TilingPolygons polygons;                // the areas as the clipping takes them
     std::vector<int> cand, touched;
+    std::vector<int> fresh;                 // the nodes the current line hit first
     std::vector<float> fx, fy;              // room for the polygon of an area being filled
     std::vector<long double> px, py;        // the polygon of the area being clipped
     std::vector<long double> side, at;      // per polygon point: which side of the line, the parameter of its foot
     std::vector<Crossing> crossings;
     std::vector<Span> spans, claimed;
     std::vector<AreaParts> areas;
+    std::vector<NodeSums> sums;             // a line's weighted sums, before they are taken
 };
 
 // The place on the segment where the polygon edge from point k to point l
@@ -360,6 +375,7 @@ void add_segment(const Segment& g, long double cum, PassScratch& s) {
     bool claimed = false;
     for (const AreaParts& a : s.areas) {
         if (!a.touched) continue;
+        if (dat40.hitcol(a.node) == 0) s.fresh.push_back(a.node);
         dat40.hitcol(a.node) = wrgb(0, 220, 255);
         fill_area(a.node, s.fx, s.fy);
         s.touched.push_back(a.node);
@@ -387,8 +403,8 @@ void add_segment(const Segment& g, long double cum, PassScratch& s) {
             }
         }
         if (len > 0) {
-            w.inlen(a.node) = static_cast<float>(w.inlen(a.node) + len * g.len);
-            w.atdist(a.node) = static_cast<float>(cum - (1 - end) * g.len);
+            w.inlen(a.node) = real_of(w.inlen(a.node) + len * g.len);
+            w.atdist(a.node) = real_of(cum - (1 - end) * g.len);
         }
     }
 }
@@ -412,11 +428,12 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
     // Only the nodes a line touched hold anything of it.
     for (int i : s.touched) w.inlen(i) = w.atdist(i) = 0;
     s.touched.clear();
+    s.fresh.clear();
     long double cum = 0;
     for (std::size_t k = 1; k < line.pts.size(); ++k) {
         const Pt p1 = line.pts[k - 1], p2 = line.pts[k];
         progress_and_view.onemoment("intersecting");
-        cum += dist(p1.x, p1.y, p2.x, p2.y);
+        cum += segment_length(p1, p2);
         Segment g;
         g.x1 = p1.x;
         g.y1 = p1.y;
@@ -435,23 +452,45 @@ void intersect_line(NodesInBox near, const RiverLine& line, PassScratch& s) {
     }
 }
 
+// The three values of node i's line in the parameter files (water level,
+// bottom level, resistance) from its weighted sums: 0.0 where nothing
+// weighs.
+std::array<float, 3> river_values(int i, float sumw, float sumwl, float sumwb) {
+    if (!(sumw > 0)) return {0, 0, 0};
+    return {sumwl / sumw, sumwb / sumw, dat40.nodarea(i) / sumw};
+}
+
 // Adds the line's weight to each node it touched: the river length inside
 // the node's area times the width over the resistance at the middle of
-// that part, and the weighted water and bottom levels there.
-void weigh_line(const float (&a)[7], long double len, PassScratch& s) {
+// that part, and the weighted water and bottom levels there. Where a sum,
+// or a value the files would hold from the sums, would not be a finite
+// number (attributes at the ends of the real range), nothing is added and
+// the line is refused (false).
+bool weigh_line(const float (&a)[7], long double len, PassScratch& s) {
     RiverWork& w = river_work;
-    auto weigh = [&](int i) {
-        if (!(w.inlen(i) > 0)) return;
+    std::sort(s.touched.begin(), s.touched.end());
+    s.touched.erase(std::unique(s.touched.begin(), s.touched.end()), s.touched.end());
+    s.sums.clear();
+    for (int i : s.touched) {
+        if (!(w.inlen(i) > 0)) continue;
         const long double L = w.inlen(i), D = w.atdist(i), p = D - 0.5L * L;
         const long double width = a[4] + (a[5] - static_cast<long double>(a[4])) * p / len;
         const long double W = L * width / a[6];
-        w.sumw(i) = static_cast<float>(w.sumw(i) + W);
-        w.sumwl(i) = static_cast<float>(w.sumwl(i) + W * (a[0] + (a[1] - static_cast<long double>(a[0])) * p / len));
-        w.sumwb(i) = static_cast<float>(w.sumwb(i) + W * (a[2] + (a[3] - static_cast<long double>(a[2])) * p / len));
-    };
-    std::sort(s.touched.begin(), s.touched.end());
-    s.touched.erase(std::unique(s.touched.begin(), s.touched.end()), s.touched.end());
-    for (int i : s.touched) weigh(i);
+        const NodeSums n{i, real_of(w.sumw(i) + W),
+                         real_of(w.sumwl(i) + W * (a[0] + (a[1] - static_cast<long double>(a[0])) * p / len)),
+                         real_of(w.sumwb(i) + W * (a[2] + (a[3] - static_cast<long double>(a[2])) * p / len))};
+        const std::array<float, 3> v = river_values(i, n.w, n.wl, n.wb);
+        const bool finite = std::isfinite(n.w) && std::isfinite(n.wl) && std::isfinite(n.wb) &&
+                            std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+        if (!finite) return false;
+        s.sums.push_back(n);
+    }
+    for (const NodeSums& n : s.sums) {
+        w.sumw(n.node) = n.w;
+        w.sumwl(n.node) = n.wl;
+        w.sumwb(n.node) = n.wb;
+    }
+    return true;
 }
 
 // The three parameter files: per node the weighted water level, bottom
@@ -464,30 +503,36 @@ bool write_river_parameters(Outputs& out, std::string_view wlevel, std::string_v
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     const char* fmt = format == 1 ? "(G15.6)" : "(3G15.6)";
     for (int i = 1; i <= nnode; ++i) {
-        float vl = 0, vb = 0, vr = 0;
-        if (w.sumw(i) > 0) {
-            vl = w.sumwl(i) / w.sumw(i);
-            vb = w.sumwb(i) / w.sumw(i);
-            vr = dat40.nodarea(i) / w.sumw(i);
-        }
-        const float v[3] = {vl, vb, vr};
+        const std::array<float, 3> v = river_values(i, w.sumw(i), w.sumwl(i), w.sumwb(i));
         TextOut* files[3] = {&out.wl, &out.bl, &out.rs};
         for (int f = 0; f < 3; ++f) {
             FormWrite fw(*files[f], fmt);
             if (format != 1) fw.r(dat4.xnode(i)).r(dat4.ynode(i));
-            fw.r(v[f]);
+            fw.r(v[static_cast<std::size_t>(f)]);
             fw.end();
         }
     }
     return true;
 }
 
-void report_skipped(const std::vector<std::int32_t>& skipped) {
-    if (skipped.empty()) return;
-    std::string list;
-    for (std::int32_t id : skipped) list += (list.empty() ? "" : ", ") + std::to_string(id);
-    app_input_error("river lines without attributes, with a resistance of 0 or less or of length 0 were "
-                    "skipped: " + list);
+// The river lines skipped, in one message: those of no defined weight, and
+// those whose weights lie beyond what the files can hold.
+void report_skipped(const std::vector<std::int32_t>& undefined, const std::vector<std::int32_t>& beyond) {
+    auto listed = [](const std::vector<std::int32_t>& ids) {
+        std::string list;
+        for (std::int32_t id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
+        return list;
+    };
+    std::string message;
+    if (!undefined.empty())
+        message = "river lines without attributes, with a resistance of 0 or less or of length 0 were skipped: " +
+                  listed(undefined);
+    if (!beyond.empty())
+        message += (message.empty() ? "" : "; ") +
+                   std::string("river lines whose attributes make weighted levels or a resistance beyond the range of "
+                               "real numbers were skipped: ") +
+                   listed(beyond);
+    if (!message.empty()) app_input_error(message);
 }
 
 }  // namespace
@@ -512,7 +557,7 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
     if (!open_output(out.echo, home_name("zeltramo.wat"))) return fail();
 
     PassScratch scratch;
-    std::vector<std::int32_t> skipped;
+    std::vector<std::int32_t> skipped, beyond;
     RiverLine line;
     for (;;) {
         const LineRead got = read_river_line(in, line);
@@ -527,14 +572,18 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
             continue;
         }
         intersect_line(near, line, scratch);
-        weigh_line(a, line.len, scratch);
+        if (!weigh_line(a, line.len, scratch)) {
+            // Not shown among the areas hit either.
+            for (int i : scratch.fresh) dat40.hitcol(i) = 0;
+            beyond.push_back(line.id);
+        }
     }
     if (app_read_failed(in)) return fail();
 
     if (!write_river_parameters(out, wlevel, blevel, resist, format)) return fail();
     // The four results replace their files together, or none does.
     if (!commit_outputs({&out.wl, &out.bl, &out.rs, &out.echo})) return fail();
-    report_skipped(skipped);
+    report_skipped(skipped, beyond);
     return true;
 }
 

@@ -35,8 +35,9 @@ void snijlijn(float& x1, float& y1, float x2, float y2, float& x3, float& y3, fl
 // echo of the river lines goes to home + "zeltramo.wat". On unreadable
 // input or a file that cannot be opened or written the error is reported,
 // nothing is written and the results are cleared (false). River lines whose
-// weight is undefined (no attribute record, resistance <= 0, length 0) are
-// skipped and named in one message.
+// weight is undefined (no attribute record, resistance <= 0, length 0), and
+// those whose weights would make a sum or a value of the files beyond the
+// range of reals, are skipped and named in one message.
 bool snijden(std::string_view riverfile, std::string_view wlevel, std::string_view blevel,
              std::string_view resist, std::string_view attr, int format);
 // The nodes near a segment are found through a bucket index of the nodes.

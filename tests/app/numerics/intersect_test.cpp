@@ -396,6 +396,88 @@ TEST_F(IntersectTest, BadInputWritesNothing) {
     for (int i = 1; i <= 25; ++i) EXPECT_TRUE(std::isfinite(river_work.sumw(i)));
 }
 
+// Attributes that read as numbers but lie at the ends of the real range
+// make weights, weighted levels or a resistance beyond it: such a line is
+// named and skipped, as a line of resistance 0 is, and no file holds a NaN
+// or an Infinity. A line inside node 13's area (2.5 long), one along the
+// middle row; the first line's sums stand, the others add nothing and hit no
+// area. Two lines whose levels are each within the range but whose sum is
+// not: the second is skipped.
+TEST_F(IntersectTest, WeightsBeyondTheRangeOfRealsSkipTheLine) {
+    const std::vector<MeshPoint> inside{{19, 19}, {21, 20.5f}}, row{{1, 31}, {39, 31}};
+    struct Case {
+        const char* name;
+        std::string attributes;   // of line 2 (row), line 1 (inside) having ordinary ones
+        int skipped;
+    } cases[] = {
+        {"resistance 1e-37", "2 5 5 3 3 10 10 1e-37\n", 2},
+        {"width 3e38, resistance 1e-3", "2 5 5 3 3 3e38 3e38 1e-3\n", 2},
+        {"water level 3e38", "2 3e38 3e38 3 3 10 10 2\n", 2},
+        {"bottom level -3e38 at one end", "2 5 5 -3e38 3 10 10 2\n", 2},
+        {"a weight too small for the resistance", "2 5 5 3 3 1e-20 1e-20 1e20\n", 2},
+        {"a sum of levels beyond the range", "1 2e38 2e38 3 3 0.4 0.4 1\n", 3},
+        {"ordinary", "2 5 5 3 3 10 10 2\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors().clear();
+        const bool twice = c.skipped == 3;
+        std::string attributes = "id wl1 wl2 bl1 bl2 w1 w2 c\n";
+        attributes += twice ? "3 2e38 2e38 3 3 0.4 0.4 1\n" + c.attributes : "1 5 5 3 3 10 10 2\n" + c.attributes;
+        ASSERT_TRUE(run(twice ? std::vector<River>{{1, inside}, {3, inside}} : std::vector<River>{{1, inside}, {2, row}},
+                        attributes, 2));
+        if (c.skipped == 0) {
+            EXPECT_TRUE(errors().empty());
+        } else {
+            ASSERT_EQ(errors().size(), 1u);
+            EXPECT_NE(errors()[0].find("beyond the range of real numbers were skipped: " + std::to_string(c.skipped)),
+                      std::string::npos) << errors()[0];
+        }
+        for (const char* f : {"wl.par", "bl.par", "rs.par"})
+            for (const std::string& l : file_lines(f))
+                for (std::size_t at = 0; at < l.size(); at += 15) {
+                    float v = 0;
+                    EXPECT_TRUE(read_f(l.substr(at, 15), 0, v) && std::isfinite(v)) << f << ": " << l;
+                }
+        EXPECT_NEAR(river_work.sumw(13), twice ? 1.0f : 12.5f, 1e-5f);
+        EXPECT_NE(dat40.hitcol(13), 0);
+        // Node 17 (10, 30) lies on the row alone.
+        EXPECT_EQ(river_work.sumw(17) > 0, c.skipped == 0);
+        EXPECT_EQ(dat40.hitcol(17) != 0, c.skipped == 0);
+    }
+}
+
+// A line's pieces are placed on the scale its length is measured on: the
+// distance along the line to the end of the last piece of the node at its
+// end is the line's length, its segments' lengths each in single precision
+// added up (what the weighting divides by). A line to and fro in node 13's
+// area over a segment 1 to 1.3 long whose length single precision rounds
+// up by nearly half a unit, so often that the exact lengths add up to
+// another real.
+TEST_F(IntersectTest, TheLineEndsAtItsLength) {
+    const MeshPoint a{20, 20};
+    MeshPoint b{};
+    LD worst = 0;
+    // Points of a 64th, which the river file's six decimals hold.
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) {
+            const MeshPoint c{a.x + 1 + i / 64.0f, a.y + j / 64.0f};
+            const LD l = std::hypot(LD{c.x} - a.x, LD{c.y} - a.y), up = (static_cast<float>(l) - l) / 0x1p-23L;
+            if (up > worst) worst = up, b = c;
+        }
+    std::vector<MeshPoint> pts;
+    LD len = 0, exact = 0;
+    const LD l = std::hypot(LD{b.x} - a.x, LD{b.y} - a.y);
+    while ((len + static_cast<float>(l)) < 255) {
+        pts.push_back(pts.size() % 2 == 0 ? a : b);
+        len += static_cast<float>(l), exact += l;
+    }
+    pts.push_back(pts.size() % 2 == 0 ? a : b);
+    ASSERT_NE(static_cast<float>(len), static_cast<float>(exact));
+    ASSERT_TRUE(run({{1, pts}}, constant_attributes({1})));
+    EXPECT_EQ(river_work.atdist(13), static_cast<float>(len));
+}
+
 TEST_F(IntersectTest, IndexedSearchEqualsThePlainOne) {
     lattice_mesh(30, 25, 10.0f, 0.3f);
     float total = 0;
