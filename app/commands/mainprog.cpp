@@ -19,7 +19,6 @@
 #include "app/commands/profilecmd.h"
 #include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
-#include "app/numerics/interp_internal.h"
 #include "app/commands/logo.h"
 #include "app/state/mainstate.h"
 #include "app/state/progress_and_view.h"
@@ -224,7 +223,7 @@ bool find_home() {
                         "directory");
         return false;
     }
-    if (dir.back() != DirectorySeparator) dir += DirectorySeparator;
+    dir = os_path_join(dir, "");
     // Whole, however deep the directory: the program's files are named from it.
     dat19.lhome = static_cast<std::int32_t>(dir.size());
     dat19.home = name_field(dir);

@@ -38,6 +38,9 @@ float fixy_eval(const FixyPlane& p, float x, float y);
 // Twice the signed area of the triangle as fixy computes it; 0 for collinear corners.
 long double fixy_det(const float* xy);
 
+// "option: " and the title of GridOption k in status part 3.
+void option_status(int k);
+
 // The auto-save file name of GridOption k: "h0.grd", "c<i>.grd", "t<i>.grd", "h<i>.grd".
 std::string autosave_name(int k);
 

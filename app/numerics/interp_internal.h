@@ -21,8 +21,6 @@ bool index_range(float lo, float hi, float origin, float step, int n, int& k1, i
 bool index_box(const float* xy, int nx, int ny, int& i1, int& i2, int& j1, int& j2);
 float grid_x(int i);
 float grid_y(int j);
-// "option: " and the title of GridOption k in status part 3.
-void option_status(int k);
 // gridval at the covered points (grouped for gridval) for GridOption k, with
 // or without the leakance conversion.
 void fill_from_coverage(const Coverage& cov, int k, bool leakance);
