@@ -1,0 +1,104 @@
+// A grid window worked as a person works it: clicks and drags on its cells,
+// its tool bar and menus, keys, and the dialogs its commands bring up, all
+// given as the toolkit's own events to the real windows.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/grid/command_ids.h"
+#include "lib/window/messages.h"
+#include "platform/system/os_cliptext.h"
+#include "platform/testinput/os_user.h"
+#include "tests/grid/gridwin_fixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Ids = std::vector<std::int32_t>;
+
+class GridPersonTest : public GridWindowTest {
+protected:
+    void SetUp() override {
+        GridWindowTest::SetUp();
+        open();
+        ASSERT_EQ(convert(), 0);
+        windowselect(child);
+        // The windows are shown before the person comes: what showing them
+        // asked of the toolkit is done with.
+        run();
+        os_user_begin();
+    }
+    void TearDown() override {
+        os_user_end();
+        GridWindowTest::TearDown();
+    }
+    // The centre of a cell of the window's grid, in cell-area pixels.
+    OsPoint centre(std::int32_t col, std::int32_t row) const {
+        GridData& g = gd();
+        std::int32_t x = 0;
+        for (std::int32_t c = g.iFirstColumn; c < col; ++c) x += g.column(c).nWidth - 1;
+        return {x + g.column(col).nWidth / 2, (row - g.iTopRow) * (g.nRowHeight - 1) + g.nRowHeight / 2};
+    }
+    void click_cell(std::int32_t col, std::int32_t row) {
+        const OsPoint p = centre(col, row);
+        os_user_click(gd().hCellArea, p.x, p.y);
+        run();
+    }
+    void drag_cells(std::int32_t c0, std::int32_t r0, std::int32_t c1, std::int32_t r1) {
+        // The program takes the press before the hand moves on.
+        const OsPoint a = centre(c0, r0), b = centre(c1, r1);
+        os_user_press(gd().hCellArea, a.x, a.y);
+        run();
+        os_user_move(gd().hCellArea, b.x, b.y);
+        run();
+        os_user_release(gd().hCellArea, b.x, b.y);
+        run();
+    }
+    // A click on the tool-bar button of the command.
+    void toolbar_click(std::int32_t command) {
+        const std::vector<std::int32_t> buttons = toolbar();
+        const auto at = std::find(buttons.begin(), buttons.end(), command);
+        ASSERT_NE(at, buttons.end());
+        ASSERT_TRUE(os_user_toolbar(rec().hGridToolbar, static_cast<int>(at - buttons.begin())));
+        run();
+    }
+    bool focus_in_grid() const {
+        const OsHandle f = os_get_focus();
+        return f && (f == rec().hGrid || os_is_child(rec().hGrid, f));
+    }
+};
+
+// Cells selected with the mouse, then Copy and Cut on the tool bar: the
+// selection goes to the clipboard, and the click leaves the keyboard where
+// it was (the current cell is not reported again as if the grid had been
+// entered anew).
+TEST_F(GridPersonTest, ToolBarCopyAndCutActOnTheSelectedCellsAndLeaveTheFocus) {
+    const Texts wells{"w1", "w2", "w3"};
+    for (int r = 1; r <= 3; ++r) {
+        put(1, r, wells[static_cast<std::size_t>(r - 1)]);
+        WGridPutCellInteger(0, 2, r, 10 * r);
+    }
+    click_cell(2, 2);
+    ASSERT_TRUE(focus_in_grid());
+    drag_cells(0, 0, 1, 1);
+    ASSERT_EQ((Ids{gd().iSelFirstColumn, gd().iSelFirstRow, gd().iSelLastColumn, gd().iSelLastRow}), (Ids{0, 0, 1, 1}));
+    wmessageenable(MsgFieldChanged, 1);
+    WindowMessage m;
+    take_message(m);
+    const OsHandle editor = gd().hEditor;
+    ASSERT_EQ(os_get_focus(), editor);
+
+    toolbar_click(gridcmd::Copy);
+    EXPECT_EQ(os_get_clipboard_text().value_or("?"), "w1\t10\r\nw2\t20");
+    EXPECT_EQ(take_message(m), 0);
+    EXPECT_EQ(os_get_focus(), editor);
+
+    toolbar_click(gridcmd::Cut);
+    EXPECT_EQ(os_get_clipboard_text().value_or("?"), "w1\t10\r\nw2\t20");
+    EXPECT_EQ((Texts{text_of(1, 1), text_of(1, 2), text_of(1, 3), text_of(2, 3)}), (Texts{"", "", "w3", "30"}));
+    EXPECT_EQ(take_message(m), 0);
+    EXPECT_EQ(os_get_focus(), editor);
+    wmessageenable(MsgFieldChanged, 0);
+}
+
+}  // namespace
