@@ -429,6 +429,12 @@ bool os_user_cancel_dialog() {
     return true;
 }
 
+std::string os_user_window_title(OsWindow w) {
+    WinRec* r = rec(w);
+    if (!r || !r->widget) return {};
+    return os_from_qstring(r->widget->window()->windowTitle());
+}
+
 bool os_user_grab_screen(const std::string& utf8_file) {
     QList<QWidget*> shown;
     QRect all;

@@ -100,6 +100,9 @@ bool os_user_choose(std::string_view label, std::string_view item);
 std::string os_user_choice(std::string_view label);
 bool os_user_checked(std::string_view button);
 
+// The title the window manager shows for w's top-level window.
+std::string os_user_window_title(OsWindow w);
+
 // What a person sees: every shown top-level window (the toolkit's dialogs
 // too) drawn at its place, as a PNG.
 bool os_user_grab_screen(const std::string& utf8_file);

@@ -2,6 +2,8 @@
 // its tool bar and menus, keys, and the dialogs its commands bring up, all
 // given as the toolkit's own events to the real windows.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,20 @@ protected:
         ASSERT_TRUE(os_user_toolbar(rec().hGridToolbar, static_cast<int>(at - buttons.begin())));
         run();
     }
+    // Runs the steps as the program goes on, with the person's menu choice
+    // first; the steps left over when the program has finished with it.
+    std::size_t choose(const std::vector<std::string>& path, std::vector<OsUserStep> steps) {
+        os_user_session(std::move(steps), 60000, [](const std::string& what) {
+            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+            std::fflush(stderr);
+            std::_Exit(3);
+        });
+        EXPECT_TRUE(os_user_menu(frame(), path));
+        run();
+        const std::size_t left = os_user_steps_left();
+        os_user_session_end();
+        return left;
+    }
     bool focus_in_grid() const {
         const OsHandle f = os_get_focus();
         return f && (f == rec().hGrid || os_is_child(rec().hGrid, f));
@@ -99,6 +115,34 @@ TEST_F(GridPersonTest, ToolBarCopyAndCutActOnTheSelectedCellsAndLeaveTheFocus) {
     EXPECT_EQ(take_message(m), 0);
     EXPECT_EQ(os_get_focus(), editor);
     wmessageenable(MsgFieldChanged, 0);
+}
+
+// Each dialog a grid window shows modally carries its caption on the
+// screen: the one of its template, or the one the command gave it.
+TEST_F(GridPersonTest, ModalDialogsShowTheirCaptions) {
+    struct Case {
+        std::vector<std::string> path;
+        const char* caption;
+    } const cases[] = {
+        {{"Search", "Goto Cell"}, "Goto Cell"},
+        {{"Search", "Goto Row"}, "Goto Row"},
+        {{"Search", "Goto Column"}, "Goto Column"},
+        {{"Edit", "Sort"}, "Sort"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::string shown;
+        const std::size_t left = choose(c.path, {{"the dialog is up; Escape", false, [&] {
+                                                      const OsHandle copy = dlgtab.hDialogList[0];
+                                                      if (!copy || !os_is_window_visible(copy)) return false;
+                                                      shown = os_user_window_title(copy);
+                                                      os_user_key(OS_VK_ESCAPE);
+                                                      return true;
+                                                  }}});
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(shown, c.caption);
+        EXPECT_EQ(dlgtab.hDialogList[0], 0);
+    }
 }
 
 }  // namespace
