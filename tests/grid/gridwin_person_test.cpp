@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/grid/command_ids.h"
+#include "lib/hardcopy/hcstate.h"
 #include "lib/window/messages.h"
 #include "platform/system/os_cliptext.h"
 #include "platform/testinput/os_user.h"
@@ -78,6 +79,21 @@ protected:
         os_user_session_end();
         return left;
     }
+    // The dialog of this id, once it is shown.
+    static OsHandle shown_dialog(std::int32_t id) {
+        const std::int32_t s = yydialogfind(id);
+        const OsHandle d = s >= 0 ? dlgtab.hDialogList[static_cast<std::size_t>(s)] : 0;
+        return d && os_is_window_visible(d) ? d : 0;
+    }
+    // A step: Escape once the dialog of this id is up.
+    static OsUserStep escape_from(std::int32_t id, bool* seen = nullptr) {
+        return {"Escape in dialog " + std::to_string(id), true, [id, seen] {
+                    if (!shown_dialog(id)) return false;
+                    if (seen) *seen = true;
+                    os_user_key(OS_VK_ESCAPE);
+                    return true;
+                }};
+    }
     bool focus_in_grid() const {
         const OsHandle f = os_get_focus();
         return f && (f == rec().hGrid || os_is_child(rec().hGrid, f));
@@ -143,6 +159,54 @@ TEST_F(GridPersonTest, ModalDialogsShowTheirCaptions) {
         EXPECT_EQ(shown, c.caption);
         EXPECT_EQ(dlgtab.hDialogList[0], 0);
     }
+}
+
+// A number cell left holding what is no number ("abc" pasted before its
+// 7), then Find opened and left with Escape: the dialogs of the commands
+// after it still open. The cell keeps the keyboard, with a beep, as a
+// number field with a bad text does, until the person puts it right.
+TEST_F(GridPersonTest, DialogsOpenAfterABadNumberInACell) {
+    hcstate.printer_to_change().PrinterAvailable = 1;
+    WGridPutCellInteger(0, 2, 2, 7);
+    click_cell(1, 1);
+    ASSERT_EQ(os_get_focus(), gd().hEditor);
+    os_user_key(OS_VK_HOME);
+    os_clipboard_foreign_text("abc");
+    os_user_key('V', OS_IN_CONTROL);
+    run();
+    ASSERT_EQ(os_get_window_text(gd().hEditor), "abc7");
+    const OsHandle editor = gd().hEditor;
+    const std::int32_t beeps = os_beep_count();
+    struct Step {
+        std::vector<std::string> path;
+        std::int32_t dialog;
+    } const steps[] = {
+        {{"Search", "Find\tCtrl+F"}, GridFindDialog},
+        {{"File", "Save As HTML"}, GridHtmlDialog},
+        {{"File", "Print\tCtrl+P"}, GridPrintDialog},
+        {{"Search", "Find\tCtrl+F"}, GridFindDialog},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.path.back());
+        bool up = false;
+        EXPECT_EQ(choose(st.path, {escape_from(st.dialog, &up)}), 0u);
+        EXPECT_TRUE(up);
+        EXPECT_EQ(yydialogfind(st.dialog), -1);
+        EXPECT_TRUE(os_is_window(wtab.hWinCur));
+        EXPECT_EQ(os_get_focus(), editor);
+        EXPECT_EQ(os_get_window_text(editor), "abc7");
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_GT(os_beep_count(), beeps);
+    // Put right, the number is taken when the cell is left.
+    os_user_key('A', OS_IN_CONTROL);
+    os_user_type("12");
+    os_user_key(OS_VK_DOWN);
+    run();
+    EXPECT_EQ(gd().iCurrentRow, 2);
+    std::int32_t v = 0;
+    WGridGetCellInteger(0, 2, 2, v);
+    EXPECT_EQ(v, 12);
 }
 
 }  // namespace
