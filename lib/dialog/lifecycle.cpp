@@ -458,8 +458,14 @@ void yydialogunload2(OsHandle d, std::int32_t keep_pages, std::int32_t index) {
     }
     // The dialog goes and the slots above it move down.
     const std::int32_t slot = slot_of(d);
+    const OsHandle owner = r->item[DlgOwner];
     os_destroy_window(d);
     delete r;
+    // A dialog that was deactivated is the last current window, and stays
+    // so when no window takes the focus after it (a cell holding a bad
+    // number keeps it): its owner takes its place, or the next dialog or
+    // box would be made for a window that is gone.
+    if (wtab.hWinCur == d) wtab.hWinCur = owner && os_is_window(owner) ? owner : wtab.wWindow[0];
     if (slot > 0) {
         for (std::int32_t s = slot; s < dlgtab.nDialogs; ++s) {
             dlgtab.hDialogList[ix(s)] = dlgtab.hDialogList[ix(s + 1)];

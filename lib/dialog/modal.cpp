@@ -4,6 +4,7 @@
 // snapshots.
 #include "lib/dialog/dialog.h"
 
+#include <string>
 #include <vector>
 
 #include "lib/dialog/fields.h"
@@ -181,8 +182,11 @@ void yydialogcopy(OsHandle d, OsHandle s) {
     const DialogRecord* sr = yydialogrecord(s);
     // The record.
     if (dr && sr) dr->item = sr->item;
-    // Title, icon, position and size.
-    os_set_window_text(d, window_text(s, 65535));
+    // Title, icon, position and size. The caption is the window's own, not
+    // a control's text: a dialog answers no text request.
+    std::string title = os_get_window_text(s);
+    if (title.size() > 65535) title.resize(65535);
+    os_set_window_text(d, title);
     os_set_window_icon(d, true, os_get_window_icon(s, true));
     OsRect r;
     os_get_window_rect(s, r);

@@ -106,7 +106,15 @@ int os_message_box(const std::string& text, const std::string& caption, unsigned
     QMessageBox box(icon_of(style), box_text(caption), box_text(text), QMessageBox::NoButton, osw::toolkit_dialog_owner());
     const auto specs = buttons_of(style);
     std::vector<std::pair<QPushButton*, int>> made;
-    for (const auto& b : specs) made.emplace_back(box.addButton(b.button), b.answer);
+    // The buttons stand in the set's order, left to right. The toolkit would
+    // order them by their roles as the desktop's guidelines have it
+    // (Abort, Retry, Ignore came out as Retry, Ignore, Abort; some desktops
+    // put Cancel before OK): one role for all keeps the order they are added in.
+    for (const auto& b : specs) {
+        QPushButton* button = box.addButton(b.button);
+        box.addButton(button, QMessageBox::ActionRole);
+        made.emplace_back(button, b.answer);
+    }
     box.setDefaultButton(made[static_cast<std::size_t>(os_message_box_default_position(style) - 1)].first);
     // As wide as its caption needs, within the screen: the toolkit sizes a
     // box by its text and allows the title a regular face and 50 pixels of

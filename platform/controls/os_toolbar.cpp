@@ -2,7 +2,8 @@
 // from one image strip, with separators, enabled and checked states, and
 // tooltips asked of the parent. A bar with the tooltip style is its own
 // tooltip control. Clicking a button sends the parent OSM_COMMAND with the
-// button's command id and the bar as the control.
+// button's command id and the bar as the control; the bar never takes the
+// keyboard focus.
 #include <QPainter>
 #include <QToolTip>
 
@@ -103,9 +104,23 @@ std::intptr_t toolbar_proc(OsWindow h, std::uint32_t m, std::uintptr_t wp, std::
     if (!r) return 0;
     Bar& b = bars()[h];
     switch (m) {
+    case OSM_CREATE:
+        // Its buttons take no keyboard focus, from the toolkit either.
+        if (r->widget) r->widget->setFocusPolicy(Qt::NoFocus);
+        return 0;
     case OSM_DESTROY:
         bars().erase(h);
         return 0;
+    case OSM_MOUSEACTIVATE: {
+        // A click on a button leaves the keyboard where it is: in a window
+        // that holds the focus already the click activates nothing (the
+        // window would take the focus to itself and give it back, and the
+        // control that had it would see it leave and come again). A window
+        // without the focus is activated by the click as by any other.
+        const OsWindow f = os_get_focus();
+        if (r->parent && f && (f == r->parent || os_is_child(r->parent, f))) return OS_MA_NOACTIVATE;
+        return os_def_window_proc(h, m, wp, lp);
+    }
     case OSM_TB_BUTTONSTRUCTSIZE:
         return 0;
     case OSM_TB_SETBITMAPSIZE:

@@ -301,6 +301,15 @@ bool os_user_answer_message_box(std::string_view button) {
     return false;
 }
 
+bool os_user_message_box_buttons(std::vector<OsUserButton>& buttons) {
+    buttons.clear();
+    QMessageBox* box = message_box();
+    if (!box || !box->isVisible()) return false;
+    for (QAbstractButton* b : box->buttons())
+        if (b->isVisible()) buttons.push_back({plain(b->text()), b->mapTo(box, QPoint(0, 0)).x()});
+    return true;
+}
+
 bool os_user_file_dialog_up(std::string* accept_text, std::string* title) {
     QFileDialog* fd = file_dialog();
     if (!fd || !fd->isVisible()) return false;
@@ -418,6 +427,12 @@ bool os_user_cancel_dialog() {
     if (!m || !m->isVisible()) return false;
     send_key(Qt::Key_Escape, QString(QChar(27)), Qt::NoModifier);
     return true;
+}
+
+std::string os_user_window_title(OsWindow w) {
+    WinRec* r = rec(w);
+    if (!r || !r->widget) return {};
+    return os_from_qstring(r->widget->window()->windowTitle());
 }
 
 bool os_user_grab_screen(const std::string& utf8_file) {

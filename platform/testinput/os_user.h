@@ -66,6 +66,13 @@ bool os_user_menu_popup_rect(OsRect& r);
 // its button with this text; false when no message box is up.
 bool os_user_message_box_up(std::string* text = nullptr, std::string* caption = nullptr, OsPoint* size = nullptr);
 bool os_user_answer_message_box(std::string_view button);
+// The shown buttons of the message box that is up, each with the x of its
+// left edge in the box as it is laid out; false when no message box is up.
+struct OsUserButton {
+    std::string text;
+    std::int32_t x = 0;
+};
+bool os_user_message_box_buttons(std::vector<OsUserButton>& buttons);
 // The file dialog that is up: its accept button's text; false when none is up.
 bool os_user_file_dialog_up(std::string* accept_text = nullptr, std::string* title = nullptr);
 // The file dialog that is up has listed the directory it shows: true once
@@ -92,6 +99,9 @@ bool os_user_choose(std::string_view label, std::string_view item);
 // whether the button with this text is checked.
 std::string os_user_choice(std::string_view label);
 bool os_user_checked(std::string_view button);
+
+// The title the window manager shows for w's top-level window.
+std::string os_user_window_title(OsWindow w);
 
 // What a person sees: every shown top-level window (the toolkit's dialogs
 // too) drawn at its place, as a PNG.

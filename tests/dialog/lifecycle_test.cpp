@@ -172,6 +172,26 @@ TEST_F(LifecycleTest, UnloadingKeepsTheCurrentDialogWhenSlotsBelowItMove) {
     EXPECT_EQ(record().item[DlgId], 700);
 }
 
+// A dialog deactivated while the focus stays elsewhere (a field that keeps
+// it) is the last current window; unloaded, it hands that to its owner, and
+// the next dialog is made for the owner instead of a window that is gone.
+TEST_F(LifecycleTest, AnUnloadedLastCurrentDialogHandsThatToItsOwner) {
+    ASSERT_EQ(load_show(700), 0);
+    const OsHandle owner = record().item[DlgOwner];
+    ASSERT_TRUE(os_is_window(owner));
+    // The owner is activated, and the dialog hears of its deactivation;
+    // the focus went nowhere that would make a window current again.
+    os_set_active_window(owner);
+    os_send_message(dlg(), OSM_ACTIVATE, OS_WA_INACTIVE, owner);
+    ASSERT_EQ(wtab.hWinCur, dlg());
+    WDialogUnload();
+    EXPECT_EQ(wtab.hWinCur, owner);
+    infoerror(1);
+    WDialogLoad(702, {}, -1);
+    EXPECT_EQ(infoerror(1), 0);
+    EXPECT_EQ(os_get_owner(dlg()), owner);
+}
+
 TEST_F(LifecycleTest, UnloadTakesEmbeddedDialogsAlong) {
     WDialogLoad(702);
     const OsHandle outer = dlg();

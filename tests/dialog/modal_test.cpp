@@ -238,6 +238,25 @@ TEST_F(ModalTest, ADialogLoadedUnderAnIdOfItsOwnShowsItsOwnTemplate) {
     EXPECT_EQ(os_send_message(item(7201), LB_GETSEL, 2, 0), 1);
 }
 
+// The modal copy carries the loaded dialog's caption: the template's, or
+// the one the program gave it before the show, which the loaded dialog
+// keeps afterwards.
+TEST_F(ModalTest, TheCopyShowsTheLoadedDialogsCaption) {
+    WDialogLoad(702);
+    std::vector<std::string> shown;
+    const auto look = [&](OsWindow copy) {
+        shown.push_back(os_get_window_text(copy));
+        press(OS_VK_ESCAPE);
+    };
+    script({look});
+    WDialogShow(-1, -1, 0, 1);
+    WDialogTitle("Pick a well");
+    script({look});
+    WDialogShow(-1, -1, 0, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Pick", "Pick a well"}));
+    EXPECT_EQ(text(dlg()), "Pick a well");
+}
+
 TEST_F(ModalTest, ACopyTakesTheTrackbarAndComboBoxOverWithoutTicks) {
     WDialogLoad(703);
     const OsHandle t = item(7306);

@@ -1,13 +1,18 @@
 #include "tests/dialog/dialog_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "lib/dialog/commondlg.h"
 #include "lib/window/errorbox.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
+#include "platform/testinput/os_user.h"
 
 namespace {
 
@@ -174,6 +179,66 @@ TEST_F(MessageBoxTest, ModalPhasesSnapshotTheWindowAndGiveTheFocusBack) {
     }
     os_message_box_set_responder({});
     os_common_dialog_set_responder({});
+}
+
+// The box as a person sees it: each set's buttons from left to right as
+// they are laid out; a click on one of them, Return for the default button
+// (the one the default answer names) and Escape for Cancel (or the single
+// OK) give the answer of that button.
+TEST_F(MessageBoxTest, APersonSeesTheButtonsInTheSetsOrderAndPressesThem) {
+    struct Case {
+        MessageBoxButtons buttons;
+        MessageBoxResult default_answer;
+        std::vector<std::string> shown;  // left to right
+        const char* press;               // a button's text, "Return" or "Escape"
+        MessageBoxResult result;
+    } const cases[] = {
+        {BoxOk, AnswerOk, {"OK"}, "OK", AnswerOk},
+        {BoxOk, AnswerOk, {"OK"}, "Escape", AnswerOk},
+        {BoxOkCancel, AnswerOk, {"OK", "Cancel"}, "Cancel", AnswerCancel},
+        {BoxOkCancel, AnswerCancel, {"OK", "Cancel"}, "Return", AnswerCancel},
+        {BoxRetryCancel, AnswerOk, {"Retry", "Cancel"}, "Retry", AnswerOk},
+        {BoxYesNo, AnswerNo, {"Yes", "No"}, "Yes", AnswerOk},
+        {BoxYesNoCancel, AnswerNo, {"Yes", "No", "Cancel"}, "Return", AnswerNo},
+        {BoxYesNoCancel, AnswerOk, {"Yes", "No", "Cancel"}, "Escape", AnswerCancel},
+        {BoxAbortRetryIgnore, AnswerOk, {"Abort", "Retry", "Ignore"}, "Abort", AnswerNo},
+        {BoxAbortRetryIgnore, AnswerOk, {"Abort", "Retry", "Ignore"}, "Return", AnswerOk},
+        {BoxAbortRetryIgnore, AnswerCancel, {"Abort", "Retry", "Ignore"}, "Ignore", AnswerCancel},
+        {BoxAbortRetryIgnore, AnswerNo, {"Abort", "Retry", "Ignore"}, "Return", AnswerNo},
+    };
+    os_message_box_set_responder({});
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << ", " << c.press);
+        std::vector<std::string> shown;
+        os_user_session({{"the box is up; its buttons read and one pressed", false,
+                          [&] {
+                              std::vector<OsUserButton> buttons;
+                              if (!os_user_message_box_buttons(buttons) || buttons.size() != c.shown.size())
+                                  return false;
+                              std::sort(buttons.begin(), buttons.end(),
+                                        [](const OsUserButton& a, const OsUserButton& b) { return a.x < b.x; });
+                              for (const OsUserButton& b : buttons) shown.push_back(b.text);
+                              const std::string_view press = c.press;
+                              if (press == "Return" || press == "Escape") {
+                                  os_user_key(press == "Return" ? OS_VK_RETURN : OS_VK_ESCAPE);
+                                  return true;
+                              }
+                              return os_user_answer_message_box(c.press);
+                          }}},
+                        60000, [](const std::string& what) {
+                            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+                            std::fflush(stderr);
+                            std::_Exit(3);
+                        });
+        dialog_state.last_result = AnswerNone;
+        WMessageBox(c.buttons, IconQuestion, c.default_answer, "Question", "Title");
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(dialog_state.last_result, c.result);
+    }
+    os_user_end();
 }
 
 }  // namespace
