@@ -24,10 +24,15 @@ struct Edge {
 };
 
 // The polygon of one call: N vertices in quin01 (device units) and their
-// bounding box.
+// bounding box. The scan takes its edges from SCAN_X and SCAN_Y (SCAN_N
+// vertices): quin01 itself, or for a polygon reaching far beyond the
+// window the polygon clamped to a box around it (clamped_for_scan).
 struct Polygon {
     int n = 0;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    const float* scan_x = quin01.X.data();
+    const float* scan_y = quin01.Y.data();
+    int scan_n = 0;
 };
 
 // Intersections and spans of one scan line, on the stack of the pass.
@@ -36,19 +41,18 @@ struct ScanLists {
     std::array<float, MaxActiveEdges> start{}, end{};
 };
 
-float scan_of(int i, bool vertical) { return vertical ? quin01.X[static_cast<std::size_t>(i)] : quin01.Y[static_cast<std::size_t>(i)]; }
-float span_of(int i, bool vertical) { return vertical ? quin01.Y[static_cast<std::size_t>(i)] : quin01.X[static_cast<std::size_t>(i)]; }
-
 // Edge table of one pass, sorted ascending by smin. Edges whose ends have
 // the same scan coordinate cross no scan line and are left out, and so are
 // edges with a coordinate that is not a number or infinite.
 std::vector<Edge> edge_table(const Polygon& p, bool vertical) {
+    const float* const scan = vertical ? p.scan_x : p.scan_y;
+    const float* const span = vertical ? p.scan_y : p.scan_x;
     std::vector<Edge> edges;
-    edges.reserve(static_cast<std::size_t>(p.n));
-    for (int i = 0; i < p.n; ++i) {
-        const int j = (i + 1) % p.n;
-        const float sa = scan_of(i, vertical), sb = scan_of(j, vertical);
-        const float ca = span_of(i, vertical), cb = span_of(j, vertical);
+    edges.reserve(static_cast<std::size_t>(p.scan_n));
+    for (int i = 0; i < p.scan_n; ++i) {
+        const int j = (i + 1) % p.scan_n;
+        const float sa = scan[i], sb = scan[j];
+        const float ca = span[i], cb = span[j];
         if (sa == sb) continue;
         if (!std::isfinite(sa) || !std::isfinite(sb) || !std::isfinite(ca) || !std::isfinite(cb)) continue;
         Edge e;
@@ -150,6 +154,137 @@ bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side,
         const double following = s + step;
         if (!(following > s)) break;
         s = following;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- far polygons
+
+// A polygon reaching far beyond the window is scanned as the polygon
+// clamped to the clip box widened by this many device units: the same
+// inside the window, with every vertex near it. Its vertices as single
+// precision device units would be rounded by up to half their magnitude's
+// unit, which moves an edge crossing the window from 10^9 units away by
+// tens of units and from 10^30 units away out of the window, and an edge's
+// crossing stepped from an end that far away loses the window altogether.
+constexpr long double ScanReach = 4096.0L;
+
+using Ext = long double;
+
+// a + b as s + e exactly.
+void two_sum(Ext a, Ext b, Ext& s, Ext& e) {
+    s = a + b;
+    const Ext bv = s - a;
+    e = (a - (s - bv)) + (b - bv);
+}
+
+// The sum of four terms, each exact, rounded once: the terms are first
+// gathered into non-overlapping parts by error-free additions, so that two
+// products of 10^60 that nearly cancel leave their small difference whole.
+Ext exact_sum(const std::array<Ext, 4>& terms) {
+    std::array<Ext, 8> parts{};
+    std::size_t n = 0;
+    for (Ext q : terms) {
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            Ext e = 0.0L;
+            two_sum(q, parts[i], q, e);
+            if (e != 0.0L) parts[m++] = e;
+        }
+        if (q != 0.0L) parts[m++] = q;
+        n = m;
+    }
+    Ext r = 0.0L;
+    for (std::size_t i = 0; i < n; ++i) r += parts[i];
+    return r;
+}
+
+// The second coordinate where the edge (ua, va)-(ub, vb) crosses the line
+// u = c. The products of single-precision values are exact in extended
+// precision and summed exactly, so the crossing is as precise as extended
+// precision holds it, however far the ends lie.
+Ext crossing(float ua, float va, float ub, float vb, float c) {
+    return exact_sum({Ext{va} * ub, -(Ext{vb} * ua), Ext{c} * vb, -(Ext{c} * va)}) / (Ext{ub} - ua);
+}
+
+// The polygon X, Y (N vertices, world units with MODE 0, else device
+// units) clamped to the clip box widened by ScanReach, in device units:
+// every point of an edge beyond the box is taken to the nearest point of
+// the box. Inside the box nothing changes, and every crossing of a scan
+// line inside it keeps its place (an edge beyond the box crosses it on the
+// box's side), so the even-odd spans there are the same. Each edge becomes
+// up to five pieces, cut where it crosses the box's four lines. False when
+// the polygon lies within the box, or the box has no extent, or a
+// coordinate is not finite: the polygon is then scanned as it is.
+bool clamped_for_scan(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
+                      std::vector<float>& out_y) {
+    const GraphicsState& g = gstate;
+    const HatchExtent ex = hatch_extent(true), ey = hatch_extent(false);
+    Ext box[4] = {ex.lo - ScanReach, ey.lo - ScanReach, ex.hi + ScanReach, ey.hi + ScanReach};
+    if (mode == 0) {
+        // The box in world units, where the polygon's corners are exact.
+        if (!(g.sx != 0.0f) || !(g.sy != 0.0f)) return false;
+        const Ext wx[2] = {(box[0] - g.wx1) / g.sx + g.ux1, (box[2] - g.wx1) / g.sx + g.ux1};
+        const Ext wy[2] = {(box[1] - g.wy1) / g.sy + g.uy1, (box[3] - g.wy1) / g.sy + g.uy1};
+        box[0] = std::min(wx[0], wx[1]), box[2] = std::max(wx[0], wx[1]);
+        box[1] = std::min(wy[0], wy[1]), box[3] = std::max(wy[0], wy[1]);
+    }
+    // Limits that single precision holds, for the exact products.
+    float lo[2], hi[2];
+    for (int k = 0; k < 2; ++k) {
+        lo[k] = static_cast<float>(box[k]);
+        hi[k] = static_cast<float>(box[k + 2]);
+        if (!std::isfinite(lo[k]) || !std::isfinite(hi[k]) || !(lo[k] < hi[k])) return false;
+    }
+    bool beyond = false;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+        beyond = beyond || x[i] < lo[0] || x[i] > hi[0] || y[i] < lo[1] || y[i] > hi[1];
+    }
+    if (!beyond) return false;
+
+    out_x.clear();
+    out_y.clear();
+    auto put = [&](Ext px, Ext py) {
+        px = std::clamp<Ext>(px, lo[0], hi[0]);
+        py = std::clamp<Ext>(py, lo[1], hi[1]);
+        if (mode == 0) {
+            px = (px - g.ux1) * g.sx + g.wx1;
+            py = (py - g.uy1) * g.sy + g.wy1;
+        }
+        const float fx = static_cast<float>(px), fy = static_cast<float>(py);
+        if (!out_x.empty() && out_x.back() == fx && out_y.back() == fy) return;
+        out_x.push_back(fx);
+        out_y.push_back(fy);
+    };
+    struct Cut {
+        Ext x, y;
+    };
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const float xa = x[i], ya = y[i], xb = x[j], yb = y[j];
+        put(xa, ya);
+        std::array<Cut, 4> cuts{};
+        std::size_t m = 0;
+        for (const float c : {lo[0], hi[0]})
+            if ((xa < c && c < xb) || (xb < c && c < xa)) cuts[m++] = {c, crossing(xa, ya, xb, yb, c)};
+        for (const float c : {lo[1], hi[1]})
+            if ((ya < c && c < yb) || (yb < c && c < ya)) cuts[m++] = {crossing(ya, xa, yb, xb, c), c};
+        // In order along the edge, by the coordinate that changes most
+        // along it: the cuts lie near the box, where that coordinate tells
+        // them apart (a parameter 0..1 would not, from ends 10^30 away).
+        const Ext ux = Ext{xb} - xa, uy = Ext{yb} - ya;
+        const bool by_x = std::fabs(ux) >= std::fabs(uy);
+        const Ext way = (by_x ? ux : uy) < 0.0L ? -1.0L : 1.0L;
+        auto key = [&](const Cut& c) { return way * (by_x ? c.x : c.y); };
+        // Insertion: at most four cuts.
+        for (std::size_t k = 1; k < m; ++k)
+            for (std::size_t i = k; i > 0 && key(cuts[i]) < key(cuts[i - 1]); --i) std::swap(cuts[i], cuts[i - 1]);
+        for (std::size_t k = 0; k < m; ++k) put(cuts[k].x, cuts[k].y);
+    }
+    while (out_x.size() > 1 && out_x.back() == out_x.front() && out_y.back() == out_y.front()) {
+        out_x.pop_back();
+        out_y.pop_back();
     }
     return true;
 }
@@ -271,10 +406,24 @@ void yyplygon(const float* x, const float* y, int n_given, int mode) {
             // leaves no side with part of a fill: each side keeps its
             // outline and gets no fill lines.
             bool fill_fits = true;
+            p.scan_n = p.n;
+            std::vector<float> clamped_x, clamped_y;
             FillShape shape;
             shape.shapeop = OpPolygonPattern;
             shape.device_op_sent = device_fill;
             shape.prepare = [&](const FillPass* passes, int count) {
+                // Only a polygon that is scanned needs its clamped form,
+                // made from the caller's world units or the device units.
+                bool scanned = false;
+                for (int i = 0; i < count; ++i)
+                    scanned = scanned || passes[i].hatch_style == 1 || passes[i].hatch_style == 2;
+                const float* const cx = mode == 0 ? x : quin01.X.data();
+                const float* const cy = mode == 0 ? y : quin01.Y.data();
+                if (scanned && clamped_for_scan(cx, cy, p.n, mode, clamped_x, clamped_y)) {
+                    p.scan_x = clamped_x.data();
+                    p.scan_y = clamped_y.data();
+                    p.scan_n = static_cast<int>(clamped_x.size());
+                }
                 for (int i = 0; i < count && fill_fits; ++i)
                     if (passes[i].hatch_style == 1 || passes[i].hatch_style == 2)
                         fill_fits = hatch_side(p, passes[i], false);

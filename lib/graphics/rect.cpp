@@ -14,12 +14,17 @@
 
 namespace {
 
+// The remainder in 0..K of the sum of whole numbers A, B and C by a whole
+// K > 0, taken term by term: exact even where the sum itself would be
+// rounded (a corner 10^20 units away and one near the window).
+double remainder_of_sum(double a, double b, double c, double k) {
+    const double r = std::fmod(std::fmod(a, k) + std::fmod(b, k) + std::fmod(c, k), k);
+    return r < 0.0 ? r + k : r;
+}
+
 // The largest multiple of K not above V, for whole numbers V and K > 0;
 // exact while double precision holds V to a unit.
-double floor_multiple(double v, double k) {
-    const double r = std::fmod(v, k);
-    return v - (r < 0.0 ? r + k : r);
-}
+double floor_multiple(double v, double k) { return v - remainder_of_sum(v, 0.0, 0.0, k); }
 
 struct Rect {
     float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
@@ -74,6 +79,10 @@ void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy
     // the lines in the window keep their places however far the rectangle
     // reaches.
     const double o = width > 0.0 ? (x0 - xmin) * (d / width) : 0.0;
+    // d - o, the rise from x0 to the right edge, taken over that stretch
+    // itself: for a rectangle reaching far to the left only, d and o are
+    // two large rounded numbers whose difference would lose the lines.
+    const double rise_right = x0 == xmin ? d : (xmax - x0) * (d / width);
     // Over the clip box a line rises from rise_lo to rise_hi above its
     // height at x0. Its ends are rounded in single precision, hence the
     // slack for lines that meet the box with large coordinates.
@@ -84,8 +93,10 @@ void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy
     const double ybottom = std::trunc(static_cast<double>(r.ymin));
     if (pass.hatch_angle == 1 || pass.hatch_style == 2) {
         // Up to t = ymax (the line through the top left corner), compared
-        // in single precision as the steps are.
-        const double base = floor_multiple(ybottom - d, istepy) + o;
+        // in single precision as the steps are. The first line, t = ybottom
+        // - d less its remainder by the spacing, is u = ybottom - that
+        // remainder - (d - o); the remainder taken corner by corner.
+        const double base = ybottom - remainder_of_sum(ybottom, -std::trunc(xmax), std::trunc(xmin), istepy) - rise_right;
         const double end = std::min<double>(static_cast<float>(r.ymax + o), by.hi - rise_lo + slack);
         float u = run_start(base + stepy, static_cast<float>(base), stepy, by.lo - rise_hi - slack).t;
         while (hatch_advance(u, stepy) && u <= end) yylini(left, u, right, static_cast<float>(u + rise_x1));
@@ -93,7 +104,7 @@ void diagonal_lines(const Rect& r, const FillPass& pass, float stepy, int istepy
     if (pass.hatch_angle == 2 || pass.hatch_style == 2) {
         // Up to t = ymax + D, the line through the top right corner.
         const double base = floor_multiple(ybottom, istepy) - o;
-        const double end = std::min<double>(static_cast<float>(r.ymax + d - o), by.hi + rise_hi + slack);
+        const double end = std::min<double>(static_cast<float>(r.ymax + rise_right), by.hi + rise_hi + slack);
         float u = run_start(base + stepy, static_cast<float>(base), stepy, by.lo + rise_lo - slack).t;
         while (hatch_advance(u, stepy) && u <= end) yylini(left, u, right, static_cast<float>(u - rise_x1));
     }

@@ -151,6 +151,24 @@ inline OsPoint to_device(const Dc& d, std::int64_t x, std::int64_t y) {
     return {clampi(dx), clampi(dy)};
 }
 
+// Bytes of one row of a device-independent bitmap, uncompressed, padded to
+// 4 bytes.
+inline std::int64_t dib_row_bytes(std::int64_t bits, std::int64_t width) { return (bits * width + 31) / 32 * 4; }
+
+// What the header of a device-independent bitmap declares: a core header
+// of 12 bytes (16-bit sizes) or an information header of 16 bytes or more
+// (32-bit sizes, a negative height for rows top-down; the compression from
+// 20 bytes on). False when the block holds no such header.
+struct DibHeader {
+    std::int64_t header = 0;  // the header's own size
+    std::int64_t width = 0, height = 0;
+    int bits = 0;
+    std::uint32_t compression = 0;
+    std::int64_t table = 0;  // bytes of the colour table after the header
+    std::int64_t row_bytes() const { return dib_row_bytes(bits, width); }
+};
+bool dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& header);
+
 // A device-independent bitmap (header, colour table, rows bottom-up) as a
 // top-down image; a null image when the block is no such bitmap.
 QImage dib_image(const std::uint8_t* dib, std::size_t size);

@@ -11,8 +11,6 @@ using namespace osg;
 
 namespace {
 
-std::int64_t row_bytes(std::int64_t bits, std::int64_t width) { return (bits * width + 31) / 32 * 4; }
-
 // The sixteen colours of a display without a palette of its own.
 const std::vector<std::uint32_t>& vga_colours() {
     static const std::vector<std::uint32_t> v = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
@@ -83,22 +81,40 @@ QImage osg::plain_bitmap_file_image(const std::uint8_t* file, std::size_t size) 
     return dib_image(info, size - FileHeader);
 }
 
+bool osg::dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& h) {
+    h = DibHeader{};
+    if (!dib || size < 12) return false;
+    h.header = le32(dib);
+    if (h.header == 12) {
+        h.width = le16(dib + 4);
+        h.height = le16(dib + 6);
+        h.bits = static_cast<int>(le16(dib + 10));
+    } else {
+        if (h.header < 16 || h.header > static_cast<std::int64_t>(size)) return false;
+        h.width = static_cast<std::int32_t>(le32(dib + 4));
+        h.height = static_cast<std::int32_t>(le32(dib + 8));
+        h.bits = static_cast<int>(le16(dib + 14));
+        if (h.header >= 20) h.compression = le32(dib + 16);
+    }
+    h.table = static_cast<std::int64_t>(os_dib_colour_table_size(dib, size));
+    return true;
+}
+
 QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
-    if (!dib || size < 40 || le32(dib) < 40 || le32(dib) > size) return {};
-    const std::int64_t w = static_cast<std::int32_t>(le32(dib + 4));
-    const std::int64_t h0 = static_cast<std::int32_t>(le32(dib + 8));
-    const std::uint16_t bits = le16(dib + 14);
-    if (w <= 0 || h0 == 0 || w > 32767 || std::llabs(h0) > 32767 || le32(dib + 16) != 0) return {};
+    DibHeader hd;
+    if (!dib_header(dib, size, hd) || hd.header < 40) return {};
+    const std::int64_t w = hd.width, h0 = hd.height;
+    const int bits = hd.bits;
+    if (w <= 0 || h0 == 0 || w > 32767 || std::llabs(h0) > 32767 || hd.compression != 0) return {};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
     const std::int64_t h = std::llabs(h0);
-    const std::size_t table = os_dib_colour_table_size(dib, size);
-    const std::int64_t rb = row_bytes(bits, w);
-    const std::int64_t start = le32(dib) + static_cast<std::int64_t>(table);
+    const std::int64_t rb = hd.row_bytes();
+    const std::int64_t start = hd.header + hd.table;
     if (start + rb * h > static_cast<std::int64_t>(size)) return {};
     QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
     if (img.isNull()) return {};
-    const std::uint8_t* pal = dib + le32(dib);
-    const std::size_t entries = table / 4;
+    const std::uint8_t* pal = dib + hd.header;
+    const std::size_t entries = static_cast<std::size_t>(hd.table) / 4;
     auto entry = [&](std::size_t i) {
         if (i >= entries) return qRgb(0, 0, 0);
         return qRgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
@@ -143,7 +159,7 @@ std::int32_t os_get_dibits(OsDC dc, OsObject bitmap, std::int32_t start, std::in
     if (static_cast<std::int32_t>(le32(info + 4)) != w || static_cast<std::int32_t>(le32(info + 8)) != h) return 0;
     const std::vector<std::uint32_t> table = bits == 24 ? std::vector<std::uint32_t>{} : table_for(*d, bits);
     if (40 + table.size() * 4 > info_size) return 0;
-    const std::int64_t rb = row_bytes(bits, w);
+    const std::int64_t rb = dib_row_bytes(bits, w);
     put_le32(info + 20, static_cast<std::uint32_t>(rb * h));
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::uint8_t* e = info + 40 + 4 * i;

@@ -95,6 +95,6 @@ std::string os_printer_output_file();
 
 // The operating-system code of the last failed printer, metafile,
 // clipboard or bitmap call (a compatible bitmap, a block transfer, a DIB of
-// a bitmap).
+// a bitmap, an image resource refused: os_error_reason says why).
 int os_last_error();
 void os_set_last_error(int code);

@@ -21,6 +21,7 @@ constexpr CodeText kTexts[] = {
     {OS_ERROR_ACCESS_DENIED, "Access is denied."},
     {OS_ERROR_INVALID_HANDLE, "The handle is invalid."},
     {OS_ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command."},
+    {OS_ERROR_INVALID_DATA, "The data is invalid."},
     {OS_ERROR_CURRENT_DIRECTORY, "The directory cannot be removed."},
     {OS_ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
     {OS_ERROR_NO_MORE_FILES, "There are no more files."},

@@ -5,9 +5,16 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <set>
+#include <span>
 
 #include "platform/drawing/os_dc_p.h"
+#include "platform/drawing/os_printer.h"
+#include "platform/system/byteorder.h"
+#include "platform/system/os_error.h"
 #include "platform/system/os_resource_qt.h"
 #include "platform/application/os_window.h"
 
@@ -201,22 +208,138 @@ bool os_resource_data(OsResName type, OsResName id, std::string_view& bytes) {
     return os_resource_find(type, id, bytes);
 }
 
+namespace {
+
+// Image resources are checked against what their headers declare before
+// any decoder sizes a picture by them: a header of a few bytes can declare
+// millions of pixels, which the decoders would allocate (and convert)
+// before they find the rows missing.
+
+constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr std::string_view IconSignature("\0\0\1\0", 4);
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+std::string cannot_hold(std::int64_t width, std::int64_t height, std::int64_t bits, std::size_t bytes,
+                        std::string_view data = {}) {
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+           std::to_string(bits) + " bits, which its " + std::to_string(bytes) + " bytes" +
+           (data.empty() ? "" : " of " + std::string(data)) + " cannot hold";
+}
+
+// A PNG picture: its rows, each with its filter byte, are deflated, and
+// deflate packs at most 1032 bytes into one. TOTAL: the resource's bytes.
+std::string png_refusal(std::span<const std::uint8_t> png, std::size_t total) {
+    if (png.size() < 29 || be32(png.data() + 8) != 13 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+        return "is a PNG picture without its header";
+    const std::int64_t width = be32(png.data() + 16), height = be32(png.data() + 20);
+    const int depth = png[24], colour = png[25];
+    const int channels = colour == 0 || colour == 3 ? 1 : colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+    if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+        return "is a PNG picture of a kind the loader does not read";
+    if (width <= 0 || height <= 0) return "declares no picture";
+    const std::int64_t bits = std::int64_t{channels} * depth;
+    const std::int64_t row = 1 + (width * bits + 7) / 8;
+    if (row > 1032 * static_cast<std::int64_t>(png.size()) / height) return cannot_hold(width, height, bits, total);
+    return {};
+}
+
+// A device-independent bitmap, alone (ROWS_AT 0: its rows right after its
+// header and colour table) or in a bitmap file (from byte ROWS_AT of the
+// block on, or after the table when that lies within the header). An
+// icon's bitmap holds its picture and, as many rows again of one bit, its
+// mask; DEFAULT_BITS stands in for a bit count of 0. TOTAL: the resource's
+// bytes.
+std::string dib_refusal(std::span<const std::uint8_t> dib, std::int64_t rows_at, std::size_t total, bool icon,
+                        int default_bits = 0) {
+    osg::DibHeader h;
+    if (!osg::dib_header(dib.data(), dib.size(), h)) return "is a bitmap without its header";
+    const int bits = h.bits == 0 && icon ? default_bits : h.bits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return "is a bitmap of " + std::to_string(bits) + " bits a pixel, which the loader does not read";
+    const std::uint32_t c = h.compression;
+    const bool run_length = (c == 1 && bits == 8) || (c == 2 && bits == 4);
+    if (c != 0 && !run_length && !(c == 3 && (bits == 16 || bits == 32)))
+        return "is a bitmap of a compression the loader does not read";
+    const std::int64_t width = h.width;
+    const std::int64_t height = icon ? std::llabs(h.height) / 2 : std::llabs(h.height);
+    if (width <= 0 || height <= 0) return "declares no picture";
+    if (rows_at < h.header) rows_at = h.header + h.table;
+    const std::int64_t data = std::max<std::int64_t>(static_cast<std::int64_t>(dib.size()) - rows_at, 0);
+    // Run-length data codes at most 255 pixels in two bytes.
+    if (run_length) {
+        if (width > 255 * (data / 2) / height) return cannot_hold(width, height, bits, total, "run-length data");
+        return {};
+    }
+    const std::int64_t row = osg::dib_row_bytes(bits, width) + (icon ? osg::dib_row_bytes(1, width) : 0);
+    if (row > data / height) return cannot_hold(width, height, bits, total);
+    return {};
+}
+
+// An icon file gives its first image: a bitmap without file header, or a
+// PNG picture.
+std::string icon_refusal(std::span<const std::uint8_t> ico) {
+    if (ico.size() < 6 + 16 || le16(ico.data() + 4) == 0) return "is an icon file without images";
+    const std::uint8_t* entry = ico.data() + 6;
+    const std::int64_t at = le32(entry + 12);
+    if (at >= static_cast<std::int64_t>(ico.size())) return "is an icon file whose image lies beyond its end";
+    const std::span<const std::uint8_t> image = ico.subspan(static_cast<std::size_t>(at));
+    if (image.size() >= PngSignature.size() && std::memcmp(image.data(), PngSignature.data(), PngSignature.size()) == 0)
+        return png_refusal(image, ico.size());
+    return dib_refusal(image, 0, ico.size(), true, static_cast<int>(le16(entry + 6)));
+}
+
+// Why BYTES cannot be the picture their header declares (empty when they
+// can be): the resource compiler takes BMP, PNG and ICO files only.
+std::string image_refusal(std::string_view bytes) {
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (bytes.starts_with("BM")) {
+        constexpr std::size_t FileHeader = 14;
+        if (b.size() < FileHeader) return "is a bitmap file without its header";
+        // The file header names where the rows start (0: after the table).
+        return dib_refusal(b.subspan(FileHeader), static_cast<std::int64_t>(le32(b.data() + 10)) - std::int64_t{FileHeader},
+                           b.size(), false);
+    }
+    if (bytes.starts_with(PngSignature)) return png_refusal(b, b.size());
+    if (bytes.starts_with(IconSignature)) return icon_refusal(b);
+    return "is no BMP, PNG or ICO picture";
+}
+
+std::string resource_name(OsResName type, OsResName id) {
+    const std::string kind = type.name.empty() && type.number == OS_RT_BITMAP ? "bitmap"
+                             : type.name.empty() && type.number == OS_RT_ICON ? "icon"
+                                                                                : "image";
+    return kind + " resource " + (id.name.empty() ? std::to_string(id.number) : "\"" + std::string(id.name) + "\"");
+}
+
+// Fails the load with a reason that os_error_reason gives for os_last_error.
+QImage refused(OsResName type, OsResName id, const std::string& why) {
+    os_set_last_error(OS_ERROR_INVALID_DATA);
+    os_error_noted(OS_ERROR_INVALID_DATA, "The " + resource_name(type, id) + " " + why);
+    return {};
+}
+
+}  // namespace
+
 QImage os_resource_qimage(OsResName type, OsResName id) {
     std::string_view bytes;
     if (!os_resource_find(type, id, bytes)) return {};
+    if (const std::string why = image_refusal(bytes); !why.empty()) return refused(type, id, why);
     const auto* const raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (QImage plain = osg::plain_bitmap_file_image(raw, bytes.size()); !plain.isNull()) return plain;
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
-    // The toolkit reads bitmaps and PNG pictures itself: named, they are
-    // read without first loading every image plugin to ask whether it
-    // recognises them (none does).
-    const char* format = nullptr;
-    if (bytes.starts_with("BM")) format = "BMP";
-    else if (bytes.starts_with("\x89PNG\r\n\x1a\n")) format = "PNG";
+    // Named, bitmaps and PNG pictures are read without first loading every
+    // image plugin to ask whether it recognises them (none does); icons
+    // need the plugin, and no other reader is asked.
+    const char* format = bytes.starts_with("BM") ? "BMP" : bytes.starts_with(PngSignature) ? "PNG" : "ICO";
     QImageReader reader(&buffer, format);
-    if (format) reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) return refused(type, id, "cannot be decoded");
+    return image;
 }
 
 namespace {
@@ -248,10 +371,11 @@ void map_colour_table(QImage& img, std::uint32_t flags) {
 
 bool os_resource_image(OsResName type, OsResName id, OsImage& image, std::uint32_t flags) {
     image = OsImage{};
-    QImage decoded = os_resource_qimage(type, id);
-    if (decoded.isNull()) return false;
-    if (flags & (OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT)) map_colour_table(decoded, flags);
-    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    QImage argb = os_resource_qimage(type, id);
+    if (argb.isNull()) return false;
+    if (flags & (OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT)) map_colour_table(argb, flags);
+    // In place: the decoded picture is not kept beside its copy.
+    argb.convertTo(QImage::Format_ARGB32);
     image.width = argb.width();
     image.height = argb.height();
     image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));

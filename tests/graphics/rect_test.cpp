@@ -462,19 +462,21 @@ TEST_F(Rectangles, DiagonalHatchNearTheWindowIsDrawnAsBefore) {
 }
 
 // Diagonal hatch of rectangles reaching far beyond the window, in every
-// direction, only across x or only across y, on the whole drawable and in a
-// small drawing area: the window gets the lines of the same rectangle
-// reaching about 10 units beyond it. On the screen a line's place in the
+// direction, only across x, only across y, only to the left or only to the
+// right, on the whole drawable and in a small drawing area: the window gets
+// the lines of the same rectangle reaching about 10 units beyond it. On the screen a line's place in the
 // window follows from the left edge's remainder by the spacing of 7 units,
 // so that rectangle's left edge has the far one's remainder; up to 10^10
 // units away the lines are the same, beyond that (where double precision no
 // longer holds the rectangle's width to a unit) as many within 2. On the
 // hardcopy side, with a spacing of 299.99 / 40 units, the lines are as many
 // within 2 and lie one spacing apart. (At 3 * 10^7 units single-precision
-// steps of 7 are rounded, at 3 * 10^8 they are lost.)
+// steps of 7 are rounded, at 3 * 10^8 they are lost; a rectangle reaching
+// 5 * 10^18 units to the left only once lost the lines whose heights at its
+// left edge and over its width cancel.)
 TEST_F(Rectangles, DiagonalHatchReachingFarBeyondTheWindowHatchesTheWindow) {
     const HangGuard guard(60);
-    enum Reach { EveryWay, AcrossX, AcrossY };
+    enum Reach { EveryWay, AcrossX, AcrossY, ToTheLeft, ToTheRight };
     struct Pattern {
         int style, angle;
     };
@@ -502,12 +504,14 @@ TEST_F(Rectangles, DiagonalHatchReachingFarBeyondTheWindowHatchesTheWindow) {
         const double wx2 = std::ceil(gstate.wx2), wy2 = std::ceil(gstate.wy2);
         for (const int side : {ScreenSide, HardcopySide}) {
             for (const Pattern& p : patterns) {
-                for (const Reach reach : {EveryWay, AcrossX, AcrossY}) {
-                    for (const double far : {3e7, 1.3e8, 3e8, 1e10, 1e30}) {
-                        const bool far_x = reach != AcrossY, far_y = reach != AcrossX;
-                        const float x1 = static_cast<float>(far_x ? wx1 - far : wx1 - 10.0);
+                for (const Reach reach : {EveryWay, AcrossX, AcrossY, ToTheLeft, ToTheRight}) {
+                    for (const double far : {3e7, 1.3e8, 3e8, 1e10, 3e17, 5e18, 1e20, 1e30, 3e38}) {
+                        const bool far_left = reach == EveryWay || reach == AcrossX || reach == ToTheLeft;
+                        const bool far_right = reach == EveryWay || reach == AcrossX || reach == ToTheRight;
+                        const bool far_y = reach == EveryWay || reach == AcrossY;
+                        const float x1 = static_cast<float>(far_left ? wx1 - far : wx1 - 10.0);
                         const float y1 = static_cast<float>(far_y ? wy1 - far : wy1 - 10.0);
-                        const float x2 = static_cast<float>(far_x ? wx2 + far : wx2 + 10.0);
+                        const float x2 = static_cast<float>(far_right ? wx2 + far : wx2 + 10.0);
                         const float y2 = static_cast<float>(far_y ? wy2 + far : wy2 + 10.0);
                         // About 10 units beyond, the left edge with the far one's remainder by 7.
                         const double behind = std::fmod(wx1 - 10.0 - x1, 7.0);
@@ -577,10 +581,11 @@ protected:
 };
 
 // On the screen a diagonal hatch of a rectangle reaching far beyond the
-// window, in every direction, only across x or only across y, colours the
-// window's pixels as the same rectangle reaching 10 to 16 units beyond it,
-// whose left edge has the far one's remainder by the spacing of 7 units (3 *
-// 10^7, 3 * 10^8 and 10^10 are 2, 6 and 4 more than multiples of 7).
+// window, in every direction, only across x, only across y, only to the
+// left or only to the right, colours the window's pixels as the same
+// rectangle reaching 10 to 16 units beyond it, whose edges have the far
+// ones' remainders by the spacing of 7 units (3 * 10^7, 3 * 10^8 and 10^10
+// are 2, 6 and 4 more than multiples of 7).
 TEST_F(RectanglePixels, DiagonalHatchReachingFarBeyondTheWindowColoursTheWindowAsANearOne) {
     struct Case {
         float far, near;
@@ -597,6 +602,8 @@ TEST_F(RectanglePixels, DiagonalHatchReachingFarBeyondTheWindowColoursTheWindowA
             EXPECT_TRUE(drawn(-c.far, -c.far, 400.0f + c.far, 300.0f + c.far) == want) << "every way";
             EXPECT_TRUE(drawn(-c.far, -c.near, 400.0f + c.far, 300.0f + c.near) == want) << "across x";
             EXPECT_TRUE(drawn(-c.near, -c.far, 400.0f + c.near, 300.0f + c.far) == want) << "across y";
+            EXPECT_TRUE(drawn(-c.far, -c.near, 400.0f + c.near, 300.0f + c.near) == want) << "to the left";
+            EXPECT_TRUE(drawn(-c.near, -c.near, 400.0f + c.far, 300.0f + c.near) == want) << "to the right";
         }
     }
 }

@@ -1,6 +1,8 @@
 // The image-file driver from start to stop: every format and depth written
 // through the hardcopy front end and read back by the image programs and by
 // the library's own reader.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 
@@ -308,4 +310,66 @@ TEST_F(ImageDriver, DefaultsAndFailedOutput) {
     EXPECT_FALSE(reports().empty());
 }
 
+// A solid polygon reaching far beyond the page, written by the image-file
+// driver and read back, colours the page as the same polygon 10^9 units
+// away does, however far it reaches (up to the largest single-precision
+// number), and as one 1000 units away, within the reach where polygons are
+// scanned as they are. The diagonal: a triangle whose side y = x runs
+// through the page's centre, colouring the half above it (once 59,850
+// pixels at 10^7 units, 52,350 at 10^9 and none from 10^20 on: its
+// corners taken to single-precision device units lost the page's origin,
+// and the crossings stepped from a corner that far away lost the page).
+// Every way: a polygon crossing itself, reaching far to every side, whose
+// part in the page lies left of the line x = 400.5 (its side y = x passes
+// left of the page).
+TEST_F(ImageDriver, SolidFillReachingFarBeyondThePageColoursItsPartOfThePage) {
+    struct Shape {
+        const char* name;
+        std::array<float, 4> units;  // x1, y1, x2, y2 of the page
+        long coloured;               // pixels
+        int n;
+        std::array<float, 4> x, y;
+    };
+    auto shapes = [](float f) {
+        return std::array<Shape, 2>{
+            Shape{"diagonal", {-200.0f, -150.0f, 200.0f, 150.0f}, 60150, 3, {-f, f, -f, 0.0f}, {-f, f, f, 0.0f}},
+            Shape{"every way", {200.0f, -150.0f, 600.0f, 150.0f}, 201 * H, 4, {-f, 400.5f, 400.5f, f}, {-f, -f, f, f}}};
+    };
+    auto picture = [&](const Shape& shape, float far) {
+        const std::string file = dir.file("far.png");
+        select(8, 3);
+        igrhardcopy(file);
+        IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+        IGrUnits(shape.units[0], shape.units[1], shape.units[2], shape.units[3]);
+        igrfillpattern(4);
+        IGrColourN(Ink);
+        IGrPolygonComplex(shape.x.data(), shape.y.data(), shape.n);
+        igrhardcopy("S");
+        EXPECT_EQ(infoerror(1), 0) << shape.name << " " << far;
+        return our_pixels(file, W, H);
+    };
+    const std::int32_t paper = 0xFFFFFF;
+    auto coloured = [&](const std::vector<std::int32_t>& px) {
+        return std::count_if(px.begin(), px.end(), [&](std::int32_t p) { return p != paper; });
+    };
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Shape reference = shapes(1e9f)[k];
+        SCOPED_TRACE(reference.name);
+        const std::vector<std::int32_t> want = picture(reference, 1e9f);
+        ASSERT_EQ(want.size(), static_cast<std::size_t>(W * H));
+        EXPECT_EQ(coloured(want), reference.coloured);
+        // The page's top left corner is coloured, its bottom right one not.
+        EXPECT_NE(want[0], paper);
+        EXPECT_EQ(want.back(), paper);
+        for (const float far : {1e3f, 1e7f, 1e20f, 1e30f, 3e38f}) {
+            const std::vector<std::int32_t> got = picture(shapes(far)[k], far);
+            ASSERT_EQ(got.size(), want.size());
+            long differ = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+            EXPECT_EQ(differ, 0) << "far " << far << ": " << coloured(got) << " pixels coloured";
+        }
+    }
+}
+
 }  // namespace
+

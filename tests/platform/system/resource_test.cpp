@@ -2,10 +2,12 @@
 // reads back as written; faulty scripts are refused by the compiler.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/application/os_constants.h"
+#include "platform/drawing/os_printer.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_process.h"
@@ -136,68 +138,101 @@ TEST(OsResource, BitmapsAndIcons) {
     EXPECT_EQ(img.pixels, ico);
 }
 
+namespace {
+
+void put_le(std::string& b, std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// The headers of a bitmap file (an information header of 40 bytes) and its
+// colour table of TABLE entries (entry i is i * 0x010203), DATA bytes of
+// zeros after them for the rows.
+std::string bitmap_file(std::int32_t width, std::int32_t height, int bits, std::uint32_t table, std::size_t data,
+                        std::uint32_t compression = 0) {
+    const std::size_t offset = 54 + 4 * std::size_t{table};
+    std::string b(offset + data, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put_le(b, 2, static_cast<std::uint32_t>(b.size()), 4);
+    put_le(b, 10, static_cast<std::uint32_t>(offset), 4);
+    put_le(b, 14, 40, 4);
+    put_le(b, 18, static_cast<std::uint32_t>(width), 4);
+    put_le(b, 22, static_cast<std::uint32_t>(height), 4);
+    put_le(b, 26, 1, 2);
+    put_le(b, 28, static_cast<std::uint32_t>(bits), 2);
+    put_le(b, 30, compression, 4);
+    put_le(b, 46, table, 4);
+    for (std::uint32_t i = 0; i < table; ++i) put_le(b, 54 + 4 * i, i * 0x010203u & 0xFFFFFFu, 4);
+    return b;
+}
+
+// Registers FILES as resources of TYPE, numbered from FIRST on; the bytes
+// stay for the rest of the run.
+void register_images(int type, int first, std::vector<std::string> files) {
+    // Deques: the loader keeps the addresses of bundles and entries.
+    static std::deque<std::vector<std::string>> kept;
+    static std::deque<std::vector<OsResourceEntry>> entries;
+    static std::deque<OsResourceBundle> bundles;
+    kept.push_back(std::move(files));
+    entries.emplace_back();
+    for (std::size_t i = 0; i < kept.back().size(); ++i)
+        entries.back().push_back({type, nullptr, first + static_cast<int>(i), nullptr,
+                                  reinterpret_cast<const unsigned char*>(kept.back()[i].data()), kept.back()[i].size()});
+    bundles.push_back({"images", entries.back().data(), entries.back().size()});
+    os_resource_register(bundles.back());
+}
+
+}  // namespace
+
 // Bitmap files of the forms the program's resources use (24 bits, rows
 // bottom-up or top-down, each row padded to four bytes) and of others (a
-// colour table, 8 and 32 bits) read to the pixels they hold, whichever reader
-// takes them; one cut short is still read, as far as the toolkit can.
+// colour table, 8 and 32 bits, run-length coded) read to the pixels they
+// hold, whichever reader takes them.
 TEST(OsResource, BitmapFilesOfEveryLayoutReadToTheirPixels) {
     struct Case {
         int width, height;
         int bits;
         bool top_down;
         std::uint32_t table;  // colour table entries (8 bits: 256)
-        std::size_t cut;      // bytes taken off the end (its pixels are not checked)
     };
     const std::vector<Case> cases{
-        {1, 1, 24, false, 0, 0}, {2, 3, 24, false, 0, 0}, {3, 2, 24, false, 0, 0}, {4, 1, 24, false, 0, 0},
-        {5, 4, 24, false, 0, 0}, {3, 3, 24, true, 0, 0},  {3, 2, 24, false, 2, 0}, {3, 2, 32, false, 0, 0},
-        {5, 3, 8, false, 256, 0}, {3, 2, 24, false, 0, 5},
-    };
-    auto put = [](std::string& b, std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+        {1, 1, 24, false, 0}, {2, 3, 24, false, 0}, {3, 2, 24, false, 0}, {4, 1, 24, false, 0},
+        {5, 4, 24, false, 0}, {3, 3, 24, true, 0},  {3, 2, 24, false, 2}, {3, 2, 32, false, 0},
+        {5, 3, 8, false, 256},
     };
     auto colour = [](int x, int y) { return (static_cast<std::uint32_t>(x) * 0x3B2A19u + static_cast<std::uint32_t>(y) * 0x17E5D3u) & 0xFFFFFFu; };
-    static std::vector<std::string> files;
-    static std::vector<OsResourceEntry> entries;
-    if (files.empty()) {
-    for (const Case& c : cases) {
-        const std::size_t row = static_cast<std::size_t>((c.width * c.bits + 31) / 32 * 4);
-        const std::size_t offset = 54 + 4 * c.table;
-        std::string b(offset + row * static_cast<std::size_t>(c.height), '\0');
-        b[0] = 'B';
-        b[1] = 'M';
-        put(b, 2, static_cast<std::uint32_t>(b.size()), 4);
-        put(b, 10, static_cast<std::uint32_t>(offset), 4);
-        put(b, 14, 40, 4);
-        put(b, 18, static_cast<std::uint32_t>(c.width), 4);
-        put(b, 22, static_cast<std::uint32_t>(c.top_down ? -c.height : c.height), 4);
-        put(b, 26, 1, 2);
-        put(b, 28, static_cast<std::uint32_t>(c.bits), 2);
-        put(b, 46, c.table, 4);
-        for (std::uint32_t i = 0; i < c.table; ++i) put(b, 54 + 4 * i, i * 0x010203u & 0xFFFFFFu, 4);
-        for (int y = 0; y < c.height; ++y) {
-            const std::size_t at = offset + row * static_cast<std::size_t>(c.top_down ? y : c.height - 1 - y);
-            for (int x = 0; x < c.width; ++x) {
-                if (c.bits == 8) b[at + static_cast<std::size_t>(x)] = static_cast<char>(x * 37 + y * 11);
-                else put(b, at + static_cast<std::size_t>(x * c.bits / 8), colour(x, y), 3);
+    static const bool registered = [&] {
+        std::vector<std::string> files;
+        for (const Case& c : cases) {
+            const std::size_t row = static_cast<std::size_t>((c.width * c.bits + 31) / 32 * 4);
+            std::string b = bitmap_file(c.width, c.top_down ? -c.height : c.height, c.bits, c.table,
+                                        row * static_cast<std::size_t>(c.height));
+            const std::size_t offset = 54 + 4 * c.table;
+            for (int y = 0; y < c.height; ++y) {
+                const std::size_t at = offset + row * static_cast<std::size_t>(c.top_down ? y : c.height - 1 - y);
+                for (int x = 0; x < c.width; ++x) {
+                    if (c.bits == 8) b[at + static_cast<std::size_t>(x)] = static_cast<char>(x * 37 + y * 11);
+                    else put_le(b, at + static_cast<std::size_t>(x * c.bits / 8), colour(x, y), 3);
+                }
             }
+            files.push_back(std::move(b));
         }
-        b.resize(b.size() - c.cut);
-        files.push_back(std::move(b));
-    }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        entries.push_back({OS_RT_BITMAP, nullptr, 9700 + static_cast<int>(i), nullptr,
-                           reinterpret_cast<const unsigned char*>(files[i].data()), files[i].size()});
-    static const OsResourceBundle bundle{"bitmap layouts", entries.data(), entries.size()};
-    os_resource_register(bundle);
-    }
+        // 4 x 2 pixels of 8 bits run-length coded: the bottom row a run of
+        // four of entry 1, the top row the entries 0, 1, 2, 1 as they stand.
+        std::string rle = bitmap_file(4, 2, 8, 3, 0, 1);
+        rle += std::string("\x04\x01\x00\x00\x00\x04\x00\x01\x02\x01\x00\x01", 12);
+        put_le(rle, 2, static_cast<std::uint32_t>(rle.size()), 4);
+        files.push_back(std::move(rle));
+        register_images(OS_RT_BITMAP, 9700, std::move(files));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         OsImage img;
         ASSERT_TRUE(os_resource_image(OS_RT_BITMAP, 9700 + static_cast<int>(i), img)) << "case " << i;
         ASSERT_EQ(img.width, c.width);
         ASSERT_EQ(img.height, c.height);
-        if (c.cut > 0) continue;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const std::uint32_t index = static_cast<std::uint8_t>(x * 37 + y * 11);
@@ -206,6 +241,123 @@ TEST(OsResource, BitmapFilesOfEveryLayoutReadToTheirPixels) {
                     << "case " << i << " at " << x << "," << y;
             }
     }
+    OsImage img;
+    ASSERT_TRUE(os_resource_image(OS_RT_BITMAP, 9700 + static_cast<int>(cases.size()), img)) << "run-length";
+    const std::vector<std::uint32_t> rle = {0xFF000000, 0xFF010203, 0xFF020406, 0xFF010203,
+                                            0xFF010203, 0xFF010203, 0xFF010203, 0xFF010203};
+    EXPECT_EQ(img.width, 4);
+    EXPECT_EQ(img.pixels, rle);
+}
+
+// Image resources whose headers declare more pixels than their bytes can
+// hold (millions of pixels in a few bytes: every decoder would size the
+// picture by the header first) or that are no BMP, PNG or ICO picture are
+// refused before they are decoded, with the reason as the last error; a
+// small bitmap beside them still loads with its pixels.
+TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
+    struct Case {
+        const char* name;
+        int type;
+        std::string bytes;
+        const char* reason;  // a part of the reason given
+    };
+    // A PNG picture's signature and header (CRC not checked before the
+    // size), and deflated data of a few bytes.
+    auto png = [](std::uint32_t width, std::uint32_t height, int depth, int colour) {
+        std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (const std::uint32_t v : {width, height})
+            for (int s = 24; s >= 0; s -= 8) b += static_cast<char>(v >> s);
+        b += {static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0, 0, 0, 0, 0};
+        b += std::string("\0\0\0\x0aIDATx\x9c\x63\x60\x00\x00\x00\x02\x00\x01\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82", 34);
+        return b;
+    };
+    // An icon file of one image: a bitmap of WIDTH x 2 HEIGHT at 32 bits
+    // (its picture and its mask) and DATA bytes of rows.
+    auto icon = [](std::uint32_t width, std::uint32_t height, std::size_t data) {
+        std::string b(6 + 16 + 40 + data, '\0');
+        put_le(b, 2, 1, 2);
+        put_le(b, 4, 1, 2);
+        put_le(b, 6 + 4, 1, 2);
+        put_le(b, 6 + 6, 32, 2);
+        put_le(b, 6 + 8, static_cast<std::uint32_t>(40 + data), 4);
+        put_le(b, 6 + 12, 22, 4);
+        put_le(b, 22, 40, 4);
+        put_le(b, 26, width, 4);
+        put_le(b, 30, 2 * height, 4);
+        put_le(b, 34, 1, 2);
+        put_le(b, 36, 32, 2);
+        return b;
+    };
+    std::string cut = bitmap_file(3, 2, 24, 0, 24);
+    cut.resize(cut.size() - 5);
+    // Core header (12 bytes, 16-bit sizes) of 65535 x 65535 pixels of one bit.
+    std::string core(14 + 12 + 6 + 4, '\0');
+    core[0] = 'B', core[1] = 'M';
+    put_le(core, 10, 14 + 12 + 6, 4);
+    put_le(core, 14, 12, 4);
+    put_le(core, 18, 65535, 2);
+    put_le(core, 20, 65535, 2);
+    put_le(core, 22, 1, 2);
+    put_le(core, 24, 1, 2);
+    const std::vector<Case> cases{
+        // As found: 59 bytes declaring 16,580,609 x 1 pixels of 24 bits.
+        {"24 bits", OS_RT_BITMAP,
+         std::string("BM:\0\0\0\0\0\0\0006\0\0\0(\0\0\0\1\0\xfd\0\1\0\0\0\1\0\x18\0\0\0\0\0\4\0\0\0\0\0\0\0\0\0\0\0\0\xb8"
+                     "\0\0\0\0\0\0\0\0\0\xff\0", 59),
+         "declares 16580609 x 1 pixels of 24 bits, which its 59 bytes cannot hold"},
+        // 92 bytes: 16384 x 1024 pixels of 8 bits through a table of two colours.
+        {"8 bits", OS_RT_BITMAP, bitmap_file(16384, 1024, 8, 2, 30),
+         "declares 16384 x 1024 pixels of 8 bits, which its 92 bytes cannot hold"},
+        {"cut short", OS_RT_BITMAP, cut, "declares 3 x 2 pixels of 24 bits, which its 73 bytes cannot hold"},
+        {"core header", OS_RT_BITMAP, core, "declares 65535 x 65535 pixels of 1 bits"},
+        {"run-length", OS_RT_BITMAP, bitmap_file(4096, 4096, 8, 2, 64, 1), "of run-length data cannot hold"},
+        {"PNG", OS_RT_BITMAP, png(100000, 100000, 8, 6), "declares 100000 x 100000 pixels of 32 bits"},
+        {"icon", OS_RT_ICON, icon(30000, 30000, 64), "declares 30000 x 30000 pixels of 32 bits"},
+        {"icon of a PNG picture", OS_RT_ICON,
+         [&] {
+             std::string b = icon(0, 0, 0).substr(0, 22) + png(50000, 50000, 1, 0);
+             put_le(b, 6 + 8, static_cast<std::uint32_t>(b.size() - 22), 4);
+             return b;
+         }(),
+         "declares 50000 x 50000 pixels of 1 bits"},
+        {"no such format", OS_RT_BITMAP, "P6\n99999 99999\n255\n", "is no BMP, PNG or ICO picture"},
+        {"compression", OS_RT_BITMAP, bitmap_file(4, 4, 24, 0, 64, 4), "of a compression the loader does not read"},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 59u);
+    ASSERT_EQ(cases[1].bytes.size(), 92u);
+    static bool registered = false;
+    if (!registered) {
+        std::vector<std::string> bitmaps, icons;
+        for (const Case& c : cases) (c.type == OS_RT_ICON ? icons : bitmaps).push_back(c.bytes);
+        bitmaps.push_back(bitmap_file(2, 1, 24, 0, 8));
+        put_le(bitmaps.back(), 54, 0x0000FF, 3);
+        put_le(bitmaps.back(), 57, 0x00FF00, 3);
+        register_images(OS_RT_BITMAP, 9800, std::move(bitmaps));
+        register_images(OS_RT_ICON, 9900, std::move(icons));
+        registered = true;
+    }
+    int bitmap = 9800, icon_id = 9900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = c.type == OS_RT_ICON ? icon_id++ : bitmap++;
+        OsImage img;
+        img.width = 5;
+        os_set_last_error(OS_OK);
+        EXPECT_FALSE(os_resource_image(c.type, id, img));
+        EXPECT_EQ(img.width, 0);
+        EXPECT_TRUE(img.pixels.empty());
+        EXPECT_EQ(os_last_error(), OS_ERROR_INVALID_DATA);
+        const std::string reason = os_error_reason(OS_ERROR_INVALID_DATA);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_NE(reason.find((c.type == OS_RT_ICON ? "icon resource " : "bitmap resource ") + std::to_string(id)),
+                  std::string::npos)
+            << reason;
+    }
+    OsImage img;
+    ASSERT_TRUE(os_resource_image(OS_RT_BITMAP, bitmap, img));
+    EXPECT_EQ(img.width, 2);
+    EXPECT_EQ(img.height, 1);
+    EXPECT_EQ(img.pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0xFF00FF00}));
 }
 
 TEST(OsResource, MissingResourcesAreReportedMissing) {
