@@ -1,7 +1,8 @@
 // The editor window and the grid window as a person uses them: keys and
 // clicks given as the toolkit's own events to the real windows
-// (platform/testinput), taken through the library's message fetch: where
-// keys and the activation go with several top-level windows open.
+// (platform/testinput), taken through the library's message fetch. The
+// editor's Ctrl keys, and where keys and the activation go with several
+// top-level windows open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,122 @@ protected:
 
     std::int32_t editor = 0;
 };
+
+constexpr std::uint32_t Ctrl = OS_IN_CONTROL, Shift = OS_IN_SHIFT;
+
+// What each Ctrl key of the editor does, typed into "one two three" and
+// "four five" (two lines; a line break is one position): the Edit menu's
+// keys as its items do, and the moves by word and to the ends of the text,
+// with Shift extending the selection.
+struct CtrlKeyCase {
+    const char* name;
+    std::int32_t flags;          // the editor's options
+    std::int32_t from, to;       // the selection before
+    const char* clipboard_before;
+    const char* typed;           // typed before the keys
+    std::vector<Key> keys;
+    const char* text;            // the text after
+    std::int32_t sel_min, sel_max;
+    const char* clipboard;       // what the clipboard holds after
+};
+
+void PrintTo(const CtrlKeyCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string Text = "one two three\rfour five";
+constexpr std::int32_t End = 23;
+
+class EditorCtrlKeyTest : public EditorPersonTest, public ::testing::WithParamInterface<CtrlKeyCase> {};
+
+TEST_P(EditorCtrlKeyTest, DoesWhatItsMenuItemDoes) {
+    const CtrlKeyCase& c = GetParam();
+    ASSERT_EQ(open_editor(c.flags), 0);
+    std::int32_t status = 0;
+    yyeditputtext(status, "one two three\r\nfour five");
+    yyeditclearundo();
+    ASSERT_EQ(text(), Text);
+    put_clipboard(c.clipboard_before);
+    // The person works in the editor: it has the keyboard.
+    os_user_click_window(ed().hRichEdit);
+    loop();
+    ASSERT_EQ(os_get_focus(), ed().hRichEdit);
+    select(c.from, c.to);
+    os_user_type(c.typed);
+    loop();
+    press(c.keys);
+    EXPECT_EQ(text(), c.text);
+    const OsCharRange s = selection();
+    EXPECT_EQ(s.cpMin, c.sel_min);
+    EXPECT_EQ(s.cpMax, c.sel_max);
+    EXPECT_EQ(clipboard(), c.clipboard);
+}
+
+const std::string TextX = "X" + Text;
+
+INSTANTIATE_TEST_SUITE_P(
+    , EditorCtrlKeyTest,
+    ::testing::Values(
+        CtrlKeyCase{"CtrlA_SelectsAll", 0, 4, 4, "", "", {{'A', Ctrl}}, Text.c_str(), 0, End, ""},
+        CtrlKeyCase{"CtrlC_Copies", 0, 4, 7, "", "", {{'C', Ctrl}}, Text.c_str(), 4, 7, "two"},
+        CtrlKeyCase{"CtrlX_Cuts", 0, 4, 8, "", "", {{'X', Ctrl}}, "one three\rfour five", 4, 4, "two "},
+        CtrlKeyCase{"CtrlV_Pastes", 0, 4, 8, "ten ", "", {{'V', Ctrl}}, "one ten three\rfour five", 8, 8, "ten "},
+        CtrlKeyCase{"CtrlZ_Undoes", 0, 0, 0, "", "X", {{'Z', Ctrl}}, Text.c_str(), 0, 0, ""},
+        CtrlKeyCase{"CtrlY_Redoes", 0, 0, 0, "", "X", {{'Z', Ctrl}, {'Y', Ctrl}}, TextX.c_str(), 1, 1, ""},
+        CtrlKeyCase{"CtrlZ_TypesNothingWithoutAChange", 0, 5, 5, "", "", {{'Z', Ctrl}}, Text.c_str(), 5, 5, ""},
+        CtrlKeyCase{"CtrlRight_GoesByWords", 0, 0, 0, "", "", {{OS_VK_RIGHT, Ctrl}, {OS_VK_RIGHT, Ctrl}}, Text.c_str(), 8, 8, ""},
+        CtrlKeyCase{"CtrlLeft_GoesByWords", 0, 11, 11, "", "", {{OS_VK_LEFT, Ctrl}, {OS_VK_LEFT, Ctrl}}, Text.c_str(), 4, 4, ""},
+        CtrlKeyCase{"CtrlRight_CrossesTheLineBreak", 0, 10, 10, "", "", {{OS_VK_RIGHT, Ctrl}, {OS_VK_RIGHT, Ctrl}}, Text.c_str(), 14, 14, ""},
+        CtrlKeyCase{"CtrlHome_GoesToTheStart", 0, 20, 20, "", "", {{OS_VK_HOME, Ctrl}}, Text.c_str(), 0, 0, ""},
+        CtrlKeyCase{"CtrlEnd_GoesToTheEnd", 0, 5, 5, "", "", {{OS_VK_END, Ctrl}}, Text.c_str(), End, End, ""},
+        CtrlKeyCase{"HomeAndEnd_StayInTheLine", 0, 20, 20, "", "", {{OS_VK_HOME, 0}}, Text.c_str(), 14, 14, ""},
+        CtrlKeyCase{"End_StaysInTheLine", 0, 5, 5, "", "", {{OS_VK_END, 0}}, Text.c_str(), 13, 13, ""},
+        CtrlKeyCase{"CtrlShiftRight_ExtendsByWords", 0, 0, 0, "", "", {{OS_VK_RIGHT, Ctrl | Shift}, {OS_VK_RIGHT, Ctrl | Shift}}, Text.c_str(), 0, 8, ""},
+        CtrlKeyCase{"CtrlShiftLeft_ExtendsByWords", 0, 8, 8, "", "", {{OS_VK_LEFT, Ctrl | Shift}}, Text.c_str(), 4, 8, ""},
+        CtrlKeyCase{"CtrlShiftEnd_ExtendsToTheEnd", 0, 4, 4, "", "", {{OS_VK_END, Ctrl | Shift}}, Text.c_str(), 4, End, ""},
+        CtrlKeyCase{"CtrlShiftHome_ExtendsToTheStart", 0, 16, 16, "", "", {{OS_VK_HOME, Ctrl | Shift}}, Text.c_str(), 0, 16, ""},
+        // A read-only text: Copy and Select All only.
+        CtrlKeyCase{"ReadOnlyCtrlC_Copies", EWF_READONLY, 4, 7, "", "", {{'C', Ctrl}}, Text.c_str(), 4, 7, "two"},
+        CtrlKeyCase{"ReadOnlyCtrlX_NeitherCutsNorCopies", EWF_READONLY, 4, 7, "", "", {{'X', Ctrl}}, Text.c_str(), 4, 7, ""},
+        CtrlKeyCase{"ReadOnlyCtrlV_PastesNothing", EWF_READONLY, 4, 7, "ten", "", {{'V', Ctrl}}, Text.c_str(), 4, 7, "ten"},
+        CtrlKeyCase{"ReadOnlyCtrlA_SelectsAll", EWF_READONLY, 4, 4, "", "", {{'A', Ctrl}}, Text.c_str(), 0, End, ""}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Each key and its Edit menu item leave the same text, selection and clipboard.
+TEST_F(EditorPersonTest, EachCtrlKeyEqualsItsMenuItem) {
+    ASSERT_EQ(open_editor(), 0);
+    os_user_click_window(ed().hRichEdit);
+    loop();
+    struct Pair {
+        std::int32_t command;
+        char key;
+    } const pairs[] = {{32126, 'A'}, {32123, 'C'}, {32122, 'X'}, {32124, 'V'}, {32121, 'Z'}, {32127, 'Y'}};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.key);
+        std::string after[2];
+        OsCharRange sel[2];
+        std::string clip[2];
+        for (int by_key = 0; by_key < 2; ++by_key) {
+            std::int32_t status = 0;
+            yyeditputtext(status, "one two three");
+            yyeditclearundo();
+            put_clipboard("ten ");
+            select(4, 8);
+            os_user_type("w");  // one change to undo and redo
+            loop();
+            select(1, 3);
+            if (p.key == 'Y') press({{'Z', Ctrl}});
+            if (by_key) press({{p.key, Ctrl}});
+            else os_send_message(editor_frame(), OSM_COMMAND, static_cast<std::uintptr_t>(p.command), 0);
+            loop();
+            after[by_key] = text();
+            sel[by_key] = selection();
+            clip[by_key] = clipboard();
+        }
+        EXPECT_EQ(after[1], after[0]);
+        EXPECT_EQ(sel[1].cpMin, sel[0].cpMin);
+        EXPECT_EQ(sel[1].cpMax, sel[0].cpMax);
+        EXPECT_EQ(clip[1], clip[0]);
+    }
+}
 
 // Two windows activated by the window manager before the program hears of
 // either (two windows shown one after the other): the program takes both
