@@ -1,8 +1,8 @@
 // The editor window and the grid window as a person uses them: keys and
 // clicks given as the toolkit's own events to the real windows
 // (platform/testinput), taken through the library's message fetch. The
-// editor's Ctrl keys, and where keys and the activation go with several
-// top-level windows open.
+// editor's Ctrl keys, its find dialog's focus and Escape, and where keys
+// and the activation go with several top-level windows open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,6 +218,88 @@ TEST_F(EditorPersonTest, EachCtrlKeyEqualsItsMenuItem) {
         EXPECT_EQ(sel[1].cpMax, sel[0].cpMax);
         EXPECT_EQ(clip[1], clip[0]);
     }
+}
+
+// Ctrl+F opens the find dialog with the keyboard in "Find what": the text
+// typed next is searched for; Return finds it and Escape closes the dialog,
+// whichever of its controls holds the focus, also after a Find Next. An
+// editor inside the root window (whose dialog has the editor's hook) and
+// one of its own alike.
+class EditorFindDialogTest : public EditorPersonTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorFindDialogTest, TakesTheKeysAndEscapeClosesIt) {
+    ASSERT_EQ(open_editor(0, GetParam()), 0);
+    EXPECT_EQ((os_get_style(editor_frame()) & OS_WS_CHILD) != 0, GetParam());
+    os_user_click_window(ed().hRichEdit);
+    loop();
+    os_user_type("one two one two");
+    loop();
+    const std::vector<std::int32_t> controls = {OS_FIND_EDIT, OS_FIND_WHOLEWORD, OS_FIND_MATCHCASE, OS_FIND_UP,
+                                                OS_FIND_DOWN, OS_FIND_NEXT};
+    for (std::int32_t id : controls) {
+        SCOPED_TRACE(id);
+        select(0, 0);
+        press({{'F', Ctrl}});
+        const OsHandle dlg = ed().hFindDialog;
+        ASSERT_NE(dlg, 0);
+        EXPECT_EQ(os_get_active_window(), dlg);
+        const OsHandle what = os_get_dlg_item(dlg, OS_FIND_EDIT);
+        EXPECT_EQ(os_get_focus(), what);
+        // The text typed at once goes into "Find what" (the last search's text is selected there).
+        os_user_type("two");
+        loop();
+        EXPECT_EQ(os_get_window_text(what), "two");
+        press({{OS_VK_RETURN, 0}});
+        EXPECT_EQ(selection().cpMin, 4);
+        EXPECT_EQ(selection().cpMax, 7);
+        // A click on the control (Find Next finds the next match), then Escape.
+        os_user_click_window(os_get_dlg_item(dlg, id));
+        loop();
+        EXPECT_EQ(os_get_focus(), os_get_dlg_item(dlg, id));
+        if (id == OS_FIND_NEXT) {
+            EXPECT_EQ(selection().cpMin, 12);
+        }
+        press({{OS_VK_ESCAPE, 0}});
+        EXPECT_FALSE(os_is_window(dlg));
+        EXPECT_EQ(ed().hFindDialog, 0);
+        // Up was chosen on the way: down again for the next round.
+        ed().FindReplace.flags |= FR_DOWN;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(text(), "one two one two");
+    // The keyboard is back in the text.
+    os_user_type("!");
+    loop();
+    EXPECT_EQ(text(), "one two one !");  // over the last match found
+}
+
+INSTANTIATE_TEST_SUITE_P(, EditorFindDialogTest, ::testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "InsideTheRootWindow" : "OfItsOwn"); });
+
+// The find dialog left for the editor and activated again (by the window
+// manager, as a click on its frame does) has the keys in the control it had.
+TEST_F(EditorPersonTest, FindDialogActivatedAgainHasTheKeysWhereItHadThem) {
+    ASSERT_EQ(open_editor(), 0);
+    os_user_click_window(ed().hRichEdit);
+    loop();
+    press({{'F', Ctrl}});
+    const OsHandle dlg = ed().hFindDialog;
+    ASSERT_NE(dlg, 0);
+    os_user_type("on");
+    loop();
+    os_user_activate(editor_frame());
+    loop();
+    EXPECT_EQ(os_get_focus(), ed().hRichEdit);
+    os_user_type("x");
+    loop();
+    EXPECT_EQ(text(), "x");
+    os_user_activate(dlg);
+    loop();
+    EXPECT_EQ(os_get_focus(), os_get_dlg_item(dlg, OS_FIND_EDIT));
+    os_user_type("e");
+    loop();
+    EXPECT_EQ(os_get_window_text(os_get_dlg_item(dlg, OS_FIND_EDIT)), "one");
+    EXPECT_EQ(text(), "x");
 }
 
 // Two windows activated by the window manager before the program hears of
