@@ -178,6 +178,8 @@ void yyEditFormatBullet(EditorWindowData& r) {
 }
 
 void yyEditPaste(EditorWindowData& r) {
+    // A read-only text takes nothing from the clipboard (its keys lead here too).
+    if (r.bReadOnly) return;
     if (r.bRichText) {
         send(r.hRichEdit, OS_EM_PASTE);
         return;

@@ -394,10 +394,17 @@ void editor_do_command(OsHandle frame, EditorWindowData& r, std::int32_t id) {
 std::intptr_t yyEditFindHook(OsHandle dialog, std::uint32_t msg, std::uintptr_t wp, std::intptr_t) {
     if (msg == OSM_INITDIALOG) return 1;
     if (msg == OSM_COMMAND && os_loword(wp) == 2) {
-        const OsHandle owner = os_get_owner(dialog);
-        if (owner) {
-            os_set_focus(owner);
-            yytitlecolour(owner);
+        // The editor the dialog belongs to; its owner is the top-level window
+        // the editor lies in. That window becomes the active one first, as the
+        // focus going into it does, so the dialog closing takes the focus
+        // nowhere else.
+        const OsHandle editor = os_find_dialog_owner(dialog);
+        if (editor) {
+            OsHandle top = editor;
+            while (os_get_parent(top)) top = os_get_parent(top);
+            os_set_active_window(top);
+            os_set_focus(editor);
+            yytitlecolour(editor);
         }
     }
     return 0;

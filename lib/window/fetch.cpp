@@ -13,6 +13,7 @@
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
 #include "platform/application/os_menu.h"
+#include "platform/controls/os_finddlg.h"
 #include "platform/application/os_window.h"
 
 namespace {
@@ -85,9 +86,15 @@ void keyboard_and_dispatch(const OsMsg& m) {
         if (done) return;
     }
     // An editor or grid window around the message's window, or owning
-    // it (the editor's find dialog).
+    // it (the editor's find dialog, which belongs to its editor also where
+    // the editor lies inside another window, the dialog's owner then).
     OsHandle w = m.hwnd;
-    for (int up = 0; w && up <= 3; ++up, w = os_get_parent(w) ? os_get_parent(w) : os_get_owner(w)) {
+    const auto up_from = [](OsHandle h) {
+        if (const OsHandle p = os_get_parent(h)) return p;
+        const OsHandle asked_by = os_find_dialog_owner(h);
+        return asked_by ? asked_by : os_get_owner(h);
+    };
+    for (int up = 0; w && up <= 3; ++up, w = up_from(w)) {
         if (wtab.atomChild == 0 || os_window_class_atom(w) != wtab.atomChild) continue;
         const std::int32_t kind = yyspecialkind(w);
         if (kind != WindowKindEditor && kind != WindowKindGrid) continue;

@@ -424,7 +424,7 @@ bool OsWidget::event(QEvent* e) {
     HandlerScope scope;
     switch (e->type()) {
     case QEvent::WindowActivate:
-        if (os_app_interactive() && isWindow() && rec(h_)) os_set_active_window(h_);
+        if (os_app_interactive() && isWindow() && rec(h_)) set_active_window(h_, false);
         break;
     case QEvent::MouseButtonPress:
         // A click on a window that a modal phase disabled brings what the

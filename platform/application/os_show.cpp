@@ -86,7 +86,9 @@ bool os_bring_window_to_top(OsWindow w) {
 
 OsWindow os_get_active_window() { return rec(window_system().active) ? window_system().active : 0; }
 
-OsWindow os_set_active_window(OsWindow w) {
+OsWindow os_set_active_window(OsWindow w) { return set_active_window(w, true); }
+
+OsWindow osw::set_active_window(OsWindow w, bool ask_window_system) {
     WindowSystem& s = window_system();
     WinRec* r = rec(w);
     if (!r || r->child()) return 0;
@@ -100,7 +102,8 @@ OsWindow os_set_active_window(OsWindow w) {
     if (rec(w)) {
         os_send_message(w, OSM_NCACTIVATE, 1, 0);
         os_send_message(w, OSM_ACTIVATE, OS_WA_ACTIVE, old);
-        if (WinRec* r2 = rec(w); r2 && r2->widget && r2->widget->isVisible() && os_app_interactive()) r2->widget->activateWindow();
+        if (WinRec* r2 = rec(w); ask_window_system && r2 && r2->widget && r2->widget->isVisible() && os_app_interactive())
+            r2->widget->activateWindow();
     }
     return old;
 }

@@ -244,6 +244,13 @@ QColor caption_colour(const WinRec& r);
 // The top-level window a window lives in (itself for a top-level window).
 OsWindow top_level_of(OsWindow h);
 
+// Makes w the active window (os_set_active_window). ask_window_system
+// false: the window system has activated w already and tells us so; asking
+// it again would answer a notice that may be stale by now with a request
+// of our own, and two such echoes keep two windows taking the activation
+// from each other without end.
+OsWindow set_active_window(OsWindow w, bool ask_window_system);
+
 // The widget a toolkit dialog (message box, file, colour, page set-up
 // dialog) belongs to, so that the window manager keeps it above: our
 // active top-level window, else any shown one; nullptr when none is shown.

@@ -9,6 +9,9 @@
 namespace {
 
 std::map<OsWindow, OsFindReplace*> g_requests;
+// The control of each dialog that held the keyboard focus when the dialog
+// was last left, to have it again when the dialog is active again.
+std::map<OsWindow, OsWindow> g_left_focus;
 
 OsDialogControl ctl(const char* cls, int id, const char* text, int x, int y, int cx, int cy, std::uint32_t style) {
     OsDialogControl c;
@@ -124,8 +127,26 @@ std::intptr_t find_proc(OsWindow dlg, std::uint32_t msg, std::uintptr_t wp, std:
     case OSM_CLOSE:
         os_send_message(dlg, OSM_COMMAND, OS_FIND_CANCEL, 0);
         return 1;
+    case OSM_ACTIVATE: {
+        // The keys typed into an active dialog go to one of its controls:
+        // the one that had the focus when it was left, else "Find what".
+        const OsWindow f = os_get_focus();
+        const bool inside = f && os_is_child(dlg, f);
+        if (os_loword(wp) == OS_WA_INACTIVE) {
+            if (inside) g_left_focus[dlg] = f;
+        } else if (!inside) {
+            const auto left = g_left_focus.find(dlg);
+            if (left != g_left_focus.end() && os_is_child(dlg, left->second) && os_is_window_enabled(left->second) &&
+                os_is_window_visible(left->second))
+                os_set_focus(left->second);
+            else
+                os_set_focus(dlg);
+        }
+        return 0;
+    }
     case OSM_DESTROY:
         g_requests.erase(dlg);
+        g_left_focus.erase(dlg);
         return 0;
     default: return 0;
     }
@@ -137,6 +158,12 @@ OsWindow os_find_dialog(OsFindReplace& request, bool replace) {
     const OsWindow dlg = os_create_dialog_indirect(make_template(replace), request.owner, find_proc,
                                                    reinterpret_cast<std::intptr_t>(&request));
     if (!dlg) return 0;
+    // Shown active, with the focus in "Find what" (the activation puts it there).
     os_show_window(dlg, OS_SW_SHOWNORMAL);
     return dlg;
+}
+
+OsWindow os_find_dialog_owner(OsWindow w) {
+    const auto it = g_requests.find(w);
+    return it != g_requests.end() && it->second ? it->second->owner : 0;
 }

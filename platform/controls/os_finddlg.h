@@ -41,3 +41,8 @@ struct OsFindReplace {
 // request.owner; the block must live as long as the dialog. 0 when it could
 // not be made.
 OsWindow os_find_dialog(OsFindReplace& request, bool replace);
+// The window a find or replace dialog tells of what the user asked
+// (request.owner), 0 when w is no such dialog. A dialog asked for by a
+// window inside another has the top-level window as its owner, as every
+// top-level window has; this is the window it belongs to.
+OsWindow os_find_dialog_owner(OsWindow w);

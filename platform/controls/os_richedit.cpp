@@ -944,17 +944,52 @@ std::intptr_t typed_char(OsWindow w, WinRec& r, RichData& d, std::uintptr_t wp, 
     return 0;
 }
 
+std::intptr_t richedit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp);
+
+// The control's own keys with Ctrl: undo, redo, cut, copy, paste and select
+// all, as the messages of the same names do. The characters these keys
+// bring after them (control codes) type nothing. False for other keys.
+bool ctrl_command(OsWindow w, WinRec& r, RichData& d, std::uintptr_t vk) {
+    std::uint32_t m = 0;
+    switch (vk) {
+    case 'Z': m = OS_EM_UNDO; break;
+    case 'Y': m = OS_EM_REDO; break;
+    case 'X': m = OS_EM_CUT; break;
+    case 'C': m = OS_EM_COPY; break;
+    case 'V': m = OS_EM_PASTE; break;
+    case 'A':
+        d.cur.setPosition(0);
+        d.cur.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        scroll_caret(d, r);
+        sel_changed(w, &d);
+        return true;
+    default: return false;
+    }
+    // A read-only text gives nothing away by Cut either: only Copy works there.
+    if ((r.style & OS_ES_READONLY) && m != OS_EM_COPY) return true;
+    richedit_proc(w, m, 0, 0);
+    scroll_caret(d, r);
+    // Cut and paste tell of the selection themselves; undo and redo move it silently.
+    if (m == OS_EM_UNDO || m == OS_EM_REDO) sel_changed(w, &d);
+    else control_repaint(w);
+    return true;
+}
+
 std::intptr_t key_down(OsWindow w, WinRec& r, RichData& d, std::uintptr_t wp, std::intptr_t lp) {
     if (parent_filters(w, d, OSM_KEYDOWN, wp, lp)) return 0;
     const bool shift = (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (os_get_key_state(OS_VK_CONTROL) & 0x8000) != 0;
+    if (ctrl && !shift && ctrl_command(w, r, d, wp)) return 0;
     const auto mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    // With Ctrl, Left and Right go by words and Home and End to the ends of
+    // the text; Shift extends the selection as for the plain keys.
     switch (wp) {
-    case OS_VK_LEFT: d.cur.movePosition(QTextCursor::PreviousCharacter, mode); break;
-    case OS_VK_RIGHT: d.cur.movePosition(QTextCursor::NextCharacter, mode); break;
+    case OS_VK_LEFT: d.cur.movePosition(ctrl ? QTextCursor::PreviousWord : QTextCursor::PreviousCharacter, mode); break;
+    case OS_VK_RIGHT: d.cur.movePosition(ctrl ? QTextCursor::NextWord : QTextCursor::NextCharacter, mode); break;
     case OS_VK_UP: d.cur.movePosition(QTextCursor::PreviousBlock, mode); break;
     case OS_VK_DOWN: d.cur.movePosition(QTextCursor::NextBlock, mode); break;
-    case OS_VK_HOME: d.cur.movePosition(QTextCursor::StartOfBlock, mode); break;
-    case OS_VK_END: d.cur.movePosition(QTextCursor::EndOfBlock, mode); break;
+    case OS_VK_HOME: d.cur.movePosition(ctrl ? QTextCursor::Start : QTextCursor::StartOfBlock, mode); break;
+    case OS_VK_END: d.cur.movePosition(ctrl ? QTextCursor::End : QTextCursor::EndOfBlock, mode); break;
     case OS_VK_DELETE:
         if (r.style & OS_ES_READONLY) return 0;
         if (!d.cur.hasSelection()) d.cur.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);

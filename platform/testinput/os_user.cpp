@@ -233,6 +233,14 @@ void os_user_close(OsWindow top) {
     if (QWindow* h = r->widget->windowHandle()) h->close();
 }
 
+void os_user_activate(OsWindow top) {
+    WinRec* r = rec(top);
+    if (!r || !r->widget || r->child()) return;
+    // The platform window hears of the activation through the window-system
+    // interface, after what is queued there already.
+    if (QWindow* h = r->widget->windowHandle()) h->requestActivate();
+}
+
 bool os_user_menu(OsWindow frame, const std::vector<std::string>& path) {
     WinRec* r = rec(frame);
     const OsMenu bar = static_cast<OsMenu>(os_get_menu(frame));

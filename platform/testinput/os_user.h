@@ -44,6 +44,11 @@ void os_user_click_window(OsWindow w);
 
 // The close box of a top-level window, as the window manager reports it.
 void os_user_close(OsWindow top);
+// The window manager makes a top-level window the active one (a click on
+// its frame, a switch from the keyboard, a new window it gives the focus):
+// the toolkit hears of it later, as it hears of the window system, so two
+// calls in a row are two activations the program has not heard of yet.
+void os_user_activate(OsWindow top);
 
 // ---- menus, tool bars and the toolkit's dialogs ------------------------------------
 // Clicks the item of a frame's menu bar whose text is path[0] (mnemonic

@@ -9,7 +9,7 @@ x_session_begin() {
   [ -x "$prog" ] || { echo "$prog is not built here"; exit 77; }
   # The program runs in a directory of its own.
   prog=$(readlink -f "$prog")
-  samples=$(readlink -f "$samples")
+  [ -z "${samples:-}" ] || samples=$(readlink -f "$samples")
   for t in Xvfb openbox xdotool xprop xwininfo import "$@"; do
     command -v "$t" >/dev/null || { echo "$t is not installed"; exit 77; }
   done

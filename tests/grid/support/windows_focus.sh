@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Keys and the activation with several windows of the library open: a small
+# program of the library (windows_probe) shows its root window, an editor
+# window and, in the second session, a grid window, each a window of its own
+# on a real X server (Xvfb) under a window manager (openbox), and is driven
+# with real X input (xdotool). The program writes every library message it
+# takes, and the editor's text when a window is closed.
+#  - The editor clicked and typed into gets every key ("abcdefgh"), the
+#    root window none: the activation stays with the window clicked.
+#  - With a grid window clicked first, then the editor: the editor gets the
+#    keys and the grid window tells of no cell once the editor has the
+#    keyboard (two windows that took the activation from each other told
+#    of the grid's cell tens of times a second).
+# Usage: windows_focus.sh PROGRAM GRABS. Exits 77 (skipped) when a tool is
+# missing. Every step waits for what it needs, never for a fixed time.
+set -uo pipefail
+prog=$1 grabs=$2 samples=""
+source "$(dirname "$0")/../../app/support/x_session.sh"
+x_session_begin
+
+log="$work/program.log"
+# The window manager's active window is w.
+active_is() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi "$(printf '0x%x' "$1")\$"; }
+# The program told of a closed window.
+closed() { grep -q '^closed' "$log"; }
+# A click at a point of a window (x, y from its top-left corner).
+click_in() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+
+# The program on a fresh server with openbox; $root, $editor and $grid are
+# its windows. False, with the reason in $why, when they do not come.
+start_probe() {
+  start_server yes || return 1
+  (cd "$work" && exec "$prog" "$1" >"$log" 2>&1) &
+  program=$!
+  pids+=($program)
+  until_ok grep -q '^ready' "$log" || { why="the program did not start"; return 1; }
+  until_ok shown 'Probe root' || { why="no root window"; return 1; }
+  until_ok shown 'Probe editor' || { why="no editor window"; return 1; }
+  root=$(shown 'Probe root')
+  editor=$(shown 'Probe editor')
+  grid=""
+  if [ "$1" = grid ]; then
+    until_ok shown 'Probe grid' || { why="no grid window"; return 1; }
+    grid=$(shown 'Probe grid')
+  fi
+}
+
+# Types into the editor's text, once it is the active window, and closes it
+# with the window manager's close key; the text the program then read from
+# the editor is in $text. The lines the program wrote before the typing are
+# $before.
+type_into_editor() {
+  click_in "$editor" 300 200
+  until_ok active_is "$editor" || { fail "[$1] the click did not activate the editor"; return 1; }
+  before=$(wc -l <"$log")
+  xdotool type --delay 20 abcdefgh
+  xdotool key alt+F4
+  until_ok closed || { fail "[$1] the editor was not closed"; return 1; }
+  text=$(sed -n 's/^closed [0-9]* text //p' "$log")
+}
+
+# The editor beside the root window.
+if start_probe editor; then
+  type_into_editor editor && {
+    [ "$text" = abcdefgh ] || fail "[editor] the editor got \"$text\" of \"abcdefgh\""
+    grep -q '^message 1 0 ' "$log" && fail "[editor] keys reached the root window: $(grep -c '^message 1 0 ' "$log")"
+    grep -q "^closed $(sed -n 's/^ready root 0 editor \([0-9]*\).*/\1/p' "$log") " "$log" ||
+      fail "[editor] another window than the editor was closed: $(grep '^closed' "$log")"
+  }
+else
+  fail "[editor] $why"
+fi
+stop_started
+
+# A grid window clicked first, then the editor.
+if start_probe grid; then
+  click_in "$grid" 150 90
+  until_ok active_is "$grid" || fail "[grid] the click did not activate the grid window"
+  type_into_editor grid && {
+    [ "$text" = abcdefgh ] || fail "[grid] the editor got \"$text\" of \"abcdefgh\""
+    after=$(tail -n +$((before + 1)) "$log" | grep -c '^message 10 ')
+    [ "$after" -eq 0 ] || fail "[grid] the grid window told of its cell $after times while the editor had the keyboard"
+  }
+  [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-grid.png" 2>/dev/null
+else
+  fail "[grid] $why"
+fi
+
+x_session_end "the keys went to the window clicked, and the activation stayed there"
