@@ -446,6 +446,9 @@ void cmd_isolines() {
 
 void zeltramo_main() {
     app_set_error_sink(startup_refusal);
+    // What the saves leave alone in folders others may write (files named
+    // like their own), on standard error, in batch and interactive runs alike.
+    os_save_notice = app_error_to_stderr;
     if (const int st = main_startup()) return exit_program(" ", st);
     if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
     // A batch run says what stops it on standard error only: it runs

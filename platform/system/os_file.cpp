@@ -165,7 +165,13 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
         return OS_ERROR_INVALID_PARAMETER;
     if (name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
-    int flags = O_CLOEXEC | O_NOCTTY;
+    return open_file_at(AT_FDCWD, path, path, 0, access, share, creation, handle);
+}
+
+int osf::open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
+                      OsCreation creation, std::int32_t& handle) {
+    handle = -1;
+    int flags = O_CLOEXEC | O_NOCTTY | more_flags;
     flags |= access == (OS_ACCESS_READ | OS_ACCESS_WRITE) ? O_RDWR
              : access == OS_ACCESS_WRITE                ? O_WRONLY
                                                         : O_RDONLY;
@@ -178,7 +184,7 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
     if (truncate && !(access & OS_ACCESS_WRITE)) truncate = false;
 
     int fd;
-    do fd = ::open(path.c_str(), flags, 0666);
+    do fd = ::openat(dir, name.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error(path);
     struct stat st {};
