@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -647,7 +649,7 @@ int os_env_unset(std::string_view name) {
     return OS_OK;
 }
 
-int os_lock_acquire(std::string_view name, std::int32_t& lock) {
+int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting) {
     lock = -1;
     if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
@@ -658,9 +660,30 @@ int os_lock_acquire(std::string_view name, std::int32_t& lock) {
                 : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error(path);
-    int rc;
-    do rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
+    int rc = -1;
+    bool held = false;
+    if (waiting) {
+        // Asked without waiting for a second (a run that holds it briefly
+        // goes unmentioned), then said once, and waited for.
+        const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            if ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) == 0) {
+                held = true;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) break;
+            if (std::chrono::steady_clock::now() >= said) {
+                waiting();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (!held) {
+        do rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+    }
     if (rc != 0) {
         const int err = os_error_from_errno(errno, path);
         ::close(fd);

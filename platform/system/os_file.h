@@ -10,6 +10,7 @@
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <ctime>
 #include <string>
@@ -198,7 +199,9 @@ bool os_same_file(std::string_view saved, std::string_view other);
 // An exclusive lock between processes on a directory, or on a file (made,
 // empty, when missing), held until os_lock_release; waits while another
 // process holds it. Two locks of one name in one process exclude each other too.
-int os_lock_acquire(std::string_view name, std::int32_t& lock);
+// waiting, when given, is called once when the lock has been held by
+// another for a second, and the wait goes on: so that a wait is never silent.
+int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting = {});
 void os_lock_release(std::int32_t lock);
 
 int os_dir_make(std::string_view name);     // OS_ERROR_ALREADY_EXISTS when it exists

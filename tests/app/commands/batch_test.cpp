@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/commands/mainprog.h"
@@ -1077,4 +1079,42 @@ TEST_F(BatchTest, FilesPlantedByAnotherUserAreNeverCarriedOut) {
             }
         }
     }
+}
+
+// A run whose folder another run holds waits for it, says so once on
+// standard error, naming the folder, before it reads anything, and
+// converts as soon as the other lets go.
+TEST_F(BatchTest, RunWaitingForAnotherInItsFolderSaysSoOnce) {
+    std::int32_t lock = -1;
+    ASSERT_EQ(os_lock_acquire(".", lock), OS_OK);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || errfd < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
+        ::alarm(120);
+        ::execl(ZELTRAMO_PROGRAM, ZELTRAMO_PROGRAM, "zeltramo.ini", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string said = "zeltramo: another run in " + std::filesystem::current_path().string() +
+                             "/ is going on; this run waits for it to end\n";
+    // Waited for as a condition, with a limit far beyond a busy machine's second.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (read_file("stderr.txt").find(said) == std::string::npos && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(read_file("stderr.txt").find(said), std::string::npos) << read_file("stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists("surfer.grd"));
+    os_lock_release(lock);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Once, and nothing else of the program's own.
+    const std::string err = read_file("stderr.txt");
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("zeltramo: "), at) << err;
+    EXPECT_EQ(err.find("zeltramo: ", at + 1), std::string::npos) << err;
+    EXPECT_EQ(read_file("surfer.grd").substr(0, 6), "DSAA\r\n");
+    std::filesystem::remove("stderr.txt");
 }

@@ -1513,6 +1513,50 @@ TEST(OsFile, SaveIntoAFolderSwappedUnderItLandsOnlyWhereItsWalkLooked) {
         }
 }
 
+// A lock another process holds is waited for: the wait is said once, when
+// it has lasted a second, and the lock is had as soon as the other lets it
+// go; a free lock is had at once, without a word.
+TEST(OsFile, LockHeldByAnotherProcessIsWaitedForAndSaidOnce) {
+    TempDir dir;
+    const std::string name = dir.path().string();
+    int locked[2], go[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::int32_t lock = -1;
+        if (os_lock_acquire(name, lock) != OS_OK) _exit(1);
+        char c = 1;
+        if (write(locked[1], &c, 1) != 1) _exit(2);
+        // Held until the other process says that it waits.
+        _exit(read(go[0], &c, 1) == 1 ? 0 : 3);
+    }
+    close(locked[1]);
+    close(go[0]);
+    const HangGuard guard(120);
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    int said = 0;
+    std::int32_t lock = -1;
+    ASSERT_EQ(os_lock_acquire(name, lock,
+                              [&] {
+                                  ++said;
+                                  (void)!write(go[1], &c, 1);
+                              }),
+              OS_OK);
+    EXPECT_EQ(said, 1);
+    os_lock_release(lock);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(locked[0]);
+    close(go[1]);
+    said = 0;
+    ASSERT_EQ(os_lock_acquire(name, lock, [&] { ++said; }), OS_OK);
+    EXPECT_EQ(said, 0);
+    os_lock_release(lock);
+}
+
 // A writer that may write in place does so where the folder takes no new
 // file and the file itself may be written: a check and a save begun beside
 // are refused, a check in place leaves the file as it was, a save in place
