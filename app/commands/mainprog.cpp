@@ -289,14 +289,20 @@ int command_line_file(std::string& name) {
 
 // The directory of the settings file, locked for the whole of a batch run:
 // a second run there waits, so that the grid and the settings file left
-// behind come from one run.
+// behind come from one run. A run that waits more than a moment says so
+// once, naming the folder: a lock held by another is never a silent hang.
 class SettingsDirLock {
 public:
     SettingsDirLock() {
         const std::string name = settings_file_name();
         const std::size_t slash = name.rfind('/');
         dir_ = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-        if (os_lock_acquire(dir_, lock_) != OS_OK) lock_ = -1;
+        const auto waiting = [this] {
+            std::string folder;
+            if (os_full_path(dir_, folder) != OS_OK) folder = dir_;
+            app_error_to_stderr("another run in " + folder + " is going on; this run waits for it to end");
+        };
+        if (os_lock_acquire(dir_, lock_, waiting) != OS_OK) lock_ = -1;
     }
     ~SettingsDirLock() { os_lock_release(lock_); }
     SettingsDirLock(const SettingsDirLock&) = delete;
@@ -445,6 +451,9 @@ void cmd_isolines() {
 
 void zeltramo_main() {
     app_set_error_sink(startup_refusal);
+    // What the saves leave alone in folders others may write (files named
+    // like their own), on standard error, in batch and interactive runs alike.
+    os_save_notice = app_error_to_stderr;
     if (const int st = main_startup()) return exit_program(" ", st);
     if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
     // A batch run says what stops it on standard error only: it runs

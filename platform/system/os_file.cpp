@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -165,7 +167,13 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
         return OS_ERROR_INVALID_PARAMETER;
     if (name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
-    int flags = O_CLOEXEC | O_NOCTTY;
+    return open_file_at(AT_FDCWD, path, path, 0, access, share, creation, handle);
+}
+
+int osf::open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
+                      OsCreation creation, std::int32_t& handle) {
+    handle = -1;
+    int flags = O_CLOEXEC | O_NOCTTY | more_flags;
     flags |= access == (OS_ACCESS_READ | OS_ACCESS_WRITE) ? O_RDWR
              : access == OS_ACCESS_WRITE                ? O_WRONLY
                                                         : O_RDONLY;
@@ -178,7 +186,7 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
     if (truncate && !(access & OS_ACCESS_WRITE)) truncate = false;
 
     int fd;
-    do fd = ::open(path.c_str(), flags, 0666);
+    do fd = ::openat(dir, name.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error(path);
     struct stat st {};
@@ -641,7 +649,7 @@ int os_env_unset(std::string_view name) {
     return OS_OK;
 }
 
-int os_lock_acquire(std::string_view name, std::int32_t& lock) {
+int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting) {
     lock = -1;
     if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
@@ -652,9 +660,30 @@ int os_lock_acquire(std::string_view name, std::int32_t& lock) {
                 : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error(path);
-    int rc;
-    do rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
+    int rc = -1;
+    bool held = false;
+    if (waiting) {
+        // Asked without waiting for a second (a run that holds it briefly
+        // goes unmentioned), then said once, and waited for.
+        const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            if ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) == 0) {
+                held = true;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) break;
+            if (std::chrono::steady_clock::now() >= said) {
+                waiting();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (!held) {
+        do rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+    }
     if (rc != 0) {
         const int err = os_error_from_errno(errno, path);
         ::close(fd);

@@ -10,6 +10,7 @@
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <ctime>
 #include <string>
@@ -98,6 +99,10 @@ int os_file_rename(std::string_view from, std::string_view to);
 // host and its process table, and the process ("." + base +
 // ".zeltramo.<host>.<table>.<pid>.<n>.tmp"). The first save into a
 // directory in a process puts it in order (os_file_save_recover) first.
+// The folder the name leads to is held open from here to the rename, and
+// every file of the save is made, named, renamed and removed there: a
+// rename whose name no longer leads to that folder (swapped for a link or
+// another folder meanwhile) is refused, and nothing is saved elsewhere.
 // A writer that may write a file in place (InPlaceWhereNeeded) does so
 // where the directory takes no new file but the file itself may be
 // written: the file is emptied at once and temp is empty; the commit then
@@ -144,9 +149,16 @@ void os_file_save_abandon(std::int32_t handle, std::string_view temp);
 // call's result): the replacements recorded there, or noted there, by
 // processes that are gone are completed or put back, then the files of
 // their saves are removed (only this program's, of this host and process
-// table, of processes that are gone). OS_OK, or the reason a recorded
-// replacement could not be carried out (it is then left for a later try,
-// with its files).
+// table, of processes that are gone), and every other directory such a
+// process noted here as its home (os_file_save_home) is put in order too.
+// Only regular files of this process's user are read, moved or removed, and
+// a record only within its own bounds (its files beside its targets, its
+// targets in its own folder or in one whose note of that replacement is
+// there); anything else named like them (another user's, a link, a FIFO)
+// is left as it is and named once through os_save_notice. OS_OK, or the
+// reason a recorded replacement of this user's could not be carried out
+// (it is then left for a later try, with its files): a damaged record of
+// the user's own, or one that names a file outside its bounds.
 int os_file_save_recover(std::string_view directory);
 // Makes directory this process's home for notes of its saves elsewhere
 // (empty: none, as at start): before one of its saves makes a file in
@@ -159,16 +171,24 @@ int os_file_save_recover(std::string_view directory);
 // puts its home in order next. A save whose note cannot be written fails
 // with that reason before it makes anything.
 void os_file_save_home(std::string_view directory);
-// Test seams of the save: the system calls that give files their names
-// (rename: a finished file, a kept file put back, a record; link: an
-// unnamed file named, an old file kept), and whether files are made
-// unnamed where the file system can (true); tests put in calls that fail or
-// end the process on cue, and try the named files.
-extern int (*os_save_rename_hook)(const char* from, const char* to);
-extern int (*os_save_link_hook)(const char* from, const char* to);
-// The system's link, a symbolic link at from followed: the link seam's own.
-int os_link_file(const char* from, const char* to);
+// Test seams of the save: the system calls that give files their names,
+// each relative to the folders the save holds open (rename: a finished
+// file, a kept file put back, a record; link: an unnamed file named, an
+// old file kept), and whether files are made unnamed where the file system
+// can (true); tests put in calls that fail, end the process or change a
+// folder on cue, and try the named files.
+extern int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to);
+extern int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags);
 extern bool os_save_unnamed;
+// Where the save says what it leaves alone (a file named like its own that
+// it may not trust, a note it cannot follow), each text once a process, in
+// the library's text: the program points it at its standard error; null
+// (at start) writes the text there as it stands.
+using OsSaveNotice = void (*)(std::string_view text);
+extern OsSaveNotice os_save_notice;
+// The save as at the start of a process: the seams the system's calls, no
+// home, no notice sink, no directory put in order and nothing said yet.
+void os_file_save_reset();
 // True when a save to the name saved would replace the file that other
 // names: one file by device and inode (through links, hard links, "." and
 // ".." alike), or by directory and name (for a file not there yet, and on
@@ -179,7 +199,9 @@ bool os_same_file(std::string_view saved, std::string_view other);
 // An exclusive lock between processes on a directory, or on a file (made,
 // empty, when missing), held until os_lock_release; waits while another
 // process holds it. Two locks of one name in one process exclude each other too.
-int os_lock_acquire(std::string_view name, std::int32_t& lock);
+// waiting, when given, is called once when the lock has been held by
+// another for a second, and the wait goes on: so that a wait is never silent.
+int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting = {});
 void os_lock_release(std::int32_t lock);
 
 int os_dir_make(std::string_view name);     // OS_ERROR_ALREADY_EXISTS when it exists

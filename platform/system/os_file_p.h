@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 namespace osf {
 
@@ -22,5 +24,29 @@ int descriptor(std::int32_t handle, int need, int& fd);
 // Gives an open descriptor of the file dev and ino name its handle; closes
 // it when the table is full.
 int add_file(int fd, int access, int share, dev_t dev, ino_t ino, std::int32_t& handle);
+// os_file_open of the file name (the system's spelling) in the directory
+// open on dir (or AT_FDCWD), with more open flags; path names it in errors.
+int open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
+                 OsCreation creation, std::int32_t& handle);
+
+// The text of a record of files replaced together (os_save.cpp): its notes'
+// paths and per file its new file, target and kept file as the record
+// writes them (a name alone lies in the record's folder; kept empty: none),
+// and whether the target was there. parse accepts only a whole record in
+// the one layout text writes, so a text it accepts is written back the same.
+struct SaveRecordText {
+    struct File {
+        std::string temp, target, kept;
+        bool existed = false;
+    };
+    std::vector<std::string> notes;
+    std::vector<File> files;
+};
+bool save_record_parse(std::string_view text, SaveRecordText& r);
+std::string save_record_text(const SaveRecordText& r);
+// A note's text: a record's path without its state (folder and name), or a
+// folder's path ending in "/" (name empty); from the root, without NUL, and
+// no longer than a path. False for any other text.
+bool save_note_parse(std::string_view text, std::string& folder, std::string& name);
 
 }  // namespace osf

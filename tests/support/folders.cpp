@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
 
 namespace {
 constexpr long FuseMagic = 0x65735546;
@@ -79,6 +83,26 @@ void hand_over_leak_suppressions() {
 }
 }  // namespace
 
+std::string save_file_mark() {
+    TempDir scratch;
+    std::string temp;
+    std::int32_t h = -1;
+    if (os_file_save_begin(scratch.file("x"), temp, h) != OS_OK) return {};
+    os_file_save_abandon(h, temp);
+    // ".x.zeltramo.<host>.<table>.<pid>.<n>.tmp"
+    const std::string name = std::filesystem::path(temp).filename().string();
+    const std::size_t pid = name.rfind('.' + std::to_string(::getpid()) + '.');
+    return pid == std::string::npos || pid < 2 ? std::string() : name.substr(2, pid - 1);
+}
+
+std::string save_record_bytes(const std::vector<std::string>& notes, const std::vector<RecordedFile>& files) {
+    const std::string nul(1, '\0');
+    std::string t = "zeltramo replacement\n";
+    for (const std::string& n : notes) t += "n" + n + nul + "\n";
+    for (const RecordedFile& f : files) t += "f" + f.temp + nul + f.target + nul + f.kept + nul + f.existed + nul + "\n";
+    return t + "end\n";
+}
+
 bool become_nobody() {
     hand_over_leak_suppressions();
     return ::setgroups(0, nullptr) == 0 && ::setgid(NobodyId) == 0 && ::setuid(NobodyId) == 0;
@@ -95,6 +119,10 @@ bool in_folder_without_new_files(const std::string& dir, const std::function<boo
     }
     // The folder open to nobody, who may not add to it.
     ::chmod(dir.c_str(), 0755);
+    return as_nobody(fn);
+}
+
+bool as_nobody(const std::function<bool()>& fn) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(become_nobody() && fn() ? 0 : 1);
     int status = 0;
@@ -115,11 +143,19 @@ std::string kept_as(const std::filesystem::path& path) {
 }
 }  // namespace
 
-std::map<std::string, std::string> folder_snapshot(const std::string& dir, bool recursive) {
+std::map<std::string, std::string> folder_snapshot(const std::string& dir, bool recursive, bool owners) {
     std::map<std::string, std::string> files;
     const auto take = [&](const std::filesystem::directory_entry& e) {
         if (e.path().filename().string().rfind(".fuse_hidden", 0) == 0) return;
-        files[e.path().lexically_relative(dir).string()] = kept_as(e.path());
+        std::string& entry = files[e.path().lexically_relative(dir).string()];
+        struct stat s {};
+        if (owners && ::lstat(e.path().c_str(), &s) == 0) {
+            char head[64];
+            std::snprintf(head, sizeof head, "owner %u:%u, mode %04o: ", static_cast<unsigned>(s.st_uid),
+                          static_cast<unsigned>(s.st_gid), static_cast<unsigned>(s.st_mode & 07777));
+            entry = head;
+        }
+        entry += kept_as(e.path());
     };
     if (recursive)
         for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) take(e);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/quinda_test.h"
 
@@ -43,6 +44,11 @@ bool become_nobody();
 // The user and group ids become_nobody takes.
 constexpr unsigned NobodyId = 65534;
 
+// Runs fn in a child process that has become nobody: what fn checks is to
+// be returned, not asserted. False when the child could not become nobody,
+// fn returned false or the child did not end by itself.
+bool as_nobody(const std::function<bool()>& fn);
+
 // Runs fn as a process for which the folder dir (and each file in it made
 // writable for everyone here) takes no new file: as root, in a child
 // process that becomes nobody, dir being root's and 0755; as another user,
@@ -56,7 +62,26 @@ bool in_folder_without_new_files(const std::string& dir, const std::function<boo
 // a run changed nothing there (and to put it back): per name relative to
 // dir, its kind and a file's bytes, a link's target; a file of many megabytes,
 // which the program only reads, by its size, inode and time of change,
-// which any write or replacement changes. A FUSE folder's stand-ins for
+// which any write or replacement changes. With owners, each entry also
+// says its owner, group and permission bits. A FUSE folder's stand-ins for
 // files removed while still open (".fuse_hidden…", the mount's own, gone at
 // the last close) are passed over.
-std::map<std::string, std::string> folder_snapshot(const std::string& dir = ".", bool recursive = false);
+std::map<std::string, std::string> folder_snapshot(const std::string& dir = ".", bool recursive = false,
+                                                   bool owners = false);
+
+// The mark in the names of this host's save files
+// (".zeltramo.<host>.<table>."), read from the name of a save begun and
+// abandoned in a temporary folder: for files named as a save of another
+// process would name them.
+std::string save_file_mark();
+
+// A process number that is always gone: above any the system hands out.
+inline const std::string GoneProcess = "999999999";
+
+// The bytes of a record of a replacement of several files as a save writes
+// it: its notes' paths, and per file its new file, target, kept file
+// (empty: none) and "1" or "0" for whether the target was there.
+struct RecordedFile {
+    std::string temp, target, kept, existed;
+};
+std::string save_record_bytes(const std::vector<std::string>& notes, const std::vector<RecordedFile>& files);

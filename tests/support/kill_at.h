@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/system/os_file.h"
@@ -16,17 +17,17 @@ struct KillAt {
     static void step() {
         if (--left == 0) ::kill(::getpid(), SIGKILL);
     }
-    static int rename(const char* from, const char* to) {
+    static int rename(int from_dir, const char* from, int to_dir, const char* to) {
         step();
-        return std::rename(from, to);
+        return ::renameat(from_dir, from, to_dir, to);
     }
-    static int link(const char* from, const char* to) {
+    static int link(int from_dir, const char* from, int to_dir, const char* to, int flags) {
         step();
         if (no_links) {
             errno = EPERM;
             return -1;
         }
-        return os_link_file(from, to);
+        return ::linkat(from_dir, from, to_dir, to, flags);
     }
     // Sets the seams up to end the process at step k.
     static void install(int k, bool links) {

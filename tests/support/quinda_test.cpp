@@ -36,12 +36,10 @@
 void QuindaTest::SetUp() {
     os_config_set(os_config_test_profile());
     reset_all_state();
-    // The save's seams, as a test before this one may have left them, and
-    // no home for notes of saves elsewhere (a batch run names one).
-    os_save_rename_hook = ::rename;
-    os_save_link_hook = os_link_file;
-    os_save_unnamed = true;
-    os_file_save_home("");
+    // The save's seams, as a test before this one may have left them, no
+    // home for notes of saves elsewhere (a batch run names one), and no
+    // folder put in order yet.
+    os_file_save_reset();
 }
 
 void reset_all_state() {

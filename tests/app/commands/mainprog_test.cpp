@@ -386,17 +386,17 @@ TEST_F(MainProgramTest, BatchRunWhoseSettingsRenameFailsKeepsTheOldGrid) {
         return n;
     };
     const auto files = names();
-    os_save_rename_hook = [](const char* from, const char* to) {
-        if (std::string_view(to).ends_with("/zeltramo.ini")) {
+    os_save_rename_hook = [](int from_dir, const char* from, int to_dir, const char* to) {
+        if (std::string_view(to) == "zeltramo.ini") {
             errno = EIO;
             return -1;
         }
-        return ::rename(from, to);
+        return ::renameat(from_dir, from, to_dir, to);
     };
     ASSERT_EQ(main_startup(), 0);
     mainstate.batchfile = "zeltramo.ini";
     EXPECT_EQ(batch_run(), 2);
-    os_save_rename_hook = ::rename;
+    os_save_rename_hook = ::renameat;
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("cannot write file"), std::string::npos) << errors()[0];
     EXPECT_NE(errors()[0].find("zeltramo.ini: Input/output error"), std::string::npos) << errors()[0];

@@ -1,12 +1,15 @@
 // Files, directories, search, environment and processes of the platform layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <linux/fs.h>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/ioctl.h>
@@ -25,6 +28,7 @@
 #include "platform/system/os_memory.h"
 #include "platform/system/os_process.h"
 #include "tests/support/folders.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/kill_at.h"
 #include "tests/support/quinda_test.h"
 
@@ -735,21 +739,17 @@ struct SaveSeams {
     SaveSeams(const SaveSeams&) = delete;
     SaveSeams& operator=(const SaveSeams&) = delete;
     ~SaveSeams() {
-        os_save_rename_hook = ::rename;
-        os_save_link_hook = os_link_file;
-        os_save_unnamed = true;
-        os_file_save_home("");
+        os_file_save_reset();
         fail_rename_to.clear();
     }
     // The target whose rename fails (with EIO), by its name in its directory.
     static inline std::string fail_rename_to;
-    static int rename_failing(const char* from, const char* to) {
-        const std::string t = to;
-        if (!fail_rename_to.empty() && t.ends_with("/" + fail_rename_to)) {
+    static int rename_failing(int from_dir, const char* from, int to_dir, const char* to) {
+        if (!fail_rename_to.empty() && to == fail_rename_to) {
             errno = EIO;
             return -1;
         }
-        return ::rename(from, to);
+        return ::renameat(from_dir, from, to_dir, to);
     }
 };
 
@@ -809,16 +809,8 @@ TEST(OsFile, SaveRemovesOnlyItsOwnFilesOfGoneProcesses) {
         SCOPED_TRACE(unnamed ? "unnamed" : "named");
         os_save_unnamed = unnamed;
         // This host's mark, from a save's own name.
-        std::string mark;
-        {
-            TempDir scratch;
-            std::int32_t h = -1;
-            ASSERT_EQ(os_file_save_begin(scratch.file("x"), mark, h), OS_OK);
-            os_file_save_abandon(h, mark);
-            mark = std::filesystem::path(mark).filename().string();   // ".x.zeltramo.<host>.<table>.<pid>.<n>.tmp"
-            mark = mark.substr(2, mark.rfind('.' + std::to_string(getpid()) + '.') - 1);
-            ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
-        }
+        const std::string mark = save_file_mark();
+        ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
         TempDir dir;
         const pid_t dead = fork();
         if (dead == 0) _exit(0);
@@ -1175,6 +1167,396 @@ TEST(OsFile, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
     }
 }
 
+namespace {
+
+// The notices of the save, as said, while the object lives.
+class SaidNotices {
+public:
+    SaidNotices() {
+        said_ = &texts_;
+        os_save_notice = [](std::string_view t) { said_->emplace_back(t); };
+    }
+    ~SaidNotices() {
+        os_save_notice = nullptr;
+        said_ = nullptr;
+    }
+    SaidNotices(const SaidNotices&) = delete;
+    SaidNotices& operator=(const SaidNotices&) = delete;
+    const std::vector<std::string>& texts() const { return texts_; }
+
+private:
+    std::vector<std::string> texts_;
+    static inline std::vector<std::string>* said_ = nullptr;
+};
+
+// A folder everyone may pass through, from the root without a link, ending
+// in "/": for folders another user must reach.
+std::string passable_folder(const TempDir& dir) {
+    EXPECT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    return std::filesystem::canonical(dir.path()).string() + "/";
+}
+
+}  // namespace
+
+// What another user (nobody) puts in a shared folder (the sticky bit, as
+// /tmp) named as the files of a gone process's save on this host (a
+// leftover new file, a record in either state that would replace or remove
+// a file of root's, notes naming a record and a folder of root's, a FIFO
+// named as a record and as a note, a link named as a record) is never
+// opened, moved nor removed by root putting the folder in order, which
+// goes on at once: each is named once, with its kind and owner. Root's own
+// leftover there goes as before; a leftover in root's private folder, which
+// no note of root's names, stays.
+TEST(OsFile, RecoveryLeavesWhatIsNotTheUsersOwnAndSaysSo) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    const SaveSeams seams;
+    const SaidNotices said;
+    TempDir temp_dir;
+    const std::string dir = passable_folder(temp_dir), shared = dir + "shared/", mine = dir + "private/";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+    write_file(mine + "secret.grd", "root's grid");
+    ASSERT_EQ(chmod((mine + "secret.grd").c_str(), 0600), 0);
+    const std::string mark = save_file_mark() + GoneProcess;
+    ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    write_file(mine + ".secret.grd" + mark + ".0.tmp", "root's own, in its own folder");
+    const std::string own = ".own.grd" + mark + ".9.tmp";
+    write_file(shared + own, "root's leftover");
+    const struct {
+        std::string name, kind;
+    } planted[] = {
+        {".surfer.grd" + mark + ".0.tmp", "a file"},  {".surfer.grd" + mark + ".1.ahead", "a file"},
+        {".settings.ini" + mark + ".2.back", "a file"}, {".replacement" + mark + ".3.ref", "a file"},
+        {".elsewhere" + mark + ".4.ref", "a file"},   {".fifo" + mark + ".5.ahead", "a FIFO"},
+        {".fifo" + mark + ".6.ref", "a FIFO"},        {".link" + mark + ".7.back", "a link"},
+    };
+    ASSERT_TRUE(as_nobody([&] {
+        write_file(shared + planted[0].name, "nobody's grid");
+        write_file(shared + planted[1].name,
+                   save_record_bytes({}, {{shared + planted[0].name, mine + "secret.grd", "", "1"}}));
+        write_file(shared + planted[2].name,
+                   save_record_bytes({mine + "secret.grd"},
+                                     {{".settings.ini" + mark + ".8.tmp", mine + "secret.grd", "", "0"}}));
+        write_file(shared + planted[3].name, mine + ".secret.grd" + mark + ".1");
+        write_file(shared + planted[4].name, mine);
+        return mkfifo((shared + planted[5].name).c_str(), 0666) == 0 && mkfifo((shared + planted[6].name).c_str(), 0666) == 0 &&
+               symlink((mine + "secret.grd").c_str(), (shared + planted[7].name).c_str()) == 0;
+    }));
+    auto expected = folder_snapshot(dir, true, true);
+    expected.erase("shared/" + own);
+    // A FIFO opened to be read would wait for ever.
+    const HangGuard guard(120);
+    EXPECT_EQ(os_file_save_recover(shared), OS_OK);
+    EXPECT_EQ(folder_snapshot(dir, true, true), expected);
+    std::vector<std::string> notices;
+    for (const auto& p : planted)
+        notices.push_back(shared + p.name + " is " + p.kind +
+                          " of nobody (user 65534) named like a file of this program's saves; it is left as it is");
+    std::sort(notices.begin(), notices.end());
+    auto texts = said.texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, notices);
+    // Said once: a save there later says nothing more.
+    std::string temp;
+    ASSERT_EQ(save_text(shared + "surfer.grd", "root's grid", temp), OS_OK);
+    EXPECT_EQ(said.texts().size(), notices.size());
+}
+
+// A record of the user's own, of a gone process, is carried out only
+// within what it cannot widen: its files' targets in its own folder or in
+// one where a note of that replacement (of that process, naming that
+// record) is there, each new and kept file beside its target, and only
+// notes of that save in its list. A record that names anything else is
+// refused as damaged, as a damaged, cut or oversized record is, and
+// nothing anywhere changes; a link or a file with a second name named as a
+// record is not read, and the folder is put in order without it.
+TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
+    const SaveSeams seams;
+    const std::string mark = save_file_mark() + GoneProcess;
+    ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    const std::string stem = ".surfer.grd" + mark + ".1", temp = ".surfer.grd" + mark + ".0.tmp",
+                      note = ".replacement" + mark + ".3.ref";
+    struct Case {
+        const char* name;
+        const char* state;
+        // The record's text and the other files, by the folder's path (ending in "/").
+        std::function<std::string(const std::string&)> record;
+        std::function<std::map<std::string, std::string>(const std::string&)> files;
+        std::string refused = {};   // what the reason says; empty: carried out
+        std::map<std::string, std::string> changed = {};   // what the recovery changes ("" for gone)
+        std::string said = {};      // what the notice says; empty: none
+    };
+    const std::string old_grid = "old grid", new_grid = "new grid";
+    const auto beside = [&](const std::string& folder) {
+        return std::map<std::string, std::string>{{folder + temp, new_grid}, {folder + "surfer.grd", old_grid}};
+    };
+    const auto whole = [&](const std::string&) {
+        return save_record_bytes({}, {{temp, "surfer.grd", "", "1"}});
+    };
+    const std::vector<Case> cases = {
+        {"in its own folder", ".ahead", whole, [&](const std::string& d) { return beside(d + "home/"); }, "",
+         {{"home/surfer.grd", new_grid}, {"home/" + temp, ""}, {"home/" + stem + ".ahead", ""}}},
+        {"in another folder with its note there", ".ahead",
+         [&](const std::string& d) {
+             return save_record_bytes({d + "other/" + note}, {{d + "other/" + temp, d + "other/surfer.grd", "", "1"}});
+         },
+         [&](const std::string& d) {
+             auto f = beside(d + "other/");
+             f[d + "other/" + note] = d + "home/" + stem;
+             return f;
+         },
+         "",
+         {{"other/surfer.grd", new_grid}, {"other/" + temp, ""}, {"other/" + note, ""}, {"home/" + stem + ".ahead", ""}}},
+        {"in another folder without a note", ".ahead",
+         [&](const std::string& d) { return save_record_bytes({}, {{d + "other/" + temp, d + "other/surfer.grd", "", "1"}}); },
+         [&](const std::string& d) { return beside(d + "other/"); }, "in a folder without a note of its replacement"},
+        {"with a note there naming another record", ".ahead",
+         [&](const std::string& d) {
+             return save_record_bytes({d + "other/" + note}, {{d + "other/" + temp, d + "other/surfer.grd", "", "1"}});
+         },
+         [&](const std::string& d) {
+             auto f = beside(d + "other/");
+             f[d + "other/" + note] = d + "home/.other.grd" + mark + ".5";
+             return f;
+         },
+         "in a folder without a note of its replacement"},
+        {"removing a file that is no note", ".back",
+         [&](const std::string& d) { return save_record_bytes({d + "other/surfer.grd"}, {{temp, "surfer.grd", "", "1"}}); },
+         [&](const std::string& d) { return beside(d + "home/"); }, "as a note of its own"},
+        {"a new file not beside its target", ".ahead",
+         [&](const std::string& d) { return save_record_bytes({}, {{d + "other/" + temp, "surfer.grd", "", "1"}}); },
+         [&](const std::string& d) { return beside(d + "other/"); }, "does not lie beside its target surfer.grd"},
+        {"removing a target not there before, in another folder", ".back",
+         [&](const std::string& d) { return save_record_bytes({}, {{d + "other/" + temp, d + "other/surfer.grd", "", "0"}}); },
+         [&](const std::string& d) { return std::map<std::string, std::string>{{d + "other/surfer.grd", old_grid}}; },
+         "in a folder without a note of its replacement"},
+        {"damaged", ".ahead", [](const std::string&) { return std::string("zeltramo replacement\nf"); },
+         [&](const std::string& d) { return beside(d + "home/"); }, "a damaged record"},
+        {"cut short", ".ahead", [&](const std::string& d) { const std::string t = whole(d); return t.substr(0, t.size() / 2); },
+         [&](const std::string& d) { return beside(d + "home/"); }, "a damaged record"},
+        {"of 2 MB", ".ahead", [&](const std::string& d) { return whole(d) + std::string(2 << 20, 'x'); },
+         [&](const std::string& d) { return beside(d + "home/"); }, "a damaged record"},
+        {"a link named as a record", ".ahead", nullptr, [&](const std::string& d) { return beside(d + "home/"); }, "",
+         {{"home/" + temp, ""}}, "a link of "},
+        {"a record with a second name", ".ahead", whole,
+         [&](const std::string& d) { return beside(d + "home/"); }, "", {{"home/" + temp, ""}}, " with more names than one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        os_file_save_reset();
+        const SaidNotices said;
+        TempDir temp_dir;
+        const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/";
+        for (const char* f : {"home", "other"}) ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
+        for (const auto& [name, bytes] : c.files(dir)) write_file(name, bytes);
+        const std::string record = dir + "home/" + stem + c.state;
+        if (c.record) {
+            write_file(record, c.record(dir));
+        } else {
+            ASSERT_EQ(symlink((dir + "home/surfer.grd").c_str(), record.c_str()), 0);
+        }
+        if (std::string(c.name) == "a record with a second name") {
+            ASSERT_EQ(link(record.c_str(), (dir + "other/kept record").c_str()), 0);
+        }
+        auto expected = folder_snapshot(dir, true, true);
+        const int rc = os_file_save_recover(dir + "home/");
+        if (c.refused.empty()) {
+            EXPECT_EQ(rc, OS_OK) << os_error_reason(rc);
+            for (const auto& [name, bytes] : c.changed) {
+                if (bytes.empty()) {
+                    expected.erase(name);
+                } else {
+                    ASSERT_TRUE(expected.count(name)) << name;
+                    const std::size_t head = expected[name].find(": ") + 2;
+                    expected[name] = expected[name].substr(0, head) + bytes;
+                }
+            }
+        } else {
+            EXPECT_EQ(rc, OS_ERROR_GEN_FAILURE);
+            const std::string reason = os_error_reason(rc);
+            EXPECT_TRUE(reason.starts_with("a damaged record " + record)) << reason;
+            EXPECT_NE(reason.find(c.refused), std::string::npos) << reason;
+        }
+        EXPECT_EQ(folder_snapshot(dir, true, true), expected);
+        if (c.said.empty()) {
+            EXPECT_TRUE(said.texts().empty()) << said.texts().front();
+        } else {
+            ASSERT_EQ(said.texts().size(), 1u);
+            EXPECT_TRUE(said.texts()[0].starts_with(record + " is ")) << said.texts()[0];
+            EXPECT_NE(said.texts()[0].find(c.said), std::string::npos) << said.texts()[0];
+        }
+    }
+}
+
+namespace {
+
+// A seam of the save that, at its n-th link or rename, swaps the folder out
+// for a link of nobody's to another folder (or for another folder of
+// nobody's), as nobody may do with a folder of its own in a shared folder,
+// and with back, swaps it back at the step after.
+struct FolderSwap {
+    static inline int left = 0;
+    static inline bool to_link = true, back = false;
+    static inline std::string out, to;
+    static void swap() {
+        ASSERT_EQ(::rename(out.c_str(), (out + ".real").c_str()), 0);
+        if (to_link) {
+            ASSERT_EQ(symlink(to.c_str(), out.c_str()), 0);
+            ASSERT_EQ(lchown(out.c_str(), NobodyId, NobodyId), 0);
+        } else {
+            ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+            ASSERT_EQ(chown(out.c_str(), NobodyId, NobodyId), 0);
+        }
+    }
+    static void swap_back() {
+        ASSERT_EQ(to_link ? unlink(out.c_str()) : rmdir(out.c_str()), 0);
+        ASSERT_EQ(::rename((out + ".real").c_str(), out.c_str()), 0);
+    }
+    static void step() {
+        --left;
+        if (left == 0) swap();
+        if (left == -1 && back) swap_back();
+    }
+    static int rename(int from_dir, const char* from, int to_dir, const char* to) {
+        step();
+        return ::renameat(from_dir, from, to_dir, to);
+    }
+    static int link(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+        step();
+        return ::linkat(from_dir, from, to_dir, to, flags);
+    }
+};
+
+}  // namespace
+
+// A save of root's into out, a folder of nobody's in a shared folder (the
+// sticky bit), while nobody swaps out for a link to a folder only root may
+// enter, for a link there and back, or for another folder, between any two
+// steps of the save (each link and rename, through the save's seams): the
+// grid alone, and the grid with a settings file at root's home, replaced
+// together. The save lands in the folder its walk found, or is refused
+// naming out, with nothing of root's left in nobody's folders or at home;
+// root's private folder stays byte for byte as it was, however the swaps
+// are timed.
+TEST(OsFile, SaveIntoAFolderSwappedUnderItLandsOnlyWhereItsWalkLooked) {
+    // Only root gives a folder to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    const SaveSeams seams;
+    const struct {
+        const char* name;
+        bool to_link, back;
+    } swaps[] = {{"to a link", true, false}, {"to a link and back", true, true}, {"to another folder", false, false}};
+    for (const auto& s : swaps)
+        for (const bool together : {false, true}) {
+            std::set<bool> outcomes;
+            bool reached = true;
+            for (int k = 1; reached && k < 40; ++k) {
+                SCOPED_TRACE(std::string(s.name) + (together ? ", with the settings" : ", the grid alone") +
+                             ", at step " + std::to_string(k));
+                os_file_save_reset();
+                TempDir temp_dir;
+                const std::string dir = passable_folder(temp_dir), mine = dir + "private/", shared = dir + "shared/",
+                                  out = shared + "out", home = dir + "home/";
+                ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+                write_file(mine + "surfer.grd", "root's grid");
+                ASSERT_EQ(chmod((mine + "surfer.grd").c_str(), 0600), 0);
+                ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+                ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+                ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+                ASSERT_EQ(chown(out.c_str(), NobodyId, NobodyId), 0);
+                ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+                write_file(home + "zeltramo.ini", "old settings");
+                struct stat real {};
+                ASSERT_EQ(stat(out.c_str(), &real), 0);
+                const auto private_before = folder_snapshot(mine, true, true);
+                os_file_save_home(home);
+                FolderSwap::left = k;
+                FolderSwap::to_link = s.to_link;
+                FolderSwap::back = s.back;
+                FolderSwap::out = out;
+                FolderSwap::to = mine;
+                os_save_rename_hook = FolderSwap::rename;
+                os_save_link_hook = FolderSwap::link;
+                std::string temp;
+                const int rc = together ? save_together({{out + "/surfer.grd", "new grid"}, {home + "zeltramo.ini", "new settings"}})
+                                        : save_text(out + "/surfer.grd", "new grid", temp);
+                os_save_rename_hook = ::renameat;
+                os_save_link_hook = ::linkat;
+                const std::string reason = os_error_reason(rc);
+                reached = FolderSwap::left <= 0;
+                EXPECT_EQ(folder_snapshot(mine, true, true), private_before);
+                // The folder the walk found, wherever it is now.
+                std::string found;
+                for (const std::string& f : {out, out + ".real"})
+                    if (struct stat st {}; lstat(f.c_str(), &st) == 0 && st.st_ino == real.st_ino) found = f + "/";
+                ASSERT_FALSE(found.empty());
+                outcomes.insert(rc == OS_OK);
+                if (rc == OS_OK) {
+                    EXPECT_EQ(names_in(found), std::set<std::string>{"surfer.grd"});
+                    EXPECT_EQ(read_file(found + "surfer.grd"), "new grid");
+                    EXPECT_EQ(read_file(home + "zeltramo.ini"), together ? "new settings" : "old settings");
+                } else {
+                    EXPECT_EQ(rc, OS_ERROR_ACCESS_DENIED);
+                    EXPECT_TRUE(reason.starts_with(out)) << reason;
+                    EXPECT_TRUE(names_in(found).empty());
+                    if (struct stat st {}; lstat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                        EXPECT_TRUE(names_in(out).empty());
+                    }
+                    EXPECT_EQ(read_file(home + "zeltramo.ini"), "old settings");
+                }
+                EXPECT_EQ(names_in(home), std::set<std::string>{"zeltramo.ini"});
+            }
+            EXPECT_FALSE(reached) << s.name;
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << s.name;
+        }
+}
+
+// A lock another process holds is waited for: the wait is said once, when
+// it has lasted a second, and the lock is had as soon as the other lets it
+// go; a free lock is had at once, without a word.
+TEST(OsFile, LockHeldByAnotherProcessIsWaitedForAndSaidOnce) {
+    TempDir dir;
+    const std::string name = dir.path().string();
+    int locked[2], go[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::int32_t lock = -1;
+        if (os_lock_acquire(name, lock) != OS_OK) _exit(1);
+        char c = 1;
+        if (write(locked[1], &c, 1) != 1) _exit(2);
+        // Held until the other process says that it waits.
+        _exit(read(go[0], &c, 1) == 1 ? 0 : 3);
+    }
+    close(locked[1]);
+    close(go[0]);
+    const HangGuard guard(120);
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    int said = 0;
+    std::int32_t lock = -1;
+    ASSERT_EQ(os_lock_acquire(name, lock,
+                              [&] {
+                                  ++said;
+                                  (void)!write(go[1], &c, 1);
+                              }),
+              OS_OK);
+    EXPECT_EQ(said, 1);
+    os_lock_release(lock);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(locked[0]);
+    close(go[1]);
+    said = 0;
+    ASSERT_EQ(os_lock_acquire(name, lock, [&] { ++said; }), OS_OK);
+    EXPECT_EQ(said, 0);
+    os_lock_release(lock);
+}
+
 // A writer that may write in place does so where the folder takes no new
 // file and the file itself may be written: a check and a save begun beside
 // are refused, a check in place leaves the file as it was, a save in place
@@ -1320,4 +1702,3 @@ TEST(OsMemory, BufferPlacedAsABlockHandsItsPagesOver) {
             EXPECT_EQ(differ, 0u);
         }
 }
-
