@@ -505,8 +505,11 @@ public:
         return run(command, output);
     }
 
-    int build(std::string& output) const {
-        return run(environment() + quoted(QUINDA_CMAKE) + " --build " + quoted(build_) + " --parallel 2", output);
+    // The build; with `on` it goes on past a failure as far as it can.
+    int build(std::string& output, bool on = false) const {
+        std::string command = environment() + quoted(QUINDA_CMAKE) + " --build " + quoted(build_) + " --parallel 2";
+        if (on) command += way_.tool == std::string("ninja") ? " -- -k 0" : " -- -k";
+        return run(command, output);
     }
 
     // Whether a kept dependency file holds a path relative to its
@@ -540,10 +543,12 @@ class LayerCheckBuild : public ::testing::TestWithParam<Way> {};
 
 }  // namespace
 
-// A clean tree builds; an upward include in a header that no source of its
-// layer reads, and one in a header that sources read, stop the build naming
-// each header and line; an include of a header another layer generates
-// stops it too; once each is gone the same build folder builds again.
+// A clean tree builds. Then an upward include in a header that no source of
+// its layer reads, one in a header that sources read, and an include of a
+// header generated for a layer above each stop the build, named by header
+// and line, before the program links again (the build goes on as far as it
+// can, so that every check runs). Once they are gone the same build folder
+// builds again.
 TEST_P(LayerCheckBuild, ChecksHoldAndTheTreeBuildsAgain) {
     const Way& way = GetParam();
     if (!have_reader(way.tool)) GTEST_SKIP() << way.tool << " is not installed";
@@ -557,34 +562,28 @@ TEST_P(LayerCheckBuild, ChecksHoldAndTheTreeBuildsAgain) {
     if (way.cache) {
         EXPECT_TRUE(tree.relative_records());
     }
+    const auto linked = fs::last_write_time(tree.program());
 
-    const char* const records_edges = "is not an edge of the program's layers (records includes records, lib, platform)";
+    const std::string ids = tree.folder() + "/generated/resources/ids.h";
     tree.edit("app/records/unread.h",
               "#pragma once\n// Read by no source of the records.\n#include \"app/numerics/n.h\"\n"
               "inline int unread() { return numerics_routine(); }\n");
     tree.edit("app/records/r.h", "#pragma once\n#include \"../commands/c.h\"\nint record_routine();\n");
-    EXPECT_NE(tree.build(output), 0) << output;
-    EXPECT_NE(output.find(std::string("app/records/unread.h:3: includes app/numerics/n.h, but records -> numerics ") +
-                          records_edges),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find(std::string("app/records/r.h:2: includes app/commands/c.h, but records -> commands ") +
-                          records_edges),
-              std::string::npos)
-        << output;
+    tree.edit("platform/system/p.cpp", std::string(SmallProject::platform_source) + "#include \"" + ids + "\"\n");
+    EXPECT_NE(tree.build(output, true), 0) << output;
+    const std::string records_edges =
+        "is not an edge of the program's layers (records includes records, lib, platform)";
+    for (const std::string& fault :
+         {"app/records/unread.h:3: includes app/numerics/n.h, but records -> numerics " + records_edges,
+          "app/records/r.h:2: includes app/commands/c.h, but records -> commands " + records_edges,
+          "platform/system/p.cpp:3: includes " + ids +
+              ", but platform -> commands is not an edge of the program's layers (platform includes platform)"})
+        EXPECT_NE(output.find(fault), std::string::npos) << fault << "\n" << output;
     EXPECT_EQ(output.find(".cpp includes"), std::string::npos) << output;
+    EXPECT_EQ(fs::last_write_time(tree.program()), linked);
+
     tree.edit("app/records/unread.h", SmallProject::unread_header);
     tree.edit("app/records/r.h", SmallProject::records_header);
-    EXPECT_EQ(tree.build(output), 0) << output;
-
-    const std::string ids = tree.folder() + "/generated/resources/ids.h";
-    tree.edit("platform/system/p.cpp", std::string(SmallProject::platform_source) + "#include \"" + ids + "\"\n");
-    EXPECT_NE(tree.build(output), 0) << output;
-    EXPECT_NE(output.find("platform/system/p.cpp:3: includes " + ids +
-                          ", but platform -> commands is not an edge of the program's layers (platform includes "
-                          "platform)"),
-              std::string::npos)
-        << output;
     tree.edit("platform/system/p.cpp", SmallProject::platform_source);
     EXPECT_EQ(tree.build(output), 0) << output;
     EXPECT_EQ(run(quoted(tree.program()), output), 0) << output;
