@@ -10,11 +10,12 @@
 #   relative include, a "..", a doubled slash, a symbolic link or a macro
 #   all end at the file itself. The copy costs nothing of the compiler;
 #   reading Ninja's log from inside the build that writes it, or a second
-#   preprocessing of every source, would be fragile or slow. Every header of
-#   a layer is compiled alone as well, in a source of its own
-#   (quinda_headers_<layer>), so that a header no source of its layer reads
-#   is checked against its layer too, and each header is known to compile
-#   by itself;
+#   preprocessing of every source, would be fragile or slow (only an object
+#   whose includes are refused is preprocessed again, to name the line that
+#   holds the include). Every header of a layer is compiled alone as well,
+#   in a source of its own (quinda_headers_<layer>), so that a header no
+#   source of its layer reads is checked against its layer too, and each
+#   header is known to compile by itself;
 # - what each layer's static libraries take from libraries not below them
 #   (cmake/check_symbols.cmake, with nm): each layer's symbols are listed
 #   once its libraries are built, then all lists are compared. This catches
