@@ -56,8 +56,11 @@ function(quinda_resource_header target script)
   # belongs to the layer of its own target.
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${name})
   set(out ${dir}/resources/${name}_ids.h)
+  # Its folder made first: Ninja makes the folders of a rule's outputs,
+  # the Makefile generators do not.
   add_custom_command(
     OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/resources
     COMMAND quinda_rc --header ${out} --depfile ${out}.d ${abs}
     DEPENDS quinda_rc ${abs}
     DEPFILE ${out}.d

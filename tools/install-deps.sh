@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev
           libfreetype-dev gdal-bin xvfb openbox xdotool x11-utils imagemagick pngcheck
           ghostscript librsvg2-bin libxml2-utils python3 python3-ezdxf python3-pil python3-matplotlib
           poppler-utils libwmf-bin emf2svg clang libclang-rt-dev hp2xx pandoc libreoffice-writer-nogui libreoffice-impress-nogui
-          fusefat dosfstools)
+          fusefat dosfstools ccache)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 # fusefat mounts through /dev/fuse: a container may have FUSE in its kernel
