@@ -19,3 +19,6 @@ zeltramo_x_test(DialogsStayAboveTheMap dialogs_above_map.sh)
 # The map after the window manager sized, maximised and restored the main
 # window: the first picture again at the first size.
 zeltramo_x_test(MapComesBackAfterResizing map_after_resizing.sh)
+# A resize or maximise while a dialog is up, the dialog then ended in each
+# way: the map drawn at the window's size, as without a dialog.
+zeltramo_x_test(MapDrawnAtItsSizeAfterDialogs map_after_dialogs.sh)

@@ -34,15 +34,6 @@ OsRect client_rect(OsWindow w) {
     return r;
 }
 
-// Every pixel of a window's retained image, row by row.
-std::vector<std::int64_t> picture(OsWindow w) {
-    const OsRect c = client_rect(w);
-    std::vector<std::int64_t> px;
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x) px.push_back(os_surface_pixel(w, x, y));
-    return px;
-}
-
 // The main window has been sized to w x h and the map redrawn for it: the
 // view has the map's proportions (to the rounding of the ratio the redraw
 // reads).
@@ -74,6 +65,22 @@ OsRect on_screen(OsRect r) {
 // Intersect, Flowlines, Plot, (Un)Zoom, Save, Help, End.
 constexpr int SaveItem = 11, EndItem = 13;
 
+// The main window sized by the user (the toolkit's resize) to the size
+// given when the step comes, and the wait until it has it.
+Steps sized(std::string what, std::function<OsRect()> size) {
+    return {{"size the window " + what, true,
+             [size] {
+                 const OsRect s = size();
+                 os_input_resize(main_frame(), s.width(), s.height());
+                 return true;
+             }},
+            {"the window sized " + what, true, [size] {
+                 const OsRect s = size();
+                 const OsRect now = window_rect(main_frame());
+                 return now.width() == s.width() && now.height() == s.height();
+             }}};
+}
+
 }  // namespace
 
 // The map brought back to the window's first size after other sizes, wider,
@@ -86,7 +93,7 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
         answer("Read default settings from ini file?", "Yes"),
         check("the first picture", [&] {
             first = window_rect(frame());
-            first_picture = picture(map());
+            first_picture = pixels(map());
             first_view = dat9;
             ASSERT_FALSE(first_picture.empty());
         }),
@@ -105,11 +112,7 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
     }
     steps.push_back(grab("first-size-again"));
     steps.push_back(check("the first picture again", [&] {
-        const std::vector<std::int64_t> now = picture(map());
-        ASSERT_EQ(now.size(), first_picture.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != first_picture[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing(pixels(map()), first_picture), 0u);
         EXPECT_EQ(dat9.vxmin, first_view.vxmin);
         EXPECT_EQ(dat9.vymin, first_view.vymin);
         EXPECT_EQ(dat9.vxmax, first_view.vxmax);
@@ -214,15 +217,8 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
         check("the first size", [&] { first = window_rect(frame()); }),
     };
     auto size_to = [&](std::string what, std::function<OsRect()> size) {
-        steps.push_back(idle("size the window " + what, [size] {
-            const OsRect s = size();
-            os_input_resize(frame(), s.width(), s.height());
-        }));
-        steps.push_back({"the window sized " + what, true, [size] {
-                             const OsRect s = size();
-                             const OsRect now = window_rect(frame());
-                             return now.width() == s.width() && now.height() == s.height();
-                         }});
+        const Steps s = sized(std::move(what), std::move(size));
+        steps.insert(steps.end(), s.begin(), s.end());
     };
     const auto small = [] { return OsRect{0, 0, 640, 480}; };
     const auto at_first = [&] { return first; };
@@ -238,18 +234,14 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
         // whatever the case before left.
         steps.push_back(idle("a move in the map", [] { os_user_move(map(), 5, 5); }));
         size_to("to 640 x 480", small);
-        steps.push_back(check("the picture at 640 x 480", [&] { expected = picture(map()); }));
+        steps.push_back(check("the picture at 640 x 480", [&] { expected = pixels(map()); }));
         size_to("back to its first size", at_first);
         steps.insert(steps.end(), e.steps.begin(), e.steps.end());
         ended(e.name);
         size_to("to 640 x 480 after " + e.name, small);
         steps.push_back(grab("after-intersect-" + e.name));
         steps.push_back(check("the map redrawn after " + e.name, [&expected, name = e.name] {
-            const std::vector<std::int64_t> now = picture(map());
-            ASSERT_EQ(now.size(), expected.size()) << name;
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != expected[i];
-            EXPECT_EQ(differing, 0u) << "after " << name;
+            EXPECT_EQ(differing(pixels(map()), expected), 0u) << "after " << name;
         }));
         size_to("back to its first size", at_first);
     }
@@ -258,4 +250,51 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
     EXPECT_EQ(exits, std::vector<int>{0});
     // OK ran the intersection: the river's parameter files are there.
     EXPECT_FALSE(read_file("wlevel.&").empty());
+}
+
+// The main window sized while a dialog of the program is up: however the
+// dialog ends, the map is drawn at the window's size, the picture drawn at
+// that size without a dialog. About waits for its button and passes every
+// other message over; Intersect switches the map's resize messages off
+// while it is up.
+TEST_F(PersonTest, TheMapIsDrawnAtTheWindowsSizeHoweverADialogUpAtAResizeEnds) {
+    constexpr int About = 105, Intersect = 108, Ok = 1, Cancel = 2, RiverFile = 1101;
+    struct Ending {
+        std::string name;
+        Steps opens;    // the dialog up
+        int dialog;
+        Steps ends;
+    } const endings[] = {
+        {"About OK", {menu({"Help", "About"})}, About, {click_field(About, Ok)}},
+        {"About Escape", {menu({"Help", "About"})}, About, {key(OS_VK_ESCAPE)}},
+        {"Intersect Cancel", {menu({"Intersect"})}, Intersect, {click_field(Intersect, Cancel)}},
+        {"Intersect Escape", {menu({"Intersect"})}, Intersect, {click_field(Intersect, RiverFile), key(OS_VK_ESCAPE)}},
+    };
+    OsRect first{};
+    std::vector<std::int64_t> small_picture;
+    const auto small = [] { return OsRect{0, 0, 640, 480}; };
+    const auto at_first = [&] { return first; };
+    Steps steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("the first size", [&] { first = window_rect(frame()); }),
+    };
+    const auto add = [&steps](const Steps& s) { steps.insert(steps.end(), s.begin(), s.end()); };
+    add(sized("to 640 x 480", small));
+    steps.push_back({"the map drawn at 640 x 480", true, [] { return map_drawn_at(640, 480); }});
+    steps.push_back(check("the picture at 640 x 480", [&] { small_picture = pixels(map()); }));
+    for (const Ending& e : endings) {
+        add(sized("back to its first size", at_first));
+        add(e.opens);
+        steps.push_back({e.name + ": the dialog up", true, [d = e.dialog] { return dialog_up(d); }});
+        add(sized("to 640 x 480 while the dialog is up", small));
+        add(e.ends);
+        steps.push_back({e.name + ": the dialog gone", true, [d = e.dialog] { return !dialog_up(d); }});
+        steps.push_back(grab("dialog-resized-" + e.name));
+        steps.push_back(check("the map at the window's size after " + e.name, [&small_picture, name = e.name] {
+            EXPECT_EQ(differing(pixels(map()), small_picture), 0u) << name;
+        }));
+    }
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
 }
