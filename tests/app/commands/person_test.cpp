@@ -434,6 +434,43 @@ TEST_F(PersonTest, CloseBoxesOfTheProfileWindowAndOfTheProgram) {
     EXPECT_TRUE(std::filesystem::exists("zeltramo.ini"));
 }
 
+// Print and Make WMF put the profile on the page; the profile window looks
+// afterwards as it did before (its scales' texts as large as they were).
+TEST_F(PersonTest, TheProfileWindowLooksAsBeforeAfterPrintAndMakeWmf) {
+    std::vector<std::int64_t> before;
+    const auto profile = [] { return wtab.hClient[static_cast<std::size_t>(mainstate.profslot)]; };
+    const auto as_before = [&](const char* after) {
+        return check("the profile window as before, after " + std::string(after), [&, after] {
+            ASSERT_EQ(mainstate.profwin, 1);
+            const std::size_t n = differing(pixels(profile()), before);
+            EXPECT_EQ(n, 0u) << after;
+            if (n != 0) os_grab_window_png(frame(), grab_dir() + "/profile-after-" + after + ".png");
+        });
+    };
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Profile", "Graphical"}),
+        idle("draw the profile line", [] { os_user_drag(map(), 150, 150, 450, 350); }),
+        check("the profile window's picture", [&] {
+            ASSERT_EQ(mainstate.profwin, 1);
+            before = pixels(profile());
+            ASSERT_FALSE(before.empty());
+        }),
+        grab("profile-before"),
+        menu({"Print"}),
+        toolkit_dialog("Page Setup", "OK"),
+        check("printed", [] { EXPECT_TRUE(std::filesystem::exists("Zeltramo Print.pdf")); }),
+        as_before("print"),
+        menu({"Make WMF"}),
+        file("profile.wmf", "Save"),
+        check("the metafile is written", [] { EXPECT_GT(std::filesystem::file_size("profile.wmf"), 40u); }),
+        as_before("wmf"),
+        close_main(),
+        close_main(),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
 namespace {
 
 // The files of the working directory.
