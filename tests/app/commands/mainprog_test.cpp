@@ -1159,7 +1159,7 @@ TEST_F(FileCommandTest, FemFileGivesAModelTheSameGridHoweverOftenItIsLoaded) {
         std::int32_t counts;   // the points in force before the first load
         const char* model;
         std::int32_t nx, ny;   // the grid every load gives
-    } cases[] = {{100, "wide.fem", 330, 99}, {50, "demo.fem", 65, 49}, {100, "demo.fem", 131, 98}};
+    } cases[] = {{100, "wide.fem", 330, 99}, {50, "demo.fem", 65, 49}, {100, "demo.fem", 132, 99}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " from " + std::to_string(c.counts));
         dat8.nx = dat8.ny = c.counts;

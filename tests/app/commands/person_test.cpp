@@ -471,6 +471,37 @@ TEST_F(PersonTest, TheProfileWindowLooksAsBeforeAfterPrintAndMakeWmf) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+// The sample model loaded again and again from FEM file gets the grid it
+// got at the first load, not one cell fewer each way at every load.
+TEST_F(PersonTest, TheModelLoadedAgainGetsTheSameGrid) {
+    struct Grid {
+        std::int32_t nx, ny;
+        float cellsize, xll, yll;
+        std::string nx_text, ny_text;
+        bool operator==(const Grid&) const = default;
+    };
+    std::vector<Grid> grids;
+    Steps steps{answer("Read default settings from ini file?", "Yes")};
+    for (int load = 1; load <= 3; ++load) {
+        steps.push_back(menu({"FEM file"}));
+        steps.push_back(file("demo.fem", "Open"));
+        steps.push_back(check("the grid of load " + std::to_string(load), [&] {
+            EXPECT_EQ(dat18.gridtype, GridArcInfo);
+            grids.push_back({dat8.nx, dat8.ny, dat8.cellsize, dat8.xll, dat8.yll, mainstate.gridtexts[TxNx],
+                             mainstate.gridtexts[TxNy]});
+        }));
+    }
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[0].nx, 65);
+    EXPECT_EQ(grids[0].ny, 49);
+    for (std::size_t i = 1; i < grids.size(); ++i) {
+        EXPECT_TRUE(grids[i] == grids[0]) << "load " << i + 1 << ": " << grids[i].nx << " x " << grids[i].ny;
+    }
+}
+
 namespace {
 
 // The files of the working directory.
