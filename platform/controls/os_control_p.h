@@ -44,7 +44,7 @@ void control_repaint(OsWindow w);
 // program is busy and fetches no message until it is done. The window
 // system's pending events but input are handled for it (a window just shown
 // is waited for until the window system shows it, once, a second at most),
-// at most 25 times a second; input waits for the program.
+// at most ten times a second; input waits for the program.
 void control_repaint_now(OsWindow w);
 // Colours of the parent's colour answer for this control (text, background)
 // when the parent gives a brush; false when it leaves the system's colours.

@@ -298,7 +298,7 @@ void control_repaint_now(OsWindow w) {
     // A bar moves far more often than anybody can see.
     static QElapsedTimer since;
     static OsWindow last_top = 0;
-    if (top == last_top && since.isValid() && since.elapsed() < 40) return;
+    if (top == last_top && since.isValid() && since.elapsed() < 100) return;
     // The first time, the window system is given the time to show the
     // window (a window manager places and maps it first): until then
     // nothing painted reaches the screen.
