@@ -25,24 +25,32 @@ restore() {
   until_ok not_maximised || fail "the window manager did not restore the window"
 }
 
+# Back to the first size for the next case (the program takes the resize
+# before the keys that open the next dialog).
+first_size() {
+  maximised && restore
+  xdotool windowsize --sync "$main" "$w0" "$h0" >/dev/null 2>&1
+  until_ok has_size "$w0" "$h0" || fail "the window did not become $w0 x $h0 again"
+}
+# The window shows another picture than this one.
+shows_other() { grab "$work/now.png" && [ "$(differing "$1" "$work/now.png")" != 0 ]; }
+
 start_server yes || { echo "$why"; exit 1; }
 start_program || { echo "$why"; exit 1; }
 # The pointer rests away from the windows: the keyboard does everything, and
 # no read-out under the pointer changes the picture.
 xdotool mousemove 1270 1010
-settled || { echo "the first picture never settled"; exit 1; }
 read -r _ _ w0 h0 < <(geometry)
 # The pictures at the sizes the cases go to, drawn without a dialog.
 size_to 640 480 || exit 1
 cp "$work/a.png" "$work/small.png"
 cp "$work/small.png" "$grabs/dialogs-small.png"
-size_to "$w0" "$h0" || exit 1
+first_size
 maximise || exit 1
 settled || { echo "the maximised picture never settled"; exit 1; }
 cp "$work/a.png" "$work/max.png"
 cp "$work/max.png" "$grabs/dialogs-maximised.png"
-restore
-size_to "$w0" "$h0" || exit 1
+first_size
 
 # One dialog: opened from its menu item (the keys after F10), the window
 # sized to 640 x 480 or maximised while it is up, then ended with a key
@@ -64,20 +72,16 @@ dialog() {
   xdotool key "$end"
   until_ok gone "$dlg" || { fail "$name: $end did not end the dialog"; return 1; }
 }
-# Back to the first size for the next case.
-first_size() {
-  maximised && restore
-  size_to "$w0" "$h0"
-}
-
 # Dialogs that leave the program as it was, however they end: the picture is
-# the one drawn at that size without a dialog. Where a later redraw is
-# looked at (Plot > Filled contours, which they are already: a redraw that
-# leaves the picture as it was), the program is let finish it first.
+# the one drawn at that size without a dialog. Where later redraws are
+# looked at, the map is drawn with iso-lines (another picture, seen before
+# going on) and with filled contours again (Plot > Iso-lines, Plot > Filled
+# contours): the picture at that size once more.
 # name:keys:title:end:small|max:later
 about=$(printf 'Right %.0s' {1..12})"Down Down"
 intersect=$(printf 'Right %.0s' {1..7})
 filled=$(printf 'Right %.0s' {1..9})"Down"
+iso=$(printf 'Right %.0s' {1..9})"Down Down"
 same=(
   "about-ok:$about:About Zeltramo:Return:small:no"
   "intersect:$intersect:Intersect:Escape:small:yes"
@@ -93,8 +97,9 @@ for c in "${same[@]}"; do
   if dialog "$name" "$keys" "$title" "$end" "$change"; then
     drawn_as "$ref" "$name"
     if [ "$later" = yes ]; then
+      choose "$iso"
+      until_ok shows_other "$ref" || fail "$name: Iso-lines did not redraw the map"
       choose "$filled"
-      settled
       drawn_as "$ref" "$name-later"
     fi
   fi
@@ -115,7 +120,9 @@ for c in "${changing[@]}"; do
   if dialog "$name" "$keys" "$title" "$end" small "$text"; then
     settled
     cp "$work/a.png" "$work/ended.png"
-    size_to "$w0" "$h0" && size_to 640 480 && drawn_as "$work/ended.png" "$name"
+    first_size
+    xdotool windowsize --sync "$main" 640 480 >/dev/null 2>&1
+    until_ok has_size 640 480 && drawn_as "$work/ended.png" "$name"
   fi
   first_size
 done
