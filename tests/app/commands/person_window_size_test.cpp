@@ -66,15 +66,16 @@ OsRect on_screen(OsRect r) {
 constexpr int SaveItem = 11, EndItem = 13;
 
 // The main window sized by the user (the toolkit's resize) to the size
-// given when the step comes, and the wait until it has it.
-Steps sized(std::string what, std::function<OsRect()> size) {
-    return {{"size the window " + what, true,
+// given when the step comes, and the wait until it has it; while a modal
+// dialog of the toolkit is up (`idle` false), whatever the program waits in.
+Steps sized(std::string what, std::function<OsRect()> size, bool idle = true) {
+    return {{"size the window " + what, idle,
              [size] {
                  const OsRect s = size();
                  os_input_resize(main_frame(), s.width(), s.height());
                  return true;
              }},
-            {"the window sized " + what, true, [size] {
+            {"the window sized " + what, idle, [size] {
                  const OsRect s = size();
                  const OsRect now = window_rect(main_frame());
                  return now.width() == s.width() && now.height() == s.height();
@@ -252,26 +253,56 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
     EXPECT_FALSE(read_file("wlevel.&").empty());
 }
 
-// The main window sized while a dialog of the program is up: however the
-// dialog ends, the map is drawn at the window's size, the picture drawn at
-// that size without a dialog. About waits for its button and passes every
-// other message over; Intersect switches the map's resize messages off
-// while it is up.
+// The main window sized while a dialog is up: however the dialog ends, the
+// map is drawn at the window's size. About and the grid dialogs wait for
+// their buttons and pass every other message over; Intersect switches the
+// map's resize messages off while it is up; a file dialog and Page Setup
+// are modal dialogs of the toolkit, during which the windows paint from
+// snapshots. Where the ending leaves the picture as it was, it is the one
+// drawn at that size without a dialog, also after later redraws (Plot >
+// Iso-lines and back to Filled contours); where it changes the picture (a
+// grid command clears the contours, however it ends), it is the one drawn
+// afresh at that size after a round of sizes.
 TEST_F(PersonTest, TheMapIsDrawnAtTheWindowsSizeHoweverADialogUpAtAResizeEnds) {
-    constexpr int About = 105, Intersect = 108, Ok = 1, Cancel = 2, RiverFile = 1101;
+    constexpr int Surfer = 101, ArcInfo = 103, Modflow = 104, About = 105, Intersect = 108;
+    constexpr int Ok = 1, Cancel = 2, RiverFile = 1101;
+    constexpr int Toolkit = 0;   // a modal dialog of the toolkit
+    enum After { Same, SameLater, Changed };
+    const auto file_dialog_ends = [](std::string how, bool escape) {
+        return OsUserStep{"the file dialog ended with " + how, false, [escape] {
+                              if (!os_user_file_dialog_up()) return false;
+                              return escape ? os_user_cancel_dialog() : os_user_press_button("Cancel");
+                          }};
+    };
     struct Ending {
         std::string name;
-        Steps opens;    // the dialog up
-        int dialog;
+        Steps opens;   // until the dialog is up
+        int dialog;    // its id, or Toolkit
         Steps ends;
+        After after;
     } const endings[] = {
-        {"About OK", {menu({"Help", "About"})}, About, {click_field(About, Ok)}},
-        {"About Escape", {menu({"Help", "About"})}, About, {key(OS_VK_ESCAPE)}},
-        {"Intersect Cancel", {menu({"Intersect"})}, Intersect, {click_field(Intersect, Cancel)}},
-        {"Intersect Escape", {menu({"Intersect"})}, Intersect, {click_field(Intersect, RiverFile), key(OS_VK_ESCAPE)}},
+        {"About OK", {menu({"Help", "About"})}, About, {click_field(About, Ok)}, Same},
+        {"About Escape", {menu({"Help", "About"})}, About, {key(OS_VK_ESCAPE)}, Same},
+        {"Intersect Cancel", {menu({"Intersect"})}, Intersect, {click_field(Intersect, Cancel)}, SameLater},
+        {"Intersect Escape",
+         {menu({"Intersect"})},
+         Intersect,
+         {click_field(Intersect, RiverFile), key(OS_VK_ESCAPE)},
+         Same},
+        {"FEM file Escape", {menu({"FEM file"})}, Toolkit, {file_dialog_ends("Escape", true)}, SameLater},
+        {"Make WMF Cancel", {menu({"Make WMF"})}, Toolkit, {file_dialog_ends("Cancel", false)}, SameLater},
+        {"Page Setup Cancel", {menu({"Print"})}, Toolkit, {toolkit_dialog("Page Setup", "Cancel")}, SameLater},
+        {"Surfer Cancel", {menu({"Grid", "Surfer"})}, Surfer, {click_field(Surfer, Cancel)}, Changed},
+        {"Arc-Info Escape", {menu({"Grid", "Arc-Info"})}, ArcInfo, {key(OS_VK_ESCAPE)}, Changed},
+        // Without files the entries make no grid: said, and the grid kept.
+        {"MODFLOW Escape",
+         {menu({"Grid", "MODFLOW"})},
+         Modflow,
+         {key(OS_VK_ESCAPE), answer("no column widths", "OK")},
+         Changed},
     };
     OsRect first{};
-    std::vector<std::int64_t> small_picture;
+    std::vector<std::int64_t> small_picture, ended;
     const auto small = [] { return OsRect{0, 0, 640, 480}; };
     const auto at_first = [&] { return first; };
     Steps steps{
@@ -279,20 +310,46 @@ TEST_F(PersonTest, TheMapIsDrawnAtTheWindowsSizeHoweverADialogUpAtAResizeEnds) {
         check("the first size", [&] { first = window_rect(frame()); }),
     };
     const auto add = [&steps](const Steps& s) { steps.insert(steps.end(), s.begin(), s.end()); };
+    const auto drawn_small = [&steps] {
+        steps.push_back({"the map drawn at 640 x 480", true, [] { return map_drawn_at(640, 480); }});
+    };
     add(sized("to 640 x 480", small));
-    steps.push_back({"the map drawn at 640 x 480", true, [] { return map_drawn_at(640, 480); }});
+    drawn_small();
     steps.push_back(check("the picture at 640 x 480", [&] { small_picture = pixels(map()); }));
     for (const Ending& e : endings) {
+        const auto up = [d = e.dialog] {
+            return d == Toolkit ? os_user_modal_up() || os_user_file_dialog_up() : dialog_up(d);
+        };
         add(sized("back to its first size", at_first));
         add(e.opens);
-        steps.push_back({e.name + ": the dialog up", true, [d = e.dialog] { return dialog_up(d); }});
-        add(sized("to 640 x 480 while the dialog is up", small));
+        steps.push_back({e.name + ": the dialog up", e.dialog != Toolkit, up});
+        add(sized("to 640 x 480 while the dialog is up", small, e.dialog != Toolkit));
         add(e.ends);
-        steps.push_back({e.name + ": the dialog gone", true, [d = e.dialog] { return !dialog_up(d); }});
+        steps.push_back({e.name + ": the dialog gone", true, [up] { return !up(); }});
         steps.push_back(grab("dialog-resized-" + e.name));
-        steps.push_back(check("the map at the window's size after " + e.name, [&small_picture, name = e.name] {
-            EXPECT_EQ(differing(pixels(map()), small_picture), 0u) << name;
-        }));
+        const auto as_small = [&small_picture](std::string what) {
+            return check("the map at the window's size " + what,
+                         [&small_picture, what] { EXPECT_EQ(differing(pixels(map()), small_picture), 0u) << what; });
+        };
+        if (e.after == Changed) {
+            steps.push_back(check("the picture after " + e.name, [&] { ended = pixels(map()); }));
+            add(sized("to its first size after " + e.name, at_first));
+            add(sized("to 640 x 480 again after " + e.name, small));
+            drawn_small();
+            steps.push_back(check("the map at the window's size after " + e.name, [&ended, name = e.name] {
+                EXPECT_EQ(differing(pixels(map()), ended), 0u) << name;
+            }));
+            continue;
+        }
+        steps.push_back(as_small("after " + e.name));
+        if (e.after == SameLater) {
+            steps.push_back(menu({"Plot", "Iso-lines"}));
+            steps.push_back(check("iso-lines after " + e.name, [&small_picture, name = e.name] {
+                EXPECT_NE(differing(pixels(map()), small_picture), 0u) << name;
+            }));
+            steps.push_back(menu({"Plot", "Filled contours"}));
+            steps.push_back(as_small("when drawn again after " + e.name));
+        }
     }
     steps.push_back(close_main());
     run(std::move(steps));
