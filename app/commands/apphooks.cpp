@@ -1,5 +1,8 @@
 #include "app/commands/apphooks.h"
 
+#include "app/commands/logo.h"
+#include "app/commands/mapview.h"
+#include "app/commands/profilecmd.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
@@ -8,12 +11,22 @@
 
 namespace {
 
-// The id of a push button of the current dialog, -1 for any other message.
-int button_of(std::int32_t type, const WindowMessage& m) {
+// What a message answers while a dialog waits: the id of a push button of
+// the current dialog, -1 for any other message. A window resized meanwhile
+// is drawn again at its new size, since the dialog may end without anything
+// else drawing it.
+int answer_of(std::int32_t type, const WindowMessage& m) {
+    if (type == MsgResize && m.VALUE3 == SourceWindow) app_redraw_window();
     return type == MsgPushButton && m.WIN == dialog_state.current_id ? m.VALUE1 : -1;
 }
 
 }  // namespace
+
+void app_redraw_window() {
+    backcol(MapBackground, 1);
+    redraw_view();
+    profile_overlay();
+}
 
 void app_unload_dialog(int dialog) {
     if (yydialogfind(dialog) <= 0) return;
@@ -29,14 +42,15 @@ void app_radio_position(int field, int& position) {
 
 int app_wait_message() {
     // Only a push button of the dialog on the screen answers: a click in the
-    // map or a key that happens to carry the same number is passed over.
+    // map or a key that happens to carry the same number is passed over (a
+    // resize is drawn, and passed over).
     for (;;) {
         // Without a dialog there is nothing that could answer: as Cancel.
         if (!yycurrentdialog()) return ButtonCancel;
         std::int32_t type = 0;
         WindowMessage m;
         wmessage(type, m);
-        const int id = button_of(type, m);
+        const int id = answer_of(type, m);
         if (id >= 0) return id;
     }
 }
@@ -46,7 +60,7 @@ int app_peek_message() {
     std::int32_t type = 0;
     WindowMessage m;
     wmessagepeek(type, m);
-    return button_of(type, m);
+    return answer_of(type, m);
 }
 
 void app_select_colour(int& colour) { WSelectColour(colour); }

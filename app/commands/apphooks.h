@@ -3,12 +3,18 @@
 // colour dialog.
 
 // Waits for a push button of the current dialog and returns its id; every
-// other message is passed over. Without a current dialog: ButtonCancel.
+// other message is passed over, but a resized window is drawn again at its
+// size (app_redraw_window). Without a current dialog: ButtonCancel.
 int app_wait_message();
 // The polling form: the button id, or -1 when the next message (if any) is
-// no push button of the current dialog; without a current dialog ButtonOk, so
-// that a command polling for its end ends.
+// no push button of the current dialog (a resized window drawn again as by
+// app_wait_message); without a current dialog ButtonOk, so that a command
+// polling for its end ends.
 int app_peek_message();
+// The window's picture drawn afresh, as the main loop draws it after an
+// expose or a resize: cleared in the map's background, the map and, while
+// the profile window is open, the profile and its line on the map.
+void app_redraw_window();
 // Unloads a dialog of the program when it is loaded (the main loop unloads
 // its dialogs after every message, loaded or not).
 void app_unload_dialog(int dialog);

@@ -179,11 +179,22 @@ int selfile(std::string& name, std::string_view extension, std::string_view titl
 }
 
 bool default_grid() {
+    MainState& m = mainstate;
+    // The grid a load made has as many cells as the spacing of the counts
+    // it started from gives, not as many points: spaced by W/(nx - 1), its
+    // counts would give one cell fewer each way at every load of the same
+    // model. While the counts in force are still those a load made, the
+    // next load starts from the counts that load did.
+    std::int32_t from_nx = dat8.nx, from_ny = dat8.ny;
+    if (m.load_made_nx > 0 && dat8.nx == m.load_made_nx && dat8.ny == m.load_made_ny) {
+        from_nx = m.load_from_nx;
+        from_ny = m.load_from_ny;
+    }
     const float w = dat9.vxmax - dat9.vxmin, h = dat9.vymax - dat9.vymin;
     float size = 0;
     std::int32_t nx = 0, ny = 0;
-    if (w > 0 && h > 0 && dat8.nx > 1 && dat8.ny > 1) {
-        size = std::fmin(w / static_cast<float>(dat8.nx - 1), h / static_cast<float>(dat8.ny - 1));
+    if (w > 0 && h > 0 && from_nx > 1 && from_ny > 1) {
+        size = std::fmin(w / static_cast<float>(from_nx - 1), h / static_cast<float>(from_ny - 1));
         nx = cells_over(w, size);
         ny = cells_over(h, size);
         // Too many cells for the grid: the cell size that MaxGrid of the
@@ -204,9 +215,9 @@ bool default_grid() {
     txt_set(gtext(TxY0), edit_f(dat9.vymin, GridTextLength, 2));
     txt_set(gtext(TxX1), edit_f(dat9.vxmax, GridTextLength, 2));
     txt_set(gtext(TxY1), edit_f(dat9.vymax, GridTextLength, 2));
-    // The counts in force when the grid is made, as the texts show them.
-    txt_set(gtext(TxNx), edit_i(dat8.nx, GridTextLength));
-    txt_set(gtext(TxNy), edit_i(dat8.ny, GridTextLength));
+    // The counts the grid is made from, as the texts show them.
+    txt_set(gtext(TxNx), edit_i(from_nx, GridTextLength));
+    txt_set(gtext(TxNy), edit_i(from_ny, GridTextLength));
     dat8.xll = dat9.vxmin;
     dat8.yll = dat9.vymin;
     dat8.cellsize = size;
@@ -221,6 +232,10 @@ bool default_grid() {
     dat8.gy0 = dat9.vymin;
     dat8.gy1 = dat9.vymax;
     if (!checkgrid(GridArcInfo)) return false;
+    m.load_from_nx = from_nx;
+    m.load_from_ny = from_ny;
+    m.load_made_nx = dat8.nx;
+    m.load_made_ny = dat8.ny;
     // The texts show the angle 0: a rotation kept from the model before
     // would turn the default grid off the model.
     dat12.rotang = 0;

@@ -23,8 +23,10 @@ int selfile(std::string& name, std::string_view extension, std::string_view titl
 // Arc-Info grid whose cells are as large as the smaller of the two spacings
 // that the point counts in force give, or, when that makes more than
 // `nxmax` x `nymax` cells, as large as the extent needs to stay within them.
-// False (reported, nothing changed) when the extent gives fewer than two
-// points along an axis.
+// While the counts in force are still those the last load made, the counts
+// that load started from are taken, so that a model loaded again gets the
+// same grid. False (reported, nothing changed) when the extent gives fewer
+// than two points along an axis.
 bool default_grid();
 
 // FEM file (MenuFemFile). A cancelled selection changes nothing; a model that is

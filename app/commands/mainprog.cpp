@@ -389,11 +389,7 @@ void handle_message(std::int32_t type, const WindowMessage& msg) {
     switch (type) {
         case MsgMenu: run_command(msg.VALUE1); break;
         case MsgExpose:
-        case MsgResize:
-            backcol(15, 1);
-            redraw_view();
-            profile_overlay();
-            break;
+        case MsgResize: app_redraw_window(); break;
         case MsgClose:
             // While the profile window is open, a close request (its own
             // close box or the main window's) closes only that window; the

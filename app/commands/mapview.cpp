@@ -89,11 +89,16 @@ void fit_view_to_drawable() {
 void reset_view_fit() { view_fit = ViewFit{}; }
 
 // The redraw for the page widens the view as last set by itself.
-PageView::PageView() : screen_(dat9), asked_(view_fit.asked), fitted_(view_fit.fitted) {}
+PageView::PageView() : screen_(dat9), asked_(view_fit.asked), fitted_(view_fit.fitted), text_(gstate.text) {}
 
 PageView::~PageView() {
     dat9 = screen_;
     view_fit = ViewFit{asked_, fitted_};
+    // The devices take the text again: the screen's font and angle as the
+    // state now says them.
+    gstate.text = text_;
+    yychdfont();
+    yychrot(text_.angle);
 }
 
 void triangle_outline(float xa, float ya, float xb, float yb, float xc, float yc) {

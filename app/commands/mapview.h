@@ -2,6 +2,7 @@
 // The map view: the picture in the main window, rebuilt from the program's
 // data at every redraw.
 #include "app/state/appdata.h"
+#include "lib/graphics/gstate.h"
 
 // Redraws the whole map view in the current window with the nine view
 // flags: contour style (1 filled, -1 iso-lines, 0 none), mesh, map layers,
@@ -18,7 +19,11 @@ void redraw_view();
 // view as the commands last set it, not as a window of other proportions
 // widened it, so the page's own proportions alone widen it and the map
 // fills the page as far as the model's shape allows. Afterwards the
-// screen's view, and the record of the view as set, are back as they were.
+// screen's view, and the record of the view as set, are back as they were,
+// and so is the screen's text (face, size, angle), which the graphics set
+// up afresh for the page and for the screen again would otherwise leave at
+// their start: a picture drawn next without choosing its own text (the
+// profile window's scales) looks as it did before the page.
 class PageView {
 public:
     PageView();
@@ -28,6 +33,7 @@ public:
 
 private:
     Dat9 screen_, asked_, fitted_;
+    TextState text_;
 };
 
 // Forgets the view the commands set and its widened form. For tests.

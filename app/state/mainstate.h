@@ -45,6 +45,9 @@ struct MainState {
     // The texts the grid dialogs show: txx0, txy0, txx1, txy1, txnx, txny,
     // txrot, txcell, 12 characters each.
     std::array<std::string, GridTextCount> gridtexts;
+    // The counts a model's load took its grid's spacing from, and the counts
+    // of the grid it made; 0 before the first load.
+    std::int32_t load_from_nx = 0, load_from_ny = 0, load_made_nx = 0, load_made_ny = 0;
     // The value read-out's last text (12 characters), written again while
     // the pointer is off the mesh.
     std::string readout = std::string(12, ' ');

@@ -128,10 +128,12 @@ bool fetch(bool blocking, Fetched& f) {
     // A fetch is under way and nothing is pending yet.
     wmsg.bInWMessage = 1;
     wmsg.wMessageType = 0;
-    // Deferred window entries first.
+    // Deferred window entries first; one whose type is switched off waits
+    // until it is switched on again.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
         QDXEntry& e = wmsg.QDXMessages[ix(s)];
         if (e.type <= 0 || !wtab.hClient[ix(s)] || !os_is_window(wtab.hClient[ix(s)])) continue;
+        if (std::int32_t on = 0; yyinfomessage(e.type, on) == 0) continue;
         f = e;
         f.win = s;
         if (e.type == MsgExpose) {
@@ -167,7 +169,10 @@ bool fetch(bool blocking, Fetched& f) {
         }
         keyboard_and_dispatch(m);
     }
-    // The message the loop completed; it supersedes a deferred resize or expose of its window.
+    // The message the loop completed; it supersedes a deferred resize or
+    // expose of its window, but an expose never a resize (which may be
+    // waiting for its type to be switched on: the window's size would be
+    // lost).
     f = pending_message();
     const bool window_event = f.type == MsgResize || (f.type == MsgExpose && f.value3 == 0);
     if (window_event && valid_slot(f.win)) {
@@ -178,7 +183,7 @@ bool fetch(bool blocking, Fetched& f) {
             f.value1 = cs.x;
             f.value2 = cs.y;
         }
-        e.type = 0;  // this message supersedes the deferred one
+        if (!(e.type == MsgResize && f.type == MsgExpose)) e.type = 0;  // superseded
     }
     // The fetch is over.
     wmsg.bInWMessage = 0;

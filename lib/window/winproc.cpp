@@ -83,7 +83,11 @@ void arrange_iconic(OsHandle client) {
 }
 
 void defer_paint_resize(OsHandle hwnd, std::uint32_t msg) {
-    if (wmsg.wValidMessage != 0 || wmsg.bExpectPaintResize != 0 || wtab.wBlitOn != 0) return;
+    if (wmsg.wValidMessage != 0 || wmsg.bExpectPaintResize != 0) return;
+    // While a modal phase paints the windows from their snapshots, a paint
+    // makes no message; a resize does, and it waits like one made while the
+    // program is busy: the window has its new size when the phase is over.
+    if (wtab.wBlitOn != 0 && msg == OSM_PAINT) return;
     if (!os_is_window_visible(hwnd) || wmsg.wMessageType <= 0 || parent_is_special(hwnd)) return;
     const std::int32_t slot = yygetwindowindex(hwnd);
     if (!valid_slot(slot)) return;
@@ -92,6 +96,35 @@ void defer_paint_resize(OsHandle hwnd, std::uint32_t msg) {
     e = pending_message();
     e.type = msg == OSM_SIZE ? MsgResize : MsgExpose;
     e.win = slot;
+}
+
+// A resize of a window whose resize messages are switched off waits in the
+// deferred table until they are switched on again: a program that took
+// them off while a dialog was up would otherwise never learn the size the
+// window was given meanwhile.
+void keep_switched_off_resize(std::uintptr_t wParam, std::intptr_t lParam, OsHandle window) {
+    if (wParam == OS_SIZE_MINIMIZED || !os_is_window_visible(window) || parent_is_special(window)) return;
+    const std::int32_t slot = yygetwindowindex(window);
+    if (!valid_slot(slot)) return;
+    wmsg.QDXMessages[ix(slot)] = {MsgResize,
+                                  os_loword(static_cast<std::uintptr_t>(lParam)),
+                                  os_hiword(static_cast<std::uintptr_t>(lParam)),
+                                  SourceWindow,
+                                  -1,
+                                  -1,
+                                  -1,
+                                  slot,
+                                  os_get_message_time()};
+}
+
+// The graphics of the current window follow its new size at once, whether
+// its resize message is delivered now, later or never (switched off, or
+// passed over by the loop that fetched it): what the program draws next
+// fills the window it has.
+void take_client_size(OsHandle window, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (wParam == OS_SIZE_MINIMIZED || wtab.wDC == 0) return;
+    yyresize(yygetwindowindex(window), os_loword(static_cast<std::uintptr_t>(lParam)),
+             os_hiword(static_cast<std::uintptr_t>(lParam)));
 }
 
 }  // namespace
@@ -227,18 +260,15 @@ void expose_message(OsHandle window) {
     set_values(u.width(), u.height(), SourceWindow, -1, u.left, u.top);
 }
 
-// False when no message is produced: a minimised window, or a hidden one,
-// whose graphics scale follows its new size at once.
-bool resize_message(std::uintptr_t wParam, std::intptr_t lParam, OsHandle window, bool hidden) {
+// False when no message is produced: a minimised window, or a hidden one
+// (whose graphics have taken the new size already, as every window's do).
+bool resize_message(std::uintptr_t wParam, std::intptr_t lParam, bool hidden) {
     if (wParam == OS_SIZE_MINIMIZED) return false;
     const std::int32_t w = os_loword(static_cast<std::uintptr_t>(lParam));
     const std::int32_t h = os_hiword(static_cast<std::uintptr_t>(lParam));
     wtab.wWinWidth = w;
     wtab.wWinHeight = h;
-    if (hidden) {
-        if (wtab.wDC != 0) yyresize(yygetwindowindex(window), w, h);
-        return false;
-    }
+    if (hidden) return false;
     set_values(w, h, SourceWindow, -1);
     return true;
 }
@@ -314,7 +344,7 @@ bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam,
         expose_message(window);
         return true;
     case MsgResize:
-        return resize_message(wParam, lParam, window, hidden);
+        return resize_message(wParam, lParam, hidden);
     case MsgClose:
     case MsgEditReturn:
         set_values(-1, -1, -1, -1);
@@ -358,7 +388,10 @@ void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t w
                         OsHandle window) {
     const std::int32_t entry = enable_entry(type);
     if (entry < 0) return;  // no such type: nothing is produced
-    if (wmsg.wMessageEnabled[ix(entry)] == 0) return;
+    if (wmsg.wMessageEnabled[ix(entry)] == 0) {
+        if (type == MsgResize) keep_switched_off_resize(wParam, lParam, window);
+        return;
+    }
     if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return;
 
     const bool hidden = !os_is_window_visible(window);
@@ -699,6 +732,7 @@ std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, s
         }
         arrange_iconic(hwnd);
         if (frame && (os_get_style(frame) & OS_WS_CHILD)) arrange_iconic(os_get_parent(frame));
+        take_client_size(hwnd, wp, lp);
         os_invalidate_rect(hwnd, nullptr, true);
         os_update_window(hwnd);
         yyinterpretmessage(MsgResize, 0, wp, lp, hwnd);

@@ -39,6 +39,13 @@ bool control_common(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_
 std::intptr_t control_default(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp);
 // Repaint of a control's widget.
 void control_repaint(OsWindow w);
+// The repaint of a control that tells of a long computation (a progress
+// bar): on the screen at once, with the window it lies in, although the
+// program is busy and fetches no message until it is done. The window
+// system's pending events but input are handled for it (a window just shown
+// is waited for until the window system shows it, once, a second at most),
+// at most ten times a second; input waits for the program.
+void control_repaint_now(OsWindow w);
 // Colours of the parent's colour answer for this control (text, background)
 // when the parent gives a brush; false when it leaves the system's colours.
 bool control_colours(OsWindow w, std::uint32_t msg, std::uint32_t& text, std::uint32_t& back);

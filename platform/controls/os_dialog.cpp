@@ -1,7 +1,10 @@
 // Dialog windows from templates, the modal dialog box as our own loop, the
 // dialog keyboard, snapshots, and what every standard control shares.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -281,6 +284,35 @@ void notify_parent(OsWindow control, std::int32_t code) {
 
 void control_repaint(OsWindow w) {
     if (WinRec* r = rec(w); r && r->widget) r->widget->update();
+}
+
+void control_repaint_now(OsWindow w) {
+    WinRec* r = rec(w);
+    if (!r || !r->widget) return;
+    r->widget->update();
+    // Offscreen nothing is seen: the repaint comes with the next message.
+    if (os_app_headless() || !QCoreApplication::instance()) return;
+    const OsWindow top = top_level_of(w);
+    WinRec* t = rec(top);
+    if (!t || !t->widget || !t->widget->isVisible()) return;
+    // A bar moves far more often than anybody can see.
+    static QElapsedTimer since;
+    static OsWindow last_top = 0;
+    if (top == last_top && since.isValid() && since.elapsed() < 100) return;
+    // The first time, the window system is given the time to show the
+    // window (a window manager places and maps it first): until then
+    // nothing painted reaches the screen.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        t = rec(top);
+        if (top == last_top || !t || !t->widget) break;
+        const QWindow* shown = t->widget->windowHandle();
+        if (!shown || shown->isExposed() || waited.elapsed() >= 1000) break;
+    }
+    last_top = top;
+    since.start();
 }
 
 bool control_common(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp, std::intptr_t& out) {

@@ -13,12 +13,13 @@ std::intptr_t progress_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
     ProgressData* d = control_data<ProgressData>(w);
     if (!d) return 0;
     // The bar is painted again only when it changes: a long computation
-    // sets the same position many times over.
+    // sets the same position many times over. It is painted at once, since
+    // the computation it tells of keeps the program from painting it later.
     auto held = [d](std::int32_t v) { return std::clamp(v, std::min(d->low, d->high), std::max(d->low, d->high)); };
     auto set = [&](std::int32_t v) {
         const std::int32_t old = d->pos;
         d->pos = held(v);
-        if (d->pos != old) control_repaint(w);
+        if (d->pos != old) control_repaint_now(w);
         return old;
     };
     switch (m) {
@@ -27,7 +28,7 @@ std::intptr_t progress_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std:
         d->low = static_cast<std::int32_t>(lp & 0xFFFF);
         d->high = static_cast<std::int32_t>((lp >> 16) & 0xFFFF);
         d->pos = held(d->pos);
-        control_repaint(w);
+        control_repaint_now(w);
         return old;
     }
     case PBM_SETPOS: return set(static_cast<std::int32_t>(wp));

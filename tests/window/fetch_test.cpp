@@ -1,5 +1,6 @@
 #include "lib/window/fetch.h"
 
+#include "lib/dialog/dialog.h"
 #include "lib/window/menus.h"
 #include "lib/window/winclose.h"
 #include "lib/window/winops.h"
@@ -144,6 +145,10 @@ TEST_F(FetchTest, ResizeMadeDuringTheFetchIsReturnedOnce) {
     }
 }
 
+// The size and the scale are the window's as soon as it is sized, before
+// any fetch, whatever becomes of the message: delivered, waiting while the
+// program is busy, never delivered (resizes switched off), or taken by a
+// loop that passes it over.
 TEST_F(FetchTest, ResizeOfTheCurrentWindowUpdatesSizeAndScale) {
     open(200, 100);
     settle();
@@ -151,15 +156,30 @@ TEST_F(FetchTest, ResizeOfTheCurrentWindowUpdatesSizeAndScale) {
     IGrUnits(0.0f, 0.0f, 10.0f, 10.0f);
     OsRect fr;
     os_get_window_rect(wtab.wWindow[0], fr);
-    os_input_resize(wtab.wWindow[0], fr.width() + 100, fr.height() + 20);
-    WindowMessage m;
-    ASSERT_EQ(peek(m), MsgResize);
-    EXPECT_EQ(m.VALUE1, 300);
-    EXPECT_EQ(m.VALUE2, 120);
-    EXPECT_EQ(quinda.window_size[0], 300);
-    EXPECT_EQ(quinda.window_size[1], 120);
-    EXPECT_EQ(gstate.width, 300);
-    EXPECT_NEAR(gstate.sx, 299.99f / 10.0f, 1e-3f);
+    struct Case {
+        bool switched_on;
+        std::int32_t dw, dh;
+    } cases[] = {{true, 100, 20}, {false, 40, 60}, {true, -30, -10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dw);
+        wmessageenable(MsgResize, c.switched_on ? 1 : 0);
+        os_input_resize(wtab.wWindow[0], fr.width() + c.dw, fr.height() + c.dh);
+        const auto taken = [&c] {
+            EXPECT_EQ(quinda.window_size[0], 200 + c.dw);
+            EXPECT_EQ(quinda.window_size[1], 100 + c.dh);
+            EXPECT_EQ(gstate.width, 200 + c.dw);
+            EXPECT_EQ(gstate.height, 100 + c.dh);
+            EXPECT_NEAR(gstate.sx, (199.99f + static_cast<float>(c.dw)) / 10.0f, 1e-3f);
+        };
+        taken();
+        if (!c.switched_on) continue;
+        WindowMessage m;
+        ASSERT_EQ(peek(m), MsgResize);
+        EXPECT_EQ(m.VALUE1, 200 + c.dw);
+        EXPECT_EQ(m.VALUE2, 100 + c.dh);
+        taken();
+    }
+    wmessageenable(MsgResize, 1);
 }
 
 TEST_F(FetchTest, ResizeOfAnotherWindowLeavesTheCurrentSize) {
@@ -174,6 +194,53 @@ TEST_F(FetchTest, ResizeOfAnotherWindowLeavesTheCurrentSize) {
     EXPECT_EQ(m.WIN, 1);
     EXPECT_EQ(quinda.window_size[0], 400);
     EXPECT_EQ(gstate.sx, sx);
+}
+
+TEST_F(FetchTest, ASwitchedOffResizeWaitsUntilItIsSwitchedOn) {
+    open(200, 100);
+    settle();
+    wmessageenable(MsgResize, 0);
+    OsRect fr;
+    os_get_window_rect(wtab.wWindow[0], fr);
+    os_input_resize(wtab.wWindow[0], fr.width() + 30, fr.height() + 10);
+    os_input_resize(wtab.wWindow[0], fr.width() + 50, fr.height() + 20);
+    // Meanwhile the window is exposed: the expose comes, the resize waits.
+    os_invalidate_rect(wtab.hClient[0], nullptr, true);
+    WindowMessage m;
+    bool exposed = false;
+    for (std::int32_t t = peek(m); t != -1; t = peek(m)) {
+        ASSERT_NE(t, MsgResize);
+        exposed = exposed || t == MsgExpose;
+    }
+    EXPECT_TRUE(exposed);
+    ASSERT_EQ(wmsg.QDXMessages[0].type, MsgResize);
+    // Switched on: the last size, once, before anything queued.
+    wmessageenable(MsgResize, 1);
+    os_input_key(wtab.hClient[0], 'A', OS_IN_SHIFT);
+    ASSERT_EQ(peek(m), MsgResize);
+    EXPECT_EQ(m.WIN, 0);
+    EXPECT_EQ(m.VALUE1, 250);
+    EXPECT_EQ(m.VALUE2, 120);
+    ASSERT_EQ(peek(m), MsgKey);
+    EXPECT_EQ(peek(m), -1);
+}
+
+TEST_F(FetchTest, AResizeDuringAModalPhaseWaitsForTheNextFetch) {
+    open(200, 100);
+    settle();
+    // A modal phase: the windows paint from their snapshots meanwhile.
+    std::int32_t status = 0;
+    yygetwindowbitmap(1, -1, status);
+    ASSERT_EQ(wtab.wBlitOn, 1);
+    OsRect fr;
+    os_get_window_rect(wtab.wWindow[0], fr);
+    os_input_resize(wtab.wWindow[0], fr.width() + 40, fr.height() + 30);
+    yygetwindowbitmap(0, -1, status);
+    WindowMessage m;
+    ASSERT_EQ(peek(m), MsgResize);
+    EXPECT_EQ(m.VALUE1, 240);
+    EXPECT_EQ(m.VALUE2, 130);
+    for (std::int32_t t = peek(m); t != -1; t = peek(m)) ASSERT_NE(t, MsgResize);
 }
 
 TEST_F(FetchTest, ExposeBecomesWindowUnitsWithDifferences) {

@@ -12,6 +12,7 @@
 #include "app/state/mainstate.h"
 #include "app/numerics/modflow.h"
 #include "lib/graphics/colours.h"
+#include "lib/window/fetch.h"
 #include "lib/window/text.h"
 #include "lib/window/quinda_state.h"
 #include "platform/application/os_menu.h"
@@ -56,6 +57,15 @@ protected:
         AppWindowTest::open(items);
         driver.attach();
         igrcolourmodel(24);
+        // The window's first size (its menu bar took room from the map)
+        // is taken before the command, as the main loop takes it: only the
+        // command's own redraws are counted.
+        for (;;) {
+            std::int32_t type = -1;
+            WindowMessage m;
+            wmessagepeek(type, m);
+            if (type == -1) break;
+        }
     }
     RecordingDriver driver;
     void open_grid_menu() {

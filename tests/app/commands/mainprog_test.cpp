@@ -1137,6 +1137,54 @@ TEST_F(FileCommandTest, FemFileLoadsTheModelWithADefaultArcInfoGrid) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(FileCommandTest, FemFileGivesAModelTheSameGridHoweverOftenItIsLoaded) {
+    // 1000 x 300, and 2000 x 1500, which from 50 x 50 points gets 65 x 49
+    // cells, as the demo model does.
+    write_model("wide.fem", 11, 100, 4, 100);
+    write_model("demo.fem", 21, 100, 16, 100);
+    struct Grid {
+        std::int32_t nx, ny;
+        float cellsize, xll, yll, gx1, gy1;
+        std::string texts;
+        bool operator==(const Grid&) const = default;
+    };
+    const auto load = [this](const char* model) {
+        choice = model;
+        run_command(40001);
+        std::string texts;
+        for (const std::string& t : mainstate.gridtexts) texts += t;
+        return Grid{dat8.nx, dat8.ny, dat8.cellsize, dat8.xll, dat8.yll, dat8.gx1, dat8.gy1, texts};
+    };
+    struct Case {
+        std::int32_t counts;   // the points in force before the first load
+        const char* model;
+        std::int32_t nx, ny;   // the grid every load gives
+    } cases[] = {{100, "wide.fem", 330, 99}, {50, "demo.fem", 65, 49}, {100, "demo.fem", 132, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " from " + std::to_string(c.counts));
+        dat8.nx = dat8.ny = c.counts;
+        const Grid first = load(c.model);
+        EXPECT_EQ(first.nx, c.nx);
+        EXPECT_EQ(first.ny, c.ny);
+        for (int again = 1; again <= 3; ++again) EXPECT_TRUE(load(c.model) == first) << "load " << again + 1;
+        // Another model between two loads: each gets the grid it got first.
+        const char* other = std::string_view(c.model) == "wide.fem" ? "demo.fem" : "wide.fem";
+        const Grid other_grid = load(other);
+        EXPECT_TRUE(load(c.model) == first);
+        EXPECT_TRUE(load(other) == other_grid);
+        EXPECT_TRUE(load(c.model) == first);
+    }
+    // Counts set since the last load (a Surfer grid of 40 x 40 points) are
+    // those the next load starts from, and every load after it.
+    dat8.nx = dat8.ny = 40;
+    const Grid from40 = load("wide.fem");
+    EXPECT_EQ(from40.nx, 130);
+    EXPECT_EQ(from40.ny, 39);
+    EXPECT_EQ(mainstate.gridtexts[TxNx], "          40");
+    EXPECT_TRUE(load("wide.fem") == from40);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(FileCommandTest, FemFileThatLoadsNothingKeepsTheModel) {
     write_model("m.fem", 5, 100, 5, 100);
     write_file("bad.fem", "not a model\n");

@@ -434,6 +434,74 @@ TEST_F(PersonTest, CloseBoxesOfTheProfileWindowAndOfTheProgram) {
     EXPECT_TRUE(std::filesystem::exists("zeltramo.ini"));
 }
 
+// Print and Make WMF put the profile on the page; the profile window looks
+// afterwards as it did before (its scales' texts as large as they were).
+TEST_F(PersonTest, TheProfileWindowLooksAsBeforeAfterPrintAndMakeWmf) {
+    std::vector<std::int64_t> before;
+    const auto profile = [] { return wtab.hClient[static_cast<std::size_t>(mainstate.profslot)]; };
+    const auto as_before = [&](const char* after) {
+        return check("the profile window as before, after " + std::string(after), [&, after] {
+            ASSERT_EQ(mainstate.profwin, 1);
+            const std::size_t n = differing(pixels(profile()), before);
+            EXPECT_EQ(n, 0u) << after;
+            if (n != 0) os_grab_window_png(frame(), grab_dir() + "/profile-after-" + after + ".png");
+        });
+    };
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Profile", "Graphical"}),
+        idle("draw the profile line", [] { os_user_drag(map(), 150, 150, 450, 350); }),
+        check("the profile window's picture", [&] {
+            ASSERT_EQ(mainstate.profwin, 1);
+            before = pixels(profile());
+            ASSERT_FALSE(before.empty());
+        }),
+        grab("profile-before"),
+        menu({"Print"}),
+        toolkit_dialog("Page Setup", "OK"),
+        check("printed", [] { EXPECT_TRUE(std::filesystem::exists("Zeltramo Print.pdf")); }),
+        as_before("print"),
+        menu({"Make WMF"}),
+        file("profile.wmf", "Save"),
+        check("the metafile is written", [] { EXPECT_GT(std::filesystem::file_size("profile.wmf"), 40u); }),
+        as_before("wmf"),
+        close_main(),
+        close_main(),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// The sample model loaded again and again from FEM file gets the grid it
+// got at the first load, not one cell fewer each way at every load.
+TEST_F(PersonTest, TheModelLoadedAgainGetsTheSameGrid) {
+    struct Grid {
+        std::int32_t nx, ny;
+        float cellsize, xll, yll;
+        std::string nx_text, ny_text;
+        bool operator==(const Grid&) const = default;
+    };
+    std::vector<Grid> grids;
+    Steps steps{answer("Read default settings from ini file?", "Yes")};
+    for (int load = 1; load <= 3; ++load) {
+        steps.push_back(menu({"FEM file"}));
+        steps.push_back(file("demo.fem", "Open"));
+        steps.push_back(check("the grid of load " + std::to_string(load), [&] {
+            EXPECT_EQ(dat18.gridtype, GridArcInfo);
+            grids.push_back({dat8.nx, dat8.ny, dat8.cellsize, dat8.xll, dat8.yll, mainstate.gridtexts[TxNx],
+                             mainstate.gridtexts[TxNy]});
+        }));
+    }
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[0].nx, 65);
+    EXPECT_EQ(grids[0].ny, 49);
+    for (std::size_t i = 1; i < grids.size(); ++i) {
+        EXPECT_TRUE(grids[i] == grids[0]) << "load " << i + 1 << ": " << grids[i].nx << " x " << grids[i].ny;
+    }
+}
+
 namespace {
 
 // The files of the working directory.

@@ -34,15 +34,6 @@ OsRect client_rect(OsWindow w) {
     return r;
 }
 
-// Every pixel of a window's retained image, row by row.
-std::vector<std::int64_t> picture(OsWindow w) {
-    const OsRect c = client_rect(w);
-    std::vector<std::int64_t> px;
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x) px.push_back(os_surface_pixel(w, x, y));
-    return px;
-}
-
 // The main window has been sized to w x h and the map redrawn for it: the
 // view has the map's proportions (to the rounding of the ratio the redraw
 // reads).
@@ -74,6 +65,23 @@ OsRect on_screen(OsRect r) {
 // Intersect, Flowlines, Plot, (Un)Zoom, Save, Help, End.
 constexpr int SaveItem = 11, EndItem = 13;
 
+// The main window sized by the user (the toolkit's resize) to the size
+// given when the step comes, and the wait until it has it; while a modal
+// dialog of the toolkit is up (`idle` false), whatever the program waits in.
+Steps sized(std::string what, std::function<OsRect()> size, bool idle = true) {
+    return {{"size the window " + what, idle,
+             [size] {
+                 const OsRect s = size();
+                 os_input_resize(main_frame(), s.width(), s.height());
+                 return true;
+             }},
+            {"the window sized " + what, idle, [size] {
+                 const OsRect s = size();
+                 const OsRect now = window_rect(main_frame());
+                 return now.width() == s.width() && now.height() == s.height();
+             }}};
+}
+
 }  // namespace
 
 // The map brought back to the window's first size after other sizes, wider,
@@ -86,7 +94,7 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
         answer("Read default settings from ini file?", "Yes"),
         check("the first picture", [&] {
             first = window_rect(frame());
-            first_picture = picture(map());
+            first_picture = pixels(map());
             first_view = dat9;
             ASSERT_FALSE(first_picture.empty());
         }),
@@ -105,11 +113,7 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
     }
     steps.push_back(grab("first-size-again"));
     steps.push_back(check("the first picture again", [&] {
-        const std::vector<std::int64_t> now = picture(map());
-        ASSERT_EQ(now.size(), first_picture.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != first_picture[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing(pixels(map()), first_picture), 0u);
         EXPECT_EQ(dat9.vxmin, first_view.vxmin);
         EXPECT_EQ(dat9.vymin, first_view.vymin);
         EXPECT_EQ(dat9.vxmax, first_view.vxmax);
@@ -214,15 +218,8 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
         check("the first size", [&] { first = window_rect(frame()); }),
     };
     auto size_to = [&](std::string what, std::function<OsRect()> size) {
-        steps.push_back(idle("size the window " + what, [size] {
-            const OsRect s = size();
-            os_input_resize(frame(), s.width(), s.height());
-        }));
-        steps.push_back({"the window sized " + what, true, [size] {
-                             const OsRect s = size();
-                             const OsRect now = window_rect(frame());
-                             return now.width() == s.width() && now.height() == s.height();
-                         }});
+        const Steps s = sized(std::move(what), std::move(size));
+        steps.insert(steps.end(), s.begin(), s.end());
     };
     const auto small = [] { return OsRect{0, 0, 640, 480}; };
     const auto at_first = [&] { return first; };
@@ -238,18 +235,14 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
         // whatever the case before left.
         steps.push_back(idle("a move in the map", [] { os_user_move(map(), 5, 5); }));
         size_to("to 640 x 480", small);
-        steps.push_back(check("the picture at 640 x 480", [&] { expected = picture(map()); }));
+        steps.push_back(check("the picture at 640 x 480", [&] { expected = pixels(map()); }));
         size_to("back to its first size", at_first);
         steps.insert(steps.end(), e.steps.begin(), e.steps.end());
         ended(e.name);
         size_to("to 640 x 480 after " + e.name, small);
         steps.push_back(grab("after-intersect-" + e.name));
         steps.push_back(check("the map redrawn after " + e.name, [&expected, name = e.name] {
-            const std::vector<std::int64_t> now = picture(map());
-            ASSERT_EQ(now.size(), expected.size()) << name;
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != expected[i];
-            EXPECT_EQ(differing, 0u) << "after " << name;
+            EXPECT_EQ(differing(pixels(map()), expected), 0u) << "after " << name;
         }));
         size_to("back to its first size", at_first);
     }
@@ -258,4 +251,107 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
     EXPECT_EQ(exits, std::vector<int>{0});
     // OK ran the intersection: the river's parameter files are there.
     EXPECT_FALSE(read_file("wlevel.&").empty());
+}
+
+// The main window sized while a dialog is up: however the dialog ends, the
+// map is drawn at the window's size. About and the grid dialogs wait for
+// their buttons and pass every other message over; Intersect switches the
+// map's resize messages off while it is up; a file dialog and Page Setup
+// are modal dialogs of the toolkit, during which the windows paint from
+// snapshots. Where the ending leaves the picture as it was, it is the one
+// drawn at that size without a dialog, also after later redraws (Plot >
+// Iso-lines and back to Filled contours); where it changes the picture (a
+// grid command clears the contours, however it ends), it is the one drawn
+// afresh at that size after a round of sizes.
+TEST_F(PersonTest, TheMapIsDrawnAtTheWindowsSizeHoweverADialogUpAtAResizeEnds) {
+    constexpr int Surfer = 101, ArcInfo = 103, Modflow = 104, About = 105, Intersect = 108;
+    constexpr int Ok = 1, Cancel = 2, RiverFile = 1101;
+    constexpr int Toolkit = 0;   // a modal dialog of the toolkit
+    enum After { Same, SameLater, Changed };
+    const auto file_dialog_ends = [](std::string how, bool escape) {
+        return OsUserStep{"the file dialog ended with " + how, false, [escape] {
+                              if (!os_user_file_dialog_up()) return false;
+                              return escape ? os_user_cancel_dialog() : os_user_press_button("Cancel");
+                          }};
+    };
+    struct Ending {
+        std::string name;
+        Steps opens;   // until the dialog is up
+        int dialog;    // its id, or Toolkit
+        Steps ends;
+        After after;
+    } const endings[] = {
+        {"About OK", {menu({"Help", "About"})}, About, {click_field(About, Ok)}, Same},
+        {"About Escape", {menu({"Help", "About"})}, About, {key(OS_VK_ESCAPE)}, Same},
+        {"Intersect Cancel", {menu({"Intersect"})}, Intersect, {click_field(Intersect, Cancel)}, SameLater},
+        {"Intersect Escape",
+         {menu({"Intersect"})},
+         Intersect,
+         {click_field(Intersect, RiverFile), key(OS_VK_ESCAPE)},
+         Same},
+        {"FEM file Escape", {menu({"FEM file"})}, Toolkit, {file_dialog_ends("Escape", true)}, SameLater},
+        {"Make WMF Cancel", {menu({"Make WMF"})}, Toolkit, {file_dialog_ends("Cancel", false)}, SameLater},
+        {"Page Setup Cancel", {menu({"Print"})}, Toolkit, {toolkit_dialog("Page Setup", "Cancel")}, SameLater},
+        {"Surfer Cancel", {menu({"Grid", "Surfer"})}, Surfer, {click_field(Surfer, Cancel)}, Changed},
+        {"Arc-Info Escape", {menu({"Grid", "Arc-Info"})}, ArcInfo, {key(OS_VK_ESCAPE)}, Changed},
+        // Without files the entries make no grid: said, and the grid kept.
+        {"MODFLOW Escape",
+         {menu({"Grid", "MODFLOW"})},
+         Modflow,
+         {key(OS_VK_ESCAPE), answer("no column widths", "OK")},
+         Changed},
+    };
+    OsRect first{};
+    std::vector<std::int64_t> small_picture, ended;
+    const auto small = [] { return OsRect{0, 0, 640, 480}; };
+    const auto at_first = [&] { return first; };
+    Steps steps{
+        answer("Read default settings from ini file?", "Yes"),
+        check("the first size", [&] { first = window_rect(frame()); }),
+    };
+    const auto add = [&steps](const Steps& s) { steps.insert(steps.end(), s.begin(), s.end()); };
+    const auto drawn_small = [&steps] {
+        steps.push_back({"the map drawn at 640 x 480", true, [] { return map_drawn_at(640, 480); }});
+    };
+    add(sized("to 640 x 480", small));
+    drawn_small();
+    steps.push_back(check("the picture at 640 x 480", [&] { small_picture = pixels(map()); }));
+    for (const Ending& e : endings) {
+        const auto up = [d = e.dialog] {
+            return d == Toolkit ? os_user_modal_up() || os_user_file_dialog_up() : dialog_up(d);
+        };
+        add(sized("back to its first size", at_first));
+        add(e.opens);
+        steps.push_back({e.name + ": the dialog up", e.dialog != Toolkit, up});
+        add(sized("to 640 x 480 while the dialog is up", small, e.dialog != Toolkit));
+        add(e.ends);
+        steps.push_back({e.name + ": the dialog gone", true, [up] { return !up(); }});
+        steps.push_back(grab("dialog-resized-" + e.name));
+        const auto as_small = [&small_picture](std::string what) {
+            return check("the map at the window's size " + what,
+                         [&small_picture, what] { EXPECT_EQ(differing(pixels(map()), small_picture), 0u) << what; });
+        };
+        if (e.after == Changed) {
+            steps.push_back(check("the picture after " + e.name, [&] { ended = pixels(map()); }));
+            add(sized("to its first size after " + e.name, at_first));
+            add(sized("to 640 x 480 again after " + e.name, small));
+            drawn_small();
+            steps.push_back(check("the map at the window's size after " + e.name, [&ended, name = e.name] {
+                EXPECT_EQ(differing(pixels(map()), ended), 0u) << name;
+            }));
+            continue;
+        }
+        steps.push_back(as_small("after " + e.name));
+        if (e.after == SameLater) {
+            steps.push_back(menu({"Plot", "Iso-lines"}));
+            steps.push_back(check("iso-lines after " + e.name, [&small_picture, name = e.name] {
+                EXPECT_NE(differing(pixels(map()), small_picture), 0u) << name;
+            }));
+            steps.push_back(menu({"Plot", "Filled contours"}));
+            steps.push_back(as_small("when drawn again after " + e.name));
+        }
+    }
+    steps.push_back(close_main());
+    run(std::move(steps));
+    EXPECT_EQ(exits, std::vector<int>{0});
 }

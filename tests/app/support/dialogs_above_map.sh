@@ -24,22 +24,6 @@ map_took_click() {
   fi
 }
 
-# Whether window a lies above window b: the window manager's stacking list
-# (bottom first) when there is one, else the server's order of the root's
-# children (top first).
-above() {
-  local a=$1 b=$2 order
-  if [ "$wm" = yes ]; then
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/\n/g' | tr -d ' ' | tac)
-  else
-    order=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}')
-  fi
-  local ia ib
-  ia=$(echo "$order" | grep -n -i "^$(printf '0x%x' "$a")\$" | cut -d: -f1)
-  ib=$(echo "$order" | grep -n -i "^$(printf '0x%x' "$b")\$" | cut -d: -f1)
-  [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
-}
-
 # One session: the program on a fresh server, the sample model loaded.
 session() {
   wm=$1

@@ -237,6 +237,21 @@ OsWindow PersonTest::dialog_field(int dialog, int field) {
     return d ? os_get_dlg_item(d, field) : 0;
 }
 
+std::vector<std::int64_t> PersonTest::pixels(OsWindow w) {
+    const OsPoint size = os_surface_size(w);
+    std::vector<std::int64_t> px;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) px.push_back(os_surface_pixel(w, x, y));
+    return px;
+}
+
+std::size_t PersonTest::differing(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 bool PersonTest::dialog_up(int dialog) {
     const std::int32_t slot = yydialogfind(dialog);
     if (slot <= 0) return false;

@@ -5,6 +5,8 @@
 // nothing else: no posted library messages, no command called directly.
 // A session that waits too long for a step grabs the screen, names the
 // step and ends the test program.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,6 +74,11 @@ protected:
     static OsWindow map();
     static OsWindow dialog_field(int dialog, int field);
     static bool dialog_up(int dialog);
+    // Every pixel of a window's retained image, row by row.
+    static std::vector<std::int64_t> pixels(OsWindow w);
+    // The pixels that differ between two pictures (each pixel of the larger
+    // when their sizes differ).
+    static std::size_t differing(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b);
 
     std::vector<int> exits;
     TempDir dir{true};

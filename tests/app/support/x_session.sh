@@ -104,6 +104,101 @@ start_program() {
   main=$(shown 'Zeltramo 2\.1  .*demo\.fem')
 }
 
+# The stacking of the windows on the screen, top first: the window
+# manager's list when there is one ($wm is yes), else the server's order of
+# the root's children (which xwininfo lists top first).
+stacking() {
+  if [ "$wm" = yes ]; then
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/\n/g' | tr -d ' ' | tac
+  else
+    xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'
+  fi
+}
+# Window a lies above window b in a stacking kept in a file; both are in it.
+above_in() {
+  local ia ib
+  ia=$(grep -n -i "^$(printf '0x%x' "$2")\$" "$1" | cut -d: -f1)
+  ib=$(grep -n -i "^$(printf '0x%x' "$3")\$" "$1" | cut -d: -f1)
+  [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
+}
+# Window a lies above window b now.
+above() { stacking >"$work/stacking" && above_in "$work/stacking" "$1" "$2"; }
+
+# The menu item of the main window at this path of keys after F10 (Right
+# along the menu bar, Down into a pop-up and along it), chosen with Return:
+# the same keys whatever shape the bar has at a size.
+choose() {
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  # shellcheck disable=SC2086
+  xdotool key F10 $1 Return
+}
+
+# The main window ($main) on the screen, its pictures and its sizes.
+
+# The window's place and size on the screen: "X Y W H".
+geometry() {
+  xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                              /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+has_size() { [ "$(geometry | cut -d' ' -f3-)" = "$1 $2" ]; }
+differs_from_size() { [ "$(geometry | cut -d' ' -f3-)" != "$1 $2" ]; }
+maximised() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+not_maximised() { ! maximised; }
+
+grab() { import -window "$main" "$1" 2>/dev/null; }
+# Pixels that differ between two grabs (and "size" when their sizes differ).
+differing() {
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}')
+  case "$n" in '' | *[!0-9]*) echo size ;; *) echo "$n" ;; esac
+}
+# The program does nothing: its main thread sleeps, and the program has
+# taken no processor time since the last look.
+idle() {
+  local now before
+  now=$(awk '{print $3, $14 + $15}' "/proc/$program/stat" 2>/dev/null) || return 1
+  before=$(cat "$work/cpu" 2>/dev/null)
+  echo "$now" >"$work/cpu"
+  [ "${now%% *}" = S ] && [ "$now" = "$before" ]
+}
+# The picture no longer changes: this grab is the one before it, and the
+# program did nothing in between (two equal grabs alone may both come
+# before a redraw that the program has not got round to).
+unchanged() {
+  grab "$work/b.png" || return 1
+  local n
+  n=$(differing "$work/a.png" "$work/b.png")
+  mv "$work/b.png" "$work/a.png"
+  idle && [ "$n" = 0 ]
+}
+settled() { rm -f "$work/cpu" && grab "$work/a.png" && idle; until_ok unchanged; }
+# The window shows the picture in the file ($n: the pixels that differ).
+shows() { grab "$work/now.png" && n=$(differing "$1" "$work/now.png") && [ "$n" = 0 ]; }
+# Unless the window comes to show the picture in FILE: a failure, what is
+# wrong said, the grab kept as $grabs/NAME.png.
+#   expect_picture FILE NAME WRONG
+expect_picture() {
+  n=""
+  until_ok shows "$1" && return 0
+  cp "$work/now.png" "$grabs/$2.png" 2>/dev/null
+  fail "$2: $3 ($n pixels differ; $grabs/$2.png)"
+}
+
+# A double click on the window manager's title bar, above the window.
+title_double_click() {
+  local x y w h
+  read -r x y w h < <(geometry)
+  xdotool mousemove $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 100 1
+}
+
+# Sizes the window by the window manager's request and waits for the
+# picture to settle at that size.
+size_to() {
+  xdotool windowsize --sync "$main" "$1" "$2" >/dev/null 2>&1
+  until_ok has_size "$1" "$2" || { fail "the window did not become $1 x $2"; return 1; }
+  settled || fail "the picture at $1 x $2 never settled"
+}
+
 # The end of the test: its failures, the program's last words.
 x_session_end() {
   if [ "$failures" -ne 0 ]; then
