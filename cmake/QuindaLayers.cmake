@@ -46,9 +46,17 @@ function(quinda_layer name)
   set_property(GLOBAL PROPERTY QUINDA_LAYER_${name}_TARGETS ${arg_TARGETS})
 endfunction()
 
+# The checks ask the same of every build of one tree, so a build made for
+# something else (the sanitizers, the fuzzers) may leave them to the
+# default one.
+option(QUINDA_LAYER_CHECKS "Check what each layer includes and uses" ON)
+
 # quinda_check_layers(<consumer>): the checks of every layer stated so far;
 # whatever links <consumer> links after them.
 function(quinda_check_layers consumer)
+  if(NOT QUINDA_LAYER_CHECKS)
+    return()
+  endif()
   if(NOT CMAKE_NM)
     message(FATAL_ERROR "The layers' symbol check needs nm (CMAKE_NM), which was not found.")
   endif()
