@@ -130,10 +130,16 @@ bool own_file(const struct stat& st, bool only_name) {
 
 // ---- the folder a name lies in ----
 
-int open_folder(int at, const char* name, const std::string& shown, Fd& out) {
+// openat, again when a signal cut it short.
+int open_at(int at, const char* name, int flags, mode_t mode = 0) {
     int fd;
-    do fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    do fd = ::openat(at, name, flags, mode);
     while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int open_folder(int at, const char* name, const std::string& shown, Fd& out) {
+    const int fd = open_at(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return last_error(shown);
     out = Fd(fd);
     return OS_OK;
@@ -467,9 +473,7 @@ std::string record_text(const Record& r) {
 // whole.
 int write_new_file(const Folder& f, const std::string& name, const std::string& text) {
     const std::string part = save_file_name("replacement");
-    int fd;
-    do fd = ::openat(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
-    while (fd < 0 && errno == EINTR);
+    const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
     if (fd < 0) return last_error(f.file(part));
     std::size_t done = 0;
     int err = 0;
@@ -588,9 +592,7 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
         notice_left(path, st);
         return Found::Left;
     }
-    int fd;
-    do fd = ::openat(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = open_at(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Found::Missing : Found::Failed;
     const Fd held(fd);
     struct stat now {};
@@ -758,9 +760,7 @@ struct Entry {
 // regular files; every other file so named is said once and left.
 std::vector<Entry> gone_files(const Folder& f) {
     std::vector<Entry> found;
-    int fd;
-    do fd = ::openat(f.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = open_at(f.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return found;
     DIR* d = ::fdopendir(fd);
     if (!d) {
@@ -998,14 +998,12 @@ void end_save(const std::string& temp, bool settled = true) {
 // (it gets its name only when finished), else under the name temp.
 int create_save_file(const Folder& f, const std::string& temp, int& fd) {
     if (os_save_unnamed) {
-        do fd = ::openat(f.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        while (fd < 0 && errno == EINTR);
+        fd = open_at(f.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) return OS_OK;
         // Refused by the file system or the kernel: a named file.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return last_error(f.file(temp));
     }
-    do fd = ::openat(f.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-    while (fd < 0 && errno == EINTR);
+    fd = open_at(f.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
     return fd >= 0 ? OS_OK : last_error(f.file(temp));
 }
 
@@ -1251,17 +1249,13 @@ namespace {
 // permission bits and times: the old contents kept where the file system
 // has no second link for them.
 int copy_in(const Folder& f, const std::string& from, const std::string& to) {
-    int in;
-    do in = ::openat(f.fd.get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (in < 0 && errno == EINTR);
+    const int in = open_at(f.fd.get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return last_error(f.file(from));
     const Fd source(in);
     struct stat st {};
     if (::fstat(in, &st) != 0) return last_error(f.file(from));
     if (!S_ISREG(st.st_mode)) return os_error_noted(OS_ERROR_ACCESS_DENIED, "not a regular file");
-    int out;
-    do out = ::openat(f.fd.get(), to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    while (out < 0 && errno == EINTR);
+    const int out = open_at(f.fd.get(), to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (out < 0) return last_error(f.file(to));
     Fd copy(out);
     std::vector<char> buf(1 << 16);
