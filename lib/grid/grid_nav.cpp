@@ -660,12 +660,6 @@ std::intptr_t yygridwndprocclient(OsHandle area, std::uint32_t msg, std::uintptr
     case OSM_RBUTTONDOWN:
         mouse_down(grid, *g, msg, wp, lp);
         return 0;
-    case OSM_MOUSEMOVE:
-        // The layer's editors keep no hold of the pointer: a drag that
-        // leaves the editor goes on over the cell area.
-        if (wp & OS_MK_LBUTTON) grid_drag_select(grid, *g, static_cast<std::int16_t>(os_loword(static_cast<std::uintptr_t>(lp))),
-                                                 static_cast<std::int16_t>(os_hiword(static_cast<std::uintptr_t>(lp))));
-        return 0;
     case OSM_NCHITTEST:
         if (g->bNoMouse) return -1;   // transparent to the mouse
         break;

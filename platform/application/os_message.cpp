@@ -292,12 +292,26 @@ bool is_key_message(std::uint32_t m) {
            m == OSM_SYSCHAR;
 }
 
+// A mouse message in a window's client area goes to the window that holds
+// the pointer when the program takes it, at its place there: a press taken
+// before it may have given the pointer to another window (a control the
+// click was passed on to), which must hear of the release made meanwhile.
+void to_pointer_holder(OsMsg& m) {
+    if (m.message < OSM_MOUSEMOVE || m.message > OSM_MBUTTONDBLCLK) return;
+    const WinRec* c = rec(window_system().capture);
+    if (!c || c->h == m.hwnd) return;
+    const OsPoint o = client_origin_on_screen(*c);
+    m.hwnd = c->h;
+    m.lParam = os_make_lparam(m.pt.x - o.x, m.pt.y - o.y);
+}
+
 bool next_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
     auto& q = window_system().queue;
     for (auto it = q.begin(); it != q.end(); ++it) {
         // A key goes where the focus is when the program takes it: a click
         // taken before it may have moved the focus.
         if (is_key_message(it->message) && it->hwnd) it->hwnd = key_target(it->hwnd);
+        to_pointer_holder(*it);
         if (!matches(*it, hwnd, lo, hi)) continue;
         m = *it;
         if (remove) q.erase(it);

@@ -23,6 +23,9 @@ EditLimits limits_of(std::uint32_t style) {
 struct EditData : EditControlData {
     EditData() : EditControlData(limits_of(0).initial) {}
     std::int32_t start = 0, end = 0;   // selection; the caret is at end
+    // The left button went down here and is still down: the selection
+    // follows the pointer, which the control holds until the button is up.
+    bool dragging = false;
     std::vector<std::int32_t> tabs;
     // One level of undo: the text and selection before the last change.
     bool can_undo = false;
@@ -78,6 +81,40 @@ QPoint char_pos(const WinRec& r, std::int32_t i) {
     if (r.style & OS_ES_RIGHT) x = area.right() - fm.horizontalAdvance(s);
     else if (r.style & OS_ES_CENTER) x = area.left() + (area.width() - fm.horizontalAdvance(s)) / 2;
     return {x + adv, area.top() + (area.height() - fm.height()) / 2};
+}
+
+// A press with the left button puts the caret there and holds the pointer,
+// so that the moves that follow reach the control (and whoever subclasses
+// it) even beyond its edges; they stretch the selection from the press.
+std::intptr_t button_down(OsWindow w, const WinRec& r, EditData& d, std::intptr_t lp) {
+    os_set_focus(w);
+    d.start = d.end = hit_char(r, static_cast<std::int16_t>(lp & 0xFFFF));
+    d.dragging = true;
+    os_set_capture(w);
+    control_repaint(w);
+    return 0;
+}
+
+void drag_end(OsWindow w, EditData& d) {
+    if (!d.dragging) return;
+    d.dragging = false;
+    if (os_get_capture() == w) os_release_capture();
+}
+
+std::intptr_t mouse_move(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t wp, std::intptr_t lp) {
+    if (!d.dragging) return 0;
+    // The pointer was taken by another window, or the button came up where
+    // the control heard nothing of it.
+    if (os_get_capture() != w || !(wp & OS_MK_LBUTTON)) {
+        drag_end(w, d);
+        return 0;
+    }
+    const std::int32_t at = hit_char(r, static_cast<std::int16_t>(lp & 0xFFFF));
+    if (at != d.end) {
+        d.end = at;
+        control_repaint(w);
+    }
+    return 0;
 }
 
 // ---- one handler a message ----
@@ -266,6 +303,7 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
     EditData* d = control_data<EditData>(w);
     if (!r || !d) return 0;
     std::intptr_t out = 0;
+    if (m == OSM_KILLFOCUS) drag_end(w, *d);
     if (edit_common(w, *d, limits_of(r->style), std::min(d->start, d->end), std::max(d->start, d->end), m, wp, lp, out))
         return out;
     switch (m) {
@@ -305,9 +343,11 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
     case OSM_KEYDOWN:
         return key_down(w, *r, *d, wp);
     case OSM_LBUTTONDOWN:
-        os_set_focus(w);
-        d->start = d->end = hit_char(*r, static_cast<std::int16_t>(lp & 0xFFFF));
-        control_repaint(w);
+        return button_down(w, *r, *d, lp);
+    case OSM_MOUSEMOVE:
+        return mouse_move(w, *r, *d, wp, lp);
+    case OSM_LBUTTONUP:
+        drag_end(w, *d);
         return 0;
     case OSM_LBUTTONDBLCLK:
         d->start = 0;

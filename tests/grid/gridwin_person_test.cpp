@@ -133,6 +133,110 @@ TEST_F(GridPersonTest, ToolBarCopyAndCutActOnTheSelectedCellsAndLeaveTheFocus) {
     wmessageenable(MsgFieldChanged, 0);
 }
 
+// A drag that starts on the current cell starts on its editor, and selects
+// as one from any other cell does: the cells between the current cell and
+// the one under the pointer, whatever kind of editor the cell has. The
+// editor lets go of the pointer when the button comes up. A click on a
+// check-box cell ticks it, though the program takes the press after the
+// button is up again; a drag from it, released on another cell, does not.
+TEST_F(GridPersonTest, ADragFromTheCurrentCellSelectsTheCellsPassedOver) {
+    put(1, 2, "well");
+    WGridPutCellReal(0, 3, 3, 1.5f);
+    struct Case {
+        const char* editor;
+        std::int32_t c0, r0, c1, r1;
+        Ids selected;
+    } const cases[] = {
+        {"text", 0, 1, 2, 3, {0, 1, 2, 3}},
+        {"real", 2, 2, 4, 4, {2, 2, 4, 4}},
+        {"check box, towards the top left", 4, 3, 1, 0, {1, 0, 4, 3}},
+    };
+    const auto ticked = [] {
+        std::int32_t v = -1;
+        WGridGetCellCheckBox(0, 5, 4, v);
+        return v;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        click_cell(c.c0, c.r0);
+        const OsHandle editor = gd().hEditor;
+        ASSERT_EQ(os_get_focus(), editor);
+        ASSERT_EQ(gd().iSelFirstRow, -1);
+        EXPECT_EQ(os_get_capture(), 0);
+        const std::int32_t was = ticked();
+        drag_cells(c.c0, c.r0, c.c1, c.r1);
+        EXPECT_EQ((Ids{gd().iSelFirstColumn, gd().iSelFirstRow, gd().iSelLastColumn, gd().iSelLastRow}), c.selected);
+        EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{c.c0, c.r0}));
+        EXPECT_EQ(gd().hEditor, editor);
+        EXPECT_EQ(os_get_focus(), editor);
+        EXPECT_EQ(os_get_capture(), 0);
+        EXPECT_EQ(ticked(), was);
+    }
+    EXPECT_EQ(ticked(), 1);
+    // Back over the current cell before the release: no cells are selected.
+    click_cell(2, 2);
+    const OsPoint a = centre(2, 2), b = centre(4, 4);
+    os_user_press(gd().hCellArea, a.x, a.y);
+    run();
+    os_user_move(gd().hCellArea, b.x, b.y);
+    run();
+    ASSERT_EQ(gd().iSelLastRow, 4);
+    os_user_move(gd().hCellArea, a.x + 1, a.y);
+    run();
+    os_user_release(gd().hCellArea, a.x + 1, a.y);
+    run();
+    EXPECT_EQ(gd().iSelFirstRow, -1);
+}
+
+// Inside the current cell the mouse works on the editor's text: a click
+// puts the caret where it lands and selects no cell; a drag over the text
+// selects that text and still no cell. Number cells (an editor of the
+// dialog manager's number classes) do the same.
+TEST_F(GridPersonTest, TheMouseInTheCurrentCellPlacesTheCaretAndSelectsText) {
+    put(1, 2, "abcdefgh");
+    WGridPutCellReal(0, 3, 2, 1234.5f);
+    struct Case {
+        const char* editor;
+        std::int32_t col;
+    } const cases[] = {{"text", 0}, {"real", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        click_cell(c.col, 1);
+        const OsHandle editor = gd().hEditor;
+        ASSERT_EQ(os_get_focus(), editor);
+        const std::int32_t n = static_cast<std::int32_t>(os_get_window_text(editor).size());
+        ASSERT_GE(n, 6);
+        OsRect box;
+        os_get_client_rect(editor, box);
+        const std::int32_t y = box.height() / 2;
+        // Where the caret stands before character i.
+        const auto x_of = [&](std::int32_t i) {
+            const std::intptr_t at = os_send_message(editor, EM_POSFROMCHAR, static_cast<std::uintptr_t>(i), 0);
+            return static_cast<std::int32_t>(os_loword(static_cast<std::uintptr_t>(at)));
+        };
+        const auto selection = [&] {
+            std::int32_t from = -1, to = -1;
+            os_send_message(editor, EM_GETSEL, reinterpret_cast<std::uintptr_t>(&from), reinterpret_cast<std::intptr_t>(&to));
+            return Ids{from, to};
+        };
+        os_user_click(editor, x_of(n - 3), y);
+        run();
+        EXPECT_EQ(selection(), (Ids{n - 3, n - 3}));
+        EXPECT_EQ(gd().iSelFirstRow, -1);
+
+        os_user_press(editor, x_of(1), y);
+        run();
+        os_user_move(editor, x_of(n - 2), y);
+        run();
+        os_user_release(editor, x_of(n - 2), y);
+        run();
+        EXPECT_EQ(selection(), (Ids{1, n - 2}));
+        EXPECT_EQ(gd().iSelFirstRow, -1);
+        EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{c.col, 1}));
+        EXPECT_EQ(os_get_capture(), 0);
+    }
+}
+
 // Each dialog a grid window shows modally carries its caption on the
 // screen: the one of its template, or the one the command gave it.
 TEST_F(GridPersonTest, ModalDialogsShowTheirCaptions) {
