@@ -290,8 +290,9 @@ void control_repaint_now(OsWindow w) {
     WinRec* r = rec(w);
     if (!r || !r->widget) return;
     r->widget->update();
-    // Offscreen nothing is seen: the repaint comes with the next message.
-    if (os_app_headless() || !QCoreApplication::instance()) return;
+    // Where nobody looks (offscreen, unless a test acts as a person there),
+    // the repaint comes with the next message.
+    if (!os_app_interactive() || !QCoreApplication::instance()) return;
     const OsWindow top = top_level_of(w);
     WinRec* t = rec(top);
     if (!t || !t->widget || !t->widget->isVisible()) return;
