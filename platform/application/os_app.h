@@ -28,7 +28,8 @@ int os_app_printer_name_asks();
 
 // Tests of what a person does drive the offscreen platform with real input:
 // while on, the toolkit's own menus, message boxes and file dialogs are
-// shown and wait to be answered, as they do on a display.
+// shown and wait to be answered, and a progress bar's repaint handles the
+// toolkit's pending events, as they do on a display.
 void os_app_set_user_driven(bool on);
 // Someone can answer what is shown: a display, or such a test.
 bool os_app_interactive();

@@ -42,10 +42,19 @@ void control_repaint(OsWindow w);
 // The repaint of a control that tells of a long computation (a progress
 // bar): on the screen at once, with the window it lies in, although the
 // program is busy and fetches no message until it is done. The window
-// system's pending events but input are handled for it (a window just shown
-// is waited for until the window system shows it, once, a second at most),
-// at most ten times a second; input waits for the program.
+// system's pending events but input are handled for it, one round of them
+// every RepaintNowIntervalMs at most; a window just shown is waited for until
+// the window system shows it, once, RepaintNowShowLimitMs at most. Input
+// waits for the program.
 void control_repaint_now(OsWindow w);
+// Its timings. A bar moves far more often than anybody can see: the least
+// time between two rounds of the window system's events for one window.
+constexpr int RepaintNowIntervalMs = 100;
+// The longest one round may go on handling events.
+constexpr int RepaintNowRoundMs = 20;
+// The longest wait for a window just shown to be shown by the window system
+// (a window manager places and maps it first).
+constexpr int RepaintNowShowLimitMs = 1000;
 // Colours of the parent's colour answer for this control (text, background)
 // when the parent gives a brush; false when it leaves the system's colours.
 bool control_colours(OsWindow w, std::uint32_t msg, std::uint32_t& text, std::uint32_t& back);

@@ -290,26 +290,25 @@ void control_repaint_now(OsWindow w) {
     WinRec* r = rec(w);
     if (!r || !r->widget) return;
     r->widget->update();
-    // Offscreen nothing is seen: the repaint comes with the next message.
-    if (os_app_headless() || !QCoreApplication::instance()) return;
+    // Where nobody looks (offscreen, unless a test acts as a person there),
+    // the repaint comes with the next message.
+    if (!os_app_interactive() || !QCoreApplication::instance()) return;
     const OsWindow top = top_level_of(w);
     WinRec* t = rec(top);
     if (!t || !t->widget || !t->widget->isVisible()) return;
-    // A bar moves far more often than anybody can see.
     static QElapsedTimer since;
     static OsWindow last_top = 0;
-    if (top == last_top && since.isValid() && since.elapsed() < 100) return;
+    if (top == last_top && since.isValid() && since.elapsed() < RepaintNowIntervalMs) return;
     // The first time, the window system is given the time to show the
-    // window (a window manager places and maps it first): until then
-    // nothing painted reaches the screen.
+    // window: until then nothing painted reaches the screen.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, RepaintNowRoundMs);
         t = rec(top);
         if (top == last_top || !t || !t->widget) break;
         const QWindow* shown = t->widget->windowHandle();
-        if (!shown || shown->isExposed() || waited.elapsed() >= 1000) break;
+        if (!shown || shown->isExposed() || waited.elapsed() >= RepaintNowShowLimitMs) break;
     }
     last_top = top;
     since.start();

@@ -632,6 +632,8 @@ std::intptr_t set_text(OsWindow w, RichData& d, std::intptr_t lp) {
     return 1;
 }
 
+// The window text: the document's plain text, which gives each line break
+// as LF (a range of the text gives CR).
 std::intptr_t get_text(const RichData& d, std::uintptr_t wp, std::intptr_t lp) {
     if (!lp || wp == 0) return 0;
     const std::string s = out_text(d.doc->toPlainText(), false);

@@ -21,11 +21,13 @@
 #include <QWindow>
 #include <algorithm>
 #include <deque>
+#include <map>
 
 #include "platform/application/os_app.h"
 #include "platform/system/os_codepage_qt.h"
 #include "platform/application/os_menu.h"
 #include "platform/application/os_window_p.h"
+#include "platform/controls/os_dialog.h"
 
 using namespace osw;
 
@@ -150,6 +152,49 @@ void poll() {
     s.busy = false;
 }
 
+// The progress bars watched: each one's procedure from before the watch,
+// and what a test does when the program sets a bar's position.
+struct ProgressWatch {
+    std::map<OsWindow, OsWndProc> own;
+    std::function<void(OsWindow, std::int32_t)> step;
+    QPointer<QObject> finder;
+};
+
+ProgressWatch& progress_watch() {
+    static ProgressWatch w;
+    return w;
+}
+
+std::intptr_t watched_bar(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+    ProgressWatch& pw = progress_watch();
+    const auto it = pw.own.find(w);
+    if (it == pw.own.end()) return 0;
+    const OsWndProc own = it->second;
+    if (m == OSM_DESTROY) pw.own.erase(it);
+    // A copy: the step may end the watch.
+    if (m == PBM_SETPOS && pw.step) {
+        const auto step = pw.step;
+        step(w, static_cast<std::int32_t>(wp));
+    }
+    return own(w, m, wp, lp);
+}
+
+// Finds the progress bars as they are shown, before the program sets
+// their ranges and positions.
+class BarFinder : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        ProgressWatch& pw = progress_watch();
+        for (auto& [h, r] : window_system().windows)
+            if (r->widget == o && !pw.own.count(h) &&
+                QString::fromStdString(r->class_name).compare(QLatin1String("msctls_progress32"), Qt::CaseInsensitive) == 0)
+                pw.own[h] = os_set_window_proc(h, watched_bar);
+        return false;
+    }
+};
+
 }  // namespace
 
 void os_user_begin() {
@@ -159,6 +204,7 @@ void os_user_begin() {
 
 void os_user_end() {
     os_user_session_end();
+    os_user_watch_progress({});
     menu_rest().clear();
     os_app_set_user_driven(false);
 }
@@ -231,6 +277,16 @@ void os_user_close(OsWindow top) {
     // The platform window reports the close box through the window-system
     // interface, as the window manager's request does.
     if (QWindow* h = r->widget->windowHandle()) h->close();
+}
+
+void os_user_resize(OsWindow top, std::int32_t width, std::int32_t height) {
+    WinRec* r = rec(top);
+    if (!r || !r->widget || r->child()) return;
+    // The frame keeps its widths: the platform window grows or shrinks by
+    // as much as the window, and the toolkit hears of it through the
+    // window-system interface, after what is queued there already.
+    if (QWindow* h = r->widget->windowHandle())
+        h->resize(r->widget->size() + QSize(width - r->rect.width(), height - r->rect.height()));
 }
 
 void os_user_activate(OsWindow top) {
@@ -481,6 +537,19 @@ void os_user_session(std::vector<OsUserStep> steps, int patience_ms, std::functi
     QObject::connect(t, &QTimer::timeout, [] { poll(); });
     t->start();
     s.timer = t;
+}
+
+void os_user_watch_progress(std::function<void(OsWindow bar, std::int32_t position)> step) {
+    ProgressWatch& pw = progress_watch();
+    pw.step = std::move(step);
+    if (pw.step && !pw.finder) {
+        pw.finder = new BarFinder(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(pw.finder);
+    } else if (!pw.step) {
+        // The bars watched keep their watch, which only passes their
+        // messages on from now.
+        delete pw.finder;
+    }
 }
 
 std::size_t os_user_steps_left() { return session().steps.size(); }

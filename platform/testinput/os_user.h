@@ -44,6 +44,10 @@ void os_user_click_window(OsWindow w);
 
 // The close box of a top-level window, as the window manager reports it.
 void os_user_close(OsWindow top);
+// The window manager sizes a top-level window (a drag of its border) until
+// its window rectangle has this size: the toolkit hears of it later, as it
+// hears of the window system.
+void os_user_resize(OsWindow top, std::int32_t width, std::int32_t height);
 // The window manager makes a top-level window the active one (a click on
 // its frame, a switch from the keyboard, a new window it gives the focus):
 // the toolkit hears of it later, as it hears of the window system, so two
@@ -111,6 +115,13 @@ std::string os_user_window_title(OsWindow w);
 // What a person sees: every shown top-level window (the toolkit's dialogs
 // too) drawn at its place, as a PNG.
 bool os_user_grab_screen(const std::string& utf8_file);
+
+// ---- a long computation ------------------------------------------------------------
+// Calls step with the bar and the position each time the program sets the
+// position of a progress bar shown from now on, before the bar takes it: a
+// test acts at chosen steps of a computation while the bar is painted. An
+// empty function ends the watch.
+void os_user_watch_progress(std::function<void(OsWindow bar, std::int32_t position)> step);
 
 // ---- a session ---------------------------------------------------------------------
 // A person's actions taken in turn. A step whose `idle` is set runs only when

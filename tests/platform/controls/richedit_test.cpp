@@ -115,6 +115,10 @@ TEST_F(RichEditTest, PlainTextStreamsWithOnePositionPerLineBreak) {
     OsTextRange tr{{2, 6}, buf};
     EXPECT_EQ(send(OS_EM_GETTEXTRANGE, 0, reinterpret_cast<std::intptr_t>(&tr)), 4);
     EXPECT_STREQ(buf, "e\rtw");
+    // The window text gives each line break as LF, one character as well.
+    EXPECT_EQ(send(OSM_GETTEXTLENGTH), 11);
+    EXPECT_EQ(send(OSM_GETTEXT, sizeof buf, reinterpret_cast<std::intptr_t>(buf)), 11);
+    EXPECT_STREQ(buf, "one\ntwo\n\xe9t\xe9");
     // A failing callback stops the stream and keeps its error.
     OsEditStream es{0, 0, failing};
     send(OS_EM_STREAMOUT, OS_SF_TEXT, reinterpret_cast<std::intptr_t>(&es));
