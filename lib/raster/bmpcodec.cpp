@@ -9,8 +9,44 @@
 
 #include "lib/raster/imagecodec.h"
 #include "platform/system/byteorder.h"
+#include "platform/system/picture_bound.h"
 
 namespace {
+
+// Bytes of a row of WIDTH pixels of DEPTH bits, padded to whole 32-bit words.
+std::int64_t row_bytes(std::int64_t width, std::int64_t depth) { return 4 * ((width * depth + 31) / 32); }
+
+// The fields of the 14-byte file header and the 40-byte information header
+// that follows it.
+struct BmpFields {
+    std::int64_t offset, header, width, raw_height, height, used;
+    int depth;
+    std::uint32_t compression;
+
+    // The colour table follows the information header, whatever its size:
+    // the colours-used entries, else one per index. The pixels are at the
+    // file's data offset, or right after the table when that is 0.
+    std::int64_t table() const { return 14 + header; }
+    std::int64_t entries() const { return used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0; }
+    std::int64_t rows_at() const { return offset != 0 ? offset : table() + 4 * entries(); }
+    // Any compression but none and bit fields: run-length data at 4 and 8
+    // bits. Data so marked at other depths are held to the run-length
+    // bound too, the most any of them packs.
+    bool compressed() const { return compression != 0 && compression != 3; }
+};
+
+BmpFields bmp_fields(const std::uint8_t* b) {
+    BmpFields f{};
+    f.offset = le32(b + 10);
+    f.header = le32(b + 14);
+    f.width = static_cast<std::int32_t>(le32(b + 18));
+    f.raw_height = static_cast<std::int32_t>(le32(b + 22));
+    f.height = f.raw_height < 0 ? -f.raw_height : f.raw_height;
+    f.depth = static_cast<int>(le16(b + 28));
+    f.compression = le32(b + 30);
+    f.used = le32(b + 46);
+    return f;
+}
 
 // Where run-length data and rows land: file row I (0 the first in the
 // file) is picture row I of a top-down file and the mirrored one else.
@@ -64,7 +100,7 @@ ImageEnd read_rle(ImageFileReader& f, const Rows& rows, int depth) {
 
 ImageEnd read_rows(ImageFileReader& f, const Rows& rows, std::int64_t width, int depth, std::uint32_t compression) {
     PictureSink& sink = rows.sink;
-    const std::int64_t stride = 4 * ((width * depth + 31) / 32);
+    const std::int64_t stride = row_bytes(width, depth);
     std::vector<std::uint8_t> row;
     if (!allocate_zeroed(row, stride)) return ImageEnd::NoMemory;
     for (std::int64_t i = 0; i < rows.height; ++i) {
@@ -156,47 +192,43 @@ std::uint32_t field(std::int64_t v) { return static_cast<std::uint32_t>(std::cla
 
 }  // namespace
 
+bool bmp_holds(const FileHead& head, std::int64_t size) {
+    const BmpFields b = bmp_fields(head.data());
+    if (b.width <= 0 || b.height == 0) return true;
+    const std::int64_t data = size - b.rows_at();
+    if (b.compressed()) return picture_held(PictureCoding::BmpRunLength, b.width, b.height, data);
+    return picture_held(PictureCoding::Plain, row_bytes(b.width, std::max(b.depth, 1)), b.height, data);
+}
+
 ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
-    std::uint8_t head[14];
+    std::uint8_t head[54];
     if (!f.seek(0) || !f.read(head, 14)) return {ImageEnd::Short};
     if (head[0] != 'B' || head[1] != 'M') return {ImageEnd::Unsupported};
-    std::uint8_t info[40];
-    if (!f.read(info, 40)) return {ImageEnd::HeaderShort};
+    if (const ImageEnd e = file_holds(f, bmp_holds); e != ImageEnd::Done) return {e};
+    if (!f.seek(14) || !f.read(head + 14, 40)) return {ImageEnd::HeaderShort};
+    const BmpFields b = bmp_fields(head);
     // Core headers (12 bytes) and any other shorter than 40 bytes keep
     // their fields elsewhere.
-    const std::int64_t header = le32(info);
-    if (header < 40) return {ImageEnd::Unsupported};
-    const std::int64_t width = static_cast<std::int32_t>(le32(info + 4));
-    const std::int64_t raw_height = static_cast<std::int32_t>(le32(info + 8));
-    const int depth = static_cast<int>(le16(info + 14));
-    const std::uint32_t compression = le32(info + 16);
-    const std::int64_t used = le32(info + 32);
-    if (width <= 0 || raw_height == 0) return {ImageEnd::Unsupported};
+    if (b.header < 40) return {ImageEnd::Unsupported};
+    const int depth = b.depth;
+    if (b.width <= 0 || b.raw_height == 0) return {ImageEnd::Unsupported};
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
-    const std::int64_t height = raw_height < 0 ? -raw_height : raw_height;
-    if (const ImageEnd e = sink.size(width, height); e != ImageEnd::Done) return {e};
+    if (const ImageEnd e = sink.size(b.width, b.height); e != ImageEnd::Done) return {e};
 
-    // The colour table follows the information header, whatever its size:
-    // the colours-used entries, else one per index. The pixels are at the
-    // file's data offset, or right after the table when that is 0.
-    const std::int64_t table = 14 + header;
-    const std::int64_t offset = le32(head + 10);
-    const std::int64_t entries = used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0;
     if (depth <= 8) {
         // No more than lie before the pixels, nor than an index reaches.
-        std::int64_t n = std::min<std::int64_t>(entries, 256);
-        if (offset != 0) n = std::min(n, std::max<std::int64_t>((offset - table) / 4, 0));
+        std::int64_t n = std::min<std::int64_t>(b.entries(), 256);
+        if (b.offset != 0) n = std::min(n, std::max<std::int64_t>((b.offset - b.table()) / 4, 0));
         std::uint8_t pal[1024];
-        if (!f.seek(table) || !f.read(pal, 4 * n)) return {ImageEnd::Short};
+        if (!f.seek(b.table()) || !f.read(pal, 4 * n)) return {ImageEnd::Short};
         for (std::int64_t i = 0; i < n; ++i)
             sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
     }
-    if (!f.seek(offset != 0 ? offset : table + 4 * entries)) return {ImageEnd::Short};
+    if (!f.seek(b.rows_at())) return {ImageEnd::Short};
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
-    const Rows rows{sink, height, raw_height < 0};
-    // Any compression but none and bit fields is run-length data at 4 and 8 bits.
-    if ((depth == 4 || depth == 8) && compression != 0 && compression != 3) return {read_rle(f, rows, depth)};
-    return {read_rows(f, rows, width, depth, compression)};
+    const Rows rows{sink, b.height, b.raw_height < 0};
+    if ((depth == 4 || depth == 8) && b.compressed()) return {read_rle(f, rows, depth)};
+    return {read_rows(f, rows, b.width, depth, b.compression)};
 }
 
 void bmp_file_header(std::uint8_t* out, std::int64_t file_size, std::int64_t data_offset) {

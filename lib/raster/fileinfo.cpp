@@ -22,7 +22,7 @@
 
 namespace {
 
-using Head = std::array<std::uint8_t, 128>;
+using Head = FileHead;
 
 // Little-endian fields of the head, signed so that differences of them hold.
 std::int64_t head16(const Head& h, std::size_t at) { return le16(h.data() + at); }
@@ -93,22 +93,22 @@ bool is_epson_u(const Head& h) { return at(h, 0, "\x1bU\x01"); }
 bool is_png(const Head& h) { return at(h, 0, "\x89PNG\r\n\x1a\n"); }
 
 const ImageFormat formats[] = {
-    {FileHpgl, is_hpgl, nullptr, nullptr},
-    {FileHpgl2, is_hpgl2, nullptr, nullptr},
-    {FilePostScript, is_postscript, nullptr, nullptr},
-    {FileDxf, is_dxf, nullptr, nullptr},
-    {FileSvg, is_svg, nullptr, nullptr},
-    {FilePcx, is_pcx, pcx_read, pcx_write},
-    {FileBmp, is_bmp, bmp_read, bmp_write},
-    {FileMetafile, is_metafile, nullptr, nullptr},
-    {FileCgm, is_cgm, nullptr, nullptr},
-    {FileLotusPic, is_lotus, nullptr, nullptr},
-    {FileDraw, is_draw, nullptr, nullptr},
-    {FileTektronix, is_tektronix, nullptr, nullptr},
-    {FilePcl, is_pcl, nullptr, nullptr},
-    {FileEpsonAt, is_epson_at, nullptr, nullptr},
-    {FileEpsonU, is_epson_u, nullptr, nullptr},
-    {FilePng, is_png, png_read, png_write},
+    {FileHpgl, is_hpgl, nullptr, nullptr, nullptr},
+    {FileHpgl2, is_hpgl2, nullptr, nullptr, nullptr},
+    {FilePostScript, is_postscript, nullptr, nullptr, nullptr},
+    {FileDxf, is_dxf, nullptr, nullptr, nullptr},
+    {FileSvg, is_svg, nullptr, nullptr, nullptr},
+    {FilePcx, is_pcx, pcx_read, pcx_write, pcx_holds},
+    {FileBmp, is_bmp, bmp_read, bmp_write, bmp_holds},
+    {FileMetafile, is_metafile, nullptr, nullptr, nullptr},
+    {FileCgm, is_cgm, nullptr, nullptr, nullptr},
+    {FileLotusPic, is_lotus, nullptr, nullptr, nullptr},
+    {FileDraw, is_draw, nullptr, nullptr, nullptr},
+    {FileTektronix, is_tektronix, nullptr, nullptr, nullptr},
+    {FilePcl, is_pcl, nullptr, nullptr, nullptr},
+    {FileEpsonAt, is_epson_at, nullptr, nullptr, nullptr},
+    {FileEpsonU, is_epson_u, nullptr, nullptr, nullptr},
+    {FilePng, is_png, png_read, png_write, png_holds},
 };
 
 // ---------------------------------------------------------------- text kinds
@@ -435,6 +435,9 @@ void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32
     for (const ImageFormat& f : formats)
         if (f.identify(h)) {
             items[0] = f.code;
+            // A picture its bytes cannot hold is no readable file: a caller
+            // sizes its array on what it is told, and the readers refuse it.
+            if (f.holds && !f.holds(h, size)) return;
             break;
         }
     if (n >= 2) {

@@ -1,5 +1,6 @@
-// What the three codecs share: the raster page's palettes and the bit
-// order of its bytes.
+// What the three codecs share: the raster page's palettes, the bit order
+// of its bytes, and the reading of a file's head for the rule of what its
+// bytes can hold.
 #include "lib/raster/imagecodec.h"
 
 #include "lib/graphics/colours.h"
@@ -24,4 +25,14 @@ void page_palette(int depth, int count, std::uint8_t* rgb) {
         rgb[3 * i + 1] = static_cast<std::uint8_t>(g);
         rgb[3 * i + 2] = static_cast<std::uint8_t>(b);
     }
+}
+
+ImageEnd file_holds(ImageFileReader& file, bool (*holds)(const FileHead&, std::int64_t)) {
+    FileHead head{};
+    if (!file.seek(0)) return ImageEnd::Short;
+    // A file shorter than the head leaves NULs, as identification reads it.
+    file.read(head.data(), static_cast<std::int64_t>(head.size()));
+    const std::int64_t size = file.size();
+    if (size < 0) return ImageEnd::Short;
+    return holds(head, size) ? ImageEnd::Done : ImageEnd::CannotHold;
 }

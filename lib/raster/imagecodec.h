@@ -25,6 +25,7 @@ enum class ImageEnd {
     Unsupported,  // a header or layout this reader does not take
     OtherDepth,   // BMP and PCX: bits per pixel the format has no layout for here
     TooLarge,     // more pixels or bytes than the destination takes
+    CannotHold,   // the file's bytes cannot hold the picture its header declares
     NoMemory,
     DataBound,    // PNG image data beyond their bound (png_data_bound)
     Zlib,         // zlib failed; its code in ImageResult::zlib
@@ -57,10 +58,30 @@ public:
     virtual void set(std::int64_t row, std::int64_t column, std::int32_t rgb) = 0;
 };
 
-// The readers. FILE is positioned anywhere; the readers seek.
+// The readers. FILE is positioned anywhere; the readers seek. Before the
+// sink hears of a picture, each refuses one its file's bytes cannot hold
+// (CannotHold), by the format's rule below.
 ImageResult bmp_read(ImageFileReader& file, PictureSink& sink);
 ImageResult pcx_read(ImageFileReader& file, PictureSink& sink);
 ImageResult png_read(ImageFileReader& file, PictureSink& sink);
+
+// The first 128 bytes of a file, NULs past its end.
+using FileHead = std::array<std::uint8_t, 128>;
+// Whether a file of SIZE bytes that begins with HEAD can hold the picture
+// the head declares (platform/system/picture_bound.h): plain BMP rows
+// against the bytes after the table, at most 255 pixels in two bytes of
+// any compressed BMP data, at most 63 bytes in two of PCX data after its
+// header, at most 1032 bytes of PNG rows from each byte of the file. A
+// depth without a layout counts as the least its format has room for (one
+// bit, one sample), so that no size identification reports is too large
+// for its file. A head that declares no picture (no width or height) is
+// left to the readers' other checks.
+bool bmp_holds(const FileHead& head, std::int64_t size);
+bool pcx_holds(const FileHead& head, std::int64_t size);
+bool png_holds(const FileHead& head, std::int64_t size);
+// FILE's head and size through HOLDS: Done, CannotHold, or Short when the
+// file cannot be measured. The reading position is left to the caller.
+ImageEnd file_holds(ImageFileReader& file, bool (*holds)(const FileHead&, std::int64_t));
 
 // A picture to write, laid out as the raster page is (docs/raster.md):
 // words of 32 bits, row 0 at the bottom, by depth one bit plane (1), four
@@ -144,12 +165,14 @@ inline std::int32_t packed_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b
 
 // One entry of the table of image formats, in the order identification
 // tries them: the format's head test and, for the raster formats, its
-// reader and writer.
+// reader and writer and the rule of what its bytes can hold, by which
+// identification calls a file no readable one.
 struct ImageFormat {
     FileTypeCode code;
-    bool (*identify)(const std::array<std::uint8_t, 128>& head);
+    bool (*identify)(const FileHead& head);
     ImageResult (*read)(ImageFileReader& file, PictureSink& sink);
     ImageResult (*write)(const PageView& page, ImageOutput& out, const ImageWriteOptions& options);
+    bool (*holds)(const FileHead& head, std::int64_t size);
 };
 std::span<const ImageFormat> image_formats();
 // The entry of CODE with a reader and a writer, nullptr for none.

@@ -147,7 +147,8 @@ private:
 // The file named by achFileName read by FORMAT's reader into the DIB block:
 // 0, 1 (it cannot be opened), 2 (a read failed, the file ends too soon, no
 // memory, PNG data beyond their bound), 27 (a file this reader does not
-// take), 1044 (PNG data that do not inflate; ZLIB gets zlib's code).
+// take, or whose bytes cannot hold the picture it declares), 1044 (PNG
+// data that do not inflate; ZLIB gets zlib's code).
 std::int32_t read_dib(const ImageFormat& format, std::int32_t& zlib) {
     File f(achFileName, 0);
     if (!f.opened()) return 1;
@@ -164,6 +165,11 @@ std::int32_t read_dib(const ImageFormat& format, std::int32_t& zlib) {
         case ImageEnd::Unsupported:
         case ImageEnd::OtherDepth:
         case ImageEnd::TooLarge: return 27;
+        case ImageEnd::CannotHold:
+            // Refused before anything was made of it, as the image
+            // resources are: the data are not the picture they say.
+            noted(OS_ERROR_INVALID_DATA);
+            return 27;
         case ImageEnd::Zlib: zlib = result.zlib; return 1044;
         case ImageEnd::DataBound: noted(OS_ERROR_INSUFFICIENT_BUFFER); return 2;
         case ImageEnd::NoMemory: noted(OS_ERROR_NOT_ENOUGH_MEMORY); return 2;

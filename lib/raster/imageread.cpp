@@ -70,7 +70,8 @@ void IGrLoadImageData(std::string_view filename, std::span<std::int32_t> irgb) {
         case ImageEnd::OtherDepth: break;
         case ImageEnd::Zlib: zlib_failure(result.zlib, "WUnCompress"); break;
         case ImageEnd::Unsupported:
-        case ImageEnd::TooLarge: yyerror(27, kName); break;
+        case ImageEnd::TooLarge:
+        case ImageEnd::CannotHold: yyerror(27, kName); break;
         case ImageEnd::NoMemory:
         case ImageEnd::DataBound:
         case ImageEnd::PaletteMark:

@@ -6,6 +6,7 @@
 
 #include "lib/raster/imagecodec.h"
 #include "platform/system/byteorder.h"
+#include "platform/system/picture_bound.h"
 
 namespace {
 
@@ -79,14 +80,30 @@ std::int64_t line_bytes(const PageView& p) {
     return std::min<std::int64_t>(l, INT32_MAX);
 }
 
+// The picture's size from the header's window fields.
+std::int64_t pcx_width(const std::uint8_t* h) { return std::int64_t{le16(h + 8)} - le16(h + 4) + 1; }
+std::int64_t pcx_height(const std::uint8_t* h) { return std::int64_t{le16(h + 10)} - le16(h + 6) + 1; }
+
 }  // namespace
 
+bool pcx_holds(const FileHead& h, std::int64_t size) {
+    const std::int64_t width = pcx_width(h.data()), height = pcx_height(h.data());
+    if (width <= 0 || height <= 0) return true;
+    // Every plane line holds at least the bits of its pixels.
+    const std::int64_t bits = std::max<std::uint8_t>(h[3], 1), planes = std::max<std::uint8_t>(h[65], 1);
+    return picture_held(PictureCoding::PcxRunLength, planes * ((width * bits + 7) / 8), height, size - 128);
+}
+
 ImageResult pcx_read(ImageFileReader& f, PictureSink& sink) {
-    std::uint8_t h[128];
-    if (!f.seek(0) || !f.read(h, 128)) return {ImageEnd::Short};
+    std::uint8_t h[128] = {};
+    const bool whole = f.seek(0) && f.read(h, 128);
+    // A PCX head too short for its header is refused when it declares a
+    // picture (which its bytes then cannot hold), else found short.
+    if (h[0] == 10 && h[2] == 1)
+        if (const ImageEnd e = file_holds(f, pcx_holds); e != ImageEnd::Done) return {e};
+    if (!whole) return {ImageEnd::Short};
     if (h[0] != 10 || h[2] != 1) return {ImageEnd::Unsupported};
-    const std::int64_t width = std::int64_t{le16(h + 8)} - le16(h + 4) + 1;
-    const std::int64_t height = std::int64_t{le16(h + 10)} - le16(h + 6) + 1;
+    const std::int64_t width = pcx_width(h), height = pcx_height(h);
     if (width <= 0 || height <= 0) return {ImageEnd::Unsupported};
     const int bits = h[3] * h[65];
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return {ImageEnd::OtherDepth};

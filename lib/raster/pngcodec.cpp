@@ -1,8 +1,9 @@
 // The PNG codec. The reader takes palette images of 1, 2, 4 and 8 bits and
 // RGB and RGBA images of 8 and 16 bits, not interlaced, their image data
-// taken in as the chunks come and within the bound of the picture; the
-// writer writes palette images of 1, 4 and 8 bits and RGB images of 8 bits,
-// the whole picture in one IDAT chunk. CRCs are written, never checked.
+// taken in as the chunks come and within the bound of the picture, and
+// inflates them only when they can hold its rows; the writer writes
+// palette images of 1, 4 and 8 bits and RGB images of 8 bits, the whole
+// picture in one IDAT chunk. CRCs are written, never checked.
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
+#include "platform/system/picture_bound.h"
 
 std::int64_t png_data_bound(std::int64_t s) {
     // The most zlib makes of S bytes at any setting (encoders at maximum
@@ -19,9 +21,21 @@ std::int64_t png_data_bound(std::int64_t s) {
     return std::max(s / 1000 + s + 22, s + (s + 7) / 8 + (s + 63) / 64 + 11 + 22);
 }
 
+bool png_holds(const FileHead& h, std::int64_t size) {
+    const std::int64_t width = static_cast<std::uint32_t>(yypngc2i(h.data() + 16));
+    const std::int64_t height = static_cast<std::uint32_t>(yypngc2i(h.data() + 20));
+    if (width == 0 || height == 0) return true;
+    // The deflated rows lie within the file.
+    const std::int64_t bits = std::int64_t{std::max(png_channels(h[25]), 1)} * std::max<std::uint8_t>(h[24], 1);
+    return picture_held(PictureCoding::Deflate, png_row_bytes(width, bits), height, size);
+}
+
 ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
-    std::uint8_t h[33];
-    if (!f.seek(0) || !f.read(h, 33)) return {ImageEnd::Short};
+    std::uint8_t h[33] = {};
+    const bool whole = f.seek(0) && f.read(h, 33);
+    if (const ImageEnd e = file_holds(f, png_holds); e != ImageEnd::Done) return {e};
+    // The chunks follow the header.
+    if (!whole || !f.seek(33)) return {ImageEnd::Short};
     const std::int64_t width = static_cast<std::uint32_t>(yypngc2i(h + 16));
     const std::int64_t height = static_cast<std::uint32_t>(yypngc2i(h + 20));
     const int depth = h[24], type = h[25];
@@ -70,6 +84,8 @@ ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
             return {ImageEnd::Short};
         }
     }
+    // The rows come from the image data alone, whatever else the file holds.
+    if (!picture_held(PictureCoding::Deflate, row, height, total)) return {ImageEnd::CannotHold};
     std::vector<std::uint8_t> out;
     if (!allocate_zeroed(out, s)) return {ImageEnd::NoMemory};
     std::int64_t made = s;

@@ -16,6 +16,7 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_resource_qt.h"
+#include "platform/system/picture_bound.h"
 #include "platform/application/os_window.h"
 
 namespace {
@@ -211,9 +212,9 @@ bool os_resource_data(OsResName type, OsResName id, std::string_view& bytes) {
 namespace {
 
 // Image resources are checked against what their headers declare before
-// any decoder sizes a picture by them: a header of a few bytes can declare
-// millions of pixels, which the decoders would allocate (and convert)
-// before they find the rows missing.
+// any decoder sizes a picture by them (picture_bound.h): a header of a few
+// bytes can declare millions of pixels, which the decoders would allocate
+// (and convert) before they find the rows missing.
 
 constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr std::string_view IconSignature("\0\0\1\0", 4);
@@ -230,19 +231,18 @@ std::string cannot_hold(std::int64_t width, std::int64_t height, std::int64_t bi
 }
 
 // A PNG picture: its rows, each with its filter byte, are deflated, and
-// deflate packs at most 1032 bytes into one. TOTAL: the resource's bytes.
+// the deflated data lie within its bytes. TOTAL: the resource's bytes.
 std::string png_refusal(std::span<const std::uint8_t> png, std::size_t total) {
     if (png.size() < 29 || be32(png.data() + 8) != 13 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
         return "is a PNG picture without its header";
     const std::int64_t width = be32(png.data() + 16), height = be32(png.data() + 20);
-    const int depth = png[24], colour = png[25];
-    const int channels = colour == 0 || colour == 3 ? 1 : colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+    const int depth = png[24], channels = png_channels(png[25]);
     if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
         return "is a PNG picture of a kind the loader does not read";
     if (width <= 0 || height <= 0) return "declares no picture";
     const std::int64_t bits = std::int64_t{channels} * depth;
-    const std::int64_t row = 1 + (width * bits + 7) / 8;
-    if (row > 1032 * static_cast<std::int64_t>(png.size()) / height) return cannot_hold(width, height, bits, total);
+    if (!picture_held(PictureCoding::Deflate, png_row_bytes(width, bits), height, static_cast<std::int64_t>(png.size())))
+        return cannot_hold(width, height, bits, total);
     return {};
 }
 
@@ -268,13 +268,13 @@ std::string dib_refusal(std::span<const std::uint8_t> dib, std::int64_t rows_at,
     if (width <= 0 || height <= 0) return "declares no picture";
     if (rows_at < h.header) rows_at = h.header + h.table;
     const std::int64_t data = std::max<std::int64_t>(static_cast<std::int64_t>(dib.size()) - rows_at, 0);
-    // Run-length data codes at most 255 pixels in two bytes.
     if (run_length) {
-        if (width > 255 * (data / 2) / height) return cannot_hold(width, height, bits, total, "run-length data");
+        if (!picture_held(PictureCoding::BmpRunLength, width, height, data))
+            return cannot_hold(width, height, bits, total, "run-length data");
         return {};
     }
     const std::int64_t row = osg::dib_row_bytes(bits, width) + (icon ? osg::dib_row_bytes(1, width) : 0);
-    if (row > data / height) return cannot_hold(width, height, bits, total);
+    if (!picture_held(PictureCoding::Plain, row, height, data)) return cannot_hold(width, height, bits, total);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Picture files: identification of the sixteen kinds, the counts of pictures
-// in a file, and the BMP, PCX and PNG readers into packed colours.
+// in a file, and the BMP, PCX and PNG readers into packed colours and onto
+// the screen.
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +20,20 @@ FUZZ_TARGET(images) {
     float aspect = 0;
     yyinfocgm(name, pictures, aspect);
     infoerror(1);
-    if (info[0] != FileBmp && info[0] != FilePcx && info[0] != FilePng) return;
+    const bool raster = info[0] == FileBmp || info[0] == FilePcx || info[0] == FilePng;
     const std::int64_t w = info[1], h = info[2];
-    if (w < 1 || h < 1 || w * h > (1 << 20)) return;
+    const bool modest = raster && w >= 1 && h >= 1 && w * h <= (1 << 20);
+    // The screen's loader reads the file by its own codes, identification
+    // aside: every reader for a file identification refuses (a picture its
+    // bytes cannot hold among them), the file's own for a small picture.
+    // No window here: a picture read is not drawn.
+    if (info[0] == FileNone || modest)
+        for (std::int32_t source : {FileBmp, FilePcx, FilePng}) {
+            if (modest && source != info[0]) continue;
+            std::int32_t err = 0, oserr = 0;
+            yyloadimage(source, 0, 0, 0, 0, 0, 0, err, oserr, name);
+        }
+    if (!modest) return;
     // One word more than the picture, marked, so a reader writing past the
     // pixels it was given is caught.
     std::vector<std::int32_t> irgb(static_cast<std::size_t>(w * h) + 1, 0x5A5A5A5A);

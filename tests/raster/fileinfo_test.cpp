@@ -21,18 +21,22 @@ std::string cgm(int cls, int id, const std::string& params) {
 }
 std::string be16(int v) { return bytes_of({(v >> 8) & 0xFF, v & 0xFF}); }
 
+// A BMP of 9 x 7 pixels (of 7 rows also when stored top-down) with the
+// bytes of its rows.
 std::string bmp_head(int bits, std::uint32_t height = 7, std::uint32_t compression = 0) {
+    const std::size_t rows = 7 * 4 * ((9 * static_cast<std::size_t>(bits) + 31) / 32);
     return "BM" + le(0, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(9, 4) + le(height, 4) + le(1, 2) +
-           le(static_cast<std::uint32_t>(bits), 2) + le(compression, 4) + std::string(20, '\0');
+           le(static_cast<std::uint32_t>(bits), 2) + le(compression, 4) + std::string(20, '\0') + std::string(rows, '\0');
 }
 
-std::string png_head(std::uint32_t w, int depth, int type, int interlace = 0) {
-    return bytes_of({137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13}) + "IHDR" + bytes_of({0, 0, 0, 0}).substr(0, 0) +
-           bytes_of({static_cast<int>(w >> 24), static_cast<int>((w >> 16) & 0xFF), static_cast<int>((w >> 8) & 0xFF),
-                     static_cast<int>(w & 0xFF), 0, 0, 0, 5, depth, type, 0, 0, interlace}) +
-           std::string(4, '\0');
+// A PNG head of W x H pixels and, after it, EXTRA bytes for its data.
+std::string png_head(std::uint32_t w, int depth, int type, int interlace = 0, std::uint32_t h = 5, std::size_t extra = 0) {
+    return bytes_of({137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13}) + "IHDR" + be(w) + be(h) +
+           bytes_of({depth, type, 0, 0, interlace}) + std::string(4 + extra, '\0');
 }
 
+// A PCX of 100 x 51 pixels of three planes of 8 bits: runs of 63 bytes
+// enough for its 15,300 bytes of rows.
 std::string pcx_head() {
     std::string h(128, '\0');
     h[0] = 10;
@@ -44,6 +48,7 @@ std::string pcx_head() {
     put_le(h, 8, 101, 2);
     put_le(h, 10, 53, 2);
     h[65] = 3;
+    for (int i = 0; i < 15300 / 63 + 1; ++i) h += bytes_of({0xFF, 0});
     return h;
 }
 
@@ -86,7 +91,8 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
         {"png palette", png_head(300, 4, 3), {15, 300, 5, 16, 0, 4}},
         {"png rgba of 16 bits", png_head(3, 16, 6, 1), {15, 3, 5, 16777216, 1, 24}},
         {"png grey", png_head(3, 8, 0), {15, 3, 5, -1, 0, -1}},
-        {"png too wide for the integers", png_head(0x80000000u, 8, 2), {15, -1, 5, 16777216, 0, 24}},
+        // Bytes enough for its 2^28 + 1 bytes of one row, at most 1032 from each.
+        {"png too wide for the integers", png_head(0x80000000u, 1, 3, 0, 1, 260200), {15, -1, 1, 2, 0, 1}},
         {"placeable metafile",
          le(0x9AC6CDD7u, 4) + le(0, 2) + le(0, 2) + le(0, 2) + le(1439, 2) + le(719, 2) + le(1440, 2) + std::string(30, '\0'),
          {3, 72, 36, 1, -1, -1}},
@@ -122,8 +128,9 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
         {"xml that is no svg", "<?xml version=\"1.0\"?>\n<svg width=\"3\">\n", {0, -1, -1, -1, -1, -1}},
         {"bm with a core header", "BM" + le(0, 4) + le(0, 4) + le(26, 4) + le(12, 4) + std::string(12, '\0'), {0, -1, -1, -1, -1, -1}},
         {"four unknown bytes", "abcd", {0, -1, -1, -1, -1, -1}},
-        // A head shorter than 128 bytes reads NULs past the end.
-        {"short pcx head", bytes_of({10, 5, 1, 8}), {2, 1, 1, 1, 5, 0}},
+        // A head shorter than 128 bytes reads NULs past the end: here no
+        // pixel (its x range runs from 1 to 0) and no planes.
+        {"short pcx head", bytes_of({10, 5, 1, 8, 1, 0}), {2, 0, 1, 1, 5, 0}},
     };
     for (const InfoCase& c : cases) EXPECT_EQ(info_of(c.bytes), c.info) << c.what;
 }

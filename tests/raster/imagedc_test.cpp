@@ -317,8 +317,9 @@ TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
         {"8-bit pcx shorter than its palette", 2, pcx(3, 2, 8, 1, 4, bytes_of({1, 2, 3, 99})), 0, 2, OS_ERROR_HANDLE_EOF, {}},
         // Drawing drew a black picture.
         {"png data that inflate to nothing", 15, png(3, 2, 8, 2, chunk("IDAT", deflate(""))), 0, 2, OS_ERROR_HANDLE_EOF, {}},
-        // Drawing was not bounded (2 when the file fell short).
-        {"bmp beyond 64 Mi pixels", 1, bmp(10000, 10000, 24, 0, "", rows24), 1023, 27, OS_OK, {}},
+        // Drawing was not bounded (2 when the file fell short). Run-length
+        // data hold up to 255 pixels in two bytes: enough for 8193 x 8193.
+        {"bmp beyond 64 Mi pixels", 1, bmp(8193, 8193, 8, 1, table2, std::string(530000, '\0')), 1023, 27, OS_OK, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,11 +361,12 @@ TEST_F(ImageOnWindow, RefusedFiles) {
         {"core header", 1, core, 27, OS_OK},
         {"not BM", 1, "XM" + bmp24().substr(2), 27, OS_OK},
         {"zero image size", 1, zero_size, 0, -1},
-        {"bmp cut short", 1, bmp24().substr(0, 100), 2, OS_ERROR_HANDLE_EOF},
+        // Rows cut short cannot be the picture the header declares.
+        {"bmp cut short", 1, bmp24().substr(0, 100), 27, OS_ERROR_INVALID_DATA},
         {"bmp header cut short", 1, bmp24().substr(0, 10), 2, OS_ERROR_HANDLE_EOF},
         {"pcx maker byte", 2, not_pcx, 27, -1},
         {"pcx cut short", 2, pcx24().substr(0, 200), 2, OS_ERROR_HANDLE_EOF},
-        {"pcx header cut short", 2, pcx24().substr(0, 100), 2, OS_ERROR_HANDLE_EOF},
+        {"pcx header cut short", 2, pcx24().substr(0, 100), 27, -1},
         {"interlaced png", 15, png24(1), 27, -1},
         {"png data beyond the bound", 15, png24(0, 400), 2, OS_ERROR_INSUFFICIENT_BUFFER},
         {"png without end", 15, png24().substr(0, 60), 2, OS_ERROR_HANDLE_EOF},
