@@ -311,7 +311,13 @@ std::string resource_name(OsResName type, OsResName id) {
     const std::string kind = type.name.empty() && type.number == OS_RT_BITMAP ? "bitmap"
                              : type.name.empty() && type.number == OS_RT_ICON ? "icon"
                                                                                 : "image";
-    return kind + " resource " + (id.name.empty() ? std::to_string(id.number) : "\"" + std::string(id.name) + "\"");
+    std::string name = kind + " resource ";
+    if (id.name.empty()) {
+        name += std::to_string(id.number);
+    } else {
+        name.append(1, '"').append(id.name).append(1, '"');
+    }
+    return name;
 }
 
 // Fails the load with a reason that os_error_reason gives for os_last_error.
