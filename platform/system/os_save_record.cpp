@@ -58,22 +58,35 @@ int set_state(Record& r, std::string_view state) {
 }
 
 // Whether the file name in folder f is there to be moved or removed by the
-// record r: any file, in the process that made the record; for a later
-// process only a regular file of its user (anything else is left, and said).
-bool holds(const Record& r, const Folder& f, const std::string& name) {
-    if (r.later) return look_at(f, name, Names::Any) == Look::Own;
+// record r (Own): any file, in the process that made the record; for a
+// later process only a regular file of its user (anything else is Left, and
+// said).
+Look look(const Record& r, const Folder& f, const std::string& name) {
+    if (r.later) return look_at(f, name, Names::Any);
     struct stat st {};
-    return ::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? Look::Own : Look::Missing;
+}
+
+bool holds(const Record& r, const Folder& f, const std::string& name) { return look(r, f, name) == Look::Own; }
+
+// Why a record cannot be carried out: the file it would move is not the
+// user's own.
+int not_carried_out(const Folder& f, const std::string& name) {
+    return os_error_noted(OS_ERROR_ACCESS_DENIED,
+                          from_os(f.file(name)) + " is not a file of this user's alone; it is left as it is");
 }
 }  // namespace
 
 // Written and closed under a name of its own, then renamed, so that it
-// shows only whole.
+// shows only whole; only the user may read or write it.
 int write_new_file(const Folder& f, const std::string& name, const std::string& text) {
     const std::string part = save_file_name("replacement");
-    const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
+    const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return last_error(f.file(part));
-    int err = write_all(fd, text.data(), text.size());
+    // The user's alone, whatever the umask lets through: a later process
+    // trusts no record or note that others may write.
+    int err = ::fchmod(fd, 0600) != 0 ? errno : 0;
+    if (err == 0) err = write_all(fd, text.data(), text.size());
     if (::close(fd) != 0 && err == 0) err = errno;
     int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
     if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));
@@ -95,9 +108,17 @@ int put_back(Record& r) {
     if (const int err = set_state(r, TailBack); err != OS_OK) return err;
     int first = OS_OK;
     for (const Member& m : r.members) {
-        // A new file no longer there was renamed into its target's place.
-        const bool renamed = !holds(r, *m.temp_at, m.temp);
-        if (!m.kept.empty() && holds(r, *m.at, m.kept)) {
+        // A new file no longer there was renamed into its target's place
+        // (and one not the user's own may have been).
+        const Look temp = look(r, *m.temp_at, m.temp);
+        const bool renamed = temp != Look::Own;
+        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept);
+        if (kept == Look::Left && renamed) {
+            // The old file cannot be put back from a file that may not be it.
+            if (first == OS_OK) first = not_carried_out(*m.at, m.kept);
+            continue;
+        }
+        if (kept == Look::Own) {
             // A target not replaced keeps its file: the kept name (a second
             // link, or a copy that may not be whole) only goes.
             if (!renamed) {
@@ -125,9 +146,12 @@ int complete(Record& r, std::size_t& failed) {
     }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Member& m = r.members[i];
-        if (!holds(r, *m.temp_at, m.temp)) continue;   // renamed before
-        if (rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
-            const int err = last_error(m.temp_at->file(m.temp));
+        const Look temp = look(r, *m.temp_at, m.temp);
+        if (temp == Look::Missing) continue;   // renamed before
+        // A new file that may not be the one written is never put in a
+        // target's place: every target goes back as it was instead.
+        if (temp == Look::Left || rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
+            const int err = temp == Look::Left ? not_carried_out(*m.temp_at, m.temp) : last_error(m.temp_at->file(m.temp));
             failed = i;
             put_back(r);
             return err;

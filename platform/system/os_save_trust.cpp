@@ -35,6 +35,9 @@ namespace osf {
 // ---- what is said ----
 
 namespace {
+// The permission bits that let users other than the owner write a file.
+constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
+
 // What a save says of files it leaves alone, or of a wait: each text once a
 // process.
 std::mutex g_notice_mutex;
@@ -46,7 +49,8 @@ std::string described(const struct stat& st) {
     const char* kind = t == S_IFREG ? "a file" : t == S_IFLNK ? "a link" : t == S_IFDIR ? "a folder"
                      : t == S_IFIFO ? "a FIFO" : t == S_IFSOCK ? "a socket" : "a device";
     std::string d = std::string(kind) + " of " + user_named(st.st_uid);
-    if (t == S_IFREG && st.st_uid == ::geteuid() && st.st_nlink > 1) d += " with more names than one";
+    if (t == S_IFREG && st.st_uid == ::geteuid() && (st.st_mode & OthersWrite)) d += " that others may write";
+    else if (t == S_IFREG && st.st_uid == ::geteuid() && st.st_nlink > 1) d += " with more names than one";
     return d;
 }
 }  // namespace
@@ -68,12 +72,16 @@ void notice_left(const std::string& path, const struct stat& st) {
 // ---- the look at a name ----
 
 namespace {
-// A regular file of this process's user: the only kind of file named like
-// a save's own that a later process reads, moves or removes. A record or a
-// note (One name) also has no other name: a second link another user made
-// to some file of this user's is not taken for one.
+// A regular file of this process's user that neither its group nor others
+// may write: the only kind of file named like a save's own that a later
+// process reads, moves or removes. A file others may write is not the
+// user's alone: another user may link it (protected_hardlinks allows a link
+// to a file one may write), write a record's text into it and put that
+// link in a folder of the user's under a record's name. A record or a note
+// (One name) also has no other name: a second link another user made to
+// some file of this user's is not taken for one.
 bool own_file(const struct stat& st, Names names) {
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & OthersWrite)) return false;
     return names == Names::Any || st.st_nlink == 1;
 }
 

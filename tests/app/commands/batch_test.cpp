@@ -875,6 +875,12 @@ struct SharedLayout {
         }
         std::filesystem::create_directory(theirs);
         ::chown(theirs.c_str(), NobodyId, NobodyId);
+        // Root's grids saved into nobody's folder with root's umask at 000:
+        // files of root's that everyone may write, and so link.
+        for (const char* f : {"surfer.grd", "run.grd"}) {
+            write_file(theirs + f, "root's grid\n");
+            ::chmod((theirs + f).c_str(), 0666);
+        }
         std::filesystem::create_directory(home);
         ::chmod(home.c_str(), 0700);
     }
@@ -929,7 +935,17 @@ std::vector<Planted> planted_files(const std::string& m) {
                    save_record_bytes({}, {{f + ".surfer.grd" + m + ".0.tmp", l.victim + "secret.grd", "", "1"}}));
         return true;
     };
-    const auto file = [](const std::string& name) { return std::pair<std::string, std::string>{name, "a file"}; };
+    const std::string of_nobody = " of nobody (user 65534)", of_root = " of root (user 0) that others may write";
+    const auto file = [of_nobody](const std::string& name) {
+        return std::pair<std::string, std::string>{name, "a file" + of_nobody};
+    };
+    // A file of root's that others may write, as nobody makes it: root's
+    // grid in nobody's folder linked to name (its text written first) and
+    // its first name removed, so that it has one name, root's.
+    const auto roots = [](const std::string& grid, const std::string& name, const std::string& text) {
+        write_file(grid, text);
+        return ::link(grid.c_str(), name.c_str()) == 0 && ::unlink(grid.c_str()) == 0;
+    };
     const std::string record = ".surfer.grd" + m + ".1.ahead", note = ".replacement" + m + ".2.ref",
                       folder_note = ".elsewhere" + m + ".3.ref";
     std::vector<Planted> v;
@@ -976,10 +992,10 @@ std::vector<Planted> planted_files(const std::string& m) {
                  {file(folder_note)}});
     v.push_back({"a_fifo_named_as_a_record",
                  [record](const SharedLayout& l, const std::string&) { return ::mkfifo((l.shared + record).c_str(), 0666) == 0; },
-                 {{record, "a FIFO"}}});
+                 {{record, "a FIFO" + of_nobody}}});
     v.push_back({"a_fifo_named_as_a_note",
                  [note](const SharedLayout& l, const std::string&) { return ::mkfifo((l.shared + note).c_str(), 0666) == 0; },
-                 {{note, "a FIFO"}}});
+                 {{note, "a FIFO" + of_nobody}}});
     v.push_back({"a_chain_of_2000_folder_notes",
                  [replacing, folder_note](const SharedLayout& l, const std::string&) {
                      std::string at = l.shared;
@@ -1017,7 +1033,22 @@ std::vector<Planted> planted_files(const std::string& m) {
                  [record](const SharedLayout& l, const std::string&) {
                      return ::symlink((l.victim + "secret.grd").c_str(), (l.shared + record).c_str()) == 0;
                  },
-                 {{record, "a link"}}});
+                 {{record, "a link" + of_nobody}}});
+    // Root's own regular files with one name, but others may write them.
+    v.push_back({"a_record_of_roots_that_others_may_write_replacing_a_private_file",
+                 [roots, m, record](const SharedLayout& l, const std::string&) {
+                     const std::string temp = l.shared + ".surfer.grd" + m + ".0.tmp";
+                     return roots(l.theirs + "run.grd", temp, "nobody's grid\n") &&
+                            roots(l.theirs + "surfer.grd", l.shared + record,
+                                  save_record_bytes({}, {{temp, l.victim + "secret.grd", "", "1"}}));
+                 },
+                 {{record, "a file" + of_root}, {".surfer.grd" + m + ".0.tmp", "a file" + of_root}}});
+    v.push_back({"a_record_of_roots_that_others_may_write_removing_a_private_file",
+                 [roots, m](const SharedLayout& l, const std::string&) {
+                     return roots(l.theirs + "surfer.grd", l.shared + ".y" + m + ".1.back",
+                                  save_record_bytes({}, {{".y" + m + ".0.tmp", l.victim + "secret.grd", "", "0"}}));
+                 },
+                 {{".y" + m + ".1.back", "a file" + of_root}}});
     v.push_back({"a_leftover_of_nobodys",
                  [m](const SharedLayout& l, const std::string&) {
                      write_file(l.shared + ".zeltramo.ini" + m + ".0.tmp", "nobody's settings\n");
@@ -1069,8 +1100,7 @@ TEST_F(BatchTest, FilesPlantedByAnotherUserAreNeverCarriedOut) {
             EXPECT_EQ(folder_snapshot(l.dir, true, true), expected);
             for (const auto& [name, kind] : p.named) {
                 const std::string said = "zeltramo: " + l.shared + name + " is " + kind +
-                                         " of nobody (user 65534) named like a file of this program's saves; it is "
-                                         "left as it is\n";
+                                         " named like a file of this program's saves; it is left as it is\n";
                 const std::size_t at = err.find(said);
                 EXPECT_NE(at, std::string::npos) << err;
                 if (at != std::string::npos) {

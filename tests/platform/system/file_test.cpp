@@ -1003,6 +1003,64 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
     }
 }
 
+namespace {
+
+// A seam of the save that notes the permission bits of every record and
+// note as it gets its name (or its record a new state).
+struct RecordModes {
+    static inline std::vector<std::pair<std::string, mode_t>> seen;   // by the end of the name
+    static int rename(int from_dir, const char* from, int to_dir, const char* to) {
+        const std::string name = to;
+        struct stat st {};
+        if ((name.ends_with(".back") || name.ends_with(".ahead") || name.ends_with(".ref")) &&
+            fstatat(from_dir, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            seen.emplace_back(name.substr(name.rfind('.')), st.st_mode & 07777);
+        return ::renameat(from_dir, from, to_dir, to);
+    }
+};
+
+// Sets the process's umask for the life of the object.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : old_(umask(mask)) {}
+    ~UmaskGuard() { umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t old_;
+};
+
+}  // namespace
+
+// A record and its notes (the note of the record in the grid's folder, the
+// note of that folder at home) are the user's alone whatever the umask: a
+// later process trusts none that others may write. The files saved take
+// the umask as ever.
+TEST(OsFile, RecordsAndNotesAreTheUsersAloneWhateverTheUmask) {
+    const SaveSeams seams;
+    TempDir dir;
+    const std::string folder = dir.path().string() + "/", grids = folder + "grids/";
+    ASSERT_EQ(mkdir(grids.c_str(), 0755), 0);
+    RecordModes::seen.clear();
+    {
+        const UmaskGuard open_to_all(0);
+        os_file_save_home(folder);
+        os_save_rename_hook = RecordModes::rename;
+        ASSERT_EQ(save_together({{grids + "surfer.grd", "new grid"}, {folder + "zeltramo.ini", "new ini"}}), OS_OK);
+    }
+    std::multiset<std::string> named;
+    for (const auto& [tail, mode] : RecordModes::seen) {
+        named.insert(tail);
+        EXPECT_EQ(mode, 0600u) << tail;
+    }
+    EXPECT_EQ(named, (std::multiset<std::string>{".ahead", ".back", ".ref", ".ref"}));
+    struct stat st {};
+    ASSERT_EQ(stat((grids + "surfer.grd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "zeltramo.ini"}));
+}
+
 // A file of another user in a folder with the sticky bit (a shared folder
 // such as /tmp), writable by everyone: its name may not be taken away, so
 // neither a save nor a replacement of several files may go ahead, and
@@ -1270,8 +1328,12 @@ TEST(OsFile, RecoveryLeavesWhatIsNotTheUsersOwnAndSaysSo) {
 // record) is there, each new and kept file beside its target, and only
 // notes of that save in its list. A record that names anything else is
 // refused as damaged, as a damaged, cut or oversized record is, and
-// nothing anywhere changes; a link or a file with a second name named as a
-// record is not read, and the folder is put in order without it.
+// nothing anywhere changes; a link, a file with a second name or a file
+// that others may write named as a record is not read, and the folder is
+// put in order without it. A new file that others may write is not put in
+// its target's place: the replacement is put back, that file left. A
+// record not writable by others (as earlier versions wrote them, 0644) is
+// carried out.
 TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
     const SaveSeams seams;
     const std::string mark = save_file_mark() + GoneProcess;
@@ -1287,6 +1349,8 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
         std::string refused = {};   // what the reason says; empty: carried out
         std::map<std::string, std::string> changed = {};   // what the recovery changes ("" for gone)
         std::string said = {};      // what the notice says; empty: none
+        std::function<void(const std::string&)> then = {};   // changes made to the files, by the folder's path
+        std::string said_of = {};   // the file the notice names, in the folder; empty: the record
     };
     const std::string old_grid = "old grid", new_grid = "new grid";
     const auto beside = [&](const std::string& folder) {
@@ -1342,6 +1406,18 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
          {{"home/" + temp, ""}}, "a link of "},
         {"a record with a second name", ".ahead", whole,
          [&](const std::string& d) { return beside(d + "home/"); }, "", {{"home/" + temp, ""}}, " with more names than one"},
+        // Files that others may write are not the user's alone: another
+        // user may have linked them there and written them.
+        {"a record others may write", ".ahead", whole, [&](const std::string& d) { return beside(d + "home/"); }, "",
+         {{"home/" + temp, ""}}, " that others may write",
+         [&](const std::string& d) { chmod((d + "home/" + stem + ".ahead").c_str(), 0666); }},
+        {"a record its group may write", ".back", whole, [&](const std::string& d) { return beside(d + "home/"); }, "",
+         {{"home/" + temp, ""}}, " that others may write",
+         [&](const std::string& d) { chmod((d + "home/" + stem + ".back").c_str(), 0620); }},
+        // Its new file is not put in its target's place; the target stays.
+        {"a new file others may write", ".ahead", whole, [&](const std::string& d) { return beside(d + "home/"); }, "",
+         {{"home/" + stem + ".ahead", ""}}, " that others may write",
+         [&](const std::string& d) { chmod((d + "home/" + temp).c_str(), 0646); }, "home/" + temp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1360,6 +1436,7 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
         if (std::string(c.name) == "a record with a second name") {
             ASSERT_EQ(link(record.c_str(), (dir + "other/kept record").c_str()), 0);
         }
+        if (c.then) c.then(dir);
         auto expected = folder_snapshot(dir, true, true);
         const int rc = os_file_save_recover(dir + "home/");
         if (c.refused.empty()) {
@@ -1384,7 +1461,8 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
             EXPECT_TRUE(said.texts().empty()) << said.texts().front();
         } else {
             ASSERT_EQ(said.texts().size(), 1u);
-            EXPECT_TRUE(said.texts()[0].starts_with(record + " is ")) << said.texts()[0];
+            EXPECT_TRUE(said.texts()[0].starts_with((c.said_of.empty() ? record : dir + c.said_of) + " is "))
+                << said.texts()[0];
             EXPECT_NE(said.texts()[0].find(c.said), std::string::npos) << said.texts()[0];
         }
     }
