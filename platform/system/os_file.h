@@ -180,6 +180,10 @@ void os_file_save_home(std::string_view directory);
 extern int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to);
 extern int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags);
 extern bool os_save_unnamed;
+// The open of a record or a note named like a save's own that a process
+// putting a folder in order reads (openat, relative to the folder), after
+// it looked at the name: tests change what the name holds between the two.
+extern int (*os_save_read_hook)(int dir, const char* name, int flags);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in
 // the library's text: the program points it at its standard error; null

@@ -46,6 +46,7 @@ int link_save_file(int fd, const Folder& f, const std::string& temp) {
 void os_file_save_reset() {
     os_save_rename_hook = ::renameat;
     os_save_link_hook = ::linkat;
+    os_save_read_hook = open_to_read;
     os_save_unnamed = true;
     os_save_notice = nullptr;
     os_file_save_home("");

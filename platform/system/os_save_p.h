@@ -161,6 +161,10 @@ constexpr off_t RecordLimit = 1 << 20, NoteLimit = PATH_MAX;
 
 // ---- what a later process trusts (os_save_trust.cpp) ----
 
+// The open of a record or a note that a later process reads (the default
+// of os_save_read_hook).
+int open_to_read(int dir, const char* name, int flags);
+
 // Says text once a process, through os_save_notice.
 void notice(const std::string& text);
 // Says that the file at path (st) is left as it is.

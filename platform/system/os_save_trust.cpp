@@ -29,8 +29,11 @@
 #include "platform/system/os_save_p.h"
 
 OsSaveNotice os_save_notice = nullptr;
+int (*os_save_read_hook)(int dir, const char* name, int flags) = osf::open_to_read;
 
 namespace osf {
+
+int open_to_read(int dir, const char* name, int flags) { return ::openat(dir, name, flags); }
 
 // ---- what is said ----
 
@@ -134,8 +137,20 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
         case Seen::Failed: return Found::Failed;
         case Seen::Own: break;
     }
-    const int fd = open_at(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Found::Missing : Found::Failed;
+    int fd;
+    do fd = os_save_read_hook(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return Found::Missing;
+        // Something else holds the name since the look: a link (ELOOP), a
+        // socket (ENXIO), a file another process holds a lease on
+        // (EWOULDBLOCK). It is left as it is, as when the look found it.
+        if (err != ELOOP && err != ENXIO && err != EWOULDBLOCK) return Found::Failed;
+        if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Found::Missing;
+        notice_left(path, st);
+        return Found::Left;
+    }
     const Fd held(fd);
     struct stat now {};
     if (::fstat(fd, &now) != 0) return Found::Failed;

@@ -14,8 +14,10 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -1465,6 +1467,103 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
                 << said.texts()[0];
             EXPECT_NE(said.texts()[0].find(c.said), std::string::npos) << said.texts()[0];
         }
+    }
+}
+
+namespace {
+
+// A seam of the save that, at the open of a record or note that a later
+// process reads, first exchanges its name with that of with (in the same
+// folder, renameat2 RENAME_EXCHANGE), as another user who may write the
+// folder can do between the look at the name and its open.
+struct ReadSwap {
+    static inline std::string with;
+    static inline int swaps = 0;
+    static int open(int dir, const char* name, int flags) {
+        if (!with.empty() && renameat2(dir, name, dir, with.c_str(), RENAME_EXCHANGE) == 0) {
+            ++swaps;
+            with.clear();
+        }
+        return ::openat(dir, name, flags);
+    }
+};
+
+// A socket of nobody's at the name in the folder dir.
+bool socket_of_nobody(const std::string& dir, const std::string& name) {
+    const int held = open(dir.c_str(), O_PATH | O_DIRECTORY);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un at {};
+    at.sun_family = AF_UNIX;
+    // Through the folder's descriptor: the folder's own path may be longer
+    // than a socket's address holds.
+    std::snprintf(at.sun_path, sizeof at.sun_path, "/proc/self/fd/%d/%s", held, name.c_str());
+    const bool made = held >= 0 && s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    close(s);
+    close(held);
+    return made && lchown((dir + name).c_str(), NobodyId, NobodyId) == 0;
+}
+
+}  // namespace
+
+// Root's own damaged record, which refuses putting its folder in order,
+// exchanged for something of nobody's between the look at its name and its
+// open (through the save's seam): a link, a FIFO, a socket, another file.
+// What the open finds is not read, but left as it is and said once, naming
+// what it is, and putting the folder in order goes on; the record itself
+// is never read.
+TEST(OsFile, NameExchangedBetweenItsLookAndItsOpenIsLeftAndSaid) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    const SaveSeams seams;
+    const std::string mark = save_file_mark() + GoneProcess;
+    ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    const std::string record = ".surfer.grd" + mark + ".1.ahead", damaged = "zeltramo replacement\nf";
+    const struct {
+        const char* kind;
+        std::function<bool(const std::string&)> make;   // of nobody's, as "other" in the folder
+    } cases[] = {
+        {"a link", [](const std::string& d) {
+             return symlink("surfer.grd", (d + "other").c_str()) == 0 && lchown((d + "other").c_str(), NobodyId, NobodyId) == 0;
+         }},
+        {"a FIFO", [](const std::string& d) {
+             return mkfifo((d + "other").c_str(), 0666) == 0 && chown((d + "other").c_str(), NobodyId, NobodyId) == 0;
+         }},
+        {"a socket", [](const std::string& d) { return socket_of_nobody(d, "other"); }},
+        {"a file", [](const std::string& d) {
+             write_file(d + "other", "nobody's");
+             return chown((d + "other").c_str(), NobodyId, NobodyId) == 0;
+         }},
+        {"", nullptr},   // nothing exchanged: the record is read, and refuses
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.kind ? c.kind : "nothing exchanged");
+        os_file_save_reset();
+        const SaidNotices said;
+        TempDir temp_dir;
+        const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/";
+        write_file(dir + "surfer.grd", "root's grid");
+        write_file(dir + record, damaged);
+        ReadSwap::swaps = 0;
+        ReadSwap::with = c.make ? "other" : "";
+        if (c.make) ASSERT_TRUE(c.make(dir));
+        os_save_read_hook = ReadSwap::open;
+        const int rc = os_file_save_recover(dir);
+        if (!c.make) {
+            EXPECT_EQ(rc, OS_ERROR_GEN_FAILURE);
+            EXPECT_TRUE(os_error_reason(rc).starts_with("a damaged record " + dir + record)) << os_error_reason(rc);
+            continue;
+        }
+        EXPECT_EQ(rc, OS_OK) << os_error_reason(rc);
+        EXPECT_EQ(ReadSwap::swaps, 1);
+        EXPECT_EQ(said.texts(), std::vector<std::string>{dir + record + " is " + c.kind +
+                                                         " of nobody (user 65534) named like a file of this "
+                                                         "program's saves; it is left as it is"});
+        // Both names hold what they held after the exchange.
+        EXPECT_EQ(read_file(dir + "other"), damaged);
+        EXPECT_EQ(read_file(dir + "surfer.grd"), "root's grid");
+        struct stat st {};
+        ASSERT_EQ(lstat((dir + record).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, NobodyId);
     }
 }
 
