@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -651,56 +648,6 @@ int os_env_unset(std::string_view name) {
     if (!valid_env_name(name)) return OS_ERROR_INVALID_PARAMETER;
     if (::unsetenv(to_os(name).c_str()) != 0) return os_error_from_errno(errno);
     return OS_OK;
-}
-
-int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting) {
-    lock = -1;
-    if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
-    const std::string path = to_os(name);
-    struct stat st {};
-    const bool dir = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    int fd;
-    do fd = dir ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return last_error(path);
-    int rc = -1;
-    bool held = false;
-    if (waiting) {
-        // Asked without waiting for a second (a run that holds it briefly
-        // goes unmentioned), then said once, and waited for.
-        const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (;;) {
-            if ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) == 0) {
-                held = true;
-                break;
-            }
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) break;
-            if (std::chrono::steady_clock::now() >= said) {
-                waiting();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (!held) {
-        do rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-    }
-    if (rc != 0) {
-        const int err = os_error_from_errno(errno, path);
-        ::close(fd);
-        return err;
-    }
-    lock = fd;
-    return OS_OK;
-}
-
-void os_lock_release(std::int32_t lock) {
-    if (lock < 0) return;
-    (void)::flock(lock, LOCK_UN);
-    ::close(lock);
 }
 
 // ---- the overwrite question: one file under two names ----

@@ -165,6 +165,10 @@ constexpr off_t RecordLimit = 1 << 20, NoteLimit = PATH_MAX;
 // of os_save_read_hook).
 int open_to_read(int dir, const char* name, int flags);
 
+// What a file is, for a person: its kind and owner ("a FIFO of nobody
+// (user 65534)"), and for this user's own file what keeps it from being
+// the user's alone.
+std::string described(const struct stat& st);
 // Says text once a process, through os_save_notice.
 void notice(const std::string& text);
 // Says that the file at path (st) is left as it is.

@@ -73,7 +73,7 @@ bool holds(const Record& r, const Folder& f, const std::string& name) { return l
 // user's own.
 int not_carried_out(const Folder& f, const std::string& name) {
     return os_error_noted(OS_ERROR_ACCESS_DENIED,
-                          from_os(f.file(name)) + " is not a file of this user's alone; it is left as it is");
+                          os_shown_name(f.file(name)) + " is not a file of this user's alone; it is left as it is");
 }
 }  // namespace
 
@@ -209,8 +209,8 @@ int keep_old(const Member& m) {
 
 // The refusal of a save whose folder is no longer the one its walk found.
 int folder_changed(const std::string& folder, std::string_view name) {
-    return os_error_noted(OS_ERROR_ACCESS_DENIED, from_os(folder) + " is no longer the folder the save of " +
-                                                      std::string(name) +
+    return os_error_noted(OS_ERROR_ACCESS_DENIED, os_shown_name(folder) + " is no longer the folder the save of " +
+                                                      os_shown_text_name(name) +
                                                       " began in: it was moved or replaced while the file was "
                                                       "written; nothing is saved there");
 }

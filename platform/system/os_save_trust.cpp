@@ -46,6 +46,8 @@ constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 std::mutex g_notice_mutex;
 std::set<std::string> g_noticed;
 
+}  // namespace
+
 // What a file named like a save's own is, for a person: its kind and owner.
 std::string described(const struct stat& st) {
     const mode_t t = st.st_mode & S_IFMT;
@@ -56,7 +58,6 @@ std::string described(const struct stat& st) {
     else if (t == S_IFREG && st.st_uid == ::geteuid() && st.st_nlink > 1) d += " with more names than one";
     return d;
 }
-}  // namespace
 
 void notice(const std::string& text) {
     {
@@ -69,7 +70,7 @@ void notice(const std::string& text) {
 }
 
 void notice_left(const std::string& path, const struct stat& st) {
-    notice(from_os(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
+    notice(os_shown_name(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
 }
 
 // ---- the look at a name ----
@@ -201,7 +202,7 @@ private:
 };
 
 int damaged(const std::string& path, const std::string& why = {}) {
-    return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + from_os(path) + (why.empty() ? "" : ": " + why));
+    return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + os_shown_name(path) + (why.empty() ? "" : ": " + why));
 }
 
 // The record r (its folder and stem set) of the gone process pid, from its
@@ -216,7 +217,7 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
     for (const std::string& n : t.notes) {
         std::string folder, name;
         if (!split_path(n, "", folder, name) || folder.empty() || !save_file_of(name, pid, TailNote))
-            return damaged(path, "it names " + from_os(n) + " as a note of its own");
+            return damaged(path, "it names " + os_shown_name(n) + " as a note of its own");
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at) continue;   // not there to remove, and no target's folder
@@ -240,16 +241,16 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
         // Only files of that process's saves are renamed or removed by
         // name, each beside its target.
         if (!save_file_of(m.temp, pid, TailFile) || (!m.kept.empty() && !save_file_of(m.kept, pid, TailFile)))
-            return damaged(path, "it names " + from_os(f.temp) + " as a file of its own");
+            return damaged(path, "it names " + os_shown_name(f.temp) + " as a file of its own");
         if (temp_folder != folder || (!m.kept.empty() && kept_folder != folder))
-            return damaged(path, "its new file " + from_os(f.temp) + " does not lie beside its target " + from_os(f.target));
+            return damaged(path, "its new file " + os_shown_name(f.temp) + " does not lie beside its target " + os_shown_name(f.target));
         int err = OS_OK;
         m.at = folder == r.at->path ? r.at : walks.folder(folder, err);
         // A folder no longer there holds nothing to put right.
         if (!m.at && Walks::missing(err)) continue;
         if (!m.at) return err;
         if (std::none_of(bounds.begin(), bounds.end(), [&](const FolderRef& b) { return b->same(*m.at); }))
-            return damaged(path, "it names " + from_os(f.target) + " in a folder without a note of its replacement");
+            return damaged(path, "it names " + os_shown_name(f.target) + " in a folder without a note of its replacement");
         m.temp_at = m.at;
         r.members.push_back(std::move(m));
     }
@@ -374,7 +375,7 @@ int tidy_folder(const FolderRef& f) {
             if (!at && walks.refused_link()) {
                 // The record's folder is now reached through another user's
                 // link: the note stays for a run that finds it again.
-                notice(from_os(f->file(e.name)) + " names a record in " + from_os(folder) + ": " + os_error_reason(err));
+                notice(os_shown_name(f->file(e.name)) + " names a record in " + os_shown_name(folder) + ": " + os_error_reason(err));
                 continue;
             }
             if (!at && !Walks::missing(err)) {
@@ -416,14 +417,14 @@ int follow_homes_notes(const FolderRef& home) {
             !stem.empty())
             continue;
         if (++followed > FoldersNoted) {
-            notice(from_os(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
+            notice(os_shown_name(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
                    " folders of interrupted saves; the others are left for a later run");
             break;
         }
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at && walks.refused_link()) {
-            notice(from_os(home->file(e.name)) + " names the folder " + from_os(folder) + ": " + os_error_reason(err));
+            notice(os_shown_name(home->file(e.name)) + " names the folder " + os_shown_name(folder) + ": " + os_error_reason(err));
             continue;
         }
         if (at) err = tidy_folder(at);

@@ -2,6 +2,7 @@
 // file as its argument, in a copy of the sample directory.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,13 +27,20 @@
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "lib/window/text.h"
+#include "platform/system/os_codepage.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "tests/app/support/app_test.h"
 #include "tests/support/folders.h"
 #include "tests/support/kill_at.h"
+#include "tests/support/shown_names.h"
 
 namespace {
+
+// How long a run of the program may last before it is ended: far beyond
+// what a run takes on a busy machine, so that a run that hangs fails its
+// test at once instead of holding up the suite.
+constexpr unsigned RunBound = 60;
 
 class BatchTest : public AppTest {
 protected:
@@ -45,7 +53,8 @@ protected:
     // Runs the program here with the argument; its exit code, and what it
     // wrote on standard error into err.
     static int run(const std::string& arg, std::string& err) {
-        const std::string cmd = std::string("'") + ZELTRAMO_PROGRAM + "' '" + arg + "' 2>stderr.txt >/dev/null";
+        const std::string cmd = "timeout -s KILL " + std::to_string(RunBound) + " '" + ZELTRAMO_PROGRAM + "' '" + arg +
+                                "' 2>stderr.txt >/dev/null";
         const int st = std::system(cmd.c_str());
         err = read_file("stderr.txt");
         std::filesystem::remove("stderr.txt");
@@ -352,6 +361,8 @@ int run_limited(const std::vector<std::string>& args, std::string& err, long lim
             const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
             ::setrlimit(RLIMIT_FSIZE, &r);
         }
+        // Kept across the program's start: a run that hangs is ended.
+        ::alarm(RunBound);
         if (in_child && !in_child()) ::_exit(CannotMake);
         std::vector<char*> argv{const_cast<char*>(ZELTRAMO_PROGRAM)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -771,7 +782,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
         for (const bool unnamed : {true, false}) {
             std::set<bool> outcomes;
             bool completed = false;
-            for (int k = 1; !completed && k < 40; ++k) {
+            for (int k = 1; !completed && k < 40 && !HasFailure(); ++k) {
                 SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed files and links" : ", named files and copies") +
                              ", killed at step " + std::to_string(k));
                 restore(before);
@@ -802,6 +813,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
             }
             EXPECT_TRUE(completed);
             EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+            if (HasFailure()) return;
         }
     }
 }
@@ -849,6 +861,30 @@ TEST_F(BatchTest, GridSpeltAsAFileOfTheRunWhereCaseDoesNotCount) {
 // ---- files another user planted ----
 
 namespace {
+
+// A folder's name that would clear a terminal and forge a line of the
+// program's own, were it written as it is.
+const std::string ForgedFolder = "lock \x1b[2J wait\nzeltramo: forged line";
+
+// The lines of standard error that are the program's own (the toolkit may
+// add its own words).
+std::vector<std::string> program_lines(const std::string& err) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < err.size();) {
+        const std::size_t end = std::min(err.find('\n', at), err.size());
+        if (err.compare(at, 10, "zeltramo: ") == 0) lines.push_back(err.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The sample files copied into folder (made when missing).
+void copy_samples(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& f : std::filesystem::directory_iterator(std::string(QUINDA_SOURCE_DIR) + "/samples"))
+        std::filesystem::copy_file(f.path(), std::filesystem::path(folder) / f.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
 
 // Where a run and the files another user (nobody) plants lie, in a folder
 // everyone may pass through (a checkout may lie in a folder only its owner
@@ -908,13 +944,10 @@ struct RunPlace {
             write_file(to + "zeltramo.ini", ini);
         }
     }
-    // The run there, stopped when it lasts two minutes (a hang).
+    // The run there (stopped when it hangs, as every run).
     int run(const SharedLayout& l, std::string& err) const {
         const std::string to = folder(l);
-        return run_limited({"zeltramo.ini"}, err, 0, [to] {
-            ::alarm(120);
-            return ::chdir(to.c_str()) == 0;
-        });
+        return run_limited({"zeltramo.ini"}, err, 0, [to] { return ::chdir(to.c_str()) == 0; });
     }
 };
 
@@ -1107,44 +1140,188 @@ TEST_F(BatchTest, FilesPlantedByAnotherUserAreNeverCarriedOut) {
                     EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
                 }
             }
+            // The first case that fails says what is wrong; the others
+            // would only say it again, and take their time.
+            if (HasFailure()) return;
         }
     }
 }
 
-// A run whose folder another run holds waits for it, says so once on
-// standard error, naming the folder, before it reads anything, and
-// converts as soon as the other lets go.
+// A run whose folder another run of its user holds waits for it, says so
+// once on standard error, naming the folder on one line (also a folder
+// whose name holds an escape sequence and a line of the program's own),
+// before it reads anything, and converts as soon as the other lets go.
 TEST_F(BatchTest, RunWaitingForAnotherInItsFolderSaysSoOnce) {
-    std::int32_t lock = -1;
-    ASSERT_EQ(os_lock_acquire(".", lock), OS_OK);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || errfd < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
-        ::alarm(120);
-        ::execl(ZELTRAMO_PROGRAM, ZELTRAMO_PROGRAM, "zeltramo.ini", static_cast<char*>(nullptr));
-        ::_exit(127);
+    const std::string here = std::filesystem::current_path().string() + "/", forged = ForgedFolder;
+    copy_samples(forged);
+    const struct {
+        std::string folder, shown;
+    } folders[] = {{".", os_cp1252_to_utf8(os_shown_name(here))},
+                   {forged, os_cp1252_to_utf8(os_shown_name(here + forged)) + "/"}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.shown);
+        std::int32_t lock = -1;
+        ASSERT_EQ(os_lock_acquire(f.folder, lock), OS_OK);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || errfd < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0 || ::chdir(f.folder.c_str()) != 0)
+                ::_exit(127);
+            ::alarm(RunBound);
+            ::execl(ZELTRAMO_PROGRAM, ZELTRAMO_PROGRAM, "zeltramo.ini", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const std::string said = "zeltramo: another run in " + f.shown + " is going on; this run waits for it to end\n";
+        // Waited for as a condition, with a limit far beyond a busy machine's second.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        while (read_file("stderr.txt").find(said) == std::string::npos && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(read_file("stderr.txt").find(said), std::string::npos) << read_file("stderr.txt");
+        EXPECT_FALSE(std::filesystem::exists(f.folder + "/surfer.grd"));
+        os_lock_release(lock);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // Once, and nothing else of the program's own, on one line.
+        const std::string err = read_file("stderr.txt");
+        EXPECT_EQ(program_lines(err), std::vector<std::string>{said.substr(0, said.size() - 1)}) << err;
+        EXPECT_FALSE(drives_a_terminal(err, true)) << err;
+        EXPECT_EQ(read_file(f.folder + "/surfer.grd").substr(0, 6), "DSAA\r\n");
+        std::filesystem::remove("stderr.txt");
+        if (HasFailure()) return;
     }
-    const std::string said = "zeltramo: another run in " + std::filesystem::current_path().string() +
-                             "/ is going on; this run waits for it to end\n";
-    // Waited for as a condition, with a limit far beyond a busy machine's second.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (read_file("stderr.txt").find(said) == std::string::npos && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_NE(read_file("stderr.txt").find(said), std::string::npos) << read_file("stderr.txt");
-    EXPECT_FALSE(std::filesystem::exists("surfer.grd"));
-    os_lock_release(lock);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    // Once, and nothing else of the program's own.
-    const std::string err = read_file("stderr.txt");
-    const std::size_t at = err.find(said);
-    ASSERT_NE(at, std::string::npos) << err;
-    EXPECT_EQ(err.find("zeltramo: "), at) << err;
-    EXPECT_EQ(err.find("zeltramo: ", at + 1), std::string::npos) << err;
-    EXPECT_EQ(read_file("surfer.grd").substr(0, 6), "DSAA\r\n");
-    std::filesystem::remove("stderr.txt");
+}
+
+namespace {
+
+// A process of nobody's that holds a folder as runs of earlier versions
+// locked it, by a flock on the folder itself (any user who may read a
+// folder may take that), until the object goes.
+class FolderHeldByNobody {
+public:
+    explicit FolderHeldByNobody(const std::string& folder) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            // Never past a hung test.
+            ::alarm(4 * RunBound);
+            const int fd = become_nobody() ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+            char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+            // Held until the test lets go.
+            (void)!::read(go[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char c = 0;
+        held_ = child_ > 0 && ::read(ready[0], &c, 1) == 1 && c == 1;
+        ::close(ready[0]);
+    }
+    ~FolderHeldByNobody() {
+        if (go_ >= 0) ::close(go_);
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+    }
+    FolderHeldByNobody(const FolderHeldByNobody&) = delete;
+    FolderHeldByNobody& operator=(const FolderHeldByNobody&) = delete;
+    bool held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    int go_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace
+
+// No other user can hold a run. Nobody holding root's folder as earlier
+// versions locked it holds no run of root's: it converts while nobody
+// still holds the folder, without a word. A file nobody put at the name of
+// root's lock file is never taken for it: the run ends (exit 2) naming it
+// and its owner on one line, and writes nothing. In a shared folder (the
+// sticky bit, as a shared home) and in one whose name holds an escape
+// sequence and a line of the program's own.
+TEST_F(BatchTest, NoOtherUserCanHoldTheRun) {
+    // Only root gives files to other users; the suite runs as root (./test.sh).
+    ASSERT_EQ(::geteuid(), 0u) << "run the tests as root";
+    const SharedLayout l(save_file_mark() + GoneProcess);
+    const std::string forged = l.shared + ForgedFolder + "/";
+    std::filesystem::create_directory(forged);
+    ::chmod(forged.c_str(), 01777);
+    for (const std::string& folder : {l.shared, forged}) {
+        const std::string shown = os_cp1252_to_utf8(os_shown_name(folder));
+        SCOPED_TRACE(shown);
+        copy_samples(folder);
+        const auto run = [&folder](std::string& err) {
+            return run_limited({"zeltramo.ini"}, err, 0, [folder] { return ::chdir(folder.c_str()) == 0; });
+        };
+        {
+            const FolderHeldByNobody held(folder);
+            ASSERT_TRUE(held.held());
+            std::string err;
+            EXPECT_EQ(run(err), 0) << err;
+            EXPECT_TRUE(program_lines(err).empty()) << err;
+            EXPECT_EQ(read_file(folder + "surfer.grd").substr(0, 6), "DSAA\r\n");
+        }
+        const std::string lock_file = ".zeltramo." + std::to_string(::geteuid()) + ".lock";
+        ASSERT_TRUE(as_nobody([&] {
+            write_file(folder + lock_file, "nobody's");
+            return true;
+        }));
+        std::filesystem::remove(folder + "surfer.grd");
+        const auto before = folder_snapshot(folder, true, true);
+        std::string err;
+        EXPECT_EQ(run(err), 2) << err;
+        EXPECT_EQ(program_lines(err),
+                  std::vector<std::string>{"zeltramo: the folder " + shown + " cannot be held for this run: " + shown +
+                                           lock_file +
+                                           " is a file of nobody (user 65534), which the runs of this user cannot "
+                                           "take for their lock; it is left as it is; nothing is written"})
+            << err;
+        EXPECT_FALSE(drives_a_terminal(err, true)) << err;
+        EXPECT_EQ(folder_snapshot(folder, true, true), before);
+        if (HasFailure()) return;
+    }
+}
+
+// Names that another user (nobody) chose for files named like a save's own
+// in a shared folder, to drive root's terminal or forge a line of the
+// program's own: root's run there converts, and says of each file, once,
+// on one line of its own, what it leaves, naming it so that it can be
+// found; nothing on standard error acts on a terminal.
+TEST_F(BatchTest, NamesOfPlantedFilesReachStandardErrorOnOneLine) {
+    // Only root gives files to other users; the suite runs as root (./test.sh).
+    ASSERT_EQ(::geteuid(), 0u) << "run the tests as root";
+    const std::string gone = save_file_mark() + GoneProcess;
+    const SharedLayout l(gone);
+    const RunPlace place{"the run in the shared folder", true};
+    place.make(l);
+    std::set<std::string> said;
+    std::vector<std::string> planted;
+    for (const ShownName& n : shown_names()) {
+        const std::string tail = gone + "." + std::to_string(planted.size()) + ".tmp";
+        planted.push_back(l.shared + "." + n.bytes + tail);
+        said.insert("zeltramo: " + os_cp1252_to_utf8(os_shown_name(l.shared)) + "." + n.shown + tail +
+                    " is a file of nobody (user 65534) named like a file of this program's saves; it is left as it is");
+    }
+    ASSERT_TRUE(as_nobody([&] {
+        for (const std::string& p : planted) write_file(p, "nobody's");
+        return true;
+    }));
+    std::string err;
+    EXPECT_EQ(place.run(l, err), 0) << err;
+    EXPECT_FALSE(drives_a_terminal(err, true)) << err;
+    const std::vector<std::string> said_lines = program_lines(err);
+    EXPECT_EQ(said_lines.size(), said.size()) << err;
+    EXPECT_EQ(std::set<std::string>(said_lines.begin(), said_lines.end()), said) << err;
+    for (const std::string& line : said_lines) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(unshown(line.substr(10, line.find(" is a file of ") - 10)).c_str(), &st), 0) << line;
+    }
 }

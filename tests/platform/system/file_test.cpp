@@ -33,6 +33,7 @@
 #include "tests/support/hang_guard.h"
 #include "tests/support/kill_at.h"
 #include "tests/support/quinda_test.h"
+#include "tests/support/shown_names.h"
 
 namespace {
 
@@ -1322,6 +1323,42 @@ TEST(OsFile, RecoveryLeavesWhatIsNotTheUsersOwnAndSaysSo) {
     std::string temp;
     ASSERT_EQ(save_text(shared + "surfer.grd", "root's grid", temp), OS_OK);
     EXPECT_EQ(said.texts().size(), notices.size());
+}
+
+// Names another user (nobody) chose for files named like a save's own, to
+// drive the terminal or to forge a line of the program's own: each notice
+// shows its name on one line, with nothing a terminal acts on, so that a
+// shell's $'...' of it finds the file; letters the program's text holds
+// stay as they are.
+TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    const SaveSeams seams;
+    const SaidNotices said;
+    TempDir temp_dir;
+    const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/";
+    const std::string mark = save_file_mark() + GoneProcess;
+    ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    std::set<std::string> expected;
+    int k = 0;
+    for (const ShownName& n : shown_names()) {
+        const std::string tail = mark + "." + std::to_string(k++) + ".tmp";
+        write_file(dir + "." + n.bytes + tail, "nobody's");
+        ASSERT_EQ(chown((dir + "." + n.bytes + tail).c_str(), NobodyId, NobodyId), 0) << n.what;
+        expected.insert(os_cp1252_to_utf8(os_shown_name(dir)) + "." + n.shown + tail +
+                        " is a file of nobody (user 65534) named like a file of this program's saves; it is left as it is");
+    }
+    EXPECT_EQ(os_file_save_recover(dir), OS_OK);
+    std::set<std::string> texts;
+    for (const std::string& t : said.texts()) {
+        const std::string text = os_cp1252_to_utf8(t);
+        EXPECT_FALSE(drives_a_terminal(text)) << text;
+        texts.insert(text);
+        struct stat st {};
+        EXPECT_EQ(lstat(unshown(text.substr(0, text.find(" is a file of "))).c_str(), &st), 0) << text;
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(said.texts().size(), expected.size());
 }
 
 // A record of the user's own, of a gone process, is carried out only
