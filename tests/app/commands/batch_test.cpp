@@ -1099,7 +1099,9 @@ std::vector<Planted> planted_files(const std::string& m) {
 // (directly, through their note list, through a note or a note of a folder,
 // through nobody's link), a note of root's private folder, FIFOs named as a
 // record and as a note, a chain of 2,000 notes of folders, a damaged, cut
-// or oversized record, a link named as a record, a leftover. Root's run in
+// or oversized record, a link named as a record, a leftover, and records
+// of root's own that others may write (root's grids in nobody's folder,
+// linked by nobody under a record's name and written). Root's run in
 // that folder, and root's run at home whose grid goes there, leaves each
 // one as it is and names it once with its owner, and otherwise runs as it
 // would without them: its grid and settings written, exit 0, every other

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -1769,6 +1770,79 @@ TEST(OsFile, LockHeldByAnotherProcessIsWaitedForAndSaidOnce) {
     ASSERT_EQ(os_lock_acquire(name, lock, [&] { ++said; }), OS_OK);
     EXPECT_EQ(said, 0);
     os_lock_release(lock);
+}
+
+// The lock of a folder is a file in it that only its user may open, made
+// so whatever the umask and gone again at the release: the folder itself,
+// locked by nobody as earlier versions locked it, holds nobody up. Where
+// its name holds anything else (nobody's file, link or FIFO, or a file of
+// the user's that others may open), the lock is refused, naming what is
+// there and whose, and that is left as it is.
+TEST(OsFile, LockOfAFolderIsAFileOfTheUsersAlone) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    TempDir temp_dir;
+    const std::string dir = passable_folder(temp_dir), name = ".zeltramo." + std::to_string(geteuid()) + ".lock";
+    const HangGuard guard(120);
+    {
+        const UmaskGuard open_to_all(0);
+        // Nobody holds the folder itself until this process lets go.
+        int held[2], go[2];
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(go[1]);
+            const int fd = become_nobody() ? open(dir.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+            char c = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            if (write(held[1], &c, 1) != 1) _exit(1);
+            _exit(read(go[0], &c, 1) >= 0 ? 0 : 1);
+        }
+        close(go[0]);
+        close(held[1]);
+        char c = 0;
+        ASSERT_EQ(read(held[0], &c, 1), 1);
+        ASSERT_EQ(c, 1);
+        std::int32_t lock = -1;
+        ASSERT_EQ(os_lock_acquire(dir, lock), OS_OK);
+        struct stat st {};
+        ASSERT_EQ(lstat((dir + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_uid, geteuid());
+        os_lock_release(lock);
+        EXPECT_TRUE(names_in(dir).empty());
+        close(go[1]);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        close(held[0]);
+    }
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        std::string said;
+    } taken[] = {
+        {"a file of nobody", [](const std::string& p) { write_file(p, "nobody's"); return chown(p.c_str(), NobodyId, NobodyId) == 0; },
+         " is a file of nobody (user 65534), "},
+        {"a link of nobody", [&](const std::string& p) {
+             return symlink((dir + "elsewhere").c_str(), p.c_str()) == 0 && lchown(p.c_str(), NobodyId, NobodyId) == 0;
+         }, " is a link of nobody (user 65534), "},
+        {"a FIFO of nobody", [](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0 && chown(p.c_str(), NobodyId, NobodyId) == 0; },
+         " is a FIFO of nobody (user 65534), "},
+        {"a file of root's that others may open", [](const std::string& p) { write_file(p, ""); return chmod(p.c_str(), 0644) == 0; },
+         " is a file of root (user 0) that others may open, "},
+    };
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.what);
+        ASSERT_TRUE(t.make(dir + name));
+        const auto before = folder_snapshot(dir, true, true);
+        std::int32_t lock = -1;
+        const int rc = os_lock_acquire(dir, lock);
+        EXPECT_EQ(rc, OS_ERROR_BUSY);
+        EXPECT_EQ(lock, -1);
+        EXPECT_EQ(os_error_reason(rc), dir + name + t.said +
+                                           "which the runs of this user cannot take for their lock; it is left as it is");
+        EXPECT_EQ(folder_snapshot(dir, true, true), before);
+        std::filesystem::remove(dir + name);
+    }
 }
 
 // A writer that may write in place does so where the folder takes no new
