@@ -55,7 +55,9 @@ TEST(ShownNames, OnOneLineWithoutControlsAndFindable) {
         EXPECT_EQ(unshown(shown), n.bytes);
         // A name in the program's own text is shown as its system spelling is.
         const std::string text = os_utf8_to_cp1252(n.bytes);
-        if (os_cp1252_to_utf8(text) == n.bytes) EXPECT_EQ(os_shown_text_name(text), os_shown_name(n.bytes));
+        if (os_cp1252_to_utf8(text) == n.bytes) {
+            EXPECT_EQ(os_shown_text_name(text), os_shown_name(n.bytes));
+        }
     }
     // Every control character, and every byte alone.
     for (int b = 0; b < 256; ++b) {
