@@ -184,6 +184,17 @@ TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
     }
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(said.texts().size(), expected.size());
+    // A recovery's reason names a damaged record of the user's own the
+    // same way, in a folder whose name would forge a line.
+    const std::string forged = dir + "lock \x1b[2J wait\nzeltramo: forged line/", record = ".surfer.grd" + mark + ".1.ahead";
+    ASSERT_EQ(mkdir(forged.c_str(), 0755), 0);
+    write_file(forged + record, "zeltramo replacement\nf");
+    const int rc = os_file_save_recover(forged);
+    EXPECT_EQ(rc, OS_ERROR_GEN_FAILURE);
+    const std::string reason = os_cp1252_to_utf8(os_error_reason(rc));
+    EXPECT_EQ(reason, "a damaged record " + os_cp1252_to_utf8(os_shown_name(dir)) +
+                          "lock \\033[2J wait\\nzeltramo: forged line/" + record);
+    EXPECT_FALSE(drives_a_terminal(reason)) << reason;
 }
 
 // A record of the user's own, of a gone process, is carried out only
