@@ -267,7 +267,7 @@ int command_line_file(std::string& name) {
         std::string words;
         for (std::size_t i = 1; i < args.size(); ++i) {
             if (i > 1) words += ' ';
-            words += os_utf8_to_cp1252(args[i]);
+            words += os_shown_name(args[i]);
         }
         app_input_error("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
                         "); name one settings file, in quotes when its name holds blanks");
@@ -276,7 +276,7 @@ int command_line_file(std::string& name) {
     // A name the program's text cannot hold would be looked for as another.
     std::string held;
     if (const std::string why = name_from_utf8(args[1], held); !why.empty()) {
-        app_input_error("the command line names " + os_utf8_to_cp1252(args[1]) + ": " + why);
+        app_input_error("the command line names " + os_shown_name(args[1]) + ": " + why);
         return ExitInputError;
     }
     if (txt_blank(held)) {
@@ -288,9 +288,11 @@ int command_line_file(std::string& name) {
 }
 
 // The directory of the settings file, locked for the whole of a batch run:
-// a second run there waits, so that the grid and the settings file left
-// behind come from one run. A run that waits more than a moment says so
-// once, naming the folder: a lock held by another is never a silent hang.
+// a second run of the user there waits, so that the grid and the settings
+// file left behind come from one run. A run that waits more than a moment
+// says so once, naming the folder: a lock held by another is never a silent
+// hang. Only the user's own runs can hold it; where the name of its lock
+// file holds something else (planted by another user), the run ends.
 class SettingsDirLock {
 public:
     SettingsDirLock() {
@@ -298,24 +300,38 @@ public:
         const std::size_t slash = name.rfind('/');
         dir_ = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
         const auto waiting = [this] {
-            std::string folder;
-            if (os_full_path(dir_, folder) != OS_OK) folder = dir_;
-            app_error_to_stderr("another run in " + folder + " is going on; this run waits for it to end");
+            app_error_to_stderr("another run in " + shown_folder() + " is going on; this run waits for it to end");
         };
-        if (os_lock_acquire(dir_, lock_, waiting) != OS_OK) lock_ = -1;
+        // A folder that takes no lock file takes no settings file either:
+        // the run goes on without the lock, as far as it gets.
+        if (const int rc = os_lock_acquire(dir_, lock_, waiting); rc != OS_OK) {
+            lock_ = -1;
+            if (rc == OS_ERROR_BUSY) refusal_ = os_error_reason(rc);
+        }
     }
     ~SettingsDirLock() { os_lock_release(lock_); }
     SettingsDirLock(const SettingsDirLock&) = delete;
     SettingsDirLock& operator=(const SettingsDirLock&) = delete;
     const std::string& dir() const { return dir_; }
+    // Why the folder cannot be held for this run; empty when it is held.
+    const std::string& refusal() const { return refusal_; }
+    // The folder from the root, as a message shows it.
+    std::string shown_folder() const {
+        std::string folder;
+        if (os_full_path(dir_, folder) != OS_OK) folder = dir_;
+        return os_shown_text_name(folder);
+    }
 
 private:
-    std::string dir_;
+    std::string dir_, refusal_;
     std::int32_t lock_ = -1;
 };
 
 int batch_run() {
     const SettingsDirLock lock;
+    if (!lock.refusal().empty())
+        return batch_failure("the folder " + lock.shown_folder() +
+                             " cannot be held for this run: " + lock.refusal() + "; nothing is written");
     // A run killed while its grid and settings file replaced the old ones
     // left a record of that replacement: it is completed, or the old pair
     // put back, and every file the killed run left removed, in this
@@ -324,7 +340,7 @@ int batch_run() {
     // settings file of one run, and a run that fails leaves no file of
     // another behind.
     if (const int rc = os_file_save_recover(lock.dir()); rc != OS_OK)
-        return batch_failure("the grid and settings file of an interrupted run in " + lock.dir() +
+        return batch_failure("the grid and settings file of an interrupted run in " + os_shown_text_name(lock.dir()) +
                              " cannot be put in order: " + os_error_reason(rc));
     // So this run notes here every other directory its saves make files in.
     os_file_save_home(lock.dir());

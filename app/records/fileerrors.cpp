@@ -23,12 +23,13 @@ void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_erro
 void app_input_error(std::string_view message) { error_sink(message); }
 
 std::string shown_name(std::string_view name) {
-    if (name.empty() || name.front() == '/') return std::string(name);
+    // On one line and findable, whoever chose the name.
+    if (name.empty() || name.front() == '/') return os_shown_text_name(name);
     std::string dir;
     int status = 0, too_small = 0;
     yydirn(dir, status, too_small, PathRoom);
-    if (status != 0) return std::string(name);
-    return os_path_join(dir, name);
+    if (status != 0) return os_shown_text_name(name);
+    return os_shown_text_name(os_path_join(dir, name));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/system/os_codepage.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -103,3 +104,39 @@ std::string os_utf8_to_cp1252(std::string_view text, char replacement) {
     }
     return out;
 }
+
+std::string os_shown_name(std::string_view os_name) {
+    std::string out;
+    out.reserve(os_name.size());
+    char code[16];
+    for (std::size_t pos = 0; pos < os_name.size();) {
+        const std::size_t at = pos;
+        const long cp = os_next_utf8(os_name, pos);
+        if (cp < 0) {
+            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(os_name[at]));
+            out += code;
+        } else if (cp == '\\') {
+            out += "\\\\";
+        } else if (cp == '\t') {
+            out += "\\t";
+        } else if (cp == '\n') {
+            out += "\\n";
+        } else if (cp == '\r') {
+            out += "\\r";
+        } else if (cp < 0x20 || cp == 0x7F) {
+            std::snprintf(code, sizeof code, "\\%03lo", static_cast<unsigned long>(cp));
+            out += code;
+        } else {
+            const int byte = cp >= 0x80 && cp < 0xA0 ? -1 : os_unicode_to_cp1252(static_cast<char32_t>(cp));
+            if (byte >= 0) {
+                out.push_back(static_cast<char>(byte));
+            } else {
+                std::snprintf(code, sizeof code, cp > 0xFFFF ? "\\U%08lx" : "\\u%04lx", static_cast<unsigned long>(cp));
+                out += code;
+            }
+        }
+    }
+    return out;
+}
+
+std::string os_shown_text_name(std::string_view name) { return os_shown_name(os_cp1252_to_utf8(name)); }

@@ -1,9 +1,10 @@
 #include "platform/system/os_file.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +12,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file_p.h"
+#include "platform/system/os_save_p.h"
 #include "platform/system/os_system.h"
 
 using namespace osf;
@@ -649,52 +650,119 @@ int os_env_unset(std::string_view name) {
     return OS_OK;
 }
 
-int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting) {
-    lock = -1;
-    if (name.empty() || name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
-    const std::string path = to_os(name);
+// ---- the overwrite question: one file under two names ----
+
+namespace {
+// Folders a comparison of two spellings climbs at most.
+constexpr int FoldersClimbed = 64;
+
+bool exists(const std::string& path) {
     struct stat st {};
-    const bool dir = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    int fd;
-    do fd = dir ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return last_error(path);
-    int rc = -1;
-    bool held = false;
-    if (waiting) {
-        // Asked without waiting for a second (a run that holds it briefly
-        // goes unmentioned), then said once, and waited for.
-        const auto said = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (;;) {
-            if ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) == 0) {
-                held = true;
-                break;
-            }
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) break;
-            if (std::chrono::steady_clock::now() >= said) {
-                waiting();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (!held) {
-        do rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-    }
-    if (rc != 0) {
-        const int err = os_error_from_errno(errno, path);
-        ::close(fd);
-        return err;
-    }
-    lock = fd;
-    return OS_OK;
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
-void os_lock_release(std::int32_t lock) {
-    if (lock < 0) return;
-    (void)::flock(lock, LOCK_UN);
-    ::close(lock);
+// Names compared as a file system that does not tell case apart compares
+// them: each character case-folded.
+std::u32string folded(std::string_view name) {
+    std::u32string f;
+    for (std::size_t at = 0; at < name.size();) {
+        const long c = os_next_utf8(name, at);
+        f.push_back(c < 0 ? U'\xFFFD' : static_cast<char32_t>(QChar::toCaseFolded(static_cast<char32_t>(c))));
+    }
+    return f;
+}
+
+// The names a directory lists.
+std::set<std::string> listed(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// Whether the directory dir takes a and b, two spellings of one name in
+// folded case, for one file. Where both are found, they are one file unless
+// the directory lists both; where one alone is found, the directory told
+// them apart. Where neither is there, another name it lists is looked up
+// with its case changed; a directory without such a name counts as one
+// that does not tell case apart.
+bool one_file_of_two_spellings(const std::string& dir, const std::string& a, const std::string& b) {
+    const bool has_a = exists(dir + a), has_b = exists(dir + b);
+    if (has_a != has_b) return false;
+    const std::set<std::string> names = listed(dir);
+    if (has_a) return !(names.count(a) && names.count(b));
+    for (const std::string& n : names) {
+        std::string other = n;
+        for (char& c : other)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (other == n || names.count(other)) continue;
+        return exists(dir + other);
+    }
+    return true;
+}
+
+bool same_directory(const std::string& a, const std::string& b, int depth = 0);
+
+// Whether the entry a of directory da and the entry b of directory db are
+// one: the same name in the same directory, or two spellings of the name
+// in a directory that does not tell case apart.
+bool same_entry(const std::string& da, const std::string& a, const std::string& db, const std::string& b,
+                int depth = 0) {
+    if (a != b && folded(a) != folded(b)) return false;
+    if (!same_directory(da, db, depth + 1)) return false;
+    return a == b || one_file_of_two_spellings(da, a, b);
+}
+
+// Directories as paths from the root ending in "/".
+bool same_directory(const std::string& a, const std::string& b, int depth) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || sa.st_dev != sb.st_dev) return false;
+    if (sa.st_ino == sb.st_ino) return true;
+    // A file system that gives each spelling of a name its own number.
+    if (a == "/" || b == "/" || depth > FoldersClimbed) return false;
+    const auto split = [](const std::string& d, std::string& parent, std::string& name) {
+        const std::string t = d.substr(0, d.size() - 1);
+        const std::size_t slash = t.rfind('/');
+        parent = t.substr(0, slash + 1);
+        name = t.substr(slash + 1);
+    };
+    std::string pa, na, pb, nb;
+    split(a, pa, na);
+    split(b, pb, nb);
+    return same_entry(pa, na, pb, nb, depth);
+}
+
+// Where a name leads: the file itself when it exists (links followed), and
+// the directory (from the root, its links followed) and the name there.
+struct Place {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string dir, base;
+};
+
+bool place_of(std::string_view name, Place& p) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+    osf::Walked w;
+    if (osf::walk(to_os(name), false, w) != OS_OK) return false;
+    p.dir = w.at->path;
+    p.base = w.base;
+    struct stat st {};
+    p.exists = w.base.empty() ? ::fstat(w.at->fd.get(), &st) == 0 : ::fstatat(w.at->fd.get(), w.base.c_str(), &st, 0) == 0;
+    p.dev = st.st_dev;
+    p.ino = st.st_ino;
+    return true;
+}
+}  // namespace
+
+bool os_same_file(std::string_view saved, std::string_view other) {
+    Place a, b;
+    if (!place_of(saved, a) || !place_of(other, b)) return false;
+    if (a.exists && b.exists && a.dev == b.dev && a.ino == b.ino) return true;
+    // Two names of one file without one number: its spellings where case
+    // does not count.
+    return same_entry(a.dir, a.base, b.dir, b.base);
 }

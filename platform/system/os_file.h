@@ -180,6 +180,10 @@ void os_file_save_home(std::string_view directory);
 extern int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to);
 extern int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags);
 extern bool os_save_unnamed;
+// The open of a record or a note named like a save's own that a process
+// putting a folder in order reads (openat, relative to the folder), after
+// it looked at the name: tests change what the name holds between the two.
+extern int (*os_save_read_hook)(int dir, const char* name, int flags);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in
 // the library's text: the program points it at its standard error; null
@@ -196,11 +200,18 @@ void os_file_save_reset();
 // compared case-folded in a directory that does not tell case apart.
 bool os_same_file(std::string_view saved, std::string_view other);
 
-// An exclusive lock between processes on a directory, or on a file (made,
-// empty, when missing), held until os_lock_release; waits while another
-// process holds it. Two locks of one name in one process exclude each other too.
-// waiting, when given, is called once when the lock has been held by
-// another for a second, and the wait goes on: so that a wait is never silent.
+// An exclusive lock between processes on a file (made, empty, when
+// missing), or on a directory among the processes of this user, held until
+// os_lock_release; waits while another process holds it. Two locks of one
+// name in one process exclude each other too. A directory's lock is a file
+// in it that only this user may open (".zeltramo.<uid>.lock", made for the
+// user alone and removed again at the release), so that no other user can
+// take it and hold this user's processes: where that name holds anything
+// else (another user's file, a link, a FIFO, a file others may open), the
+// lock is refused with OS_ERROR_BUSY, naming it and its owner, and it is
+// left as it is. waiting, when given, is called once when the lock has been
+// held by another for a second, and the wait goes on: so that a wait is
+// never silent.
 int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting = {});
 void os_lock_release(std::int32_t lock);
 

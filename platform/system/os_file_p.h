@@ -1,6 +1,6 @@
 #pragma once
 // Internals of the file layer shared by its parts: the handle table (in
-// os_file.cpp) and the saving of files (os_save.cpp).
+// os_file.cpp) and the saving of files (os_save*.cpp).
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ int add_file(int fd, int access, int share, dev_t dev, ino_t ino, std::int32_t& 
 int open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
                  OsCreation creation, std::int32_t& handle);
 
-// The text of a record of files replaced together (os_save.cpp): its notes'
+// The text of a record of files replaced together (os_save_format.cpp): its notes'
 // paths and per file its new file, target and kept file as the record
 // writes them (a name alone lies in the record's folder; kept empty: none),
 // and whether the target was there. parse accepts only a whole record in

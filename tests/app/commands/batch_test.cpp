@@ -1,7 +1,10 @@
 // The batch conversion, run as a user runs it: the program with a settings
 // file as its argument, in a copy of the sample directory.
+#include "tests/app/commands/batch_support.h"
+
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,34 +29,14 @@
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
 #include "lib/window/text.h"
+#include "platform/system/os_codepage.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "tests/app/support/app_test.h"
 #include "tests/support/folders.h"
 #include "tests/support/kill_at.h"
+#include "tests/support/shown_names.h"
 
-namespace {
-
-class BatchTest : public AppTest {
-protected:
-    TempDir dir{true};
-    void SetUp() override {
-        AppTest::SetUp();
-        for (const auto& f : std::filesystem::directory_iterator(std::string(QUINDA_SOURCE_DIR) + "/samples"))
-            std::filesystem::copy_file(f.path(), f.path().filename());
-    }
-    // Runs the program here with the argument; its exit code, and what it
-    // wrote on standard error into err.
-    static int run(const std::string& arg, std::string& err) {
-        const std::string cmd = std::string("'") + ZELTRAMO_PROGRAM + "' '" + arg + "' 2>stderr.txt >/dev/null";
-        const int st = std::system(cmd.c_str());
-        err = read_file("stderr.txt");
-        std::filesystem::remove("stderr.txt");
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-};
-
-}  // namespace
 
 TEST_F(BatchTest, SampleConversionWritesTheGridAndTheSettingsFile) {
     std::string err;
@@ -325,45 +308,6 @@ std::string with_line(const std::string& name, int n, const std::string& line) {
     const std::string head = first_lines(name, n - 1);
     const std::size_t end = t.find('\n', head.size());
     return head + line + (end == std::string::npos ? "" : t.substr(end));
-}
-
-// The exit code of a run whose process could not be set up for its case (a
-// mount namespace, the user nobody).
-constexpr int CannotMake = 77;
-
-// Runs the program with the arguments here, each file it writes held to
-// limit bytes (0: no limit), after in_child (when given) has set up its
-// process; its exit code, and its standard error in err. The program is
-// opened before in_child and run from that descriptor: a process that has
-// become another user may not reach it by its path (a checkout in a folder
-// only its owner may enter).
-int run_limited(const std::vector<std::string>& args, std::string& err, long limit,
-                const std::function<bool()>& in_child = {}) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int program = ::open(ZELTRAMO_PROGRAM, O_RDONLY | O_CLOEXEC);
-        if (out < 0 || errfd < 0 || program < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
-        if (limit > 0) {
-            // A write past the limit fails (as on a full disk) instead of
-            // ending the process.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        }
-        if (in_child && !in_child()) ::_exit(CannotMake);
-        std::vector<char*> argv{const_cast<char*>(ZELTRAMO_PROGRAM)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::fexecve(program, argv.data(), environ);
-        ::_exit(127);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    err = read_file("stderr.txt");
-    std::filesystem::remove("stderr.txt");
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 // Where a message names the run's directory: a file named without its
@@ -771,7 +715,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
         for (const bool unnamed : {true, false}) {
             std::set<bool> outcomes;
             bool completed = false;
-            for (int k = 1; !completed && k < 40; ++k) {
+            for (int k = 1; !completed && k < 40 && !HasFailure(); ++k) {
                 SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed files and links" : ", named files and copies") +
                              ", killed at step " + std::to_string(k));
                 restore(before);
@@ -802,6 +746,7 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
             }
             EXPECT_TRUE(completed);
             EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+            if (HasFailure()) return;
         }
     }
 }
@@ -844,277 +789,4 @@ TEST_F(BatchTest, GridSpeltAsAFileOfTheRunWhereCaseDoesNotCount) {
         EXPECT_NE(err.find(c.other), std::string::npos) << err;
         EXPECT_EQ(folder_snapshot(), before);
     }
-}
-
-// ---- files another user planted ----
-
-namespace {
-
-// Where a run and the files another user (nobody) plants lie, in a folder
-// everyone may pass through (a checkout may lie in a folder only its owner
-// may enter): a shared folder (the sticky bit, as /tmp), root's private
-// folder with a grid and a file named like a leftover of a gone process's
-// save, nobody's own folder, and root's home.
-struct SharedLayout {
-    TempDir base;
-    std::string dir, shared, victim, theirs, home;
-    explicit SharedLayout(const std::string& mark) {
-        ::chmod(base.path().c_str(), 0755);
-        dir = std::filesystem::canonical(base.path()).string() + "/";
-        shared = dir + "shared/";
-        victim = dir + "private/";
-        theirs = dir + "theirs/";
-        home = dir + "home/";
-        std::filesystem::create_directory(shared);
-        ::chmod(shared.c_str(), 01777);
-        std::filesystem::create_directory(victim);
-        ::chmod(victim.c_str(), 0700);
-        for (const std::string& f : {std::string("secret.grd"), ".secret.grd" + mark + ".0.tmp"}) {
-            write_file(victim + f, "root's " + f + "\n");
-            ::chmod((victim + f).c_str(), 0600);
-        }
-        std::filesystem::create_directory(theirs);
-        ::chown(theirs.c_str(), NobodyId, NobodyId);
-        std::filesystem::create_directory(home);
-        ::chmod(home.c_str(), 0700);
-    }
-};
-
-// Where the run is: its folder (the settings file's and the program's
-// working folder) and its two outputs, relative to the layout's folder.
-struct RunPlace {
-    const char* name;
-    bool in_shared;   // else at home, its grid in the shared folder
-    std::string folder(const SharedLayout& l) const { return in_shared ? l.shared : l.home; }
-    std::vector<std::string> outputs() const {
-        return {"shared/surfer.grd", in_shared ? "shared/zeltramo.ini" : "home/zeltramo.ini"};
-    }
-    // The sample and its settings file, made by root.
-    void make(const SharedLayout& l) const {
-        const std::string to = folder(l);
-        for (const auto& f : std::filesystem::directory_iterator(std::string(QUINDA_SOURCE_DIR) + "/samples"))
-            std::filesystem::copy_file(f.path(), to + f.path().filename().string());
-        if (!in_shared) {
-            std::string ini = read_file(to + "zeltramo.ini");
-            const std::size_t at = ini.find("\nsurfer.grd\r\n");
-            ASSERT_NE(at, std::string::npos);
-            ini.replace(at + 1, 10, "../shared/surfer.grd");
-            write_file(to + "zeltramo.ini", ini);
-        }
-    }
-    // The run there, stopped when it lasts two minutes (a hang).
-    int run(const SharedLayout& l, std::string& err) const {
-        const std::string to = folder(l);
-        return run_limited({"zeltramo.ini"}, err, 0, [to] {
-            ::alarm(120);
-            return ::chdir(to.c_str()) == 0;
-        });
-    }
-};
-
-// What nobody plants, by the layout and the mark of a gone process's save
-// files, and the files in the shared folder a run names (with their kind).
-struct Planted {
-    std::string name;
-    std::function<bool(const SharedLayout&, const std::string&)> plant;
-    std::vector<std::pair<std::string, std::string>> named;
-};
-
-std::vector<Planted> planted_files(const std::string& m) {
-    // A record that replaces root's private grid with nobody's file beside
-    // the record, in folder f.
-    const auto replacing = [m](const SharedLayout& l, const std::string& f) {
-        write_file(f + ".surfer.grd" + m + ".0.tmp", "nobody's grid\n");
-        write_file(f + ".surfer.grd" + m + ".1.ahead",
-                   save_record_bytes({}, {{f + ".surfer.grd" + m + ".0.tmp", l.victim + "secret.grd", "", "1"}}));
-        return true;
-    };
-    const auto file = [](const std::string& name) { return std::pair<std::string, std::string>{name, "a file"}; };
-    const std::string record = ".surfer.grd" + m + ".1.ahead", note = ".replacement" + m + ".2.ref",
-                      folder_note = ".elsewhere" + m + ".3.ref";
-    std::vector<Planted> v;
-    v.push_back({"a_record_that_replaces_a_private_file",
-                 [replacing](const SharedLayout& l, const std::string&) { return replacing(l, l.shared); },
-                 {file(record), file(".surfer.grd" + m + ".0.tmp")}});
-    v.push_back({"a_record_whose_note_list_names_a_private_file",
-                 [m](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + ".x" + m + ".1.back",
-                                save_record_bytes({l.victim + "secret.grd"}, {{".x" + m + ".0.tmp", "x", "", "1"}}));
-                     return true;
-                 },
-                 {file(".x" + m + ".1.back")}});
-    v.push_back({"a_record_that_removes_a_target_not_there_before",
-                 [m](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + ".y" + m + ".1.back",
-                                save_record_bytes({}, {{".y" + m + ".0.tmp", l.victim + "secret.grd", "", "0"}}));
-                     return true;
-                 },
-                 {file(".y" + m + ".1.back")}});
-    v.push_back({"a_note_naming_a_record_in_nobodys_folder",
-                 [replacing, m, note](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + note, l.theirs + ".surfer.grd" + m + ".1");
-                     return replacing(l, l.theirs);
-                 },
-                 {file(note)}});
-    v.push_back({"a_folder_note_naming_nobodys_folder",
-                 [replacing, folder_note](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + folder_note, l.theirs);
-                     return replacing(l, l.theirs);
-                 },
-                 {file(folder_note)}});
-    v.push_back({"a_folder_note_through_nobodys_link",
-                 [replacing, folder_note](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + folder_note, l.shared + "link/");
-                     return ::symlink(l.theirs.c_str(), (l.shared + "link").c_str()) == 0 && replacing(l, l.theirs);
-                 },
-                 {file(folder_note)}});
-    v.push_back({"a_folder_note_naming_roots_private_folder",
-                 [folder_note](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + folder_note, l.victim);
-                     return true;
-                 },
-                 {file(folder_note)}});
-    v.push_back({"a_fifo_named_as_a_record",
-                 [record](const SharedLayout& l, const std::string&) { return ::mkfifo((l.shared + record).c_str(), 0666) == 0; },
-                 {{record, "a FIFO"}}});
-    v.push_back({"a_fifo_named_as_a_note",
-                 [note](const SharedLayout& l, const std::string&) { return ::mkfifo((l.shared + note).c_str(), 0666) == 0; },
-                 {{note, "a FIFO"}}});
-    v.push_back({"a_chain_of_2000_folder_notes",
-                 [replacing, folder_note](const SharedLayout& l, const std::string&) {
-                     std::string at = l.shared;
-                     for (int k = 1; k <= 2000; ++k) {
-                         const std::string next = l.theirs + "c" + std::to_string(k) + "/";
-                         if (::mkdir(next.c_str(), 0755) != 0) return false;
-                         write_file(at + folder_note, next);
-                         at = next;
-                     }
-                     return replacing(l, at);
-                 },
-                 {file(folder_note)}});
-    v.push_back({"a_damaged_record",
-                 [record](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + record, "zeltramo replacement\nf\n");
-                     return true;
-                 },
-                 {file(record)}});
-    v.push_back({"a_record_cut_short",
-                 [replacing, record](const SharedLayout& l, const std::string&) {
-                     replacing(l, l.shared);
-                     const std::string t = read_file(l.shared + record);
-                     write_file(l.shared + record, t.substr(0, t.size() / 2));
-                     return true;
-                 },
-                 {file(record)}});
-    v.push_back({"a_record_of_2_MB",
-                 [replacing, record](const SharedLayout& l, const std::string&) {
-                     replacing(l, l.shared);
-                     write_file(l.shared + record, read_file(l.shared + record) + std::string(2 << 20, '\n'));
-                     return true;
-                 },
-                 {file(record)}});
-    v.push_back({"a_link_named_as_a_record",
-                 [record](const SharedLayout& l, const std::string&) {
-                     return ::symlink((l.victim + "secret.grd").c_str(), (l.shared + record).c_str()) == 0;
-                 },
-                 {{record, "a link"}}});
-    v.push_back({"a_leftover_of_nobodys",
-                 [m](const SharedLayout& l, const std::string&) {
-                     write_file(l.shared + ".zeltramo.ini" + m + ".0.tmp", "nobody's settings\n");
-                     return true;
-                 },
-                 {file(".zeltramo.ini" + m + ".0.tmp")}});
-    return v;
-}
-
-}  // namespace
-
-// Files that another user (nobody) planted in a shared folder (the sticky
-// bit, as /tmp) named like the files of a gone process's save on this host:
-// records that would replace or remove a file in root's private folder
-// (directly, through their note list, through a note or a note of a folder,
-// through nobody's link), a note of root's private folder, FIFOs named as a
-// record and as a note, a chain of 2,000 notes of folders, a damaged, cut
-// or oversized record, a link named as a record, a leftover. Root's run in
-// that folder, and root's run at home whose grid goes there, leaves each
-// one as it is and names it once with its owner, and otherwise runs as it
-// would without them: its grid and settings written, exit 0, every other
-// file (owners and modes included) as it was, never hanging.
-TEST_F(BatchTest, FilesPlantedByAnotherUserAreNeverCarriedOut) {
-    // Only root gives files to other users; the suite runs as root (./test.sh).
-    ASSERT_EQ(::geteuid(), 0u) << "run the tests as root";
-    const std::string gone = save_file_mark() + GoneProcess;
-    ASSERT_TRUE(gone.starts_with(".zeltramo.")) << gone;
-    for (const RunPlace place : {RunPlace{"the run in the shared folder", true},
-                                 RunPlace{"the run at home, its grid in the shared folder", false}}) {
-        // What the run writes without planted files.
-        std::map<std::string, std::string> outputs;
-        {
-            const SharedLayout l(gone);
-            place.make(l);
-            std::string err;
-            ASSERT_EQ(place.run(l, err), 0) << err;
-            const auto after = folder_snapshot(l.dir, true, true);
-            for (const std::string& o : place.outputs()) outputs[o] = after.at(o);
-        }
-        for (const Planted& p : planted_files(gone)) {
-            SCOPED_TRACE(std::string(place.name) + ", " + p.name);
-            const SharedLayout l(gone);
-            place.make(l);
-            ASSERT_TRUE(as_nobody([&] { return p.plant(l, gone); }));
-            auto expected = folder_snapshot(l.dir, true, true);
-            for (const auto& [name, bytes] : outputs) expected[name] = bytes;
-            std::string err;
-            EXPECT_EQ(place.run(l, err), 0) << err;
-            EXPECT_EQ(folder_snapshot(l.dir, true, true), expected);
-            for (const auto& [name, kind] : p.named) {
-                const std::string said = "zeltramo: " + l.shared + name + " is " + kind +
-                                         " of nobody (user 65534) named like a file of this program's saves; it is "
-                                         "left as it is\n";
-                const std::size_t at = err.find(said);
-                EXPECT_NE(at, std::string::npos) << err;
-                if (at != std::string::npos) {
-                    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
-                }
-            }
-        }
-    }
-}
-
-// A run whose folder another run holds waits for it, says so once on
-// standard error, naming the folder, before it reads anything, and
-// converts as soon as the other lets go.
-TEST_F(BatchTest, RunWaitingForAnotherInItsFolderSaysSoOnce) {
-    std::int32_t lock = -1;
-    ASSERT_EQ(os_lock_acquire(".", lock), OS_OK);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || errfd < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
-        ::alarm(120);
-        ::execl(ZELTRAMO_PROGRAM, ZELTRAMO_PROGRAM, "zeltramo.ini", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const std::string said = "zeltramo: another run in " + std::filesystem::current_path().string() +
-                             "/ is going on; this run waits for it to end\n";
-    // Waited for as a condition, with a limit far beyond a busy machine's second.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (read_file("stderr.txt").find(said) == std::string::npos && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_NE(read_file("stderr.txt").find(said), std::string::npos) << read_file("stderr.txt");
-    EXPECT_FALSE(std::filesystem::exists("surfer.grd"));
-    os_lock_release(lock);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    // Once, and nothing else of the program's own.
-    const std::string err = read_file("stderr.txt");
-    const std::size_t at = err.find(said);
-    ASSERT_NE(at, std::string::npos) << err;
-    EXPECT_EQ(err.find("zeltramo: "), at) << err;
-    EXPECT_EQ(err.find("zeltramo: ", at + 1), std::string::npos) << err;
-    EXPECT_EQ(read_file("surfer.grd").substr(0, 6), "DSAA\r\n");
-    std::filesystem::remove("stderr.txt");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/system/os_codepage.h"
+#include "tests/support/shown_names.h"
 
 TEST(Codepage1252, EveryByteRoundTripsThroughUnicodeAndUtf8) {
     std::string all;
@@ -40,4 +41,38 @@ TEST(Codepage1252, CharactersOutsideTheTableAndMalformedUtf8BecomeTheReplacement
     EXPECT_EQ(os_utf8_to_cp1252("x\xE2\x82"), "x??");                // cut at the end
     EXPECT_EQ(os_utf8_to_cp1252("\xE2\x82\xAC", '#'), "\x80");
     EXPECT_EQ(os_utf8_to_cp1252("\xF0\x9F\x98\x80", '#'), "#");      // outside the BMP
+}
+
+// A name shown in a message: on one line, nothing a terminal acts on, and
+// what a shell's $'...' makes of it is the name again; letters the
+// program's text holds stay as they are.
+TEST(ShownNames, OnOneLineWithoutControlsAndFindable) {
+    for (const ShownName& n : shown_names()) {
+        SCOPED_TRACE(n.what);
+        const std::string shown = os_cp1252_to_utf8(os_shown_name(n.bytes));
+        EXPECT_EQ(shown, n.shown);
+        EXPECT_FALSE(drives_a_terminal(shown));
+        EXPECT_EQ(unshown(shown), n.bytes);
+        // A name in the program's own text is shown as its system spelling is.
+        const std::string text = os_utf8_to_cp1252(n.bytes);
+        if (os_cp1252_to_utf8(text) == n.bytes) {
+            EXPECT_EQ(os_shown_text_name(text), os_shown_name(n.bytes));
+        }
+    }
+    // Every control character, and every byte alone.
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string shown = os_cp1252_to_utf8(os_shown_name(one));
+        EXPECT_FALSE(drives_a_terminal(shown)) << b;
+        EXPECT_EQ(unshown(shown), one) << b;
+    }
+    for (char32_t c = 0x80; c < 0xA0; ++c) {
+        std::string one;
+        os_append_utf8(one, c);
+        EXPECT_EQ(unshown(os_cp1252_to_utf8(os_shown_name(one))), one) << static_cast<int>(c);
+        EXPECT_FALSE(drives_a_terminal(os_cp1252_to_utf8(os_shown_name(one)))) << static_cast<int>(c);
+    }
+    std::string beyond;
+    os_append_utf8(beyond, 0x1F600);
+    EXPECT_EQ(os_shown_name(beyond), "\\U0001f600");
 }

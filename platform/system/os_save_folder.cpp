@@ -1,0 +1,267 @@
+// The folders a save walks to and holds: each folder on the way opened from
+// the one before, links followed by the save itself (and another user's in
+// a shared folder refused), the folder found held open until the save ends,
+// and the calls a save makes there.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_save_p.h"
+
+int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to) = ::renameat;
+int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags) = ::linkat;
+
+namespace osf {
+
+std::string user_named(uid_t uid) {
+    passwd pw {};
+    passwd* found = nullptr;
+    char buf[4096];
+    const std::string number = "user " + std::to_string(uid);
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return std::string(found->pw_name) + " (" + number + ")";
+    return number;
+}
+
+void Fd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int open_at(int at, const char* name, int flags, mode_t mode) {
+    int fd;
+    do fd = ::openat(at, name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int write_all(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int read_all(int fd, char* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+namespace {
+
+int open_folder(int at, const char* name, const std::string& shown, Fd& out) {
+    const int fd = open_at(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return last_error(shown);
+    out = Fd(fd);
+    return OS_OK;
+}
+
+// Symbolic links a walk follows at most, as the system does.
+constexpr int LinksFollowed = 40;
+
+// OS_OK when the symbolic link link (st), which lies in the directory dir,
+// may be followed to a file this process writes. In a folder everyone may
+// write to and whose sticky bit keeps each user's files their own (/tmp), a
+// link belonging to neither this process's user nor the folder's owner is
+// not followed, as the system refuses it for an open where it guards such
+// folders (protected_symlinks): another user may have put it there to have
+// this process write where that user may not.
+int may_follow(const Fd& dir, const std::string& link, const struct stat& st) {
+    struct stat d {};
+    if (::fstat(dir.get(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
+    if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
+    return os_error_noted(OS_ERROR_ACCESS_DENIED,
+                          os_shown_name(link) + " is a link of " + user_named(st.st_uid) +
+                              " in a folder shared by all users (sticky bit); such a link of another user is "
+                              "not followed");
+}
+
+// Whether the process may override the sticky bit of a directory
+// (CAP_FOWNER in its effective set).
+bool may_override_sticky() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ::geteuid() == 0;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return ::geteuid() == 0;
+    buf[n] = '\0';
+    const char* cap = std::strstr(buf, "\nCapEff:");
+    if (!cap) return ::geteuid() == 0;
+    return (std::strtoull(cap + 8, nullptr, 16) >> 3) & 1u;
+}
+
+}  // namespace
+
+// The file a save to name replaces, from the root and with no link on the
+// way: each symbolic link followed where it leads (also to a file that does
+// not exist yet), as the system would for an open, a link of another user
+// in a shared folder refused (may_follow). The save renames onto the file
+// found here, so the system's own guard of such links never sees them: the
+// walk checks every link itself, the name's own and those of its folders.
+// Each folder on the way is opened from the one before, without following
+// a link, so that what was checked is what is held; with FOLDER the whole
+// name is walked as a folder.
+int walk(const std::string& name, bool folder, Walked& w) {
+    std::string rest = name;
+    // The path so far, without a link ("" for the root).
+    std::string done;
+    Fd cur;
+    int err = OS_OK;
+    if (rest.empty() || rest[0] != '/') {
+        char cwd[PATH_MAX];
+        done = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+        if (done == "/") done.clear();
+        err = open_folder(AT_FDCWD, ".", ".", cur);
+    } else {
+        err = open_folder(AT_FDCWD, "/", "/", cur);
+    }
+    if (err != OS_OK) return err;
+    int links = 0;
+    std::string base;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (done == "." || done.ends_with("/..")) done += "/..";
+            else done = done.substr(0, done.rfind('/'));
+            Fd up;
+            if ((err = open_folder(cur.get(), "..", done.empty() ? "/" : done, up)) != OS_OK) return err;
+            cur = std::move(up);
+            continue;
+        }
+        const std::string path = done + "/" + part;
+        struct stat st {};
+        const bool there = ::fstatat(cur.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        const int missing = there ? 0 : errno;
+        if (there && S_ISLNK(st.st_mode)) {
+            if (++links > LinksFollowed) return os_error_from_errno(ELOOP, path);
+            if ((err = may_follow(cur, path, st)) != OS_OK) {
+                w.refused_link = true;
+                return err;
+            }
+            char link[PATH_MAX];
+            const ssize_t n = ::readlinkat(cur.get(), part.c_str(), link, sizeof link);
+            if (n <= 0) return n < 0 ? last_error(path) : os_error_from_errno(ENOENT, path);
+            if (n >= static_cast<ssize_t>(sizeof link)) return os_error_from_errno(ENAMETOOLONG, path);
+            const std::string next(link, static_cast<std::size_t>(n));
+            if (next[0] == '/') {
+                done.clear();
+                if ((err = open_folder(AT_FDCWD, "/", "/", cur)) != OS_OK) return err;
+            }
+            rest = rest.empty() ? next : next + "/" + rest;
+            continue;
+        }
+        if (rest.empty() && !folder) {
+            base = part;
+            break;
+        }
+        // Named as the whole name, so that a folder missing on the way is
+        // told from a file missing in its folder.
+        if (!there) return os_error_from_errno(missing, rest.empty() ? path : path + "/" + rest);
+        Fd next;
+        if ((err = open_folder(cur.get(), part.c_str(), path, next)) != OS_OK) return err;
+        cur = std::move(next);
+        done = path;
+    }
+    auto f = std::make_shared<Folder>();
+    struct stat st {};
+    if (::fstat(cur.get(), &st) != 0) return last_error(done);
+    f->fd = std::move(cur);
+    f->path = done.empty() ? "/" : done + "/";
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    w.at = std::move(f);
+    w.base = base;
+    return OS_OK;
+}
+
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return os_path_join(cwd, path);
+}
+
+void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get(), name.c_str(), 0); }
+
+int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
+    return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
+}
+
+// A directory with the sticky bit (a shared folder such as /tmp) lets only
+// the owner of the file or of the directory take a name away. Checked
+// before anything is made, so that a save that cannot go ahead leaves
+// nothing behind, not even a file it may not remove.
+int may_replace(const Folder& dir, const std::string& target, const struct stat& st) {
+    struct stat d {};
+    if (::fstat(dir.fd.get(), &d) != 0 || !(d.st_mode & S_ISVTX)) return OS_OK;
+    const uid_t me = ::geteuid();
+    if (st.st_uid == me || d.st_uid == me || may_override_sticky()) return OS_OK;
+    return os_error_from_errno(EPERM, target);
+}
+
+// ---- the folders held by the saves begun ----
+
+namespace {
+std::mutex g_begun_mutex;
+std::map<std::string, Begun> g_begun;
+}  // namespace
+
+void begin_held(const std::string& temp, const Begun& b) {
+    std::lock_guard lock(g_begun_mutex);
+    g_begun[temp] = b;
+}
+
+int temp_place(const std::string& temp, Begun& b) {
+    {
+        std::lock_guard lock(g_begun_mutex);
+        if (const auto it = g_begun.find(temp); it != g_begun.end()) {
+            b = it->second;
+            return OS_OK;
+        }
+    }
+    std::string folder;
+    if (!split_path(absolute(temp), "", folder, b.name)) return os_error_from_errno(EISDIR, temp);
+    Walked w;
+    if (const int err = walk_folder(folder, w); err != OS_OK) return err;
+    b.at = w.at;
+    return OS_OK;
+}
+
+bool begun_here(const std::string& temp) {
+    std::lock_guard lock(g_begun_mutex);
+    return g_begun.count(temp) != 0;
+}
+
+void end_save(const std::string& temp, bool settled) {
+    {
+        std::lock_guard lock(g_begun_mutex);
+        g_begun.erase(temp);
+    }
+    if (settled) release_directory(temp);
+}
+
+}  // namespace osf

@@ -1,0 +1,171 @@
+// The names and texts of a save's files: the mark that makes a name this
+// program's on this host, the names of new and kept files, records and
+// notes, and the text of a record and of a note.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/system/os_save_p.h"
+
+namespace osf {
+
+// The table names the process table the process numbers belong to (this
+// boot of the machine and this PID namespace, which a container or another
+// machine on a shared folder does not share).
+const SaveMark& save_mark() {
+    static const SaveMark m = [] {
+        char host[256] = {};
+        std::string h = ::gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "host";
+        std::replace(h.begin(), h.end(), '/', '_');
+        std::string boot, ns;
+        if (const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char b[64] = {};
+            if (const ssize_t n = ::read(fd, b, sizeof b - 1); n > 0) boot.assign(b, static_cast<std::size_t>(n));
+            ::close(fd);
+        }
+        char link[64] = {};
+        if (const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1); n > 0)
+            ns.assign(link, static_cast<std::size_t>(n));
+        // FNV-1a of the two, as 16 hexadecimal digits.
+        std::uint64_t x = 14695981039346656037ull;
+        for (const char c : boot + "/" + ns) x = (x ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(x));
+        const bool known = !boot.empty() && !ns.empty();
+        return SaveMark{".zeltramo." + h + "." + (known ? std::string(hex) : std::string("0")) + ".", known};
+    }();
+    return m;
+}
+
+namespace {
+std::atomic<unsigned> g_save_count{0};
+}  // namespace
+
+// The base is kept to its printable ASCII, and short, as a hint to a person.
+std::string save_file_name(std::string_view base, std::string_view tail) {
+    std::string hint;
+    for (const char c : base.substr(0, NameHint)) hint.push_back(c > ' ' && c < 127 ? c : '_');
+    return "." + hint + save_mark().mark + std::to_string(::getpid()) + "." + std::to_string(g_save_count++) +
+           std::string(tail);
+}
+
+bool save_file_owner(std::string_view entry, pid_t& pid, std::string_view& tail) {
+    const std::string& mark = save_mark().mark;
+    if (entry.size() < 2 || entry[0] != '.') return false;
+    tail = {};
+    for (const std::string_view t : {TailFile, TailBack, TailAhead, TailNote})
+        if (entry.ends_with(t)) tail = t;
+    if (tail.empty()) return false;
+    entry.remove_suffix(tail.size());
+    const std::size_t at = entry.rfind(mark);
+    if (at == std::string_view::npos || at < 2) return false;
+    const std::string_view rest = entry.substr(at + mark.size());   // "<pid>.<n>"
+    const std::size_t dot = rest.find('.');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dot == std::string_view::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return false;
+    pid = static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
+    return pid > 0;
+}
+
+bool save_file_of(std::string_view name, pid_t pid, std::string_view tail) {
+    pid_t p = 0;
+    std::string_view t;
+    return save_file_owner(name, p, t) && p == pid && t == tail;
+}
+
+bool process_gone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+bool split_path(const std::string& path, const std::string& home, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? home : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != ".." && (folder.empty() || folder[0] == '/');
+}
+
+// ---- the texts of records and notes ----
+//
+// Layout: "zeltramo replacement\n", then per note "n" path NUL "\n", per
+// file "f" new NUL target NUL kept NUL ('1' when the target was there, else
+// '0') NUL "\n", and "end\n". A name without "/" lies in the record's
+// directory; a note holds the record's path without its state, or a
+// folder's path ending in "/".
+
+bool save_record_parse(std::string_view t, SaveRecordText& r) {
+    r = {};
+    if (!t.starts_with(RecordHead) || !t.ends_with("end\n")) return false;
+    std::size_t at = RecordHead.size();
+    const std::size_t end = t.size() - 4;
+    if (at > end) return false;
+    const auto field = [&](std::string& out) {
+        const std::size_t nul = t.find('\0', at);
+        if (nul == std::string_view::npos || nul >= end) return false;
+        out.assign(t.substr(at, nul - at));
+        at = nul + 1;
+        return true;
+    };
+    while (at < end) {
+        const char kind = t[at++];
+        if (kind == 'n') {
+            std::string n;
+            if (!field(n) || n.empty()) return false;
+            r.notes.push_back(n);
+        } else if (kind == 'f') {
+            SaveRecordText::File f;
+            std::string existed;
+            if (!field(f.temp) || !field(f.target) || !field(f.kept) || !field(existed)) return false;
+            if (f.temp.empty() || f.target.empty() || (existed != "0" && existed != "1")) return false;
+            f.existed = existed == "1";
+            r.files.push_back(f);
+        } else {
+            return false;
+        }
+        if (at >= end || t[at++] != '\n') return false;
+    }
+    return at == end;
+}
+
+std::string save_record_text(const SaveRecordText& r) {
+    std::string t(RecordHead);
+    const auto field = [&t](const std::string& s) {
+        t += s;
+        t += '\0';
+    };
+    for (const std::string& n : r.notes) {
+        t += 'n';
+        field(n);
+        t += '\n';
+    }
+    for (const SaveRecordText::File& f : r.files) {
+        t += 'f';
+        field(f.temp);
+        field(f.target);
+        field(f.kept);
+        field(f.existed ? "1" : "0");
+        t += '\n';
+    }
+    return t + "end\n";
+}
+
+bool save_note_parse(std::string_view text, std::string& folder, std::string& name) {
+    folder.clear();
+    name.clear();
+    if (text.empty() || text[0] != '/' || text.size() > static_cast<std::size_t>(NoteLimit) ||
+        text.find('\0') != std::string_view::npos)
+        return false;
+    if (text.back() == '/') {
+        folder = text;
+        return true;
+    }
+    return split_path(std::string(text), "", folder, name);
+}
+
+}  // namespace osf

@@ -1,0 +1,238 @@
+#pragma once
+// Internals of the safe save shared by its parts: the folders a save walks
+// and holds (os_save_folder.cpp), the names and texts of its files
+// (os_save_format.cpp), what a later process trusts (os_save_trust.cpp),
+// the replacement of several files recorded (os_save_record.cpp), the
+// notes made at home (os_save_home.cpp) and the save itself (os_save.cpp).
+#include <climits>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "platform/system/os_file_p.h"
+
+namespace osf {
+
+// ---- limits ----
+
+// New names a save tries for its file before it gives up (each taken by
+// another file meanwhile).
+constexpr int NameAttempts = 100;
+// Characters of a target's name kept as a hint in the names of its save's
+// files.
+constexpr std::size_t NameHint = 96;
+
+// ---- the folder a name lies in (os_save_folder.cpp) ----
+
+// How a person knows the owner of a file: the user's name and number.
+std::string user_named(uid_t uid);
+
+// A descriptor, closed with its object.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset();
+
+private:
+    int fd_ = -1;
+};
+
+// A folder as a save found it, held open: every name a save gives, takes
+// or removes there is given relative to it, so that the save acts in the
+// folder it checked even when the path to it has changed since.
+struct Folder {
+    Fd fd;              // opened for lookups only (O_PATH)
+    std::string path;   // from the root, without a link, ending in "/"
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool same(const Folder& o) const { return dev == o.dev && ino == o.ino; }
+    std::string file(const std::string& name) const { return path + name; }
+};
+using FolderRef = std::shared_ptr<const Folder>;
+
+// openat, again when a signal cut it short.
+int open_at(int at, const char* name, int flags, mode_t mode = 0);
+
+// Where a walk ended: the folder, held open, and the name in it (empty
+// when the name is a folder itself).
+struct Walked {
+    FolderRef at;
+    std::string base;
+    bool refused_link = false;   // stopped by a link another user may not lay
+    std::string target() const { return at->path + base; }
+};
+
+// The file a save to name (the system's spelling) replaces, each symbolic
+// link followed where it leads as the system would, a link of another user
+// in a shared folder refused; with folder, the whole name walked as a
+// folder.
+int walk(const std::string& name, bool folder, Walked& w);
+inline int walk_folder(const std::string& path, Walked& w) { return walk(path, true, w); }
+
+// A path from the root: relative ones from the current directory.
+std::string absolute(const std::string& path);
+
+void remove_in(const Folder& f, const std::string& name);
+int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b);
+
+// OS_OK when this process may take the name target in the folder dir away
+// from the file st that holds it now, as replacing it does.
+int may_replace(const Folder& dir, const std::string& target, const struct stat& st);
+
+// The one write loop and the one read loop of the save: all size bytes
+// written (0, or the system's error), and up to size bytes read, fewer only
+// at the end of the file (got; 0, or the system's error).
+int write_all(int fd, const char* data, std::size_t size);
+int read_all(int fd, char* data, std::size_t size, std::size_t& got);
+
+// The saves begun (by their new file's path): the folder each one's walk
+// found, held until the save ends, and the new file's name there.
+struct Begun {
+    FolderRef at;
+    std::string name;
+};
+void begin_held(const std::string& temp, const Begun& b);
+// Where the new file temp lies: the folder its save began in, or for a file
+// made some other way, its folder as a save walks it.
+int temp_place(const std::string& temp, Begun& b);
+bool begun_here(const std::string& temp);
+// The save whose new file is temp is over; with settled, none of its files
+// is left anywhere.
+void end_save(const std::string& temp, bool settled = true);
+
+// ---- the names of a save's files (os_save_format.cpp) ----
+
+// What marks the files of this program's saves on this host:
+// ".zeltramo.<host>.<table>.", the table naming the process table the
+// process numbers belong to. The table is false where the system does not
+// tell; the marks of gone processes are then never looked for.
+struct SaveMark {
+    std::string mark;
+    bool table = false;
+};
+const SaveMark& save_mark();
+
+// The kinds of file a save makes beside its target, by the end of their
+// names: the new contents (and the old ones kept while files are replaced
+// together), the record of a replacement of several files in its two
+// states, and the note in each other directory of such a replacement that
+// names that record.
+constexpr std::string_view TailFile = ".tmp", TailBack = ".back", TailAhead = ".ahead", TailNote = ".ref";
+
+// A name for a file of a save of the file base: hidden, marked as this
+// program's on this host, with this process and a number of its own.
+std::string save_file_name(std::string_view base, std::string_view tail = TailFile);
+// The process of a file of this program's saves on this host named entry,
+// and which kind it is; false for every other name.
+bool save_file_owner(std::string_view entry, pid_t& pid, std::string_view& tail);
+// Whether name is a file of kind tail of the saves of process pid.
+bool save_file_of(std::string_view name, pid_t pid, std::string_view tail);
+bool process_gone(pid_t pid);
+
+// A path as a record or note writes it split into its folder (ending in
+// "/") and name; a name alone lies in the folder home. False for a path
+// that names no file of a folder.
+bool split_path(const std::string& path, const std::string& home, std::string& folder, std::string& name);
+
+constexpr std::string_view RecordHead = "zeltramo replacement\n";
+// Bytes read of a record and of a note at most: a record of a save's few
+// files and a path are far below.
+constexpr off_t RecordLimit = 1 << 20, NoteLimit = PATH_MAX;
+
+// ---- what a later process trusts (os_save_trust.cpp) ----
+
+// The open of a record or a note that a later process reads (the default
+// of os_save_read_hook).
+int open_to_read(int dir, const char* name, int flags);
+
+// What a file is, for a person: its kind and owner ("a FIFO of nobody
+// (user 65534)"), and for this user's own file what keeps it from being
+// the user's alone.
+std::string described(const struct stat& st);
+// Says text once a process, through os_save_notice.
+void notice(const std::string& text);
+// Says that the file at path (st) is left as it is.
+void notice_left(const std::string& path, const struct stat& st);
+
+// Which files named like a save's own a later process acts on: a new or
+// kept file (Any names), or a record or note (One name).
+enum class Names { Any, One };
+// What a look at a name found: nothing there, a file of this user's to act
+// on, or something else, which is left as it is (and said once).
+enum class Look { Missing, Own, Left };
+// Looks at the name in folder f without following a link: whether it is
+// this user's own regular file (with one name where names is One); anything
+// else is said once and left.
+Look look_at(const Folder& f, const std::string& name, Names names);
+
+// Puts the folder f in order, once a process.
+int tidy_folder(const FolderRef& f);
+// Puts every folder a gone process noted at the home f in order.
+int follow_homes_notes(const FolderRef& home);
+// Forgets the folders put in order and what was said.
+void forget_tidied();
+
+// ---- the notes made at home (os_save_home.cpp) ----
+
+// The save whose new file is temp makes files in folder f from now on.
+int hold_directory(const Folder& f, const std::string& temp);
+// The save whose new file is temp has no file left anywhere.
+void release_directory(const std::string& temp);
+
+// ---- replacements of several files, recorded (os_save_record.cpp) ----
+
+// Writes a new file name whole in the folder f (a record or a note).
+int write_new_file(const Folder& f, const std::string& name, const std::string& text);
+
+struct Member {
+    FolderRef temp_at, at;            // the new file's folder; the target's (and the kept file's)
+    std::string temp, target, kept;   // names there; kept empty: the old contents are not kept
+    bool existed = false;
+};
+
+struct NoteAt {
+    FolderRef at;
+    std::string name;
+};
+
+struct Record {
+    FolderRef at;                     // its folder
+    std::string stem;                 // its name without its state
+    std::string_view state = TailBack;
+    std::vector<NoteAt> notes;
+    std::vector<Member> members;
+    bool settled = true;              // false: what the record says is not done
+    // Carried out by a later process: only files of its user are moved or
+    // removed, what else holds their names is left and said.
+    bool later = false;
+    std::string name() const { return stem + std::string(state); }
+    std::string path() const { return at->file(name()); }
+};
+
+// Every target as it was, or every new file in its target's place (failed:
+// the index of the file whose rename failed); then the record dropped.
+int put_back(Record& r);
+int complete(Record& r, std::size_t& failed);
+void drop_record(Record& r);
+
+}  // namespace osf

@@ -1,0 +1,345 @@
+// Replacements of several files, recorded.
+//
+// Files replaced together (os_file_save_rename_all) are renamed one after
+// the other; a process killed between two renames would leave some targets
+// new and the others old. So the replacement is first written down, in a
+// record beside the last target (a hidden file marked as the other save
+// files), and every other directory it touches gets a note naming that
+// record (".ref"). The record names per file the new file, the target, the
+// name the old contents are kept under and whether the target was there;
+// the end of its name is its state: ".back" (put the old files back), until
+// every old file is kept, then ".ahead" (complete the replacement), and
+// ".back" again before a failed rename is undone. A state changes by a
+// rename only, and a record is neither written nor held open after it got
+// its name: a FAT file system through FUSE loses a file written after its
+// rename, and stops answering once a process that held a lock on a renamed
+// file is killed. The first save into a directory in a later process (and
+// os_file_save_recover) finds the records and notes of processes that are
+// gone and carries them out before anything else is done there
+// (os_save_trust.cpp); a batch run does so under the lock of its settings
+// file's directory.
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <span>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_save_p.h"
+
+namespace osf {
+
+namespace {
+// How a record names a file: by its name alone in the record's folder.
+std::string recorded_name(const Record& r, const Folder& f, const std::string& name) {
+    return f.same(*r.at) ? name : f.file(name);
+}
+
+std::string record_text(const Record& r) {
+    SaveRecordText t;
+    for (const NoteAt& n : r.notes) t.notes.push_back(n.at->file(n.name));
+    for (const Member& m : r.members)
+        t.files.push_back({recorded_name(r, *m.temp_at, m.temp), recorded_name(r, *m.at, m.target),
+                           m.kept.empty() ? std::string() : recorded_name(r, *m.at, m.kept), m.existed});
+    return save_record_text(t);
+}
+
+// The record's new state: its new name.
+int set_state(Record& r, std::string_view state) {
+    if (r.state == state) return OS_OK;
+    const std::string from = r.name();
+    if (rename_in(*r.at, from, *r.at, r.stem + std::string(state)) != 0) return last_error(r.at->file(from));
+    r.state = state;
+    return OS_OK;
+}
+
+// Whether the file name in folder f is there to be moved or removed by the
+// record r (Own): any file, in the process that made the record; for a
+// later process only a regular file of its user (anything else is Left, and
+// said).
+Look look(const Record& r, const Folder& f, const std::string& name) {
+    if (r.later) return look_at(f, name, Names::Any);
+    struct stat st {};
+    return ::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? Look::Own : Look::Missing;
+}
+
+bool holds(const Record& r, const Folder& f, const std::string& name) { return look(r, f, name) == Look::Own; }
+
+// Why a record cannot be carried out: the file it would move is not the
+// user's own.
+int not_carried_out(const Folder& f, const std::string& name) {
+    return os_error_noted(OS_ERROR_ACCESS_DENIED,
+                          os_shown_name(f.file(name)) + " is not a file of this user's alone; it is left as it is");
+}
+}  // namespace
+
+// Written and closed under a name of its own, then renamed, so that it
+// shows only whole; only the user may read or write it.
+int write_new_file(const Folder& f, const std::string& name, const std::string& text) {
+    const std::string part = save_file_name("replacement");
+    const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    if (fd < 0) return last_error(f.file(part));
+    // The user's alone, whatever the umask lets through: a later process
+    // trusts no record or note that others may write.
+    int err = ::fchmod(fd, 0600) != 0 ? errno : 0;
+    if (err == 0) err = write_all(fd, text.data(), text.size());
+    if (::close(fd) != 0 && err == 0) err = errno;
+    int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
+    if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));
+    if (rc != OS_OK) remove_in(f, part);
+    return rc;
+}
+
+void drop_record(Record& r) {
+    remove_in(*r.at, r.name());
+    for (const NoteAt& n : r.notes) remove_in(*n.at, n.name);
+}
+
+// Every target as it was: the kept old contents back in their places, a
+// target that was not there removed again when its new file took its
+// place, the new files removed. Each step can be done again: a process
+// killed while it puts back leaves what the next one finishes.
+int put_back(Record& r) {
+    r.settled = false;
+    if (const int err = set_state(r, TailBack); err != OS_OK) return err;
+    int first = OS_OK;
+    for (const Member& m : r.members) {
+        // A new file no longer there was renamed into its target's place
+        // (and one not the user's own may have been).
+        const Look temp = look(r, *m.temp_at, m.temp);
+        const bool renamed = temp != Look::Own;
+        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept);
+        if (kept == Look::Left && renamed) {
+            // The old file cannot be put back from a file that may not be it.
+            if (first == OS_OK) first = not_carried_out(*m.at, m.kept);
+            continue;
+        }
+        if (kept == Look::Own) {
+            // A target not replaced keeps its file: the kept name (a second
+            // link, or a copy that may not be whole) only goes.
+            if (!renamed) {
+                remove_in(*m.at, m.kept);
+            } else if (rename_in(*m.at, m.kept, *m.at, m.target) != 0) {
+                if (first == OS_OK) first = last_error(m.at->file(m.target));
+                continue;
+            }
+        } else if (m.kept.empty() && !m.existed && renamed && holds(r, *m.at, m.target)) {
+            remove_in(*m.at, m.target);
+        }
+        if (!renamed) remove_in(*m.temp_at, m.temp);
+    }
+    r.settled = first == OS_OK;
+    return first;
+}
+
+// Every new file in its target's place, in order, then the kept old
+// contents removed; when a rename fails, everything is put back.
+int complete(Record& r, std::size_t& failed) {
+    failed = 0;
+    if (const int err = set_state(r, TailAhead); err != OS_OK) {
+        put_back(r);
+        return err;
+    }
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        const Member& m = r.members[i];
+        const Look temp = look(r, *m.temp_at, m.temp);
+        if (temp == Look::Missing) continue;   // renamed before
+        // A new file that may not be the one written is never put in a
+        // target's place: every target goes back as it was instead.
+        if (temp == Look::Left || rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
+            const int err = temp == Look::Left ? not_carried_out(*m.temp_at, m.temp) : last_error(m.temp_at->file(m.temp));
+            failed = i;
+            put_back(r);
+            return err;
+        }
+    }
+    for (const Member& m : r.members)
+        if (!m.kept.empty() && holds(r, *m.at, m.kept)) remove_in(*m.at, m.kept);
+    return OS_OK;
+}
+
+namespace {
+
+// The size of the pieces a copy reads and writes.
+constexpr std::size_t CopyPiece = 1 << 16;
+
+// A copy of the file from in folder f as to, a new file with from's
+// permission bits and times: the old contents kept where the file system
+// has no second link for them.
+int copy_in(const Folder& f, const std::string& from, const std::string& to) {
+    const int in = open_at(f.fd.get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return last_error(f.file(from));
+    const Fd source(in);
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return last_error(f.file(from));
+    if (!S_ISREG(st.st_mode)) return os_error_noted(OS_ERROR_ACCESS_DENIED, "not a regular file");
+    const int out = open_at(f.fd.get(), to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (out < 0) return last_error(f.file(to));
+    Fd copy(out);
+    std::vector<char> buf(CopyPiece);
+    int err = 0;
+    for (std::size_t got = buf.size(); err == 0 && got == buf.size();) {
+        err = read_all(in, buf.data(), buf.size(), got);
+        if (err == 0) err = write_all(out, buf.data(), got);
+    }
+    if (err == 0) {
+        (void)::fchmod(out, st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::futimens(out, times);
+    }
+    if (::close(copy.release()) != 0 && err == 0) err = errno;
+    if (err == 0) return OS_OK;
+    remove_in(f, to);
+    return os_error_from_errno(err, f.file(to));
+}
+
+// Keeps the old contents of the target of m under its kept name: a second
+// link to the file, or where the file system has none for it, a copy.
+int keep_old(const Member& m) {
+    const int dir = m.at->fd.get();
+    if (os_save_link_hook(dir, m.target.c_str(), dir, m.kept.c_str(), 0) == 0) return OS_OK;
+    const int err = errno;
+    if (err != EPERM && err != EOPNOTSUPP && err != EXDEV && err != EMLINK) return os_error_from_errno(err, m.at->file(m.kept));
+    return copy_in(*m.at, m.target, m.kept);
+}
+
+// The refusal of a save whose folder is no longer the one its walk found.
+int folder_changed(const std::string& folder, std::string_view name) {
+    return os_error_noted(OS_ERROR_ACCESS_DENIED, os_shown_name(folder) + " is no longer the folder the save of " +
+                                                      os_shown_text_name(name) +
+                                                      " began in: it was moved or replaced while the file was "
+                                                      "written; nothing is saved there");
+}
+
+// os_file_save_rename_all, its record r.
+int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, Record& r) {
+    failed = 0;
+    std::vector<std::size_t> index;   // of each member in saves
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        // Written in place: there already.
+        if (saves[i].temp.empty()) continue;
+        r.members.emplace_back();
+        index.push_back(i);
+    }
+    const auto abandon = [&r](int err) {
+        for (const Member& m : r.members)
+            if (m.temp_at) remove_in(*m.temp_at, m.temp);
+        return err;
+    };
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Begun b;
+        if (const int err = temp_place(std::string(saves[index[i]].temp), b); err != OS_OK) {
+            failed = index[i];
+            return abandon(err);
+        }
+        r.members[i].temp_at = b.at;
+        r.members[i].temp = b.name;
+    }
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Member& m = r.members[i];
+        const std::string temp(saves[index[i]].temp);
+        // The name is walked again: a save goes where its walk began only
+        // when the name still leads to that folder, and acts there through
+        // the folder it holds, whatever the path leads to afterwards.
+        Walked w;
+        int err = walk(to_os(saves[index[i]].name), false, w);
+        if (err == OS_OK && w.base.empty()) err = os_error_from_errno(EISDIR, w.at->path);
+        if (err == OS_OK && begun_here(temp) && !w.at->same(*m.temp_at))
+            err = folder_changed(w.at->path, saves[index[i]].name);
+        if (err == OS_OK) {
+            m.at = w.at->same(*m.temp_at) ? m.temp_at : w.at;
+            m.target = w.base;
+            // Kept old files and notes go beside the targets.
+            err = hold_directory(*m.at, temp);
+        }
+        if (err != OS_OK) {
+            failed = index[i];
+            return abandon(err);
+        }
+    }
+    // Nothing is made for a replacement that cannot go ahead.
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Member& m = r.members[i];
+        struct stat st {};
+        m.existed = ::fstatat(m.at->fd.get(), m.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!m.existed) continue;
+        const std::string target = m.at->file(m.target);
+        int err = S_ISDIR(st.st_mode) ? os_error_from_errno(EISDIR, target) : may_replace(*m.at, target, st);
+        if (err == OS_OK && S_ISREG(st.st_mode) && i + 1 < r.members.size()) m.kept = save_file_name(m.target);
+        if (err != OS_OK) {
+            failed = index[i];
+            return abandon(err);
+        }
+    }
+    if (r.members.size() == 1) {
+        const Member& m = r.members[0];
+        if (rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
+        failed = index[0];
+        return abandon(last_error(m.temp_at->file(m.temp)));
+    }
+    if (r.members.empty()) return OS_OK;
+    // The record beside the last target, a note in every other directory.
+    r.at = r.members.back().at;
+    r.stem = save_file_name(r.members.back().target, "");
+    std::vector<FolderRef> others;
+    for (const Member& m : r.members)
+        if (!m.at->same(*r.at) && std::none_of(others.begin(), others.end(), [&](const FolderRef& o) { return o->same(*m.at); }))
+            others.push_back(m.at);
+    const auto give_up = [&](int err) {
+        for (const NoteAt& n : r.notes) remove_in(*n.at, n.name);
+        return abandon(err);
+    };
+    for (const FolderRef& d : others) {
+        const std::string note = save_file_name("replacement", TailNote);
+        if (const int err = write_new_file(*d, note, r.at->file(r.stem)); err != OS_OK) return give_up(err);
+        r.notes.push_back({d, note});
+    }
+    if (const int err = write_new_file(*r.at, r.name(), record_text(r)); err != OS_OK) return give_up(err);
+    // The old contents of every target but the last are kept until all are
+    // in place: the last rename is the one that makes the replacement whole.
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Member& m = r.members[i];
+        if (m.kept.empty()) continue;
+        if (const int err = keep_old(m); err != OS_OK) {
+            failed = index[i];
+            m.kept.clear();
+            put_back(r);
+            if (r.settled) drop_record(r);
+            return err;
+        }
+    }
+    std::size_t bad = 0;
+    const int err = complete(r, bad);
+    failed = index[bad];
+    // A record not carried out (its state could not be changed, an old file
+    // could not be put back) stays for the next process, with its files.
+    if (r.settled) drop_record(r);
+    return err;
+}
+
+}  // namespace
+}  // namespace osf
+
+int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed) {
+    osf::Record r;
+    const int err = osf::replace_together(saves, failed, r);
+    // The saves have no file left, unless a record stays for the next process.
+    for (const OsSaveTarget& s : saves)
+        if (!s.temp.empty()) osf::end_save(std::string(s.temp), r.settled);
+    return err;
+}
+
+int os_file_save_rename(std::string_view temp, std::string_view name) {
+    std::size_t failed = 0;
+    const OsSaveTarget one{temp, name};
+    return os_file_save_rename_all({&one, 1}, failed);
+}
+
+int os_file_save_commit(std::int32_t handle, std::string_view temp, std::string_view name, bool sync) {
+    if (const int err = os_file_save_finish(handle, temp, sync); err != OS_OK) return err;
+    return os_file_save_rename(temp, name);
+}

@@ -1,0 +1,694 @@
+// The safe save of the platform layer: links, modes and special files, saves
+// killed at any step, files replaced together, folders swapped under a save,
+// writing in place, and one file under two names.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <linux/fs.h>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+#include "platform/system/os_codepage.h"
+#include "platform/system/os_error.h"
+#include "platform/system/os_file.h"
+#include "platform/system/os_memory.h"
+#include "platform/system/os_process.h"
+#include "tests/support/folders.h"
+#include "tests/support/hang_guard.h"
+#include "tests/support/kill_at.h"
+#include "tests/support/quinda_test.h"
+#include "tests/support/shown_names.h"
+#include "tests/platform/system/save_support.h"
+
+// The one save of the system: through links (also to a file not there yet),
+// keeping the target's mode, and never in place of a FIFO or a device.
+TEST(OsFile, SaveFollowsLinksKeepsModeAndSparesSpecialFiles) {
+    TempDir dir;
+    const auto save = [](const std::string& name, const std::string& text) {
+        std::string temp;
+        std::int32_t h = -1;
+        if (const int rc = os_file_save_begin(name, temp, h); rc != OS_OK) return rc;
+        std::int32_t put = 0;
+        EXPECT_EQ(os_file_write(h, text.data(), static_cast<std::int32_t>(text.size()), put), OS_OK);
+        return os_file_save_commit(h, temp, name);
+    };
+    mkdir(dir.file("real").c_str(), 0755);
+    write_file(dir.file("real/t.grd"), "old");
+    ASSERT_EQ(symlink("real/t.grd", dir.file("link.grd").c_str()), 0);
+    ASSERT_EQ(save(dir.file("link.grd"), "new"), OS_OK);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file("link.grd").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(dir.file("real/t.grd")), "new");
+    ASSERT_EQ(symlink("real/later.grd", dir.file("dangling.grd").c_str()), 0);
+    ASSERT_EQ(save(dir.file("dangling.grd"), "made"), OS_OK);
+    EXPECT_EQ(read_file(dir.file("real/later.grd")), "made");
+
+    const std::string ro = dir.file("ro.grd");
+    write_file(ro, "old");
+    ASSERT_EQ(chmod(ro.c_str(), 0440), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(save(ro, "new"), OS_OK);
+        EXPECT_EQ(read_file(ro), "new");
+    } else {
+        EXPECT_EQ(save(ro, "new"), OS_ERROR_ACCESS_DENIED);
+        EXPECT_EQ(read_file(ro), "old");
+    }
+    ASSERT_EQ(stat(ro.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0440u);
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::vector<std::string> specials{fifo};
+    // Root makes a device node of its own, so a fault cannot replace the
+    // system's; another user tries the system's, which it cannot replace.
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        specials.push_back(dir.file("null"));
+    } else {
+        specials.push_back("/dev/null");
+    }
+    for (const std::string& s : specials) {
+        EXPECT_EQ(save(s, "x"), OS_ERROR_ACCESS_DENIED) << s;
+        ASSERT_EQ(lstat(s.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << s;
+    }
+    EXPECT_EQ(save(dir.path().string(), "x"), OS_ERROR_ACCESS_DENIED);
+    // No temporary file is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// The two halves of a save: a finished file is whole on the disk under its
+// temporary name while the target keeps its contents until the rename.
+TEST(OsFile, FinishedSaveReplacesTheTargetOnlyWhenRenamed) {
+    TempDir dir;
+    const std::string target = dir.file("t.grd");
+    write_file(target, "old");
+    std::string temp;
+    std::int32_t h = -1;
+    ASSERT_EQ(os_file_save_begin(target, temp, h), OS_OK);
+    std::int32_t put = 0;
+    ASSERT_EQ(os_file_write(h, "new", 3, put), OS_OK);
+    ASSERT_EQ(os_file_save_finish(h, temp), OS_OK);
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(read_file(os_cp1252_to_utf8(temp)), "new");
+    ASSERT_EQ(os_file_save_rename(temp, target), OS_OK);
+    EXPECT_EQ(read_file(target), "new");
+    // A finished file abandoned goes, and the target stays.
+    ASSERT_EQ(os_file_save_begin(target, temp, h), OS_OK);
+    ASSERT_EQ(os_file_save_finish(h, temp), OS_OK);
+    os_file_save_abandon(-1, temp);
+    EXPECT_EQ(read_file(target), "new");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A save's file has no name until it is whole: a save killed while it
+// writes leaves nothing, and one finished has a hidden name that marks it
+// as this program's, of this host and process, until its rename.
+TEST(OsFile, KilledSaveLeavesNothing) {
+    TempDir dir;
+    const std::string target = dir.file("surfer.grd");
+    write_file(target, "old");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string temp;
+        std::int32_t h = -1;
+        if (os_file_save_begin(target, temp, h) != OS_OK) _exit(1);
+        std::int32_t put = 0;
+        os_file_write(h, "partial", 7, put);
+        ::kill(::getpid(), SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    EXPECT_EQ(read_file(target), "old");
+
+    std::string temp;
+    std::int32_t h = -1;
+    ASSERT_EQ(os_file_save_begin(target, temp, h), OS_OK);
+    std::int32_t put = 0;
+    ASSERT_EQ(os_file_write(h, "new", 3, put), OS_OK);
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    ASSERT_EQ(os_file_save_finish(h, temp), OS_OK);
+    const std::string named = std::filesystem::path(temp).filename().string();
+    const std::string own = ".zeltramo.";
+    EXPECT_TRUE(named.starts_with(".surfer.grd" + own)) << named;
+    EXPECT_NE(named.find("." + std::to_string(getpid()) + "."), std::string::npos) << named;
+    EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"surfer.grd", named}));
+    ASSERT_EQ(os_file_save_rename(temp, target), OS_OK);
+    EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"surfer.grd"});
+    EXPECT_EQ(read_file(target), "new");
+}
+
+// A save removes the named files of saves whose process is gone (files
+// named at once, or unnamed files named before a rename): only this
+// program's, of this host and this process table. A user's file that looks
+// alike, the files of another host or PID namespace and those of a process
+// that still runs are never touched, and the directory is read once a
+// process, not at every save.
+TEST(OsFile, SaveRemovesOnlyItsOwnFilesOfGoneProcesses) {
+    const SaveSeams seams;
+    // Unnamed files are named before their rename: a process killed in
+    // between leaves them too.
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        os_save_unnamed = unnamed;
+        // This host's mark, from a save's own name.
+        const std::string mark = save_file_mark();
+        ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+        TempDir dir;
+        const pid_t dead = fork();
+        if (dead == 0) _exit(0);
+        ASSERT_GT(dead, 0);
+        ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+        const std::string gone = std::to_string(dead), alive = std::to_string(getppid());
+        const std::vector<std::string> removed{".surfer.grd" + mark + gone + ".0.tmp",
+                                               ".other name.grd" + mark + gone + ".17.tmp"};
+        const std::string table = mark.substr(0, mark.size() - 1);   // ".zeltramo.<host>.<table>"
+        const std::string host = table.substr(0, table.rfind('.'));  // ".zeltramo.<host>"
+        const std::vector<std::string> kept{
+            ".notes.2024.1.tmp",                                         // a user's, with the number of a gone process
+            ".thesis.draft." + gone + ".7.tmp",
+            ".surfer.grd." + gone + ".0.tmp",                            // named as saves once were
+            ".surfer.grd.zeltramo.elsewhere." + table.substr(table.rfind('.') + 1) + "." + gone + ".0.tmp",
+            ".surfer.grd" + host + ".0123456789abcdef." + gone + ".0.tmp",   // another PID namespace
+            ".surfer.grd" + mark + alive + ".0.tmp",                     // its save may still finish
+            ".surfer.grd" + mark + std::to_string(getpid()) + ".3.tmp",  // this process's own
+            "surfer.grd" + mark + gone + ".0.tmp",                       // not hidden
+            ".surfer.grd" + mark + gone + ".x.tmp",
+            ".surfer.grd" + mark + gone + ".0.tmp.bak",
+            mark + gone + ".0.tmp",                                      // no name before the mark
+        };
+        for (const auto& n : removed) write_file(dir.file(n), "partial");
+        for (const auto& n : kept) write_file(dir.file(n), "partial");
+        // A directory and a link named like a stale file are left alone.
+        const std::string subdir = ".sub.grd" + mark + gone + ".1.tmp", link = ".link.grd" + mark + gone + ".2.tmp";
+        ASSERT_EQ(mkdir(dir.file(subdir).c_str(), 0755), 0);
+        ASSERT_EQ(symlink("surfer.grd", dir.file(link).c_str()), 0);
+        // Another directory's stale files wait for a save there.
+        mkdir(dir.file("elsewhere").c_str(), 0755);
+        write_file(dir.file("elsewhere/" + removed[0]), "partial");
+
+        write_file(dir.file("surfer.grd"), "old");
+        std::string temp;
+        ASSERT_EQ(save_text(dir.file("surfer.grd"), "new", temp), OS_OK);
+        EXPECT_EQ(read_file(dir.file("surfer.grd")), "new");
+        for (const auto& n : removed) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+        for (const auto& n : kept) EXPECT_EQ(read_file(dir.file(n)), "partial") << n;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(subdir)));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/" + removed[0])));
+        // The next save there does not read the directory again.
+        write_file(dir.file(removed[0]), "partial");
+        ASSERT_EQ(save_text(dir.file("surfer.grd"), "newer", temp), OS_OK);
+        EXPECT_TRUE(std::filesystem::exists(dir.file(removed[0])));
+    }
+}
+
+// Files replaced together: when one rename fails, the targets already
+// replaced get their old contents back, a target that was not there is
+// removed again, and no file of the save is left; otherwise all are replaced.
+TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
+    const SaveSeams seams;
+    os_save_rename_hook = SaveSeams::rename_failing;
+    for (const bool unnamed : {true, false})
+        for (const char* fails : {"a.grd", "b.grd", "c.ini", ""}) {
+            SCOPED_TRACE(std::string(fails) + (unnamed ? " unnamed" : " named"));
+            os_save_unnamed = unnamed;
+            SaveSeams::fail_rename_to = fails;
+            TempDir dir;
+            write_file(dir.file("a.grd"), "old a");
+            write_file(dir.file("c.ini"), "old c");
+            ASSERT_EQ(link(dir.file("a.grd").c_str(), dir.file("hard.grd").c_str()), 0);
+            const std::vector<std::string> names{dir.file("a.grd"), dir.file("b.grd"), dir.file("c.ini")};
+            std::vector<std::string> temps(names.size());
+            std::vector<OsSaveTarget> saves;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                std::int32_t h = -1;
+                ASSERT_EQ(os_file_save_begin(names[i], temps[i], h), OS_OK);
+                const std::string text = "new " + std::to_string(i);
+                std::int32_t put = 0;
+                ASSERT_EQ(os_file_write(h, text.data(), static_cast<std::int32_t>(text.size()), put), OS_OK);
+                ASSERT_EQ(os_file_save_finish(h, temps[i]), OS_OK);
+                saves.push_back({temps[i], names[i]});
+            }
+            std::size_t failed = 99;
+            const int rc = os_file_save_rename_all(saves, failed);
+            if (*fails) {
+                EXPECT_NE(rc, OS_OK);
+                EXPECT_EQ(os_error_reason(rc), "Input/output error");
+                EXPECT_EQ(names[failed].ends_with(fails), true) << failed;
+                EXPECT_EQ(read_file(dir.file("a.grd")), "old a");
+                EXPECT_EQ(read_file(dir.file("c.ini")), "old c");
+                EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"a.grd", "c.ini", "hard.grd"}));
+            } else {
+                EXPECT_EQ(rc, OS_OK);
+                EXPECT_EQ(read_file(dir.file("a.grd")), "new 0");
+                EXPECT_EQ(read_file(dir.file("b.grd")), "new 1");
+                EXPECT_EQ(read_file(dir.file("c.ini")), "new 2");
+                EXPECT_EQ(names_in(dir.path().string()),
+                          (std::set<std::string>{"a.grd", "b.grd", "c.ini", "hard.grd"}));
+            }
+            // The old file's other link holds what it held, either way.
+            EXPECT_EQ(read_file(dir.file("hard.grd")), "old a");
+        }
+}
+
+// A process killed at any step of a replacement of two files (each rename
+// and link: the new files named, the record written, the old file kept, the
+// renames) leaves a record that the next process carries out before it
+// does anything in those folders: the grid and the settings file are then
+// both old or both new, and no file of the killed process is left. Kills
+// before the old file was kept put the old pair back, later ones complete
+// the new pair. Where unnamed files and links work (ext4), where neither
+// does (FAT: named files, the old file copied), and with the grid in
+// another folder: put in order first, its note leading to the record; or
+// not at all, where the killed process made the settings file's folder its
+// home, whose notes lead there (also before any record was written).
+TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
+    const SaveSeams seams;
+    const struct {
+        const char* name;
+        bool unnamed, links, grid_elsewhere, home;
+    } modes[] = {
+        {"unnamed files and links", true, true, false, false},
+        {"named files and copies", false, false, false, false},
+        {"the grid in another folder", true, true, true, false},
+        {"the grid in another folder, unnamed files, the settings folder home", true, true, true, true},
+        {"the grid in another folder, named files, the settings folder home", false, false, true, true},
+    };
+    for (const auto& mode : modes) {
+        std::set<bool> outcomes;
+        bool completed = false;
+        for (int k = 1; !completed && k < 40; ++k) {
+            SCOPED_TRACE(std::string(mode.name) + ", killed at step " + std::to_string(k));
+            TempDir dir;
+            const std::string folder = dir.path().string() + "/", grids = folder + "grids/";
+            ASSERT_EQ(mkdir(grids.c_str(), 0755), 0);
+            const std::string grid = (mode.grid_elsewhere ? grids : folder) + "surfer.grd";
+            const std::string ini = folder + "zeltramo.ini";
+            write_file(grid, "old grid");
+            write_file(ini, "old ini");
+            const pid_t child = fork();
+            if (child == 0) {
+                os_save_unnamed = mode.unnamed;
+                KillAt::install(k, mode.links);
+                if (mode.home) os_file_save_home(folder);
+                _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            completed = WIFEXITED(status);
+            if (completed) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            } else {
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+            }
+            // This process comes next: the grid's folder first where it has
+            // one of its own (its note leads to the record) and the killed
+            // process had no home, then the settings file's.
+            if (mode.grid_elsewhere && !mode.home) {
+                EXPECT_EQ(os_file_save_recover(grids), OS_OK);
+            }
+            EXPECT_EQ(os_file_save_recover(folder), OS_OK);
+            const bool renewed = read_file(grid) == "new grid";
+            EXPECT_EQ(read_file(grid), renewed ? "new grid" : "old grid");
+            EXPECT_EQ(read_file(ini), renewed ? "new ini" : "old ini");
+            outcomes.insert(renewed);
+            if (mode.grid_elsewhere) {
+                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "zeltramo.ini"}));
+                EXPECT_EQ(names_in(grids), std::set<std::string>{"surfer.grd"});
+            } else {
+                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "surfer.grd", "zeltramo.ini"}));
+            }
+        }
+        EXPECT_TRUE(completed) << mode.name;
+        EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << mode.name;
+    }
+}
+
+// A file of another user in a folder with the sticky bit (a shared folder
+// such as /tmp), writable by everyone: its name may not be taken away, so
+// neither a save nor a replacement of several files may go ahead, and
+// neither makes a file (a kept link to it could not be removed again). The
+// user's own file there saves as usual. Run by the user nobody.
+TEST(OsFile, FileWhoseNameMayNotBeTakenIsRefusedAndNothingMade) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string other = shared + "/other.grd", own = shared + "/own.ini";
+    write_file(other, "another user's grid");
+    write_file(own, "nobody's settings");
+    ASSERT_EQ(chown(other.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(chmod(other.c_str(), 0666), 0);
+    ASSERT_EQ(chown(own.c_str(), NobodyId, NobodyId), 0);
+    const auto before = names_in(shared);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!become_nobody()) _exit(10);
+        std::string temp;
+        std::int32_t h = -1;
+        const int begun = os_file_save_begin(other, temp, h);
+        if (begun != OS_ERROR_ACCESS_DENIED || os_error_reason(begun) != "Operation not permitted" || h != -1)
+            _exit(11);
+        // New files made some other way, given to a replacement of both.
+        const std::string a = shared + "/a.new", b = shared + "/b.new";
+        write_file(a, "new grid");
+        write_file(b, "new settings");
+        const OsSaveTarget saves[] = {{a, other}, {b, own}};
+        std::size_t failed = 9;
+        const int rc = os_file_save_rename_all(saves, failed);
+        if (rc != OS_ERROR_ACCESS_DENIED || failed != 0 || os_error_reason(rc) != "Operation not permitted") _exit(12);
+        if (names_in(shared) != before) _exit(13);
+        // Its own file.
+        if (save_text(own, "nobody's new settings", temp) != OS_OK) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(names_in(shared), before);
+    EXPECT_EQ(read_file(other), "another user's grid");
+    EXPECT_EQ(read_file(own), "nobody's new settings");
+}
+
+// A symbolic link in a folder everyone may write to and whose sticky bit
+// keeps each user's files their own (a shared folder such as /tmp) is
+// followed by a save only when it belongs to the saving user or to the
+// folder's owner, as the system follows such links in its opens. A link
+// another user put there, to a file only root may write, to one not there
+// yet, to a folder on the way or to another link, is refused, naming the
+// link and its owner, by a save, its check and a replacement, and nothing
+// is made or changed anywhere: the link stays. Saved by root (to which
+// permissions are no guard) and by the user nobody.
+TEST(OsFile, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
+    // Only root gives files to other users; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    struct Link {
+        std::string name, to;   // name in the folder, and where it leads
+        uid_t owner;
+    };
+    const uid_t Other = 4242, Root = 0;
+    const struct {
+        const char* name;
+        std::string folder;          // shared, or shared-4242 (owned by that user)
+        std::vector<Link> links;
+        std::string save;            // under the folder
+        bool by_nobody;
+        std::string written;         // the file the save replaces; empty: refused
+        std::string refused_link;    // the link the refusal names, and its owner
+        std::string owner;
+    } cases[] = {
+        {"root, a link of nobody to a file of root's", "shared", {{"surfer.grd", "{dir}private/secret.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a dangling link of nobody", "shared", {{"surfer.grd", "{dir}private/none.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a relative link of nobody", "shared", {{"surfer.grd", "../private/secret.grd", NobodyId}},
+         "surfer.grd", false, "", "surfer.grd", "nobody (user 65534)"},
+        {"root, a link of nobody to a folder on the way", "shared", {{"grids", "{dir}private", NobodyId}},
+         "grids/secret.grd", false, "", "grids", "nobody (user 65534)"},
+        {"root, its own link to a link of nobody", "shared",
+         {{"surfer.grd", "next.grd", Root}, {"next.grd", "{dir}private/secret.grd", NobodyId}}, "surfer.grd", false,
+         "", "next.grd", "nobody (user 65534)"},
+        {"nobody, a link of another user to its own file", "shared", {{"surfer.grd", "{dir}mine/own.grd", Other}},
+         "surfer.grd", true, "", "surfer.grd", "user 4242"},
+        {"root, its own link", "shared", {{"surfer.grd", "{dir}private/secret.grd", Root}}, "surfer.grd", false,
+         "private/secret.grd", "", ""},
+        {"root, a link of the folder's owner", "shared-4242", {{"surfer.grd", "{dir}private/secret.grd", Other}},
+         "surfer.grd", false, "private/secret.grd", "", ""},
+        {"nobody, its own link", "shared", {{"surfer.grd", "{dir}mine/own.grd", NobodyId}}, "surfer.grd", true,
+         "mine/own.grd", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp_dir;
+        ASSERT_EQ(chmod(temp_dir.path().c_str(), 0755), 0);
+        // As the save names it: links on the way (a temporary folder that is one) followed.
+        const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/";
+        // A folder and a file only root may reach, nobody's own, the shared ones.
+        ASSERT_EQ(mkdir((dir + "private").c_str(), 0700), 0);
+        write_file(dir + "private/secret.grd", "root's grid");
+        ASSERT_EQ(chmod((dir + "private/secret.grd").c_str(), 0600), 0);
+        ASSERT_EQ(mkdir((dir + "mine").c_str(), 0755), 0);
+        write_file(dir + "mine/own.grd", "nobody's grid");
+        ASSERT_EQ(chown((dir + "mine").c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(chown((dir + "mine/own.grd").c_str(), NobodyId, NobodyId), 0);
+        for (const char* f : {"shared", "shared-4242"}) {
+            ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
+            ASSERT_EQ(chmod((dir + f).c_str(), 01777), 0);
+        }
+        ASSERT_EQ(chown((dir + "shared-4242").c_str(), Other, Other), 0);
+        const std::string folder = dir + c.folder + "/";
+        for (const Link& l : c.links) {
+            std::string to = l.to;
+            if (to.starts_with("{dir}")) to = dir + to.substr(5);
+            ASSERT_EQ(symlink(to.c_str(), (folder + l.name).c_str()), 0);
+            ASSERT_EQ(lchown((folder + l.name).c_str(), l.owner, l.owner), 0);
+        }
+        const auto before = folder_snapshot(dir, true);
+        const std::string name = folder + c.save, link = folder + c.refused_link;
+        // What the save does, by the step that went otherwise (0: none).
+        const auto attempt = [&]() -> int {
+            std::string temp;
+            if (!c.written.empty()) return save_text(name, "new grid", temp) == OS_OK ? 0 : 1;
+            std::int32_t h = -1;
+            const int begun = os_file_save_begin(name, temp, h);
+            const std::string reason = os_error_reason(begun);
+            if (begun != OS_ERROR_ACCESS_DENIED || h != -1) return 2;
+            if (reason != link + " is a link of " + c.owner +
+                              " in a folder shared by all users (sticky bit); such a link of another user is not "
+                              "followed")
+                return 3;
+            if (os_file_save_check(name) != OS_ERROR_ACCESS_DENIED) return 4;
+            // A new file made some other way, given to a replacement.
+            const std::string made = folder + "a.new";
+            write_file(made, "new grid");
+            const OsSaveTarget saves[] = {{made, name}};
+            std::size_t failed = 9;
+            if (os_file_save_rename_all(saves, failed) != OS_ERROR_ACCESS_DENIED || failed != 0) return 5;
+            return 0;
+        };
+        int step = -1;
+        if (c.by_nobody) {
+            const pid_t child = fork();
+            if (child == 0) _exit(become_nobody() ? attempt() : 10);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            step = WEXITSTATUS(status);
+        } else {
+            step = attempt();
+        }
+        EXPECT_EQ(step, 0);
+        auto expected = before;
+        if (!c.written.empty()) expected[c.written] = "new grid";
+        EXPECT_EQ(folder_snapshot(dir, true), expected);
+    }
+}
+
+namespace {
+
+// A seam of the save that, at its n-th link or rename, swaps the folder out
+// for a link of nobody's to another folder (or for another folder of
+// nobody's), as nobody may do with a folder of its own in a shared folder,
+// and with back, swaps it back at the step after.
+struct FolderSwap {
+    static inline int left = 0;
+    static inline bool to_link = true, back = false;
+    static inline std::string out, to;
+    static void swap() {
+        ASSERT_EQ(::rename(out.c_str(), (out + ".real").c_str()), 0);
+        if (to_link) {
+            ASSERT_EQ(symlink(to.c_str(), out.c_str()), 0);
+            ASSERT_EQ(lchown(out.c_str(), NobodyId, NobodyId), 0);
+        } else {
+            ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+            ASSERT_EQ(chown(out.c_str(), NobodyId, NobodyId), 0);
+        }
+    }
+    static void swap_back() {
+        ASSERT_EQ(to_link ? unlink(out.c_str()) : rmdir(out.c_str()), 0);
+        ASSERT_EQ(::rename((out + ".real").c_str(), out.c_str()), 0);
+    }
+    static void step() {
+        --left;
+        if (left == 0) swap();
+        if (left == -1 && back) swap_back();
+    }
+    static int rename(int from_dir, const char* from, int to_dir, const char* to) {
+        step();
+        return ::renameat(from_dir, from, to_dir, to);
+    }
+    static int link(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+        step();
+        return ::linkat(from_dir, from, to_dir, to, flags);
+    }
+};
+
+}  // namespace
+
+// A save of root's into out, a folder of nobody's in a shared folder (the
+// sticky bit), while nobody swaps out for a link to a folder only root may
+// enter, for a link there and back, or for another folder, between any two
+// steps of the save (each link and rename, through the save's seams): the
+// grid alone, and the grid with a settings file at root's home, replaced
+// together. The save lands in the folder its walk found, or is refused
+// naming out, with nothing of root's left in nobody's folders or at home;
+// root's private folder stays byte for byte as it was, however the swaps
+// are timed.
+TEST(OsFile, SaveIntoAFolderSwappedUnderItLandsOnlyWhereItsWalkLooked) {
+    // Only root gives a folder to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    const SaveSeams seams;
+    const struct {
+        const char* name;
+        bool to_link, back;
+    } swaps[] = {{"to a link", true, false}, {"to a link and back", true, true}, {"to another folder", false, false}};
+    for (const auto& s : swaps)
+        for (const bool together : {false, true}) {
+            std::set<bool> outcomes;
+            bool reached = true;
+            for (int k = 1; reached && k < 40; ++k) {
+                SCOPED_TRACE(std::string(s.name) + (together ? ", with the settings" : ", the grid alone") +
+                             ", at step " + std::to_string(k));
+                os_file_save_reset();
+                TempDir temp_dir;
+                const std::string dir = passable_folder(temp_dir), mine = dir + "private/", shared = dir + "shared/",
+                                  out = shared + "out", home = dir + "home/";
+                ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+                write_file(mine + "surfer.grd", "root's grid");
+                ASSERT_EQ(chmod((mine + "surfer.grd").c_str(), 0600), 0);
+                ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+                ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+                ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+                ASSERT_EQ(chown(out.c_str(), NobodyId, NobodyId), 0);
+                ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+                write_file(home + "zeltramo.ini", "old settings");
+                struct stat real {};
+                ASSERT_EQ(stat(out.c_str(), &real), 0);
+                const auto private_before = folder_snapshot(mine, true, true);
+                os_file_save_home(home);
+                FolderSwap::left = k;
+                FolderSwap::to_link = s.to_link;
+                FolderSwap::back = s.back;
+                FolderSwap::out = out;
+                FolderSwap::to = mine;
+                os_save_rename_hook = FolderSwap::rename;
+                os_save_link_hook = FolderSwap::link;
+                std::string temp;
+                const int rc = together ? save_together({{out + "/surfer.grd", "new grid"}, {home + "zeltramo.ini", "new settings"}})
+                                        : save_text(out + "/surfer.grd", "new grid", temp);
+                os_save_rename_hook = ::renameat;
+                os_save_link_hook = ::linkat;
+                const std::string reason = os_error_reason(rc);
+                reached = FolderSwap::left <= 0;
+                EXPECT_EQ(folder_snapshot(mine, true, true), private_before);
+                // The folder the walk found, wherever it is now.
+                std::string found;
+                for (const std::string& f : {out, out + ".real"})
+                    if (struct stat st {}; lstat(f.c_str(), &st) == 0 && st.st_ino == real.st_ino) found = f + "/";
+                ASSERT_FALSE(found.empty());
+                outcomes.insert(rc == OS_OK);
+                if (rc == OS_OK) {
+                    EXPECT_EQ(names_in(found), std::set<std::string>{"surfer.grd"});
+                    EXPECT_EQ(read_file(found + "surfer.grd"), "new grid");
+                    EXPECT_EQ(read_file(home + "zeltramo.ini"), together ? "new settings" : "old settings");
+                } else {
+                    EXPECT_EQ(rc, OS_ERROR_ACCESS_DENIED);
+                    EXPECT_TRUE(reason.starts_with(out)) << reason;
+                    EXPECT_TRUE(names_in(found).empty());
+                    if (struct stat st {}; lstat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                        EXPECT_TRUE(names_in(out).empty());
+                    }
+                    EXPECT_EQ(read_file(home + "zeltramo.ini"), "old settings");
+                }
+                EXPECT_EQ(names_in(home), std::set<std::string>{"zeltramo.ini"});
+            }
+            EXPECT_FALSE(reached) << s.name;
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << s.name;
+        }
+}
+
+// A writer that may write in place does so where the folder takes no new
+// file and the file itself may be written: a check and a save begun beside
+// are refused, a check in place leaves the file as it was, a save in place
+// replaces its contents; a file not there yet cannot be made either way.
+TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.file("ro");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/t.txt";
+    write_file(file, "old contents, longer than the new");
+    const bool ok = in_folder_without_new_files(folder, [&] {
+        std::string temp;
+        std::int32_t h = -1;
+        if (os_file_save_begin(file, temp, h) != OS_ERROR_ACCESS_DENIED || h != -1) return false;
+        if (os_file_save_check(file) != OS_ERROR_ACCESS_DENIED) return false;
+        if (os_file_save_check(file, OsSaveWhere::InPlaceWhereNeeded) != OS_OK) return false;
+        if (read_file(file) != "old contents, longer than the new") return false;
+        if (os_file_save_begin(folder + "/new.txt", temp, h, OsSaveWhere::InPlaceWhereNeeded) != OS_ERROR_ACCESS_DENIED)
+            return false;
+        if (os_file_save_begin(file, temp, h, OsSaveWhere::InPlaceWhereNeeded) != OS_OK || !temp.empty()) return false;
+        std::int32_t put = 0;
+        os_file_write(h, "new", 3, put);
+        return os_file_save_commit(h, temp, file) == OS_OK && read_file(file) == "new";
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"t.txt"});
+    EXPECT_EQ(read_file(file), "new");
+}
+
+// On a folder that does not tell case apart, and numbers each spelling of a
+// name apart (FAT through FUSE), the spellings of one name are one file,
+// there or not yet there, in folders spelt either way; other names are not.
+TEST(OsFile, SameFileUnderEverySpellingWhereCaseDoesNotCount) {
+    FatFolder fat;
+    if (!fat.installed()) GTEST_SKIP() << "fusefat or mkfs.fat is not installed";
+    ASSERT_TRUE(fat.made()) << "the FAT image was not mounted (fusefat needs /dev/fuse and the right to mount)";
+    write_file(fat.file("demo.fem"), "m");
+    ASSERT_EQ(mkdir(fat.file("sub").c_str(), 0755), 0);
+    write_file(fat.file("sub/run.ini"), "r");
+    struct stat a {}, b {};
+    ASSERT_EQ(stat(fat.file("demo.fem").c_str(), &a), 0);
+    ASSERT_EQ(stat(fat.file("DEMO.FEM").c_str(), &b), 0);
+    const struct {
+        const char* saved;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"DEMO.FEM", "demo.fem", true},       {"Demo.Fem", "./demo.fem", true},
+        {"SUB/RUN.INI", "sub/run.ini", true}, {"sub/../DEMO.fem", "demo.fem", true},
+        {"NEW.GRD", "new.grd", true},         {"Sub/New.Grd", "sub/new.grd", true},
+        {"demo.fem", "demo.fe", false},       {"other.fem", "demo.fem", false},
+        {"sub/demo.fem", "demo.fem", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(os_same_file(fat.file(c.saved), fat.file(c.other)), c.same) << c.saved << " " << c.other;
+}
