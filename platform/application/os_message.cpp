@@ -1118,7 +1118,8 @@ void os_window_reset() {
     WindowSystem& s = window_system();
     s.queue.clear();
     s.timers.clear();
-    s.focus = s.active = s.capture = 0;
+    s.focus = s.active = s.capture = s.requested = 0;
+    s.other_notice = false;
     s.cursor_pos = {};
     s.cursor = 0;
     s.keystate = s.live_keystate = 0;

@@ -1,10 +1,12 @@
 // A small program of the library for the tests that run on a real X
 // server: the root window, an editor window and, with "grid", a grid window,
-// each a window of its own on the screen. It writes every library message it
-// fetches to standard output, one line each ("message TYPE WIN VALUE1
-// VALUE2"), and, when a window is asked to close, that window's slot and
-// the editor's text ("closed WIN text TEXT"); a close of the editor or the
-// root window ends it. The script drives it with real X input.
+// each a window of its own on the screen, opened before the message loop
+// runs; the editor lies over part of the root window. It writes every
+// library message it fetches to standard output, one line each ("message
+// TYPE WIN VALUE1 VALUE2"), and, when a window is asked to close, that
+// window's slot and the editor's text ("closed WIN text TEXT"); a close of
+// the editor or the root window ends it. The script drives it with real X
+// input.
 // Usage: windows_probe editor|grid
 #include <cstdio>
 #include <cstring>
@@ -47,7 +49,7 @@ void probe_main() {
         WGridEdit(8950, 2);
     }
     std::int32_t editor = 0;
-    WindowOpenChild(editor, WinSysMenu | WinMinBox | WinMaxBox | WinStatusBar, 620, 40, 600, 400, 0, {}, 0,
+    WindowOpenChild(editor, WinSysMenu | WinMinBox | WinMaxBox | WinStatusBar, 260, 120, 600, 400, 0, {}, 0,
                     "Probe editor");
     // No save question on closing: the close tells the program at once.
     WEditFile(2, 0, EWF_NOSAVE, 4, 10, -1, "");

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Keys and the activation with several windows of the library open: a small
 # program of the library (windows_probe) shows its root window, an editor
-# window and, in the second session, a grid window, each a window of its own
-# on a real X server (Xvfb) under a window manager (openbox), and is driven
-# with real X input (xdotool). The program writes every library message it
+# window over part of it and, in the second session, a grid window, each a
+# window of its own on a real X server (Xvfb) under a window manager
+# (openbox), all opened before its message loop runs, and is driven with
+# real X input (xdotool). The program writes every library message it
 # takes, and the editor's text when a window is closed.
-#  - The editor clicked and typed into gets every key ("abcdefgh"), the
-#    root window none: the activation stays with the window clicked.
+#  - The editor, opened last, stays above the root window and active once
+#    the program has taken the window manager's notices of both: "abcd"
+#    typed without a click goes into it, and a click where it lies over the
+#    root window is a click in the editor. Typed into after that click, it
+#    has every key ("abcdefgh"), the root window none: the activation stays
+#    with the window clicked.
 #  - With a grid window clicked first, then the editor: the editor gets the
 #    keys and the grid window tells of no cell once the editor has the
 #    keyboard (two windows that took the activation from each other told
@@ -33,7 +38,8 @@ click_in() {
 # The program on a fresh server with openbox; $root, $editor and $grid are
 # its windows. False, with the reason in $why, when they do not come.
 start_probe() {
-  start_server yes || return 1
+  wm=yes
+  start_server "$wm" || return 1
   (cd "$work" && exec "$prog" "$1" >"$log" 2>&1) &
   program=$!
   pids+=($program)
@@ -49,23 +55,42 @@ start_probe() {
   fi
 }
 
-# Types into the editor's text, once it is the active window, and closes it
-# with the window manager's close key; the text the program then read from
-# the editor is in $text. The lines the program wrote before the typing are
-# $before.
+# Where the editor is clicked: in its text, over the root window.
+editor_click=(60 120)
+covers_root() {
+  local X Y WIDTH HEIGHT SCREEN ex ey
+  eval "$(xdotool getwindowgeometry --shell "$editor")"
+  ex=$((X + editor_click[0])) ey=$((Y + editor_click[1]))
+  eval "$(xdotool getwindowgeometry --shell "$root")"
+  [ "$ex" -ge "$X" ] && [ "$ex" -lt $((X + WIDTH)) ] && [ "$ey" -ge "$Y" ] && [ "$ey" -lt $((Y + HEIGHT)) ]
+}
+# Types TEXT into the editor's text after a click in it (editor_click),
+# once it is the active window, and closes it with the window manager's
+# close key; the text the program then read from the editor is in $text.
+# The lines the program wrote before the typing are $before.
+#   type_into_editor TAG TEXT
 type_into_editor() {
-  click_in "$editor" 300 200
+  click_in "$editor" "${editor_click[@]}"
   until_ok active_is "$editor" || { fail "[$1] the click did not activate the editor"; return 1; }
   before=$(wc -l <"$log")
-  xdotool type --delay 20 abcdefgh
+  xdotool type --delay 20 "$2"
   xdotool key alt+F4
   until_ok closed || { fail "[$1] the editor was not closed"; return 1; }
   text=$(sed -n 's/^closed [0-9]* text //p' "$log")
 }
 
-# The editor beside the root window.
+# The editor over part of the root window.
 if start_probe editor; then
-  type_into_editor editor && {
+  until_ok active_is "$editor" || fail "[editor] the editor opened last is not the active window"
+  xdotool type --delay 20 abcd
+  # The program has taken the keys, and the notices that came before them.
+  rm -f "$work/cpu"
+  until_ok idle
+  above "$editor" "$root" || fail "[editor] the root window came above the editor opened after it"
+  active_is "$editor" || fail "[editor] the editor lost the activation"
+  [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-editor.png" 2>/dev/null
+  covers_root || fail "[editor] the editor's click does not lie over the root window"
+  type_into_editor editor efgh && {
     [ "$text" = abcdefgh ] || fail "[editor] the editor got \"$text\" of \"abcdefgh\""
     grep -q '^message 1 0 ' "$log" && fail "[editor] keys reached the root window: $(grep -c '^message 1 0 ' "$log")"
     grep -q "^closed $(sed -n 's/^ready root 0 editor \([0-9]*\).*/\1/p' "$log") " "$log" ||
@@ -80,7 +105,7 @@ stop_started
 if start_probe grid; then
   click_in "$grid" 150 90
   until_ok active_is "$grid" || fail "[grid] the click did not activate the grid window"
-  type_into_editor grid && {
+  type_into_editor grid abcdefgh && {
     [ "$text" = abcdefgh ] || fail "[grid] the editor got \"$text\" of \"abcdefgh\""
     after=$(tail -n +$((before + 1)) "$log" | grep -c '^message 10 ')
     [ "$after" -eq 0 ] || fail "[grid] the grid window told of its cell $after times while the editor had the keyboard"
