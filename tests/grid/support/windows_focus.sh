@@ -12,6 +12,11 @@
 #    root window is a click in the editor. Typed into after that click, it
 #    has every key ("abcdefgh"), the root window none: the activation stays
 #    with the window clicked.
+#  - A dialog shown modally over the root window keeps the activation and
+#    the keyboard when the window manager gives them to the root window (a
+#    click on its title bar, its close box, a double click that maximises
+#    it): they come back to the dialog, Escape ends it, and the root
+#    window's close box closed nothing.
 #  - With a grid window clicked first, then the editor: the editor gets the
 #    keys and the grid window tells of no cell once the editor has the
 #    keyboard (two windows that took the activation from each other told
@@ -79,7 +84,25 @@ type_into_editor() {
   text=$(sed -n 's/^closed [0-9]* text //p' "$log")
 }
 
-# The editor over part of the root window.
+# The window manager changed its active window since the spy's line FROM
+# (the spy writes the active window each time it changes).
+active_changed_since() { [ "$(wc -l <"$work/spy")" -gt "$1" ]; }
+# A click that the window manager answers by activating the root window,
+# while the modal dialog $dlg is up: the activation comes back to the
+# dialog once the window manager has taken the click.
+#   click_root_frame WHAT COMMAND...
+click_root_frame() {
+  local what=$1 from
+  shift
+  from=$(wc -l <"$work/spy")
+  "$@"
+  until_ok active_changed_since "$from" || fail "[modal] the window manager took no $what"
+  until_ok active_is "$dlg" || fail "[modal] after a $what the root window kept the activation"
+}
+root_title_click() { xdotool mousemove $((x + w / 2)) $((y - 8)) click 1; }
+root_close_box() { xdotool mousemove $((x + w - 10)) $((y - 10)) click 1; }
+
+# The editor over part of the root window, then a dialog shown modally.
 if start_probe editor; then
   until_ok active_is "$editor" || fail "[editor] the editor opened last is not the active window"
   xdotool type --delay 20 abcd
@@ -96,6 +119,28 @@ if start_probe editor; then
     grep -q "^closed $(sed -n 's/^ready root 0 editor \([0-9]*\).*/\1/p' "$log") " "$log" ||
       fail "[editor] another window than the editor was closed: $(grep '^closed' "$log")"
   }
+  if until_ok shown 'Goto Cell'; then
+    dlg=$(shown 'Goto Cell')
+    until_ok active_is "$dlg" || fail "[modal] the dialog is not the active window"
+    xprop -root -spy _NET_ACTIVE_WINDOW >"$work/spy" 2>/dev/null &
+    pids+=($!)
+    until_ok test -s "$work/spy"
+    main=$root
+    read -r x y w h < <(geometry)
+    click_root_frame "click on the root window's title bar" root_title_click
+    click_root_frame "click on the root window's close box" root_close_box
+    click_root_frame "double click on the root window's title bar" title_double_click
+    until_ok maximised || fail "[modal] the window manager did not maximise the root window"
+    until_ok active_is "$dlg" || fail "[modal] the maximised root window kept the activation"
+    [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-modal.png" 2>/dev/null
+    xdotool key Escape
+    until_ok grep -q '^modal ended 2$' "$log" || fail "[modal] Escape did not end the dialog"
+    rm -f "$work/cpu"
+    until_ok idle
+    grep -q '^closed 0 ' "$log" && fail "[modal] the root window's close box closed it"
+  else
+    fail "[modal] no dialog came up"
+  fi
 else
   fail "[editor] $why"
 fi
