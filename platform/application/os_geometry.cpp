@@ -264,10 +264,14 @@ void sync_widget(WinRec& r) {
 }
 
 // Raises a window; a top-level window's owned windows come back over it,
-// in their order, since an owner never lies above what it owns.
+// in their order, since an owner never lies above what it owns. A top-level
+// window stays where it is while a notice of the window system about
+// another window than the one the program last activated is handled
+// (set_active_window).
 void raise_window(OsWindow w) {
     WinRec* r = rec(w);
     if (!r || !r->widget) return;
+    if (!r->child() && window_system().other_notice) return;
     r->widget->raise();
     if (r->child()) return;
     std::vector<WinRec*> owned;

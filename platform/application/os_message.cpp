@@ -423,6 +423,22 @@ OsWindow modal_front(OsWindow clicked) {
     return best ? best->h : 0;
 }
 
+// A window that a modal phase disabled takes no activation, click or close
+// from the window manager: what the phase waits for comes to the front
+// with the activation, and the keyboard with it, as the toolkit does for
+// the windows its own modal dialogs block. False when h is not disabled or
+// nothing waits.
+bool hand_to_modal_front(OsWindow h) {
+    const OsWindow front = modal_front(h);
+    if (!front) return false;
+    // The window system activated h: it is asked again even when front is
+    // still the window we count as active.
+    const bool ours = os_get_active_window() == front;
+    os_bring_window_to_top(front);
+    if (ours) ask_to_activate(front);
+    return true;
+}
+
 }  // namespace
 
 // ---- the widget --------------------------------------------------------------
@@ -438,17 +454,12 @@ bool OsWidget::event(QEvent* e) {
     HandlerScope scope;
     switch (e->type()) {
     case QEvent::WindowActivate:
-        if (os_app_interactive() && isWindow() && rec(h_)) set_active_window(h_, false);
+        if (os_app_interactive() && isWindow() && rec(h_) && !hand_to_modal_front(h_)) set_active_window(h_, false);
         break;
     case QEvent::MouseButtonPress:
         // A click on a window that a modal phase disabled brings what the
         // phase waits for to the front, so that it is never lost behind.
-        if (!isEnabled()) {
-            if (const OsWindow front = modal_front(h_)) {
-                os_bring_window_to_top(front);
-                return true;
-            }
-        }
+        if (!isEnabled() && hand_to_modal_front(h_)) return true;
         break;
     case QEvent::ApplicationStateChange:
         break;
@@ -746,7 +757,14 @@ void OsWidget::moveEvent(QMoveEvent*) {
 void OsWidget::closeEvent(QCloseEvent* e) {
     HandlerScope scope;
     e->ignore();
-    if (rec(h_)) os_post_message(h_, OSM_CLOSE, 0, 0);
+    if (!rec(h_)) return;
+    // The window manager offers the close box of a disabled window too; the
+    // window is not asked to close.
+    if (!os_is_window_enabled(h_)) {
+        hand_to_modal_front(h_);
+        return;
+    }
+    os_post_message(h_, OSM_CLOSE, 0, 0);
 }
 
 void OsWidget::changeEvent(QEvent* e) {
@@ -1132,7 +1150,8 @@ void os_window_reset() {
     WindowSystem& s = window_system();
     s.queue.clear();
     s.timers.clear();
-    s.focus = s.active = s.capture = 0;
+    s.focus = s.active = s.capture = s.requested = 0;
+    s.other_notice = false;
     s.cursor_pos = {};
     s.cursor = 0;
     s.keystate = s.live_keystate = 0;

@@ -92,9 +92,18 @@ OsWindow osw::set_active_window(OsWindow w, bool ask_window_system) {
     WindowSystem& s = window_system();
     WinRec* r = rec(w);
     if (!r || r->child()) return 0;
+    if (ask_window_system) s.requested = w;
     const OsWindow old = rec(s.active) ? s.active : 0;
     if (old == w) return old;
     s.active = w;
+    // The window system tells of each window it activated, later: of a
+    // window the program activated before the last one (a child opened
+    // right after the root window), or of one the user picked. Either way
+    // it has stacked the windows itself; what the window does on being
+    // activated (its caption, the keyboard for its client window) must not
+    // raise it above the window the program activated last.
+    const bool keep = s.other_notice;
+    if (!ask_window_system && w != s.requested) s.other_notice = true;
     if (old) {
         os_send_message(old, OSM_NCACTIVATE, 0, 0);
         os_send_message(old, OSM_ACTIVATE, OS_WA_INACTIVE, w);
@@ -102,10 +111,15 @@ OsWindow osw::set_active_window(OsWindow w, bool ask_window_system) {
     if (rec(w)) {
         os_send_message(w, OSM_NCACTIVATE, 1, 0);
         os_send_message(w, OSM_ACTIVATE, OS_WA_ACTIVE, old);
-        if (WinRec* r2 = rec(w); ask_window_system && r2 && r2->widget && r2->widget->isVisible() && os_app_interactive())
-            r2->widget->activateWindow();
+        if (ask_window_system) ask_to_activate(w);
     }
+    s.other_notice = keep;
     return old;
+}
+
+void osw::ask_to_activate(OsWindow w) {
+    WinRec* r = rec(w);
+    if (r && !r->child() && r->widget && r->widget->isVisible() && os_app_interactive()) r->widget->activateWindow();
 }
 
 OsWindow os_get_focus() { return rec(window_system().focus) ? window_system().focus : 0; }

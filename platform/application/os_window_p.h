@@ -129,6 +129,11 @@ struct WindowSystem {
     std::deque<OsMsg> queue;
     std::vector<Timer> timers;
     OsWindow focus = 0, active = 0, capture = 0;
+    // The window the program last asked the window system to activate.
+    OsWindow requested = 0;
+    // While a notice of the window system about another window than that
+    // one is handled, no top-level window is raised.
+    bool other_notice = false;
     bool app_active = true;
     OsPoint cursor_pos;
     std::int32_t cursor = 0;
@@ -248,8 +253,12 @@ OsWindow top_level_of(OsWindow h);
 // false: the window system has activated w already and tells us so; asking
 // it again would answer a notice that may be stale by now with a request
 // of our own, and two such echoes keep two windows taking the activation
-// from each other without end.
+// from each other without end. Such a notice about another window than the
+// one the program last asked for raises no top-level window.
 OsWindow set_active_window(OsWindow w, bool ask_window_system);
+// Asks the window system to activate a shown top-level window, whatever we
+// count as active.
+void ask_to_activate(OsWindow w);
 
 // The widget a toolkit dialog (message box, file, colour, page set-up
 // dialog) belongs to, so that the window manager keeps it above: our

@@ -27,6 +27,8 @@ struct DialogData : ControlData {
     OsDlgProc proc = nullptr;
     OsPoint base{6, 13};
     bool modal = false;
+    // The top-level window a modal dialog box disabled while it runs.
+    OsWindow disabled_owner = 0;
     bool ended = false;
     std::intptr_t result = 0;
     std::int32_t defid = -1;      // set by DM_SETDEFID; -1: the default push button decides
@@ -48,6 +50,13 @@ std::int32_t next_snapshot = 1;
 std::int32_t mul_div(std::int32_t v, std::int32_t num, std::int32_t den) {
     const double q = static_cast<double>(v) * num / den;
     return static_cast<std::int32_t>(q < 0 ? -std::floor(-q + 0.5) : std::floor(q + 0.5));
+}
+
+// Gives the owner a modal dialog box disabled its input back, once.
+void enable_owner(DialogData& d) {
+    const OsWindow top = d.disabled_owner;
+    d.disabled_owner = 0;
+    if (rec(top)) os_enable_window(top, true);
 }
 
 bool is_dialog(OsWindow w) {
@@ -468,8 +477,19 @@ OsWindow os_create_dialog_indirect(const OsDialogTemplate& t, OsWindow parent, O
 std::intptr_t os_dialog_box(OsResName id, OsWindow owner, OsDlgProc proc, std::intptr_t param) {
     OsDialogTemplate t;
     if (!os_resource_dialog(id, t)) return -1;
+    // The owner's top-level window takes no input while the box is up, as
+    // every other window of the program (the caller disables those). It is
+    // disabled before the box is made: the box's initialisation sees the
+    // program as it is while the box is up.
+    const OsWindow top = top_level_of(owner);
+    const bool disable_top = rec(top) && os_is_window_enabled(top);
+    if (disable_top) os_enable_window(top, false);
     const OsWindow dlg = create_from_template(t, owner, proc, param, true);
-    if (!dlg) return -1;
+    if (!dlg) {
+        if (disable_top) os_enable_window(top, true);
+        return -1;
+    }
+    if (disable_top) control_data<DialogData>(dlg)->disabled_owner = top;
     if (!control_data<DialogData>(dlg)->ended) {
         os_show_window(dlg, OS_SW_SHOWNORMAL);
         os_set_active_window(dlg);
@@ -507,7 +527,12 @@ std::intptr_t os_dialog_box(OsResName id, OsWindow owner, OsDlgProc proc, std::i
             os_dispatch_message(m);
         }
     }
-    if (rec(dlg)) os_destroy_window(dlg);
+    if (rec(dlg)) {
+        enable_owner(*control_data<DialogData>(dlg));
+        os_destroy_window(dlg);
+    } else if (disable_top && rec(top)) {
+        os_enable_window(top, true);
+    }
     if (rec(owner)) os_set_active_window(owner);
     return result;
 }
@@ -518,6 +543,9 @@ bool os_end_dialog(OsWindow dialog, std::intptr_t result) {
     if (!d) return false;
     d->ended = true;
     d->result = result;
+    // The owner takes input again before the box goes, so that the window
+    // system can give it the activation.
+    enable_owner(*d);
     if (d->modal) os_show_window(dialog, OS_SW_HIDE);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/application/os_menu.h"
 #include "platform/drawing/os_dc.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/testinput/os_user.h"
 
 namespace {
 
@@ -278,6 +279,43 @@ TEST_F(ModalTest, ACopyTakesTheTrackbarAndComboBoxOverWithoutTicks) {
     EXPECT_EQ(max, 20);
     EXPECT_EQ(sel, 1);
     EXPECT_EQ(dialog_state.exit_button, 2);
+}
+
+// While a dialog waits, every other window is disabled, the one that owns a
+// modal dialog too. The window manager still activates a disabled window
+// and offers its close box (a click on its title bar or close box): the
+// activation, and the keyboard with it, comes back to the dialog, and the
+// window is not asked to close.
+TEST_F(ModalTest, ADisabledWindowSendsTheWindowManagersActivationBack) {
+    const OsHandle root = wtab.wWindow[0];
+    WDialogLoad(702);
+    bool owner_enabled = true;
+    script({[&](OsWindow) {
+        owner_enabled = os_is_window_enabled(root);
+        press(OS_VK_ESCAPE);
+    }});
+    WDialogShow(-1, -1, 0, DialogModal);
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_TRUE(os_is_window_enabled(root));
+
+    struct Person {
+        Person() { os_user_begin(); }
+        ~Person() { os_user_end(); }
+    } person;
+    WDialogLoad(705);
+    WDialogShow(-1, -1, 7501, DialogSemiModeless);
+    const OsHandle semi = dlg();
+    ASSERT_FALSE(os_is_window_enabled(root));
+    settle();
+    for (void (*act)(OsWindow) : {&os_user_activate, &os_user_close}) {
+        act(root);
+        for (const std::string& m : messages()) EXPECT_NE(m.substr(0, 2), "9:");
+        EXPECT_EQ(os_get_active_window(), semi);
+    }
+    os_user_type("ab");
+    settle();
+    EXPECT_EQ(text(item(7501)), "ab");
+    EXPECT_TRUE(os_is_window_visible(root));
 }
 
 TEST_F(ModalTest, NobodyToAnswerCancels) {

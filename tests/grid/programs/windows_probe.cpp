@@ -1,10 +1,15 @@
 // A small program of the library for the tests that run on a real X
 // server: the root window, an editor window and, with "grid", a grid window,
-// each a window of its own on the screen. It writes every library message it
-// fetches to standard output, one line each ("message TYPE WIN VALUE1
-// VALUE2"), and, when a window is asked to close, that window's slot and
-// the editor's text ("closed WIN text TEXT"); a close of the editor or the
-// root window ends it. The script drives it with real X input.
+// each a window of its own on the screen, opened before the message loop
+// runs; the editor lies over part of the root window. It writes every
+// library message it fetches to standard output, one line each ("message
+// TYPE WIN VALUE1 VALUE2"), and, when a window is asked to close, that
+// window's slot and the editor's text ("closed WIN text TEXT"). A close of
+// the root window ends it, and so does a close of the editor with "grid".
+// Without "grid" the editor's close closes it and shows a dialog modally
+// over the root window ("modal shown", then "modal ended EXIT" with the
+// exit button), and the loop goes on. The script drives it with real X
+// input.
 // Usage: windows_probe editor|grid
 #include <cstdio>
 #include <cstring>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/editor.h"
 #include "lib/grid/grid_window.h"
 #include "lib/window/childwin.h"
@@ -36,6 +42,15 @@ std::string editor_text(std::int32_t slot) {
     return buf.data();
 }
 
+// The grid window's "Goto Cell" dialog, shown modally by the root window.
+void show_modal() {
+    WDialogLoad(GridGotoCellDialog);
+    std::printf("modal shown\n");
+    WDialogShow(-1, -1, 0, DialogModal);
+    std::printf("modal ended %d\n", winfodialog(1));
+    WDialogUnload();
+}
+
 void probe_main() {
     winitialise(" ");
     WindowOpen(WinSysMenu | WinMinBox | WinMaxBox | WinStatusBar, 20, 20, 500, 300, 0, {}, 0, "Probe root");
@@ -47,7 +62,7 @@ void probe_main() {
         WGridEdit(8950, 2);
     }
     std::int32_t editor = 0;
-    WindowOpenChild(editor, WinSysMenu | WinMinBox | WinMaxBox | WinStatusBar, 620, 40, 600, 400, 0, {}, 0,
+    WindowOpenChild(editor, WinSysMenu | WinMinBox | WinMaxBox | WinStatusBar, 260, 120, 600, 400, 0, {}, 0,
                     "Probe editor");
     // No save question on closing: the close tells the program at once.
     WEditFile(2, 0, EWF_NOSAVE, 4, 10, -1, "");
@@ -60,8 +75,13 @@ void probe_main() {
         wmessage(type, m);
         std::printf("message %d %d %d %d\n", type, m.WIN, m.VALUE1, m.VALUE2);
         if (type == MsgClose) {
-            std::printf("closed %d text %s\n", m.WIN, editor_text(editor).c_str());
-            if (m.WIN == editor || m.WIN == 0) break;
+            std::printf("closed %d text %s\n", m.WIN, editor ? editor_text(editor).c_str() : "");
+            if (m.WIN == 0 || (m.WIN == editor && with_grid)) break;
+            if (editor && m.WIN == editor) {
+                WindowCloseChild(editor);
+                editor = 0;
+                show_modal();
+            }
         }
     }
 }

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Keys and the activation with several windows of the library open: a small
 # program of the library (windows_probe) shows its root window, an editor
-# window and, in the second session, a grid window, each a window of its own
-# on a real X server (Xvfb) under a window manager (openbox), and is driven
-# with real X input (xdotool). The program writes every library message it
+# window over part of it and, in the second session, a grid window, each a
+# window of its own on a real X server (Xvfb) under a window manager
+# (openbox), all opened before its message loop runs, and is driven with
+# real X input (xdotool). The program writes every library message it
 # takes, and the editor's text when a window is closed.
-#  - The editor clicked and typed into gets every key ("abcdefgh"), the
-#    root window none: the activation stays with the window clicked.
+#  - The editor, opened last, stays above the root window and active once
+#    the program has taken the window manager's notices of both: "abcd"
+#    typed without a click goes into it, and a click where it lies over the
+#    root window is a click in the editor. Typed into after that click, it
+#    has every key ("abcdefgh"), the root window none: the activation stays
+#    with the window clicked.
+#  - A dialog shown modally over the root window keeps the activation and
+#    the keyboard when the window manager gives them to the root window (a
+#    click on its title bar, its close box, a double click that maximises
+#    it): they come back to the dialog, Escape ends it, and the root
+#    window's close box closed nothing.
 #  - With a grid window clicked first, then the editor: the editor gets the
 #    keys and the grid window tells of no cell once the editor has the
 #    keyboard (two windows that took the activation from each other told
@@ -33,7 +43,8 @@ click_in() {
 # The program on a fresh server with openbox; $root, $editor and $grid are
 # its windows. False, with the reason in $why, when they do not come.
 start_probe() {
-  start_server yes || return 1
+  wm=yes
+  start_server "$wm" || return 1
   (cd "$work" && exec "$prog" "$1" >"$log" 2>&1) &
   program=$!
   pids+=($program)
@@ -49,28 +60,87 @@ start_probe() {
   fi
 }
 
-# Types into the editor's text, once it is the active window, and closes it
-# with the window manager's close key; the text the program then read from
-# the editor is in $text. The lines the program wrote before the typing are
-# $before.
+# Where the editor is clicked: in its text, over the root window.
+editor_click=(60 120)
+covers_root() {
+  local X Y WIDTH HEIGHT SCREEN ex ey
+  eval "$(xdotool getwindowgeometry --shell "$editor")"
+  ex=$((X + editor_click[0])) ey=$((Y + editor_click[1]))
+  eval "$(xdotool getwindowgeometry --shell "$root")"
+  [ "$ex" -ge "$X" ] && [ "$ex" -lt $((X + WIDTH)) ] && [ "$ey" -ge "$Y" ] && [ "$ey" -lt $((Y + HEIGHT)) ]
+}
+# Types TEXT into the editor's text after a click in it (editor_click),
+# once it is the active window, and closes it with the window manager's
+# close key; the text the program then read from the editor is in $text.
+# The lines the program wrote before the typing are $before.
+#   type_into_editor TAG TEXT
 type_into_editor() {
-  click_in "$editor" 300 200
+  click_in "$editor" "${editor_click[@]}"
   until_ok active_is "$editor" || { fail "[$1] the click did not activate the editor"; return 1; }
   before=$(wc -l <"$log")
-  xdotool type --delay 20 abcdefgh
+  xdotool type --delay 20 "$2"
   xdotool key alt+F4
   until_ok closed || { fail "[$1] the editor was not closed"; return 1; }
   text=$(sed -n 's/^closed [0-9]* text //p' "$log")
 }
 
-# The editor beside the root window.
+# The window manager changed its active window since the spy's line FROM
+# (the spy writes the active window each time it changes).
+active_changed_since() { [ "$(wc -l <"$work/spy")" -gt "$1" ]; }
+# A click that the window manager answers by activating the root window,
+# while the modal dialog $dlg is up: the activation comes back to the
+# dialog once the window manager has taken the click.
+#   click_root_frame WHAT COMMAND...
+click_root_frame() {
+  local what=$1 from
+  shift
+  from=$(wc -l <"$work/spy")
+  "$@"
+  until_ok active_changed_since "$from" || fail "[modal] the window manager took no $what"
+  until_ok active_is "$dlg" || fail "[modal] after a $what the root window kept the activation"
+}
+root_title_click() { xdotool mousemove $((x + w / 2)) $((y - 8)) click 1; }
+root_close_box() { xdotool mousemove $((x + w - 10)) $((y - 10)) click 1; }
+
+# The editor over part of the root window, then a dialog shown modally.
 if start_probe editor; then
-  type_into_editor editor && {
+  until_ok active_is "$editor" || fail "[editor] the editor opened last is not the active window"
+  xdotool type --delay 20 abcd
+  # The program has taken the keys, and the notices that came before them.
+  rm -f "$work/cpu"
+  until_ok idle
+  above "$editor" "$root" || fail "[editor] the root window came above the editor opened after it"
+  active_is "$editor" || fail "[editor] the editor lost the activation"
+  [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-editor.png" 2>/dev/null
+  covers_root || fail "[editor] the editor's click does not lie over the root window"
+  type_into_editor editor efgh && {
     [ "$text" = abcdefgh ] || fail "[editor] the editor got \"$text\" of \"abcdefgh\""
     grep -q '^message 1 0 ' "$log" && fail "[editor] keys reached the root window: $(grep -c '^message 1 0 ' "$log")"
     grep -q "^closed $(sed -n 's/^ready root 0 editor \([0-9]*\).*/\1/p' "$log") " "$log" ||
       fail "[editor] another window than the editor was closed: $(grep '^closed' "$log")"
   }
+  if until_ok shown 'Goto Cell'; then
+    dlg=$(shown 'Goto Cell')
+    until_ok active_is "$dlg" || fail "[modal] the dialog is not the active window"
+    xprop -root -spy _NET_ACTIVE_WINDOW >"$work/spy" 2>/dev/null &
+    pids+=($!)
+    until_ok test -s "$work/spy"
+    main=$root
+    read -r x y w h < <(geometry)
+    click_root_frame "click on the root window's title bar" root_title_click
+    click_root_frame "click on the root window's close box" root_close_box
+    click_root_frame "double click on the root window's title bar" title_double_click
+    until_ok maximised || fail "[modal] the window manager did not maximise the root window"
+    until_ok active_is "$dlg" || fail "[modal] the maximised root window kept the activation"
+    [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-modal.png" 2>/dev/null
+    xdotool key Escape
+    until_ok grep -q '^modal ended 2$' "$log" || fail "[modal] Escape did not end the dialog"
+    rm -f "$work/cpu"
+    until_ok idle
+    grep -q '^closed 0 ' "$log" && fail "[modal] the root window's close box closed it"
+  else
+    fail "[modal] no dialog came up"
+  fi
 else
   fail "[editor] $why"
 fi
@@ -80,7 +150,7 @@ stop_started
 if start_probe grid; then
   click_in "$grid" 150 90
   until_ok active_is "$grid" || fail "[grid] the click did not activate the grid window"
-  type_into_editor grid && {
+  type_into_editor grid abcdefgh && {
     [ "$text" = abcdefgh ] || fail "[grid] the editor got \"$text\" of \"abcdefgh\""
     after=$(tail -n +$((before + 1)) "$log" | grep -c '^message 10 ')
     [ "$after" -eq 0 ] || fail "[grid] the grid window told of its cell $after times while the editor had the keyboard"
