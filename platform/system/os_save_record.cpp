@@ -83,10 +83,11 @@ int write_new_file(const Folder& f, const std::string& name, const std::string& 
     const std::string part = save_file_name("replacement");
     const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return last_error(f.file(part));
-    // The user's alone, whatever the umask lets through: a later process
-    // trusts no record or note that others may write.
-    int err = ::fchmod(fd, 0600) != 0 ? errno : 0;
-    if (err == 0) err = write_all(fd, text.data(), text.size());
+    // The user's alone whatever the umask, which only takes bits away from
+    // those asked for (as a folder's default ACL does): a later process
+    // trusts no record or note that others may write. No change of bits
+    // after, which a file system that keeps none (FAT) refuses.
+    int err = write_all(fd, text.data(), text.size());
     if (::close(fd) != 0 && err == 0) err = errno;
     int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
     if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));

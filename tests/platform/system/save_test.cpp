@@ -665,6 +665,27 @@ TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(read_file(file), "new");
 }
 
+// On a folder whose files all have the same bits, which refuses to change
+// them (FAT through FUSE), a save and a replacement of several files go on
+// as anywhere, whatever the umask: the new files are in place and no other
+// file is left.
+TEST(OsFile, SavesWhereTheBitsOfFilesCannotBeChanged) {
+    FatFolder fat;
+    if (!fat.installed()) GTEST_SKIP() << "fusefat or mkfs.fat is not installed";
+    ASSERT_TRUE(fat.made()) << "the FAT image was not mounted (fusefat needs /dev/fuse and the right to mount)";
+    const SaveSeams seams;
+    const UmaskGuard group_may_write(002);
+    write_file(fat.file("surfer.grd"), "old grid");
+    write_file(fat.file("zeltramo.ini"), "old ini");
+    std::string temp;
+    ASSERT_EQ(save_text(fat.file("run.ini"), "new run", temp), OS_OK);
+    ASSERT_EQ(save_together({{fat.file("surfer.grd"), "new grid"}, {fat.file("zeltramo.ini"), "new ini"}}), OS_OK);
+    EXPECT_EQ(read_file(fat.file("run.ini")), "new run");
+    EXPECT_EQ(read_file(fat.file("surfer.grd")), "new grid");
+    EXPECT_EQ(read_file(fat.file("zeltramo.ini")), "new ini");
+    EXPECT_EQ(names_in(fat.path()), (std::set<std::string>{"run.ini", "surfer.grd", "zeltramo.ini"}));
+}
+
 // On a folder that does not tell case apart, and numbers each spelling of a
 // name apart (FAT through FUSE), the spellings of one name are one file,
 // there or not yet there, in folders spelt either way; other names are not.
