@@ -211,6 +211,21 @@ int rename_in(const Folder& from, const std::string& a, const Folder& to, const 
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
 }
 
+void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
+    struct stat st {};
+    if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !id.is(st)) return;
+    // Set-ID bits as writing left them (it clears them for a user, as
+    // before): the file had them all along.
+    const mode_t want = (st.st_mode & 07000) | (mode & 0777);
+    if ((st.st_mode & 07777) == want) return;
+    // Opened without following a link and without waiting, and changed only
+    // when it is still that file.
+    const int fd = open_at(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    const Fd held(fd);
+    if (::fstat(fd, &st) == 0 && id.is(st)) (void)::fchmod(fd, want);
+}
+
 // A directory with the sticky bit (a shared folder such as /tmp) lets only
 // the owner of the file or of the directory take a name away. Checked
 // before anything is made, so that a save that cannot go ahead leaves

@@ -38,9 +38,6 @@ int open_to_read(int dir, const char* name, int flags) { return ::openat(dir, na
 // ---- what is said ----
 
 namespace {
-// The permission bits that let users other than the owner write a file.
-constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
-
 // What a save says of files it leaves alone, or of a wait: each text once a
 // process.
 std::mutex g_notice_mutex;
@@ -84,14 +81,21 @@ namespace {
 // link in a folder of the user's under a record's name. A record or a note
 // (One name) also has no other name: a second link another user made to
 // some file of this user's is not taken for one.
-bool own_file(const struct stat& st, Names names) {
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & OthersWrite)) return false;
+//
+// The one file others may write that is taken is the very file (that) a
+// record of the user's own names as its new or old file: a record, which
+// only the user may write, names by its identity each such file its save
+// made or kept. Another user who links that file under its name had to be
+// able to write it, and so could change it anyway; any other file of the
+// user's put there is not it.
+bool own_file(const struct stat& st, Names names, const FileId& that) {
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ((st.st_mode & OthersWrite) && !that.is(st))) return false;
     return names == Names::Any || st.st_nlink == 1;
 }
 
 // The file at path (st) judged: this user's own, or said and left.
-Look judged(const std::string& path, const struct stat& st, Names names) {
-    if (own_file(st, names)) return Look::Own;
+Look judged(const std::string& path, const struct stat& st, Names names, const FileId& that = {}) {
+    if (own_file(st, names, that)) return Look::Own;
     notice_left(path, st);
     return Look::Left;
 }
@@ -100,16 +104,20 @@ Look judged(const std::string& path, const struct stat& st, Names names) {
 // looked at (not said).
 enum class Seen { Missing, Own, Left, Failed };
 
-Seen seen_at(const Folder& f, const std::string& name, Names names, struct stat& st) {
+Seen seen_at(const Folder& f, const std::string& name, Names names, struct stat& st, const FileId& that = {}) {
     if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Seen::Missing : Seen::Failed;
-    return judged(f.file(name), st, names) == Look::Own ? Seen::Own : Seen::Left;
+    return judged(f.file(name), st, names, that) == Look::Own ? Seen::Own : Seen::Left;
 }
 }  // namespace
 
-Look look_at(const Folder& f, const std::string& name, Names names) {
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that) {
     struct stat st {};
-    switch (seen_at(f, name, names, st)) {
+    return look_at(f, name, names, that, st);
+}
+
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that, struct stat& st) {
+    switch (seen_at(f, name, names, st, that)) {
         case Seen::Own: return Look::Own;
         case Seen::Left: return Look::Left;
         case Seen::Missing:
@@ -234,6 +242,11 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
     for (const SaveRecordText::File& f : t.files) {
         Member m;
         m.existed = f.existed;
+        m.temp_id = f.temp_id;
+        if (!f.kept.empty()) {
+            m.old_id = f.old_id;
+            m.old_mode = f.old_mode;
+        }
         std::string temp_folder, folder, kept_folder;
         if (!split_path(f.temp, r.at->path, temp_folder, m.temp) || !split_path(f.target, r.at->path, folder, m.target) ||
             (!f.kept.empty() && !split_path(f.kept, r.at->path, kept_folder, m.kept)))
@@ -300,8 +313,10 @@ struct Entry {
     std::string_view tail;
 };
 
-// The files of gone processes' saves in folder f that are this user's own
-// regular files; every other file so named is said once and left.
+// The files of gone processes' saves in folder f: records and notes that
+// are this user's own regular files (every other file so named is said
+// once and left), and their new and kept files, which are judged once the
+// records that may name them as their own are carried out.
 std::vector<Entry> gone_files(const Folder& f) {
     std::vector<Entry> found;
     const int fd = open_at(f.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -317,7 +332,7 @@ std::vector<Entry> gone_files(const Folder& f) {
         if (save_file_owner(e->d_name, pid, tail) && process_gone(pid)) found.push_back({e->d_name, pid, tail});
     }
     ::closedir(d);
-    std::erase_if(found, [&f](const Entry& e) { return look_at(f, e.name, Names::Any) != Look::Own; });
+    std::erase_if(found, [&f](const Entry& e) { return e.tail != TailFile && look_at(f, e.name, Names::Any) != Look::Own; });
     return found;
 }
 
@@ -389,8 +404,17 @@ int tidy_folder(const FolderRef& f) {
         if (done) remove_in(*f, e.name);
     }
     for (const Entry& e : found) {
-        if (e.tail != TailFile || unfinished.count(e.pid)) continue;
-        if (look_at(*f, e.name, Names::Any) == Look::Own) remove_in(*f, e.name);
+        if (e.tail != TailFile) continue;
+        if (!unfinished.count(e.pid)) {
+            if (look_at(*f, e.name, Names::Any) == Look::Own) remove_in(*f, e.name);
+            continue;
+        }
+        // A file of the user's stays for its record, which is to be carried
+        // out yet; anything else is said.
+        struct stat st {};
+        if (::fstatat(f->fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(S_ISREG(st.st_mode) && st.st_uid == ::geteuid()))
+            notice_left(f->file(e.name), st);
     }
     std::lock_guard lock(g_tidied_mutex);
     g_tidied[key] = result;
