@@ -90,10 +90,10 @@ int may_follow(const Fd& dir, const std::string& link, const struct stat& st) {
     struct stat d {};
     if (::fstat(dir.get(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
     if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
-    return os_error_noted(OS_ERROR_ACCESS_DENIED,
-                          os_shown_name(link) + " is a link of " + user_named(st.st_uid) +
-                              " in a folder shared by all users (sticky bit); such a link of another user is "
-                              "not followed");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(link) + " is a link of " + user_named(st.st_uid) +
+                                   " in a folder shared by all users (sticky bit); such a link of another user is "
+                                   "not followed");
 }
 
 // Whether the process may override the sticky bit of a directory

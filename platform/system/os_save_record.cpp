@@ -79,8 +79,8 @@ bool holds(const Record& r, const Folder& f, const std::string& name, const File
 // Why a record cannot be carried out: the file it would move is not the
 // user's own.
 int not_carried_out(const Folder& f, const std::string& name) {
-    return os_error_noted(OS_ERROR_ACCESS_DENIED,
-                          os_shown_name(f.file(name)) + " is not a file of this user's alone; it is left as it is");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(f.file(name)) + " is not a file of this user's alone; it is left as it is");
 }
 }  // namespace
 
@@ -235,10 +235,10 @@ int keep_old(const Member& m) {
 
 // The refusal of a save whose folder is no longer the one its walk found.
 int folder_changed(const std::string& folder, std::string_view name) {
-    return os_error_noted(OS_ERROR_ACCESS_DENIED, os_shown_name(folder) + " is no longer the folder the save of " +
-                                                      os_shown_text_name(name) +
-                                                      " began in: it was moved or replaced while the file was "
-                                                      "written; nothing is saved there");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED, os_shown_name_utf8(folder) + " is no longer the folder the save of " +
+                                                           os_shown_name_utf8(to_os(name)) +
+                                                           " began in: it was moved or replaced while the file was "
+                                                           "written; nothing is saved there");
 }
 
 // os_file_save_rename_all, its record r.

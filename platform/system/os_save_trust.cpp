@@ -62,12 +62,11 @@ void notice(const std::string& text) {
         if (!g_noticed.insert(text).second) return;
     }
     if (os_save_notice) return os_save_notice(text);
-    const std::string shown = to_os(text);
-    std::fprintf(stderr, "%s\n", shown.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void notice_left(const std::string& path, const struct stat& st) {
-    notice(os_shown_name(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
+    notice(os_shown_name_utf8(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
 }
 
 // ---- the look at a name ----
@@ -186,10 +185,10 @@ public:
             Walked w;
             const int e = walk_folder(path, w);
             it = done_.emplace(path, Way{e == OS_OK ? w.at : nullptr, e, e != OS_OK && w.refused_link,
-                                         e != OS_OK ? os_error_reason(e) : std::string()}).first;
+                                         e != OS_OK ? os_error_reason_utf8(e) : std::string()}).first;
         }
         err = it->second.err;
-        if (err != OS_OK) os_error_noted(err, it->second.reason);
+        if (err != OS_OK) os_error_noted_utf8(err, it->second.reason);
         refused_ = it->second.refused;
         return it->second.at;
     }
@@ -210,7 +209,7 @@ private:
 };
 
 int damaged(const std::string& path, const std::string& why = {}) {
-    return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + os_shown_name(path) + (why.empty() ? "" : ": " + why));
+    return os_error_noted_utf8(OS_ERROR_GEN_FAILURE, "a damaged record " + os_shown_name_utf8(path) + (why.empty() ? "" : ": " + why));
 }
 
 // The record r (its folder and stem set) of the gone process pid, from its
@@ -225,7 +224,7 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
     for (const std::string& n : t.notes) {
         std::string folder, name;
         if (!split_path(n, "", folder, name) || folder.empty() || !save_file_of(name, pid, TailNote))
-            return damaged(path, "it names " + os_shown_name(n) + " as a note of its own");
+            return damaged(path, "it names " + os_shown_name_utf8(n) + " as a note of its own");
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at) continue;   // not there to remove, and no target's folder
@@ -254,16 +253,16 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
         // Only files of that process's saves are renamed or removed by
         // name, each beside its target.
         if (!save_file_of(m.temp, pid, TailFile) || (!m.kept.empty() && !save_file_of(m.kept, pid, TailFile)))
-            return damaged(path, "it names " + os_shown_name(f.temp) + " as a file of its own");
+            return damaged(path, "it names " + os_shown_name_utf8(f.temp) + " as a file of its own");
         if (temp_folder != folder || (!m.kept.empty() && kept_folder != folder))
-            return damaged(path, "its new file " + os_shown_name(f.temp) + " does not lie beside its target " + os_shown_name(f.target));
+            return damaged(path, "its new file " + os_shown_name_utf8(f.temp) + " does not lie beside its target " + os_shown_name_utf8(f.target));
         int err = OS_OK;
         m.at = folder == r.at->path ? r.at : walks.folder(folder, err);
         // A folder no longer there holds nothing to put right.
         if (!m.at && Walks::missing(err)) continue;
         if (!m.at) return err;
         if (std::none_of(bounds.begin(), bounds.end(), [&](const FolderRef& b) { return b->same(*m.at); }))
-            return damaged(path, "it names " + os_shown_name(f.target) + " in a folder without a note of its replacement");
+            return damaged(path, "it names " + os_shown_name_utf8(f.target) + " in a folder without a note of its replacement");
         m.temp_at = m.at;
         r.members.push_back(std::move(m));
     }
@@ -390,7 +389,7 @@ int tidy_folder(const FolderRef& f) {
             if (!at && walks.refused_link()) {
                 // The record's folder is now reached through another user's
                 // link: the note stays for a run that finds it again.
-                notice(os_shown_name(f->file(e.name)) + " names a record in " + os_shown_name(folder) + ": " + os_error_reason(err));
+                notice(os_shown_name_utf8(f->file(e.name)) + " names a record in " + os_shown_name_utf8(folder) + ": " + os_error_reason_utf8(err));
                 continue;
             }
             if (!at && !Walks::missing(err)) {
@@ -441,14 +440,14 @@ int follow_homes_notes(const FolderRef& home) {
             !stem.empty())
             continue;
         if (++followed > FoldersNoted) {
-            notice(os_shown_name(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
+            notice(os_shown_name_utf8(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
                    " folders of interrupted saves; the others are left for a later run");
             break;
         }
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at && walks.refused_link()) {
-            notice(os_shown_name(home->file(e.name)) + " names the folder " + os_shown_name(folder) + ": " + os_error_reason(err));
+            notice(os_shown_name_utf8(home->file(e.name)) + " names the folder " + os_shown_name_utf8(folder) + ": " + os_error_reason_utf8(err));
             continue;
         }
         if (at) err = tidy_folder(at);

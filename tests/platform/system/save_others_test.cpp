@@ -153,8 +153,9 @@ TEST(OsFile, RecoveryLeavesWhatIsNotTheUsersOwnAndSaysSo) {
 // Names another user (nobody) chose for files named like a save's own, to
 // drive the terminal or to forge a line of the program's own: each notice
 // shows its name on one line, with nothing a terminal acts on, so that a
-// shell's $'...' of it finds the file; letters the program's text holds
-// stay as they are.
+// shell's $'...' of it finds the file; valid letters stay as they are, also
+// those the program's text lacks (Cyrillic, CJK): a notice is in the
+// system's characters.
 TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
     // Only root gives a file to another user; the suite runs as root (./test.sh).
     ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
@@ -170,13 +171,12 @@ TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
         const std::string tail = mark + "." + std::to_string(k++) + ".tmp";
         write_file(dir + "." + n.bytes + tail, "nobody's");
         ASSERT_EQ(chown((dir + "." + n.bytes + tail).c_str(), NobodyId, NobodyId), 0) << n.what;
-        expected.insert(os_cp1252_to_utf8(os_shown_name(dir)) + "." + n.shown + tail +
+        expected.insert(os_shown_name_utf8(dir) + "." + n.on_stderr() + tail +
                         " is a file of nobody (user 65534) named like a file of this program's saves; it is left as it is");
     }
     EXPECT_EQ(os_file_save_recover(dir), OS_OK);
     std::set<std::string> texts;
-    for (const std::string& t : said.texts()) {
-        const std::string text = os_cp1252_to_utf8(t);
+    for (const std::string& text : said.texts()) {
         EXPECT_FALSE(drives_a_terminal(text)) << text;
         texts.insert(text);
         struct stat st {};
