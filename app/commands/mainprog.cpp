@@ -69,15 +69,22 @@ void error_box(std::string_view message) { WMessageBox(BoxOk, IconExclamation, A
 // A refusal before the program runs (the working directory, the command
 // line): on standard error, and in a message box where there is a screen
 // for one, since nobody reads the standard error of a program started from
-// a desktop launcher.
-void startup_refusal(std::string_view message) {
-    app_error_to_stderr(message);
-    os_message_box(std::string(message), "Zeltramo", OS_MB_OK | OS_MB_ICONSTOP | OS_MB_TASKMODAL);
+// a desktop launcher. A name shown in it keeps its letters on standard
+// error; the box, in the library's text, shows those it lacks as escapes.
+void startup_refusal_shown(std::string_view text) {
+    app_text_to_stderr(text);
+    os_message_box(os_shown_in_text(text), "Zeltramo", OS_MB_OK | OS_MB_ICONSTOP | OS_MB_TASKMODAL);
 }
+void startup_refusal(std::string_view message) { startup_refusal_shown(os_cp1252_to_utf8(message)); }
 
 // The batch run's stop.
 int batch_failure(std::string_view message) {
     app_input_error(message);
+    return ExitInputError;
+}
+// The same for a text (UTF-8) that shows names the program did not make.
+int batch_failure_shown(std::string_view text) {
+    app_input_error_shown(text);
     return ExitInputError;
 }
 
@@ -218,9 +225,9 @@ bool find_home() {
     // Every file of the program is named from here: a directory that the
     // program's text cannot name would send them somewhere else.
     if (!os_dir_is_current(dir)) {
-        app_input_error("the working directory " + dir +
-                        " holds characters the program's file names cannot hold; start the program in another "
-                        "directory");
+        app_input_error_shown("the working directory " + os_dir_current_shown() +
+                              " holds characters the program's file names cannot hold; start the program in another "
+                              "directory");
         return false;
     }
     dir = os_path_join(dir, "");
@@ -267,16 +274,16 @@ int command_line_file(std::string& name) {
         std::string words;
         for (std::size_t i = 1; i < args.size(); ++i) {
             if (i > 1) words += ' ';
-            words += os_shown_name(args[i]);
+            words += os_shown_name_utf8(args[i]);
         }
-        app_input_error("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
-                        "); name one settings file, in quotes when its name holds blanks");
+        app_input_error_shown("the command line holds " + std::to_string(args.size() - 1) + " arguments (" + words +
+                              "); name one settings file, in quotes when its name holds blanks");
         return ExitInputError;
     }
     // A name the program's text cannot hold would be looked for as another.
     std::string held;
     if (const std::string why = name_from_utf8(args[1], held); !why.empty()) {
-        app_input_error("the command line names " + os_shown_name(args[1]) + ": " + why);
+        app_input_error_shown("the command line names " + os_shown_name_utf8(args[1]) + ": " + why);
         return ExitInputError;
     }
     if (txt_blank(held)) {
@@ -306,14 +313,15 @@ public:
         // the run goes on without the lock, as far as it gets.
         if (const int rc = os_lock_acquire(dir_, lock_, waiting); rc != OS_OK) {
             lock_ = -1;
-            if (rc == OS_ERROR_BUSY) refusal_ = os_error_reason(rc);
+            if (rc == OS_ERROR_BUSY) refusal_ = os_error_reason_utf8(rc);
         }
     }
     ~SettingsDirLock() { os_lock_release(lock_); }
     SettingsDirLock(const SettingsDirLock&) = delete;
     SettingsDirLock& operator=(const SettingsDirLock&) = delete;
     const std::string& dir() const { return dir_; }
-    // Why the folder cannot be held for this run; empty when it is held.
+    // Why the folder cannot be held for this run (UTF-8, a name in it
+    // shown); empty when it is held.
     const std::string& refusal() const { return refusal_; }
     // The folder from the root, as a message shows it.
     std::string shown_folder() const {
@@ -330,8 +338,8 @@ private:
 int batch_run() {
     const SettingsDirLock lock;
     if (!lock.refusal().empty())
-        return batch_failure("the folder " + lock.shown_folder() +
-                             " cannot be held for this run: " + lock.refusal() + "; nothing is written");
+        return batch_failure_shown(os_cp1252_to_utf8("the folder " + lock.shown_folder() + " cannot be held for this run: ") +
+                                   lock.refusal() + "; nothing is written");
     // A run killed while its grid and settings file replaced the old ones
     // left a record of that replacement: it is completed, or the old pair
     // put back, and every file the killed run left removed, in this
@@ -340,8 +348,9 @@ int batch_run() {
     // settings file of one run, and a run that fails leaves no file of
     // another behind.
     if (const int rc = os_file_save_recover(lock.dir()); rc != OS_OK)
-        return batch_failure("the grid and settings file of an interrupted run in " + os_shown_text_name(lock.dir()) +
-                             " cannot be put in order: " + os_error_reason(rc));
+        return batch_failure_shown(os_cp1252_to_utf8("the grid and settings file of an interrupted run in " +
+                                                     os_shown_text_name(lock.dir()) + " cannot be put in order: ") +
+                                   os_error_reason_utf8(rc));
     // So this run notes here every other directory its saves make files in.
     os_file_save_home(lock.dir());
     MainState& m = mainstate;
@@ -462,10 +471,10 @@ void cmd_isolines() {
 }
 
 void zeltramo_main() {
-    app_set_error_sink(startup_refusal);
+    app_set_error_sink(startup_refusal, startup_refusal_shown);
     // What the saves leave alone in folders others may write (files named
     // like their own), on standard error, in batch and interactive runs alike.
-    os_save_notice = app_error_to_stderr;
+    os_save_notice = app_text_to_stderr;
     if (const int st = main_startup()) return exit_program(" ", st);
     if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
     // A batch run says what stops it on standard error only: it runs

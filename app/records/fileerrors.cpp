@@ -8,19 +8,29 @@
 
 // ---- errors ----
 
-void app_error_to_stderr(std::string_view message) {
-    // The program's text, in the system's characters.
-    const std::string text = os_cp1252_to_utf8(message);
+void app_text_to_stderr(std::string_view text) {
     std::fprintf(stderr, "zeltramo: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+// The program's text, in the system's characters.
+void app_error_to_stderr(std::string_view message) { app_text_to_stderr(os_cp1252_to_utf8(message)); }
+
 namespace {
 AppErrorSink error_sink = app_error_to_stderr;
+AppErrorSink shown_sink = app_text_to_stderr;   // null: to error_sink, in the library's text
 }  // namespace
 
-void app_set_error_sink(AppErrorSink sink) { error_sink = sink ? sink : app_error_to_stderr; }
+void app_set_error_sink(AppErrorSink sink, AppErrorSink shown) {
+    error_sink = sink ? sink : app_error_to_stderr;
+    shown_sink = shown ? shown : sink ? nullptr : app_text_to_stderr;
+}
 
 void app_input_error(std::string_view message) { error_sink(message); }
+
+void app_input_error_shown(std::string_view text) {
+    if (shown_sink) return shown_sink(text);
+    error_sink(os_shown_in_text(text));
+}
 
 std::string shown_name(std::string_view name) {
     // On one line and findable, whoever chose the name.

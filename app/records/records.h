@@ -431,11 +431,18 @@ std::string format_text(std::string_view format, long long v);
 
 // Where application input and file errors go. The main program points this at
 // a message box for interactive runs; until then, and in batch runs, the text
-// goes to standard error.
+// goes to standard error. A message that shows names the program did not
+// make comes in the system's characters (UTF-8), so that standard error
+// shows their letters as they are: it goes to shown where given, else to
+// sink in the library's text (letters it lacks as their \u escapes), or
+// with no sink to standard error as it is.
 using AppErrorSink = void (*)(std::string_view message);
-void app_set_error_sink(AppErrorSink sink);
+void app_set_error_sink(AppErrorSink sink, AppErrorSink shown = nullptr);
 // The sink at start: the message on standard error.
 void app_error_to_stderr(std::string_view message);
+// A message in the system's characters on standard error, as it is: the one
+// writer of the program's lines there (the save's notices go to it too).
+void app_text_to_stderr(std::string_view text);
 // The room for a file's whole name, its terminator included: the longest
 // path the system opens (4095 characters). The working directory and the
 // names chosen in the file dialogs are taken whole up to it.
@@ -445,6 +452,9 @@ constexpr int PathRoom = 4096;
 // working directory follows the file dialogs.
 std::string shown_name(std::string_view name);
 void app_input_error(std::string_view message);
+// An error whose text (UTF-8) shows names the program did not make, each
+// by os_shown_name_utf8.
+void app_input_error_shown(std::string_view text);
 // "input error in <file>, line <n>" with what was expected.
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what);
 // "input error in file <file>, line <n>: <why>", the line left out before

@@ -105,16 +105,29 @@ std::string os_utf8_to_cp1252(std::string_view text, char replacement) {
     return out;
 }
 
-std::string os_shown_name(std::string_view os_name) {
+namespace {
+// The escape of a character the text it goes into does not hold as itself.
+void append_escape(std::string& out, char32_t cp) {
+    char code[16];
+    std::snprintf(code, sizeof code, cp > 0xFFFF ? "\\U%08lx" : "\\u%04lx", static_cast<unsigned long>(cp));
+    out += code;
+}
+
+void append_byte_escape(std::string& out, unsigned char byte) {
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02x", byte);
+    out += code;
+}
+}  // namespace
+
+std::string os_shown_name_utf8(std::string_view os_name) {
     std::string out;
     out.reserve(os_name.size());
-    char code[16];
     for (std::size_t pos = 0; pos < os_name.size();) {
         const std::size_t at = pos;
         const long cp = os_next_utf8(os_name, pos);
         if (cp < 0) {
-            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(os_name[at]));
-            out += code;
+            append_byte_escape(out, static_cast<unsigned char>(os_name[at]));
         } else if (cp == '\\') {
             out += "\\\\";
         } else if (cp == '\t') {
@@ -124,19 +137,36 @@ std::string os_shown_name(std::string_view os_name) {
         } else if (cp == '\r') {
             out += "\\r";
         } else if (cp < 0x20 || cp == 0x7F) {
+            char code[8];
             std::snprintf(code, sizeof code, "\\%03lo", static_cast<unsigned long>(cp));
             out += code;
+        } else if (cp >= 0x80 && cp < 0xA0) {
+            append_escape(out, static_cast<char32_t>(cp));
         } else {
-            const int byte = cp >= 0x80 && cp < 0xA0 ? -1 : os_unicode_to_cp1252(static_cast<char32_t>(cp));
-            if (byte >= 0) {
-                out.push_back(static_cast<char>(byte));
-            } else {
-                std::snprintf(code, sizeof code, cp > 0xFFFF ? "\\U%08lx" : "\\u%04lx", static_cast<unsigned long>(cp));
-                out += code;
-            }
+            out.append(os_name.substr(at, pos - at));
         }
     }
     return out;
 }
+
+std::string os_shown_in_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const long cp = os_next_utf8(text, pos);
+        const int byte = cp < 0 ? -1 : os_unicode_to_cp1252(static_cast<char32_t>(cp));
+        if (byte >= 0) {
+            out.push_back(static_cast<char>(byte));
+        } else if (cp >= 0) {
+            append_escape(out, static_cast<char32_t>(cp));
+        } else {
+            append_byte_escape(out, static_cast<unsigned char>(text[at]));
+        }
+    }
+    return out;
+}
+
+std::string os_shown_name(std::string_view os_name) { return os_shown_in_text(os_shown_name_utf8(os_name)); }
 
 std::string os_shown_text_name(std::string_view name) { return os_shown_name(os_cp1252_to_utf8(name)); }

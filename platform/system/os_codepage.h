@@ -32,12 +32,20 @@ long os_next_utf8(std::string_view text, std::size_t& pos);
 // A file name as a message shows it to a person: on one line, with nothing
 // a terminal would act on, and spelt so that it can be found again. From
 // the name as the system spells it (UTF-8 bytes, as a folder lists it), in
-// the library's text: a letter 1252 holds stays as it is; a backslash is
-// doubled; TAB, LF and CR are written \t, \n and \r, the other control
-// characters (C0, DEL) as \ooo in octal (ESC as \033), C1 control
-// characters and every character 1252 lacks as \uXXXX (\UXXXXXXXX beyond
-// U+FFFF), and a byte that is not part of valid UTF-8 as \xHH: the escapes
-// of a shell's $'...' quotes.
+// the system's characters (UTF-8), for standard error: a valid letter stays
+// as it is; a backslash is doubled; TAB, LF and CR are written \t, \n and
+// \r, the other control characters (C0, DEL) as \ooo in octal (ESC as
+// \033), C1 control characters as \uXXXX, and a byte that is not part of
+// valid UTF-8 as \xHH: the escapes of a shell's $'...' quotes.
+std::string os_shown_name_utf8(std::string_view os_name);
+// Text in the system's characters whose names are shown so, in the
+// library's text, for its own surfaces (message boxes, the status bar): a
+// character 1252 holds as its byte, every other as \uXXXX (\UXXXXXXXX
+// beyond U+FFFF), a byte that is not part of valid UTF-8 as \xHH. Text made
+// from the library's text comes back as it was.
+std::string os_shown_in_text(std::string_view text);
+// A file name as a message in the library's text shows it:
+// os_shown_in_text of os_shown_name_utf8.
 std::string os_shown_name(std::string_view os_name);
 // The same for a name in the library's text.
 std::string os_shown_text_name(std::string_view name);

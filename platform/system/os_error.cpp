@@ -1,5 +1,7 @@
 #include "platform/system/os_error.h"
 
+#include "platform/system/os_codepage.h"
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -65,7 +67,7 @@ bool parent_exists(std::string_view path) {
 
 // This thread's last failure: its code and its reason.
 thread_local int t_code = OS_OK;
-thread_local std::string t_reason;
+thread_local std::string t_reason;   // in the system's characters
 
 int map_errno(int err, std::string_view path) {
     switch (err) {
@@ -115,13 +117,17 @@ int os_error_from_errno(int err, std::string_view path) {
     return code;
 }
 
-int os_error_noted(int code, std::string_view reason) {
+int os_error_noted(int code, std::string_view reason) { return os_error_noted_utf8(code, os_cp1252_to_utf8(reason)); }
+
+int os_error_noted_utf8(int code, std::string_view reason) {
     t_code = code;
     t_reason = reason;
     return code;
 }
 
-std::string os_error_reason(int code) {
+std::string os_error_reason(int code) { return os_shown_in_text(os_error_reason_utf8(code)); }
+
+std::string os_error_reason_utf8(int code) {
     if (code == t_code && !t_reason.empty()) return t_reason;
     std::string text = os_error_text(code);
     if (!text.empty() && text.back() == '.') text.pop_back();

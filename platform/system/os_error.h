@@ -61,3 +61,9 @@ std::string os_error_reason(int code);
 // Returns code, and makes reason the reason of this thread's last failure:
 // for a refusal of the layer itself that no POSIX error describes.
 int os_error_noted(int code, std::string_view reason);
+// The same for a reason in the system's characters (UTF-8) whose names are
+// shown (os_shown_name_utf8): it keeps the letters of a name that the
+// library's text lacks for standard error (os_error_reason_utf8), and gives
+// them as escapes to the library (os_error_reason).
+int os_error_noted_utf8(int code, std::string_view reason);
+std::string os_error_reason_utf8(int code);

@@ -444,6 +444,11 @@ bool os_dir_is_current(std::string_view name) {
     return system_current_dir(spelled) == OS_OK && to_os(name) == spelled;
 }
 
+std::string os_dir_current_shown() {
+    std::string spelled;
+    return system_current_dir(spelled) == OS_OK ? os_shown_name_utf8(spelled) : std::string();
+}
+
 std::string os_path_join(std::string_view dir, std::string_view name) {
     if (dir.empty() || (!name.empty() && name.front() == '/')) return std::string(name);
     std::string path(dir);

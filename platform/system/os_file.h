@@ -186,7 +186,8 @@ extern bool os_save_unnamed;
 extern int (*os_save_read_hook)(int dir, const char* name, int flags);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in
-// the library's text: the program points it at its standard error; null
+// the system's characters (UTF-8), the names in it shown
+// (os_shown_name_utf8): the program points it at its standard error; null
 // (at start) writes the text there as it stands.
 using OsSaveNotice = void (*)(std::string_view text);
 extern OsSaveNotice os_save_notice;
@@ -223,6 +224,9 @@ int os_dir_current(std::string& directory);
 // spells it: a directory whose name holds a character the library's text
 // lacks has no name that is, so files named from it would go elsewhere.
 bool os_dir_is_current(std::string_view name);
+// The current directory as a message shows it (os_shown_name_utf8), in the
+// system's characters; empty when it cannot be found.
+std::string os_dir_current_shown();
 // A name in a directory: dir, a "/" unless dir ends in one, and name. A
 // name from the root stands as it is, and so does any name with an empty
 // dir; an empty name gives the directory ending in "/". It works on the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -29,15 +30,31 @@ int add_file(int fd, int access, int share, dev_t dev, ino_t ino, std::int32_t& 
 int open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
                  OsCreation creation, std::int32_t& handle);
 
+// A file by its device and inode, which a rename keeps: how a record names
+// a file of its save that others may write, so that a later process takes
+// that very file and no other put under its name.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+    static FileId of(const struct stat& st) { return {st.st_dev, st.st_ino, true}; }
+    bool is(const struct stat& st) const { return known && st.st_dev == dev && st.st_ino == ino; }
+};
+
 // The text of a record of files replaced together (os_save_format.cpp): its notes'
 // paths and per file its new file, target and kept file as the record
 // writes them (a name alone lies in the record's folder; kept empty: none),
-// and whether the target was there. parse accepts only a whole record in
-// the one layout text writes, so a text it accepts is written back the same.
+// and whether the target was there; where others may write them, the new
+// file's identity and the old file's (kept as a second name) with its
+// permission bits (which a kept copy takes back). parse accepts only a
+// whole record in the one layout text writes, so a text it accepts is
+// written back the same.
 struct SaveRecordText {
     struct File {
         std::string temp, target, kept;
         bool existed = false;
+        FileId temp_id, old_id;
+        mode_t old_mode = 0;   // with old_id
     };
     std::vector<std::string> notes;
     std::vector<File> files;

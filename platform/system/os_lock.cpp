@@ -68,9 +68,9 @@ int refused(const std::string& path, const struct stat& st) {
                                  ? "a file of " + user_named(st.st_uid) +
                                        (st.st_nlink > 1 ? " with more names than one" : " that others may open")
                                  : described(st);
-    return os_error_noted(OS_ERROR_BUSY, os_shown_name(path) + " is " + what +
-                                             ", which the runs of this user cannot take for their lock; it is "
-                                             "left as it is");
+    return os_error_noted_utf8(OS_ERROR_BUSY, os_shown_name_utf8(path) + " is " + what +
+                                                  ", which the runs of this user cannot take for their lock; it is "
+                                                  "left as it is");
 }
 
 int lock_directory(const std::string& path, std::int32_t& lock, const std::function<void()>& waiting) {

@@ -125,7 +125,15 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         (void)!::fchown(fd, st.st_uid, st.st_gid);
         (void)::fchmod(fd, st.st_mode & 07777);
     }
-    begin_held(path, Begun{w.at, file});
+    // Those bits (or the umask's, for a new target) it takes just before it
+    // takes its target's place; until then only its owner may read or
+    // write it, so that a leftover of a killed save is the user's alone,
+    // which a later process tidies, whatever the umask. A file system that
+    // keeps no modes (FAT) refuses the change, which fails nothing.
+    struct stat now {};
+    const mode_t mode = (::fstat(fd, &now) == 0 ? now.st_mode : made.st_mode) & 07777;
+    if (mode & 077) (void)::fchmod(fd, mode & ~077);
+    begin_held(path, Begun{w.at, file, FileId::of(made), mode});
     temp = path;
     return OS_OK;
 }

@@ -90,10 +90,10 @@ int may_follow(const Fd& dir, const std::string& link, const struct stat& st) {
     struct stat d {};
     if (::fstat(dir.get(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
     if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
-    return os_error_noted(OS_ERROR_ACCESS_DENIED,
-                          os_shown_name(link) + " is a link of " + user_named(st.st_uid) +
-                              " in a folder shared by all users (sticky bit); such a link of another user is "
-                              "not followed");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(link) + " is a link of " + user_named(st.st_uid) +
+                                   " in a folder shared by all users (sticky bit); such a link of another user is "
+                                   "not followed");
 }
 
 // Whether the process may override the sticky bit of a directory
@@ -209,6 +209,21 @@ void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get()
 
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
+}
+
+void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
+    struct stat st {};
+    if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !id.is(st)) return;
+    // Set-ID bits as writing left them (it clears them for a user, as
+    // before): the file had them all along.
+    const mode_t want = (st.st_mode & 07000) | (mode & 0777);
+    if ((st.st_mode & 07777) == want) return;
+    // Opened without following a link and without waiting, and changed only
+    // when it is still that file.
+    const int fd = open_at(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    const Fd held(fd);
+    if (::fstat(fd, &st) == 0 && id.is(st)) (void)::fchmod(fd, want);
 }
 
 // A directory with the sticky bit (a shared folder such as /tmp) lets only

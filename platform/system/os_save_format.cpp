@@ -95,9 +95,58 @@ bool split_path(const std::string& path, const std::string& home, std::string& f
 //
 // Layout: "zeltramo replacement\n", then per note "n" path NUL "\n", per
 // file "f" new NUL target NUL kept NUL ('1' when the target was there, else
-// '0') NUL "\n", and "end\n". A name without "/" lies in the record's
-// directory; a note holds the record's path without its state, or a
-// folder's path ending in "/".
+// '0') NUL [new-id NUL old-id NUL] "\n", and "end\n". A name without "/"
+// lies in the record's directory; a note holds the record's path without
+// its state, or a folder's path ending in "/". new-id is empty or the new
+// file's "device:inode", old-id empty or the old file's
+// "device:inode:mode" (decimal, decimal, octal), each given only for a file
+// others may write; the two are left out where both are empty, so that the
+// record of a save no other may write a file of is as earlier versions
+// wrote and read it.
+
+namespace {
+// A number as the record writes it: digits only, without a leading zero.
+bool number_of(std::string_view s, int base, unsigned long long max, unsigned long long& n) {
+    if (s.empty() || s.size() > 22 || (s[0] == '0' && s.size() > 1)) return false;
+    n = 0;
+    for (const char c : s) {
+        const int d = c - '0';
+        if (d < 0 || d >= base || n > (max - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
+        n = n * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    return true;
+}
+
+std::string id_text(const FileId& id) {
+    return id.known ? std::to_string(id.dev) + ":" + std::to_string(id.ino) : std::string();
+}
+
+// "device:inode" into id, and what follows in rest (empty: nothing).
+bool id_of(std::string_view s, FileId& id, std::string_view& rest) {
+    const std::size_t colon = s.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::size_t end = s.find(':', colon + 1);
+    rest = end == std::string_view::npos ? std::string_view() : s.substr(end + 1);
+    if (end != std::string_view::npos && rest.empty()) return false;
+    if (end == std::string_view::npos) end = s.size();
+    unsigned long long dev = 0, ino = 0;
+    if (!number_of(s.substr(0, colon), 10, static_cast<dev_t>(-1), dev) ||
+        !number_of(s.substr(colon + 1, end - colon - 1), 10, static_cast<ino_t>(-1), ino))
+        return false;
+    id = {static_cast<dev_t>(dev), static_cast<ino_t>(ino), true};
+    return true;
+}
+
+bool ids_of(const std::string& temp_id, const std::string& old_id, SaveRecordText::File& f) {
+    std::string_view rest;
+    if (!temp_id.empty() && (!id_of(temp_id, f.temp_id, rest) || !rest.empty())) return false;
+    if (old_id.empty()) return !temp_id.empty();
+    unsigned long long mode = 0;
+    if (!id_of(old_id, f.old_id, rest) || !number_of(rest, 8, 07777, mode)) return false;
+    f.old_mode = static_cast<mode_t>(mode);
+    return true;
+}
+}  // namespace
 
 bool save_record_parse(std::string_view t, SaveRecordText& r) {
     r = {};
@@ -124,6 +173,10 @@ bool save_record_parse(std::string_view t, SaveRecordText& r) {
             if (!field(f.temp) || !field(f.target) || !field(f.kept) || !field(existed)) return false;
             if (f.temp.empty() || f.target.empty() || (existed != "0" && existed != "1")) return false;
             f.existed = existed == "1";
+            if (at < end && t[at] != '\n') {
+                std::string temp_id, old_id;
+                if (!field(temp_id) || !field(old_id) || !ids_of(temp_id, old_id, f)) return false;
+            }
             r.files.push_back(f);
         } else {
             return false;
@@ -150,6 +203,12 @@ std::string save_record_text(const SaveRecordText& r) {
         field(f.target);
         field(f.kept);
         field(f.existed ? "1" : "0");
+        if (f.temp_id.known || f.old_id.known) {
+            field(id_text(f.temp_id));
+            char mode[16];
+            std::snprintf(mode, sizeof mode, ":%o", static_cast<unsigned>(f.old_mode & 07777));
+            field(f.old_id.known ? id_text(f.old_id) + mode : std::string());
+        }
         t += '\n';
     }
     return t + "end\n";

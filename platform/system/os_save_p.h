@@ -106,10 +106,15 @@ int write_all(int fd, const char* data, std::size_t size);
 int read_all(int fd, char* data, std::size_t size, std::size_t& got);
 
 // The saves begun (by their new file's path): the folder each one's walk
-// found, held until the save ends, and the new file's name there.
+// found, held until the save ends, and the new file's name there; for a
+// save begun in this process, the new file as made and the permission bits
+// it takes just before it takes its target's place (until then it is the
+// user's alone: a later process tidies a leftover of its own only).
 struct Begun {
     FolderRef at;
     std::string name;
+    FileId id;
+    mode_t mode = 0;   // with id
 };
 void begin_held(const std::string& temp, const Begun& b);
 // Where the new file temp lies: the folder its save began in, or for a file
@@ -180,10 +185,15 @@ enum class Names { Any, One };
 // What a look at a name found: nothing there, a file of this user's to act
 // on, or something else, which is left as it is (and said once).
 enum class Look { Missing, Own, Left };
+// The permission bits that let users other than the owner write a file.
+constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 // Looks at the name in folder f without following a link: whether it is
-// this user's own regular file (with one name where names is One); anything
-// else is said once and left.
-Look look_at(const Folder& f, const std::string& name, Names names);
+// this user's own regular file (with one name where names is One) that no
+// other may write, or else the very file that (a file of a record that
+// names it as its own); anything else is said once and left. What was
+// found in st.
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that = {});
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that, struct stat& st);
 
 // Puts the folder f in order, once a process.
 int tidy_folder(const FolderRef& f);
@@ -208,7 +218,22 @@ struct Member {
     FolderRef temp_at, at;            // the new file's folder; the target's (and the kept file's)
     std::string temp, target, kept;   // names there; kept empty: the old contents are not kept
     bool existed = false;
+    // Where others may write them: the new file, and the old file kept with
+    // its permission bits, as the record names them.
+    FileId temp_id, old_id;
+    mode_t old_mode = 0;
+    // The bits the new file takes before its rename (this process only).
+    FileId made;
+    mode_t mode = 0;
 };
+
+// Gives the file name in folder f, when it is the file id (one a save made
+// or kept), the permission bits of mode and its set-ID bits as writing left
+// them: a new file or a kept copy, the user's alone until then, just before
+// it takes its target's place. A file system that keeps no modes (FAT)
+// refuses or ignores it, which fails nothing: the file then has the bits
+// it always has there.
+void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode);
 
 struct NoteAt {
     FolderRef at;

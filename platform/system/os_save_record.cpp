@@ -44,7 +44,8 @@ std::string record_text(const Record& r) {
     for (const NoteAt& n : r.notes) t.notes.push_back(n.at->file(n.name));
     for (const Member& m : r.members)
         t.files.push_back({recorded_name(r, *m.temp_at, m.temp), recorded_name(r, *m.at, m.target),
-                           m.kept.empty() ? std::string() : recorded_name(r, *m.at, m.kept), m.existed});
+                           m.kept.empty() ? std::string() : recorded_name(r, *m.at, m.kept), m.existed, m.temp_id,
+                           m.old_id, m.old_mode});
     return save_record_text(t);
 }
 
@@ -59,21 +60,27 @@ int set_state(Record& r, std::string_view state) {
 
 // Whether the file name in folder f is there to be moved or removed by the
 // record r (Own): any file, in the process that made the record; for a
-// later process only a regular file of its user (anything else is Left, and
-// said).
-Look look(const Record& r, const Folder& f, const std::string& name) {
-    if (r.later) return look_at(f, name, Names::Any);
-    struct stat st {};
+// later process only a regular file of its user that no other may write,
+// or else the file that the record names (anything else is Left, and
+// said). What was found in st.
+Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that, struct stat& st) {
+    if (r.later) return look_at(f, name, Names::Any, that, st);
     return ::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? Look::Own : Look::Missing;
 }
+Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that = {}) {
+    struct stat st {};
+    return look(r, f, name, that, st);
+}
 
-bool holds(const Record& r, const Folder& f, const std::string& name) { return look(r, f, name) == Look::Own; }
+bool holds(const Record& r, const Folder& f, const std::string& name, const FileId& that = {}) {
+    return look(r, f, name, that) == Look::Own;
+}
 
 // Why a record cannot be carried out: the file it would move is not the
 // user's own.
 int not_carried_out(const Folder& f, const std::string& name) {
-    return os_error_noted(OS_ERROR_ACCESS_DENIED,
-                          os_shown_name(f.file(name)) + " is not a file of this user's alone; it is left as it is");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(f.file(name)) + " is not a file of this user's alone; it is left as it is");
 }
 }  // namespace
 
@@ -83,10 +90,11 @@ int write_new_file(const Folder& f, const std::string& name, const std::string& 
     const std::string part = save_file_name("replacement");
     const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return last_error(f.file(part));
-    // The user's alone, whatever the umask lets through: a later process
-    // trusts no record or note that others may write.
-    int err = ::fchmod(fd, 0600) != 0 ? errno : 0;
-    if (err == 0) err = write_all(fd, text.data(), text.size());
+    // The user's alone whatever the umask, which only takes bits away from
+    // those asked for (as a folder's default ACL does): a later process
+    // trusts no record or note that others may write. No change of bits
+    // after, which a file system that keeps none (FAT) refuses.
+    int err = write_all(fd, text.data(), text.size());
     if (::close(fd) != 0 && err == 0) err = errno;
     int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
     if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));
@@ -99,6 +107,21 @@ void drop_record(Record& r) {
     for (const NoteAt& n : r.notes) remove_in(*n.at, n.name);
 }
 
+namespace {
+// The kept old file of m (st) back in its target's place. A copy of an old
+// file that others may write was kept as the user's alone: it takes the
+// old file's bits as it goes back, and is the user's alone again where it
+// cannot go.
+int put_kept_back(const Member& m, const struct stat& st) {
+    const bool copy = m.old_id.known && !m.old_id.is(st);
+    if (copy) give_mode(*m.at, m.kept, FileId::of(st), m.old_mode);
+    if (rename_in(*m.at, m.kept, *m.at, m.target) == 0) return OS_OK;
+    const int err = last_error(m.at->file(m.target));
+    if (copy) give_mode(*m.at, m.kept, FileId::of(st), m.old_mode & ~077);
+    return err;
+}
+}  // namespace
+
 // Every target as it was: the kept old contents back in their places, a
 // target that was not there removed again when its new file took its
 // place, the new files removed. Each step can be done again: a process
@@ -110,9 +133,10 @@ int put_back(Record& r) {
     for (const Member& m : r.members) {
         // A new file no longer there was renamed into its target's place
         // (and one not the user's own may have been).
-        const Look temp = look(r, *m.temp_at, m.temp);
+        const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
         const bool renamed = temp != Look::Own;
-        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept);
+        struct stat st {};
+        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept, m.old_id, st);
         if (kept == Look::Left && renamed) {
             // The old file cannot be put back from a file that may not be it.
             if (first == OS_OK) first = not_carried_out(*m.at, m.kept);
@@ -123,11 +147,11 @@ int put_back(Record& r) {
             // link, or a copy that may not be whole) only goes.
             if (!renamed) {
                 remove_in(*m.at, m.kept);
-            } else if (rename_in(*m.at, m.kept, *m.at, m.target) != 0) {
-                if (first == OS_OK) first = last_error(m.at->file(m.target));
+            } else if (const int err = put_kept_back(m, st); err != OS_OK) {
+                if (first == OS_OK) first = err;
                 continue;
             }
-        } else if (m.kept.empty() && !m.existed && renamed && holds(r, *m.at, m.target)) {
+        } else if (m.kept.empty() && !m.existed && renamed && holds(r, *m.at, m.target, m.temp_id)) {
             remove_in(*m.at, m.target);
         }
         if (!renamed) remove_in(*m.temp_at, m.temp);
@@ -146,7 +170,7 @@ int complete(Record& r, std::size_t& failed) {
     }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Member& m = r.members[i];
-        const Look temp = look(r, *m.temp_at, m.temp);
+        const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
         if (temp == Look::Missing) continue;   // renamed before
         // A new file that may not be the one written is never put in a
         // target's place: every target goes back as it was instead.
@@ -158,7 +182,7 @@ int complete(Record& r, std::size_t& failed) {
         }
     }
     for (const Member& m : r.members)
-        if (!m.kept.empty() && holds(r, *m.at, m.kept)) remove_in(*m.at, m.kept);
+        if (!m.kept.empty() && holds(r, *m.at, m.kept, m.old_id)) remove_in(*m.at, m.kept);
     return OS_OK;
 }
 
@@ -168,9 +192,9 @@ namespace {
 constexpr std::size_t CopyPiece = 1 << 16;
 
 // A copy of the file from in folder f as to, a new file with from's
-// permission bits and times: the old contents kept where the file system
-// has no second link for them.
-int copy_in(const Folder& f, const std::string& from, const std::string& to) {
+// permission bits (or the user's alone, where alone) and times: the old
+// contents kept where the file system has no second link for them.
+int copy_in(const Folder& f, const std::string& from, const std::string& to, bool alone) {
     const int in = open_at(f.fd.get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return last_error(f.file(from));
     const Fd source(in);
@@ -187,7 +211,7 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to) {
         if (err == 0) err = write_all(out, buf.data(), got);
     }
     if (err == 0) {
-        (void)::fchmod(out, st.st_mode & 07777);
+        if (!alone) (void)::fchmod(out, st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         (void)::futimens(out, times);
     }
@@ -198,21 +222,23 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to) {
 }
 
 // Keeps the old contents of the target of m under its kept name: a second
-// link to the file, or where the file system has none for it, a copy.
+// link to the file, or where the file system has none for it, a copy. A
+// copy of an old file that others may write is the user's alone while it
+// is kept, as any file of a save (its record gives the bits it takes back).
 int keep_old(const Member& m) {
     const int dir = m.at->fd.get();
     if (os_save_link_hook(dir, m.target.c_str(), dir, m.kept.c_str(), 0) == 0) return OS_OK;
     const int err = errno;
     if (err != EPERM && err != EOPNOTSUPP && err != EXDEV && err != EMLINK) return os_error_from_errno(err, m.at->file(m.kept));
-    return copy_in(*m.at, m.target, m.kept);
+    return copy_in(*m.at, m.target, m.kept, m.old_id.known);
 }
 
 // The refusal of a save whose folder is no longer the one its walk found.
 int folder_changed(const std::string& folder, std::string_view name) {
-    return os_error_noted(OS_ERROR_ACCESS_DENIED, os_shown_name(folder) + " is no longer the folder the save of " +
-                                                      os_shown_text_name(name) +
-                                                      " began in: it was moved or replaced while the file was "
-                                                      "written; nothing is saved there");
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED, os_shown_name_utf8(folder) + " is no longer the folder the save of " +
+                                                           os_shown_name_utf8(to_os(name)) +
+                                                           " began in: it was moved or replaced while the file was "
+                                                           "written; nothing is saved there");
 }
 
 // os_file_save_rename_all, its record r.
@@ -238,6 +264,8 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
         }
         r.members[i].temp_at = b.at;
         r.members[i].temp = b.name;
+        r.members[i].made = b.id;
+        r.members[i].mode = b.mode;
     }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         Member& m = r.members[i];
@@ -269,7 +297,15 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
         if (!m.existed) continue;
         const std::string target = m.at->file(m.target);
         int err = S_ISDIR(st.st_mode) ? os_error_from_errno(EISDIR, target) : may_replace(*m.at, target, st);
-        if (err == OS_OK && S_ISREG(st.st_mode) && i + 1 < r.members.size()) m.kept = save_file_name(m.target);
+        if (err == OS_OK && S_ISREG(st.st_mode) && i + 1 < r.members.size()) {
+            m.kept = save_file_name(m.target);
+            // An old file others may write is named by the record: its kept
+            // name is taken back only for that very file.
+            if (st.st_mode & OthersWrite) {
+                m.old_id = FileId::of(st);
+                m.old_mode = st.st_mode & 07777;
+            }
+        }
         if (err != OS_OK) {
             failed = index[i];
             return abandon(err);
@@ -277,11 +313,23 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
     }
     if (r.members.size() == 1) {
         const Member& m = r.members[0];
+        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
         if (rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
         failed = index[0];
         return abandon(last_error(m.temp_at->file(m.temp)));
     }
     if (r.members.empty()) return OS_OK;
+    // A new file that others may write once it has its bits is named by the
+    // record: a later process takes that very file for it, and no other.
+    for (Member& m : r.members) {
+        struct stat st {};
+        if (m.made.known) {
+            if (m.mode & OthersWrite) m.temp_id = m.made;
+        } else if (::fstatat(m.temp_at->fd.get(), m.temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   (st.st_mode & OthersWrite)) {
+            m.temp_id = FileId::of(st);   // a file made some other way, with the bits it has
+        }
+    }
     // The record beside the last target, a note in every other directory.
     r.at = r.members.back().at;
     r.stem = save_file_name(r.members.back().target, "");
@@ -312,6 +360,10 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
             return err;
         }
     }
+    // The new files take their bits now that the record names them, just
+    // before the renames.
+    for (const Member& m : r.members)
+        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
     std::size_t bad = 0;
     const int err = complete(r, bad);
     failed = index[bad];

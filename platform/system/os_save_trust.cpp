@@ -38,9 +38,6 @@ int open_to_read(int dir, const char* name, int flags) { return ::openat(dir, na
 // ---- what is said ----
 
 namespace {
-// The permission bits that let users other than the owner write a file.
-constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
-
 // What a save says of files it leaves alone, or of a wait: each text once a
 // process.
 std::mutex g_notice_mutex;
@@ -65,12 +62,11 @@ void notice(const std::string& text) {
         if (!g_noticed.insert(text).second) return;
     }
     if (os_save_notice) return os_save_notice(text);
-    const std::string shown = to_os(text);
-    std::fprintf(stderr, "%s\n", shown.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void notice_left(const std::string& path, const struct stat& st) {
-    notice(os_shown_name(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
+    notice(os_shown_name_utf8(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
 }
 
 // ---- the look at a name ----
@@ -84,14 +80,21 @@ namespace {
 // link in a folder of the user's under a record's name. A record or a note
 // (One name) also has no other name: a second link another user made to
 // some file of this user's is not taken for one.
-bool own_file(const struct stat& st, Names names) {
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & OthersWrite)) return false;
+//
+// The one file others may write that is taken is the very file (that) a
+// record of the user's own names as its new or old file: a record, which
+// only the user may write, names by its identity each such file its save
+// made or kept. Another user who links that file under its name had to be
+// able to write it, and so could change it anyway; any other file of the
+// user's put there is not it.
+bool own_file(const struct stat& st, Names names, const FileId& that) {
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ((st.st_mode & OthersWrite) && !that.is(st))) return false;
     return names == Names::Any || st.st_nlink == 1;
 }
 
 // The file at path (st) judged: this user's own, or said and left.
-Look judged(const std::string& path, const struct stat& st, Names names) {
-    if (own_file(st, names)) return Look::Own;
+Look judged(const std::string& path, const struct stat& st, Names names, const FileId& that = {}) {
+    if (own_file(st, names, that)) return Look::Own;
     notice_left(path, st);
     return Look::Left;
 }
@@ -100,16 +103,20 @@ Look judged(const std::string& path, const struct stat& st, Names names) {
 // looked at (not said).
 enum class Seen { Missing, Own, Left, Failed };
 
-Seen seen_at(const Folder& f, const std::string& name, Names names, struct stat& st) {
+Seen seen_at(const Folder& f, const std::string& name, Names names, struct stat& st, const FileId& that = {}) {
     if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Seen::Missing : Seen::Failed;
-    return judged(f.file(name), st, names) == Look::Own ? Seen::Own : Seen::Left;
+    return judged(f.file(name), st, names, that) == Look::Own ? Seen::Own : Seen::Left;
 }
 }  // namespace
 
-Look look_at(const Folder& f, const std::string& name, Names names) {
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that) {
     struct stat st {};
-    switch (seen_at(f, name, names, st)) {
+    return look_at(f, name, names, that, st);
+}
+
+Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that, struct stat& st) {
+    switch (seen_at(f, name, names, st, that)) {
         case Seen::Own: return Look::Own;
         case Seen::Left: return Look::Left;
         case Seen::Missing:
@@ -178,10 +185,10 @@ public:
             Walked w;
             const int e = walk_folder(path, w);
             it = done_.emplace(path, Way{e == OS_OK ? w.at : nullptr, e, e != OS_OK && w.refused_link,
-                                         e != OS_OK ? os_error_reason(e) : std::string()}).first;
+                                         e != OS_OK ? os_error_reason_utf8(e) : std::string()}).first;
         }
         err = it->second.err;
-        if (err != OS_OK) os_error_noted(err, it->second.reason);
+        if (err != OS_OK) os_error_noted_utf8(err, it->second.reason);
         refused_ = it->second.refused;
         return it->second.at;
     }
@@ -202,7 +209,7 @@ private:
 };
 
 int damaged(const std::string& path, const std::string& why = {}) {
-    return os_error_noted(OS_ERROR_GEN_FAILURE, "a damaged record " + os_shown_name(path) + (why.empty() ? "" : ": " + why));
+    return os_error_noted_utf8(OS_ERROR_GEN_FAILURE, "a damaged record " + os_shown_name_utf8(path) + (why.empty() ? "" : ": " + why));
 }
 
 // The record r (its folder and stem set) of the gone process pid, from its
@@ -217,7 +224,7 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
     for (const std::string& n : t.notes) {
         std::string folder, name;
         if (!split_path(n, "", folder, name) || folder.empty() || !save_file_of(name, pid, TailNote))
-            return damaged(path, "it names " + os_shown_name(n) + " as a note of its own");
+            return damaged(path, "it names " + os_shown_name_utf8(n) + " as a note of its own");
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at) continue;   // not there to remove, and no target's folder
@@ -234,6 +241,11 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
     for (const SaveRecordText::File& f : t.files) {
         Member m;
         m.existed = f.existed;
+        m.temp_id = f.temp_id;
+        if (!f.kept.empty()) {
+            m.old_id = f.old_id;
+            m.old_mode = f.old_mode;
+        }
         std::string temp_folder, folder, kept_folder;
         if (!split_path(f.temp, r.at->path, temp_folder, m.temp) || !split_path(f.target, r.at->path, folder, m.target) ||
             (!f.kept.empty() && !split_path(f.kept, r.at->path, kept_folder, m.kept)))
@@ -241,16 +253,16 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
         // Only files of that process's saves are renamed or removed by
         // name, each beside its target.
         if (!save_file_of(m.temp, pid, TailFile) || (!m.kept.empty() && !save_file_of(m.kept, pid, TailFile)))
-            return damaged(path, "it names " + os_shown_name(f.temp) + " as a file of its own");
+            return damaged(path, "it names " + os_shown_name_utf8(f.temp) + " as a file of its own");
         if (temp_folder != folder || (!m.kept.empty() && kept_folder != folder))
-            return damaged(path, "its new file " + os_shown_name(f.temp) + " does not lie beside its target " + os_shown_name(f.target));
+            return damaged(path, "its new file " + os_shown_name_utf8(f.temp) + " does not lie beside its target " + os_shown_name_utf8(f.target));
         int err = OS_OK;
         m.at = folder == r.at->path ? r.at : walks.folder(folder, err);
         // A folder no longer there holds nothing to put right.
         if (!m.at && Walks::missing(err)) continue;
         if (!m.at) return err;
         if (std::none_of(bounds.begin(), bounds.end(), [&](const FolderRef& b) { return b->same(*m.at); }))
-            return damaged(path, "it names " + os_shown_name(f.target) + " in a folder without a note of its replacement");
+            return damaged(path, "it names " + os_shown_name_utf8(f.target) + " in a folder without a note of its replacement");
         m.temp_at = m.at;
         r.members.push_back(std::move(m));
     }
@@ -300,8 +312,10 @@ struct Entry {
     std::string_view tail;
 };
 
-// The files of gone processes' saves in folder f that are this user's own
-// regular files; every other file so named is said once and left.
+// The files of gone processes' saves in folder f: records and notes that
+// are this user's own regular files (every other file so named is said
+// once and left), and their new and kept files, which are judged once the
+// records that may name them as their own are carried out.
 std::vector<Entry> gone_files(const Folder& f) {
     std::vector<Entry> found;
     const int fd = open_at(f.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -317,7 +331,7 @@ std::vector<Entry> gone_files(const Folder& f) {
         if (save_file_owner(e->d_name, pid, tail) && process_gone(pid)) found.push_back({e->d_name, pid, tail});
     }
     ::closedir(d);
-    std::erase_if(found, [&f](const Entry& e) { return look_at(f, e.name, Names::Any) != Look::Own; });
+    std::erase_if(found, [&f](const Entry& e) { return e.tail != TailFile && look_at(f, e.name, Names::Any) != Look::Own; });
     return found;
 }
 
@@ -375,7 +389,7 @@ int tidy_folder(const FolderRef& f) {
             if (!at && walks.refused_link()) {
                 // The record's folder is now reached through another user's
                 // link: the note stays for a run that finds it again.
-                notice(os_shown_name(f->file(e.name)) + " names a record in " + os_shown_name(folder) + ": " + os_error_reason(err));
+                notice(os_shown_name_utf8(f->file(e.name)) + " names a record in " + os_shown_name_utf8(folder) + ": " + os_error_reason_utf8(err));
                 continue;
             }
             if (!at && !Walks::missing(err)) {
@@ -389,8 +403,17 @@ int tidy_folder(const FolderRef& f) {
         if (done) remove_in(*f, e.name);
     }
     for (const Entry& e : found) {
-        if (e.tail != TailFile || unfinished.count(e.pid)) continue;
-        if (look_at(*f, e.name, Names::Any) == Look::Own) remove_in(*f, e.name);
+        if (e.tail != TailFile) continue;
+        if (!unfinished.count(e.pid)) {
+            if (look_at(*f, e.name, Names::Any) == Look::Own) remove_in(*f, e.name);
+            continue;
+        }
+        // A file of the user's stays for its record, which is to be carried
+        // out yet; anything else is said.
+        struct stat st {};
+        if (::fstatat(f->fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(S_ISREG(st.st_mode) && st.st_uid == ::geteuid()))
+            notice_left(f->file(e.name), st);
     }
     std::lock_guard lock(g_tidied_mutex);
     g_tidied[key] = result;
@@ -417,14 +440,14 @@ int follow_homes_notes(const FolderRef& home) {
             !stem.empty())
             continue;
         if (++followed > FoldersNoted) {
-            notice(os_shown_name(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
+            notice(os_shown_name_utf8(home->path) + " holds notes of more than " + std::to_string(FoldersNoted) +
                    " folders of interrupted saves; the others are left for a later run");
             break;
         }
         int err = OS_OK;
         const FolderRef at = walks.folder(folder, err);
         if (!at && walks.refused_link()) {
-            notice(os_shown_name(home->file(e.name)) + " names the folder " + os_shown_name(folder) + ": " + os_error_reason(err));
+            notice(os_shown_name_utf8(home->file(e.name)) + " names the folder " + os_shown_name_utf8(folder) + ": " + os_error_reason_utf8(err));
             continue;
         }
         if (at) err = tidy_folder(at);

@@ -99,8 +99,18 @@ std::string save_record_bytes(const std::vector<std::string>& notes, const std::
     const std::string nul(1, '\0');
     std::string t = "zeltramo replacement\n";
     for (const std::string& n : notes) t += "n" + n + nul + "\n";
-    for (const RecordedFile& f : files) t += "f" + f.temp + nul + f.target + nul + f.kept + nul + f.existed + nul + "\n";
+    for (const RecordedFile& f : files) {
+        t += "f" + f.temp + nul + f.target + nul + f.kept + nul + f.existed + nul;
+        if (!f.temp_id.empty() || !f.old_id.empty()) t += f.temp_id + nul + f.old_id + nul;
+        t += "\n";
+    }
     return t + "end\n";
+}
+
+std::string file_identity(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 bool become_nobody() {

@@ -80,8 +80,15 @@ inline const std::string GoneProcess = "999999999";
 
 // The bytes of a record of a replacement of several files as a save writes
 // it: its notes' paths, and per file its new file, target, kept file
-// (empty: none) and "1" or "0" for whether the target was there.
+// (empty: none) and "1" or "0" for whether the target was there; where
+// either is given, the new file's identity ("device:inode") and the old
+// file's with its bits ("device:inode:mode", the mode in octal), as a save
+// names files that others may write.
 struct RecordedFile {
     std::string temp, target, kept, existed;
+    std::string temp_id = {}, old_id = {};
 };
+// A file's identity as a record names it ("device:inode"); empty when the
+// file is not there.
+std::string file_identity(const std::string& path);
 std::string save_record_bytes(const std::vector<std::string>& notes, const std::vector<RecordedFile>& files);

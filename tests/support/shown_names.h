@@ -11,7 +11,9 @@
 struct ShownName {
     const char* what;
     std::string bytes;   // the name as the system spells it
-    std::string shown;   // as a message shows it, in UTF-8
+    std::string shown;   // as a message in the library's text shows it, in UTF-8
+    std::string letters = {};   // where it differs: as standard error shows it, valid letters as they are
+    const std::string& on_stderr() const { return letters.empty() ? shown : letters; }
 };
 
 inline std::vector<ShownName> shown_names() {
@@ -24,10 +26,16 @@ inline std::vector<ShownName> shown_names() {
         {"a tab", "left\tright", "left\\tright"},
         {"DEL", "del\x7f", "del\\177"},
         {"C1 CSI", "csi\xc2\x9b" "2J", "csi\\u009b2J"},
-        {"bytes that are not UTF-8", "\xff\xfe\xd0\x96", "\\xff\\xfe\\u0416"},
+        {"bytes that are not UTF-8", "\xff\xfe\xd0\x96", "\\xff\\xfe\\u0416", "\\xff\\xfe\xd0\x96"},
         {"a lone C1 byte", "lone\x9b", "lone\\x9b"},
         {"a backslash", "back\\033slash", "back\\\\033slash"},
         {"letters the program's text holds", "gr\xc3\xbc\xc3\x9f \xe2\x82\xac", "gr\xc3\xbc\xc3\x9f \xe2\x82\xac"},
+        // Letters it lacks: escaped in the library's text, as they are on
+        // standard error.
+        {"Cyrillic letters", "\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb0", "\\u0412\\u043e\\u0434\\u0430",
+         "\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb0"},
+        {"CJK letters", "\xe5\x9c\xb0\xe4\xb8\x8b\xe6\xb0\xb4", "\\u5730\\u4e0b\\u6c34",
+         "\xe5\x9c\xb0\xe4\xb8\x8b\xe6\xb0\xb4"},
     };
 }
 

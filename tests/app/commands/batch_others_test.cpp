@@ -450,7 +450,8 @@ TEST_F(BatchTest, NoOtherUserCanHoldTheRun) {
 // in a shared folder, to drive root's terminal or forge a line of the
 // program's own: root's run there converts, and says of each file, once,
 // on one line of its own, what it leaves, naming it so that it can be
-// found; nothing on standard error acts on a terminal.
+// found, its valid letters as they are (Cyrillic and CJK too); nothing on
+// standard error acts on a terminal.
 TEST_F(BatchTest, NamesOfPlantedFilesReachStandardErrorOnOneLine) {
     // Only root gives files to other users; the suite runs as root (./test.sh).
     ASSERT_EQ(::geteuid(), 0u) << "run the tests as root";
@@ -463,7 +464,7 @@ TEST_F(BatchTest, NamesOfPlantedFilesReachStandardErrorOnOneLine) {
     for (const ShownName& n : shown_names()) {
         const std::string tail = gone + "." + std::to_string(planted.size()) + ".tmp";
         planted.push_back(l.shared + "." + n.bytes + tail);
-        said.insert("zeltramo: " + os_cp1252_to_utf8(os_shown_name(l.shared)) + "." + n.shown + tail +
+        said.insert("zeltramo: " + os_shown_name_utf8(l.shared) + "." + n.on_stderr() + tail +
                     " is a file of nobody (user 65534) named like a file of this program's saves; it is left as it is");
     }
     ASSERT_TRUE(as_nobody([&] {

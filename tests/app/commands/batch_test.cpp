@@ -751,6 +751,53 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
     }
 }
 
+// A run of a user whose umask lets the group write new files (002, as where
+// each user has a group of their own) killed at each step of its save, its
+// grid in a folder of its own: the next run puts in order what the killed
+// one left as for any other user, says nothing of it and converts, exit 0;
+// nothing of the killed run is left, and the grid and the settings file
+// keep the bits the umask gave them.
+TEST_F(BatchTest, RunOfAUserWhoseGroupMayWriteKilledAtAnyStepIsPutRightByTheNextRun) {
+    const struct Umask {
+        mode_t old = ::umask(002);
+        ~Umask() { ::umask(old); }
+    } group_may_write;
+    std::filesystem::create_directory("grids");
+    write_file("grids/surfer.grd", "old grid\n");
+    write_file("run.ini", Model + "0 0\n155500 463500 156000 464000\n2 2\n0\n3\ngrids/surfer.grd\n");
+    ASSERT_EQ(::chmod("zeltramo.ini", 0664), 0);
+    const auto before = folder_snapshot(".", true);
+    std::string err;
+    ASSERT_EQ(run("run.ini", err), 0) << err;
+    const auto renewed = folder_snapshot(".", true, true);
+    ASSERT_NE(renewed.at("grids/surfer.grd").substr(renewed.at("grids/surfer.grd").find(": ") + 2),
+              before.at("grids/surfer.grd"));
+    for (const std::string& f : {"grids/surfer.grd", "zeltramo.ini"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        ASSERT_EQ(st.st_mode & 07777, 0664u) << f;
+    }
+    bool completed = false;
+    for (int k = 1; !completed && k < 40 && !HasFailure(); ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k));
+        restore(before);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            KillAt::install(k, true);
+            if (main_startup() != 0) ::_exit(3);
+            mainstate.batchfile = "run.ini";
+            ::_exit(batch_run());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        completed = WIFEXITED(status);
+        EXPECT_EQ(run("run.ini", err), 0) << err;
+        EXPECT_TRUE(program_lines(err).empty()) << err;
+        EXPECT_EQ(folder_snapshot(".", true, true), renewed);
+    }
+    EXPECT_TRUE(completed);
+}
+
 // On a folder that does not tell case apart (FAT through FUSE, which
 // numbers each spelling of a name apart), a grid named as a file of the
 // run in another spelling is that file: the run refuses it, naming both

@@ -55,6 +55,7 @@
 #include "tests/app/support/dialog_script.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/png_picture.h"
+#include "tests/support/shown_names.h"
 #include "tests/reference/reference.h"
 #include "tools/femgen/femgen.h"
 
@@ -657,7 +658,9 @@ TEST(MainProgramTables, OptionCaptionsAndFields) {
 // are named from it. What stops the start (a directory the program's names
 // cannot hold, a command line it cannot take) is said on standard error and
 // in a message box, as a program started from a desktop launcher has nobody
-// reading its standard error.
+// reading its standard error: a name in it is shown on standard error with
+// its letters as they are, in the box with those the program's text lacks
+// as escapes.
 TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting) {
     const std::vector<std::string> own = os_app_args();
     const auto args = set_command_line;
@@ -666,11 +669,16 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
         std::vector<std::string> argv;   // the command line
         int code;                        // what the start ends with, -1 runs on
         std::string says;                // the message, "" none
+        std::string name = {};           // a name in it, as the box and as standard error show it
+        std::string letters = {};
     } cases[] = {
         // 68 characters and more: far past what names of 80 characters left.
         {{std::string(120, 'a'), std::string(100, 'b')}, {"zeltramo"}, -1, ""},
-        {{"\xe4\xb8\xad"}, {"zeltramo"}, 2, "holds characters the program's file names cannot hold"},
+        {{"\xe4\xb8\xad"}, {"zeltramo"}, 2, "holds characters the program's file names cannot hold", "/\\u4e2d holds",
+         "/\xe4\xb8\xad holds"},
         {{"deep"}, {"zeltramo", "my", "settings.ini"}, 2, "the command line holds 2 arguments"},
+        {{"deep"}, {"zeltramo", "\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb0\x1b.ini"}, 2, "it holds U+0412, a character",
+         "names \\u0412\\u043e\\u0434\\u0430\\033.ini:", "names \xd0\x92\xd0\xbe\xd0\xb4\xd0\xb0\\033.ini:"},
         // Past the longest name the system opens: there, but no file can be
         // named from it.
         {std::vector<std::string>(20, std::string(220, 'c')), {"zeltramo"}, 2,
@@ -723,7 +731,12 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
             EXPECT_EQ(boxes[0].caption, "Zeltramo");
             EXPECT_EQ(boxes[0].style & OS_MB_ICONMASK, static_cast<unsigned>(OS_MB_ICONSTOP));
             // And on standard error, where a script that runs it reads it.
-            EXPECT_EQ(err, "zeltramo: " + os_cp1252_to_utf8(boxes[0].text) + "\n");
+            ASSERT_TRUE(err.starts_with("zeltramo: ") && err.ends_with("\n")) << err;
+            const std::string line = err.substr(10, err.size() - 11);
+            EXPECT_FALSE(drives_a_terminal(line)) << line;
+            EXPECT_EQ(os_shown_in_text(line), boxes[0].text);
+            EXPECT_NE(boxes[0].text.find(c.name), std::string::npos) << boxes[0].text;
+            EXPECT_NE(line.find(c.letters), std::string::npos) << line;
         }
     }
     args(own);

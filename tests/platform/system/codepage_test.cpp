@@ -45,7 +45,8 @@ TEST(Codepage1252, CharactersOutsideTheTableAndMalformedUtf8BecomeTheReplacement
 
 // A name shown in a message: on one line, nothing a terminal acts on, and
 // what a shell's $'...' makes of it is the name again; letters the
-// program's text holds stay as they are.
+// program's text holds stay as they are, and on standard error every valid
+// letter does, which the library's text shows as its escape.
 TEST(ShownNames, OnOneLineWithoutControlsAndFindable) {
     for (const ShownName& n : shown_names()) {
         SCOPED_TRACE(n.what);
@@ -53,6 +54,11 @@ TEST(ShownNames, OnOneLineWithoutControlsAndFindable) {
         EXPECT_EQ(shown, n.shown);
         EXPECT_FALSE(drives_a_terminal(shown));
         EXPECT_EQ(unshown(shown), n.bytes);
+        const std::string on_stderr = os_shown_name_utf8(n.bytes);
+        EXPECT_EQ(on_stderr, n.on_stderr());
+        EXPECT_FALSE(drives_a_terminal(on_stderr));
+        EXPECT_EQ(unshown(on_stderr), n.bytes);
+        EXPECT_EQ(os_shown_in_text(on_stderr), os_shown_name(n.bytes));
         // A name in the program's own text is shown as its system spelling is.
         const std::string text = os_utf8_to_cp1252(n.bytes);
         if (os_cp1252_to_utf8(text) == n.bytes) {
@@ -62,17 +68,25 @@ TEST(ShownNames, OnOneLineWithoutControlsAndFindable) {
     // Every control character, and every byte alone.
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
-        const std::string shown = os_cp1252_to_utf8(os_shown_name(one));
-        EXPECT_FALSE(drives_a_terminal(shown)) << b;
-        EXPECT_EQ(unshown(shown), one) << b;
+        for (const std::string& shown : {os_cp1252_to_utf8(os_shown_name(one)), os_shown_name_utf8(one)}) {
+            EXPECT_FALSE(drives_a_terminal(shown)) << b;
+            EXPECT_EQ(unshown(shown), one) << b;
+        }
     }
     for (char32_t c = 0x80; c < 0xA0; ++c) {
         std::string one;
         os_append_utf8(one, c);
-        EXPECT_EQ(unshown(os_cp1252_to_utf8(os_shown_name(one))), one) << static_cast<int>(c);
-        EXPECT_FALSE(drives_a_terminal(os_cp1252_to_utf8(os_shown_name(one)))) << static_cast<int>(c);
+        for (const std::string& shown : {os_cp1252_to_utf8(os_shown_name(one)), os_shown_name_utf8(one)}) {
+            EXPECT_EQ(unshown(shown), one) << static_cast<int>(c);
+            EXPECT_FALSE(drives_a_terminal(shown)) << static_cast<int>(c);
+        }
     }
     std::string beyond;
     os_append_utf8(beyond, 0x1F600);
     EXPECT_EQ(os_shown_name(beyond), "\\U0001f600");
+    EXPECT_EQ(os_shown_name_utf8(beyond), beyond);
+    // The library's text of any of its own text is that text again.
+    std::string all;
+    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(os_shown_in_text(os_cp1252_to_utf8(all)), all);
 }

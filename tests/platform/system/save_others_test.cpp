@@ -153,8 +153,9 @@ TEST(OsFile, RecoveryLeavesWhatIsNotTheUsersOwnAndSaysSo) {
 // Names another user (nobody) chose for files named like a save's own, to
 // drive the terminal or to forge a line of the program's own: each notice
 // shows its name on one line, with nothing a terminal acts on, so that a
-// shell's $'...' of it finds the file; letters the program's text holds
-// stay as they are.
+// shell's $'...' of it finds the file; valid letters stay as they are, also
+// those the program's text lacks (Cyrillic, CJK): a notice is in the
+// system's characters.
 TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
     // Only root gives a file to another user; the suite runs as root (./test.sh).
     ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
@@ -170,13 +171,12 @@ TEST(OsFile, NoticesShowNamesOnOneLineAndFindable) {
         const std::string tail = mark + "." + std::to_string(k++) + ".tmp";
         write_file(dir + "." + n.bytes + tail, "nobody's");
         ASSERT_EQ(chown((dir + "." + n.bytes + tail).c_str(), NobodyId, NobodyId), 0) << n.what;
-        expected.insert(os_cp1252_to_utf8(os_shown_name(dir)) + "." + n.shown + tail +
+        expected.insert(os_shown_name_utf8(dir) + "." + n.on_stderr() + tail +
                         " is a file of nobody (user 65534) named like a file of this program's saves; it is left as it is");
     }
     EXPECT_EQ(os_file_save_recover(dir), OS_OK);
     std::set<std::string> texts;
-    for (const std::string& t : said.texts()) {
-        const std::string text = os_cp1252_to_utf8(t);
+    for (const std::string& text : said.texts()) {
         EXPECT_FALSE(drives_a_terminal(text)) << text;
         texts.insert(text);
         struct stat st {};
@@ -340,6 +340,103 @@ TEST(OsFile, RecordOfTheUsersOwnIsCarriedOutOnlyWithinItsBounds) {
                 << said.texts()[0];
             EXPECT_NE(said.texts()[0].find(c.said), std::string::npos) << said.texts()[0];
         }
+    }
+}
+
+// A record of the user's own names the new file and the old file it keeps
+// where others may write them, and a later process takes for them those
+// very files (a rename keeps a file's identity): the old file put back,
+// also one its group or everyone may write, and a copy of it kept as the
+// user's alone taking the old file's bits back; the new file put in its
+// target's place. Another file of the user's that others may write, under
+// a kept or new file's name (another user who may write it linked it there
+// and removed its first name), is not taken: the old file is not put back
+// from it (the record stays, refused) and it is not put in a target's
+// place (the replacement is put back), it is named once, and nothing of
+// the user's changes. A record of an earlier version, which names no
+// identity, takes no such file either.
+TEST(OsFile, FilesOthersMayWriteAreTakenOnlyAsTheVeryFilesTheirRecordNames) {
+    const SaveSeams seams;
+    const std::string mark = save_file_mark() + GoneProcess;
+    ASSERT_TRUE(mark.starts_with(".zeltramo.")) << mark;
+    const std::string temp = ".surfer.grd" + mark + ".0.tmp", kept = ".surfer.grd" + mark + ".1.tmp",
+                      stem = ".surfer.grd" + mark + ".2";
+    enum class Is { TheFile, ACopy, Planted, Unnamed };   // what lies under the name, and what the record says of it
+    const struct {
+        const char* name;
+        bool back;              // under the kept name in a record put back; else under the new file's, ahead
+        mode_t mode;
+        Is is;
+        const char* grid;       // what the target holds after; empty: nothing changes
+        mode_t grid_mode = 0;
+    } cases[] = {
+        {"the old file kept, its group may write it", true, 0664, Is::TheFile, "old grid", 0664},
+        {"the old file kept, everyone may write it", true, 0666, Is::TheFile, "old grid", 0666},
+        {"a copy of the old file, kept as the user's alone", true, 0600, Is::ACopy, "old grid", 0664},
+        {"another file its group may write under the kept name", true, 0664, Is::Planted, ""},
+        {"another file everyone may write under the kept name", true, 0666, Is::Planted, ""},
+        {"a file its group may write kept for an earlier version's record", true, 0664, Is::Unnamed, ""},
+        {"the new file, its group may write it", false, 0664, Is::TheFile, "new grid", 0664},
+        {"another file its group may write under the new file's name", false, 0664, Is::Planted, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os_file_save_reset();
+        const SaidNotices said;
+        TempDir temp_dir;
+        const std::string dir = std::filesystem::canonical(temp_dir.path()).string() + "/", home = dir + "home/";
+        for (const char* f : {"home", "other"}) ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
+        // The file the record names where the name holds another.
+        write_file(dir + "other/old.grd", "another file");
+        const std::string name = c.back ? kept : temp, contents = c.back ? "old grid" : "new grid";
+        write_file(home + "surfer.grd", c.back ? "new grid" : "old grid");
+        if (c.is == Is::Planted) {
+            write_file(dir + "other/planted", contents);
+            ASSERT_EQ(chmod((dir + "other/planted").c_str(), c.mode), 0);
+            ASSERT_EQ(link((dir + "other/planted").c_str(), (home + name).c_str()), 0);
+            ASSERT_EQ(unlink((dir + "other/planted").c_str()), 0);
+        } else {
+            write_file(home + name, contents);
+            ASSERT_EQ(chmod((home + name).c_str(), c.mode), 0);
+        }
+        RecordedFile f{temp, "surfer.grd", c.back ? kept : "", "1"};
+        if (c.is != Is::Unnamed) {
+            const std::string id = file_identity(c.is == Is::TheFile ? home + name : dir + "other/old.grd");
+            if (c.back) {
+                f.old_id = id + (c.mode == 0666 ? ":666" : ":664");
+            } else {
+                f.temp_id = id;
+            }
+        }
+        const std::string record = home + stem + (c.back ? ".back" : ".ahead");
+        write_file(record, save_record_bytes({}, {f}));
+        ASSERT_EQ(chmod(record.c_str(), 0600), 0);
+        auto expected = folder_snapshot(dir, true, true);
+        const int rc = os_file_save_recover(home);
+        struct stat st {};
+        if (*c.grid) {
+            EXPECT_EQ(rc, OS_OK) << os_error_reason(rc);
+            EXPECT_EQ(names_in(home), std::set<std::string>{"surfer.grd"});
+            EXPECT_EQ(read_file(home + "surfer.grd"), c.grid);
+            ASSERT_EQ(stat((home + "surfer.grd").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.grid_mode);
+            EXPECT_TRUE(said.texts().empty()) << said.texts().front();
+            continue;
+        }
+        if (c.back) {
+            // The record stays for a run that finds the old file.
+            EXPECT_EQ(rc, OS_ERROR_ACCESS_DENIED);
+            EXPECT_EQ(os_error_reason(rc), home + kept + " is not a file of this user's alone; it is left as it is");
+        } else {
+            // Put back: the target stays, the record goes.
+            EXPECT_EQ(rc, OS_OK) << os_error_reason(rc);
+            expected.erase("home/" + stem + ".ahead");
+        }
+        EXPECT_EQ(folder_snapshot(dir, true, true), expected);
+        ASSERT_EQ(said.texts().size(), 1u);
+        EXPECT_TRUE(said.texts()[0].starts_with(home + name + " is a file of ")) << said.texts()[0];
+        EXPECT_TRUE(said.texts()[0].ends_with(" that others may write named like a file of this program's saves; it is left as it is"))
+            << said.texts()[0];
     }
 }
 

@@ -285,7 +285,11 @@ TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
 // does (FAT: named files, the old file copied), and with the grid in
 // another folder: put in order first, its note leading to the record; or
 // not at all, where the killed process made the settings file's folder its
-// home, whose notes lead there (also before any record was written).
+// home, whose notes lead there (also before any record was written). For a
+// user whose umask lets the group (002) or everyone (000) write the files
+// as for one whose umask does not (022): the same pair at each step,
+// nothing left and nothing said, and each file with the bits the umask
+// gave the old one.
 TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
     const SaveSeams seams;
     const struct {
@@ -298,53 +302,74 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
         {"the grid in another folder, unnamed files, the settings folder home", true, true, true, true},
         {"the grid in another folder, named files, the settings folder home", false, false, true, true},
     };
-    for (const auto& mode : modes) {
-        std::set<bool> outcomes;
-        bool completed = false;
-        for (int k = 1; !completed && k < 40; ++k) {
-            SCOPED_TRACE(std::string(mode.name) + ", killed at step " + std::to_string(k));
-            TempDir dir;
-            const std::string folder = dir.path().string() + "/", grids = folder + "grids/";
-            ASSERT_EQ(mkdir(grids.c_str(), 0755), 0);
-            const std::string grid = (mode.grid_elsewhere ? grids : folder) + "surfer.grd";
-            const std::string ini = folder + "zeltramo.ini";
-            write_file(grid, "old grid");
-            write_file(ini, "old ini");
-            const pid_t child = fork();
-            if (child == 0) {
-                os_save_unnamed = mode.unnamed;
-                KillAt::install(k, mode.links);
-                if (mode.home) os_file_save_home(folder);
-                _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
+    // Per mode, whether the pair was new after a kill at each step, with 022.
+    std::map<std::string, std::vector<bool>> renewed_at;
+    for (const mode_t mask : {022, 002, 000}) {
+        const UmaskGuard umask_of_the_user(mask);
+        const SaidNotices said;
+        for (const auto& mode : modes) {
+            std::set<bool> outcomes;
+            std::vector<bool> renewed_now;
+            bool completed = false;
+            for (int k = 1; !completed && k < 40; ++k) {
+                SCOPED_TRACE(std::string(mode.name) + ", umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8) +
+                             ", killed at step " + std::to_string(k));
+                TempDir dir;
+                const std::string folder = dir.path().string() + "/", grids = folder + "grids/";
+                ASSERT_EQ(mkdir(grids.c_str(), 0755), 0);
+                const std::string grid = (mode.grid_elsewhere ? grids : folder) + "surfer.grd";
+                const std::string ini = folder + "zeltramo.ini";
+                write_file(grid, "old grid");
+                write_file(ini, "old ini");
+                const pid_t child = fork();
+                if (child == 0) {
+                    os_save_unnamed = mode.unnamed;
+                    KillAt::install(k, mode.links);
+                    if (mode.home) os_file_save_home(folder);
+                    _exit(save_together({{grid, "new grid"}, {ini, "new ini"}}) == OS_OK ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                completed = WIFEXITED(status);
+                if (completed) {
+                    EXPECT_EQ(WEXITSTATUS(status), 0);
+                } else {
+                    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                }
+                // This process comes next: the grid's folder first where it has
+                // one of its own (its note leads to the record) and the killed
+                // process had no home, then the settings file's.
+                if (mode.grid_elsewhere && !mode.home) {
+                    EXPECT_EQ(os_file_save_recover(grids), OS_OK);
+                }
+                EXPECT_EQ(os_file_save_recover(folder), OS_OK);
+                const bool renewed = read_file(grid) == "new grid";
+                EXPECT_EQ(read_file(grid), renewed ? "new grid" : "old grid");
+                EXPECT_EQ(read_file(ini), renewed ? "new ini" : "old ini");
+                outcomes.insert(renewed);
+                renewed_now.push_back(renewed);
+                if (mode.grid_elsewhere) {
+                    EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "zeltramo.ini"}));
+                    EXPECT_EQ(names_in(grids), std::set<std::string>{"surfer.grd"});
+                } else {
+                    EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "surfer.grd", "zeltramo.ini"}));
+                }
+                for (const std::string& f : {grid, ini}) {
+                    struct stat st {};
+                    ASSERT_EQ(stat(f.c_str(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << f;
+                }
             }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            completed = WIFEXITED(status);
-            if (completed) {
-                EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(completed) << mode.name;
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << mode.name;
+            if (mask == 022) {
+                renewed_at[mode.name] = renewed_now;
             } else {
-                EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            }
-            // This process comes next: the grid's folder first where it has
-            // one of its own (its note leads to the record) and the killed
-            // process had no home, then the settings file's.
-            if (mode.grid_elsewhere && !mode.home) {
-                EXPECT_EQ(os_file_save_recover(grids), OS_OK);
-            }
-            EXPECT_EQ(os_file_save_recover(folder), OS_OK);
-            const bool renewed = read_file(grid) == "new grid";
-            EXPECT_EQ(read_file(grid), renewed ? "new grid" : "old grid");
-            EXPECT_EQ(read_file(ini), renewed ? "new ini" : "old ini");
-            outcomes.insert(renewed);
-            if (mode.grid_elsewhere) {
-                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "zeltramo.ini"}));
-                EXPECT_EQ(names_in(grids), std::set<std::string>{"surfer.grd"});
-            } else {
-                EXPECT_EQ(names_in(folder), (std::set<std::string>{"grids", "surfer.grd", "zeltramo.ini"}));
+                EXPECT_EQ(renewed_now, renewed_at[mode.name]) << mode.name << ", umask " << mask;
             }
         }
-        EXPECT_TRUE(completed) << mode.name;
-        EXPECT_EQ(outcomes, (std::set<bool>{false, true})) << mode.name;
+        EXPECT_TRUE(said.texts().empty()) << said.texts().front();
+        if (HasFailure()) return;
     }
 }
 
@@ -663,6 +688,27 @@ TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(names_in(folder), std::set<std::string>{"t.txt"});
     EXPECT_EQ(read_file(file), "new");
+}
+
+// On a folder whose files all have the same bits, which refuses to change
+// them (FAT through FUSE), a save and a replacement of several files go on
+// as anywhere, whatever the umask: the new files are in place and no other
+// file is left.
+TEST(OsFile, SavesWhereTheBitsOfFilesCannotBeChanged) {
+    FatFolder fat;
+    if (!fat.installed()) GTEST_SKIP() << "fusefat or mkfs.fat is not installed";
+    ASSERT_TRUE(fat.made()) << "the FAT image was not mounted (fusefat needs /dev/fuse and the right to mount)";
+    const SaveSeams seams;
+    const UmaskGuard group_may_write(002);
+    write_file(fat.file("surfer.grd"), "old grid");
+    write_file(fat.file("zeltramo.ini"), "old ini");
+    std::string temp;
+    ASSERT_EQ(save_text(fat.file("run.ini"), "new run", temp), OS_OK);
+    ASSERT_EQ(save_together({{fat.file("surfer.grd"), "new grid"}, {fat.file("zeltramo.ini"), "new ini"}}), OS_OK);
+    EXPECT_EQ(read_file(fat.file("run.ini")), "new run");
+    EXPECT_EQ(read_file(fat.file("surfer.grd")), "new grid");
+    EXPECT_EQ(read_file(fat.file("zeltramo.ini")), "new ini");
+    EXPECT_EQ(names_in(fat.path()), (std::set<std::string>{"run.ini", "surfer.grd", "zeltramo.ini"}));
 }
 
 // On a folder that does not tell case apart, and numbers each spelling of a
