@@ -4,8 +4,8 @@
 # so only where QUINDA_PRECOMPILED is on, in the sanitizer tree, which
 # compiles the whole library a second time: the default build compiles each
 # source with what it includes itself, as its layer checks read it.
-set(QUINDA_STD_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
-    <functional> <map> <memory> <span> <sstream> <string> <string_view> <vector>)
+set(QUINDA_STD_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory>
+    <span> <string> <string_view> <vector>)
 set(QUINDA_QT_HEADERS <QApplication> <QFont> <QFontMetrics> <QImage> <QPainter> <QString> <QWidget>)
 option(QUINDA_PRECOMPILED "Read the libraries' common headers through a precompiled header" OFF)
 
