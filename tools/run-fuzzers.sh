@@ -37,6 +37,8 @@ run_one() {
 }
 running=0
 for program in "$bin"/*_fuzz; do
+  # The tree's test program of the fuzz area (its corpus replayed) is no target.
+  case $(basename "$program") in test_*) continue ;; esac
   run_one "$program" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
