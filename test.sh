@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite; then the
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# every fuzz target for a bounded time from its corpus (docs/fuzzing.md).
+# every reader's fuzz target, built in that same tree, for a bounded time
+# from its corpus (docs/fuzzing.md). Each phase says how long it took
+# (docs/ci-time.md).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
 jobs=$(nproc)
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+phase() {
+  local start=$SECONDS
+  "$@"
+  echo "phase: $* took $((SECONDS - start)) s" >&2
+}
+phase tools/install-deps.sh
+phase cmake --preset default >/dev/null
+phase cmake --build --preset default -j "$jobs"
+phase ctest --preset default -j "$jobs"
 
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
-
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-tools/run-fuzzers.sh 6
+phase cmake --preset sanitize >/dev/null
+phase cmake --build --preset sanitize -j "$jobs"
+phase ctest --preset sanitize -j "$jobs"
+phase tools/run-fuzzers.sh 6 1000000 "$jobs"

@@ -1,3 +1,27 @@
+# The standard library's headers that most sources read, and the toolkit's
+# that most of platform/ reads. The test programs read them (with the test
+# framework) through a precompiled header in every build. The libraries do
+# so only where QUINDA_PRECOMPILED is on, in the sanitizer tree, which
+# compiles the whole library a second time: the default build compiles each
+# source with what it includes itself, as its layer checks read it.
+set(QUINDA_STD_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory>
+    <span> <string> <string_view> <vector>)
+set(QUINDA_QT_HEADERS <QApplication> <QFont> <QFontMetrics> <QImage> <QPainter> <QString> <QWidget>)
+option(QUINDA_PRECOMPILED "Read the libraries' common headers through a precompiled header" OFF)
+
+# quinda_precompile(<target> [QT]): the target's precompiled header where
+# QUINDA_PRECOMPILED is on; QT: with the toolkit's headers.
+function(quinda_precompile target)
+  if(NOT QUINDA_PRECOMPILED)
+    return()
+  endif()
+  set(headers ${QUINDA_STD_HEADERS})
+  if("QT" IN_LIST ARGN)
+    list(APPEND headers ${QUINDA_QT_HEADERS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # One static library per folder under lib/. Sources are globbed so that new
 # files need no edit of a shared list.
 function(quinda_library name)
@@ -6,6 +30,7 @@ function(quinda_library name)
   add_library(quinda_${name} STATIC ${srcs})
   target_include_directories(quinda_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(quinda_${name} PUBLIC quinda_platform)
+  quinda_precompile(quinda_${name})
 endfunction()
 
 # Every library, in link order (upper layers first).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer program of the `fuzz` preset from its committed corpus
+# Runs every libFuzzer program (built in the `sanitize` tree) from its committed corpus
 # for a bounded time and number of runs; a crash, a sanitizer report, a slow
 # input or a failed check fails the script, with the input that did it kept.
 # Usage: tools/run-fuzzers.sh [seconds per target] [runs per target] [jobs]
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-6}
 runs=${2:-1000000}
-bin=build-fuzz/tests
+bin=build-sanitize/tests
 # The one leak report allowed, as in the sanitizer run (docs/fuzzing.md).
 export LSAN_OPTIONS="suppressions='$PWD/tools/sanitize/lsan.supp':print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
@@ -37,6 +37,8 @@ run_one() {
 }
 running=0
 for program in "$bin"/*_fuzz; do
+  # The tree's test program of the fuzz area (its corpus replayed) is no target.
+  case $(basename "$program") in test_*) continue ;; esac
   run_one "$program" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then

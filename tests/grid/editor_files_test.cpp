@@ -28,6 +28,7 @@
 #include "tests/grid/picture.h"
 #include "tests/support/folders.h"
 #include "tests/support/font_metrics.h"
+#include "tests/support/office.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -670,8 +671,8 @@ TEST_F(EditorFilesTest, SavedRtfCarriesTheFontTheTextIsShownIn) {
         EXPECT_NE(plain.find("and a second line"), std::string::npos) << plain;
     }
     if (!have_reader("soffice")) GTEST_SKIP() << "LibreOffice not installed";
-    const std::string prof = "-env:UserInstallation=file://" + dir.file("profile");
-    command_output("cd " + dir.path().string() + " && soffice " + prof + " --headless --convert-to html serif.rtf >/dev/null 2>&1");
+    command_output("cd " + dir.path().string() + " && " + office_command(dir.file("profile")) +
+                   " --convert-to html serif.rtf >/dev/null 2>&1");
     const std::string html = lower(read_file(dir.file("serif.html")));
     ASSERT_NE(html.find("serif words"), std::string::npos) << html;
     EXPECT_NE(html.find("and a second line"), std::string::npos) << html;

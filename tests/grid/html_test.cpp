@@ -8,6 +8,7 @@
 #include "lib/window/bytefile.h"
 #include "platform/system/os_error.h"
 #include "tests/grid/files_fixture.h"
+#include "tests/support/office.h"
 
 namespace {
 
@@ -141,9 +142,8 @@ TEST_F(HtmlTest, ReadersFindTheCellTexts) {
     }
     if (have_reader("pandoc")) all_found("pandoc", command_output("pandoc -f html -t plain '" + file() + "' 2>/dev/null"));
     if (have_reader("soffice")) {
-        const std::string prof = "-env:UserInstallation=file://" + dir.file("profile");
-        command_output("cd '" + dir.path().string() + "' && soffice " + prof +
-                       " --headless --infilter=HTML --convert-to 'txt:Text (encoded):UTF8' grid.htm >/dev/null 2>&1");
+        command_output("cd '" + dir.path().string() + "' && " + office_command(dir.file("profile")) +
+                       " --infilter=HTML --convert-to 'txt:Text (encoded):UTF8' grid.htm >/dev/null 2>&1");
         all_found("LibreOffice", read_file(dir.file("grid.txt")));
     }
     if (std::system("python3 -c 'import html.parser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";

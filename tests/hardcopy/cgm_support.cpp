@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 
 #include "lib/graphics/colours.h"
@@ -15,6 +16,7 @@
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/quinda_state.h"
+#include "tests/support/office.h"
 
 void CgmFileTest::SetUp() {
     VectorFileTest::SetUp();
@@ -74,8 +76,8 @@ void identification_reads(const std::string& cgm, float aspect) {
 bool libreoffice_converts(const std::vector<std::string>& cgms) {
     std::string names;
     for (const std::string& cgm : cgms) names += " " + cgm;
-    const ReaderRun r = run_reader("soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf "
-                                   "--outdir ." + names + " >/dev/null 2>&1");
+    const ReaderRun r = run_reader(office_command(std::filesystem::current_path().string() + "/lo") +
+                                   " --convert-to pdf --outdir ." + names + " >/dev/null 2>&1");
     EXPECT_EQ(r.status, 0) << r.err;
     bool all = true;
     for (const std::string& cgm : cgms) {

@@ -43,12 +43,14 @@ protected:
         VectorFileTest::SetUp();
         select(DriverDxf);
     }
+    // The file drawn; audited by ezdxf unless the caller audits it with
+    // others at once (each start of the reader costs a second or more).
     template <class F>
-    Lines run(const std::string& name, F draw) {
+    Lines run(const std::string& name, F draw, bool audit = true) {
         igrhardcopy(name);
         draw();
         igrhardcopy("S");
-        ezdxf_audits(name);
+        if (audit) ezdxf_audits({name});
         return crlf_lines(name);
     }
     // The entities of the ENTITIES section.
@@ -66,11 +68,21 @@ protected:
         }
         return out;
     }
-    // ezdxf's audit finds nothing to complain about.
-    void ezdxf_audits(const std::string& name) {
+    // ezdxf's audit finds nothing to complain about in any of the files:
+    // one run, which reports each file after a line naming it.
+    void ezdxf_audits(const std::vector<std::string>& names) {
         if (!have_program("ezdxf")) GTEST_SKIP() << "ezdxf is not installed";
-        const ReaderRun r = run_reader("ezdxf audit " + name);
-        EXPECT_NE(r.out.find("No errors found."), std::string::npos) << name << "\n" << r.out << r.err;
+        std::string command = "ezdxf audit";
+        for (const std::string& name : names) command += " " + name;
+        const ReaderRun r = run_reader(command);
+        for (const std::string& name : names) {
+            const std::string head = "auditing file: " + name + "\n";
+            const std::size_t at = r.out.find(head);
+            ASSERT_NE(at, std::string::npos) << name << " not audited\n" << r.out << r.err;
+            const std::size_t end = r.out.find("auditing file: ", at + head.size());
+            EXPECT_NE(r.out.substr(at, end - at).find("No errors found."), std::string::npos)
+                << name << "\n" << r.out << r.err;
+        }
     }
 };
 
@@ -139,17 +151,20 @@ TEST_F(Dxf, ColourIndices) {
         {3, 1, 16, "1"},                 {3, 1, 240, "7"},                 {4, 1, 0, "8"},
         {4, 1, 40, "9"},                 {4, 1, 255, "8"},
     };
+    std::vector<std::string> files;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.colour));
         igrhardcopyoptions(23, c.depth);
         igrcolourmodel(c.model);
-        const auto e = entities(run("colour.dxf", [&] {
+        files.push_back("colour" + std::to_string(files.size()) + ".dxf");
+        const auto e = entities(run(files.back(), [&] {
             IGrColourN(c.colour);
             igrjoin(0, 0, 10, 10);
-        }));
+        }, false));
         ASSERT_EQ(e.size(), 1u);
         EXPECT_EQ(e[0].get("62"), c.index);
     }
+    ezdxf_audits(files);
     igrhardcopyoptions(23, 24);  // not a DXF depth: ignored
     EXPECT_EQ(gstate.hc.options.get(23), 4);
 }

@@ -19,6 +19,7 @@
 #include "tests/hardcopy/scene_support.h"
 #include "tests/hardcopy/vector_support.h"
 #include "tests/hardcopy/winprint_support.h"
+#include "tests/support/office.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ const SceneRow scene_rows[] = {
     // The default page and colours: LibreOffice puts the picture on a slide
     // of 28 x 15.75 cm, as wide as the slide, and draws the file's ground.
     {"Cgm", DriverCgm, {}, "in.cgm", "soffice",
-     "soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf in.cgm >/dev/null 2>&1 && "
+     "soffice --convert-to pdf in.cgm >/dev/null 2>&1 && "
      "pdftoppm -r 100 -png -singlefile in.pdf out",
      true, "pdftotext in.pdf - | tr -d ' \\n'", 1.0f, NoTurnedText | TextsElsewhere,
      "LibreOffice refuses a CGM file holding text whose character orientation is not along +x; it hangs a "
@@ -122,7 +123,11 @@ TEST_P(Scene, ReaderDrawsItWhole) {
     setenv("QUINDA_DECODER", (std::string(QUINDA_TEST_DATA) + "/../raster/printer_decode.py").c_str(), 1);
     if (!have_program(row.program)) GTEST_SKIP() << row.program << " is not installed";
     if (!have_program("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    const ReaderRun r = run_reader(row.command);
+    // The office program's conversions go through the run's instance.
+    std::string command = row.command;
+    if (command.rfind("soffice ", 0) == 0)
+        command = office_command(std::filesystem::current_path().string() + "/lo") + command.substr(7);
+    const ReaderRun r = run_reader(command);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     if (row.driver == DriverHpgl) expect_hp2xx_extent_is_the_page(row.file);
     expect_scene_drawn({row.name, row.colours, row.fill_opacity, row.not_shown, row.why, turned});

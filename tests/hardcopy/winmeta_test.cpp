@@ -37,6 +37,7 @@
 #include "tests/hardcopy/winprint_support.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/graphics_test.h"
+#include "tests/support/office.h"
 
 namespace {
 
@@ -637,8 +638,8 @@ TEST_F(MetafileReaders, IdentifierAndLibreOfficeReadPlainAndPlaceable) {
     }
     if (!have_program("soffice") || !have_program("pdftoppm") || !have_program("pdftotext"))
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
-    const ReaderRun r = run_reader("soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf "
-                                   "--outdir . plain.wmf placeable.wmf >/dev/null 2>&1");
+    const ReaderRun r = run_reader(office_command(std::filesystem::current_path().string() + "/lo") +
+                                   " --convert-to pdf --outdir . plain.wmf placeable.wmf >/dev/null 2>&1");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string stem : {"plain", "placeable"}) {
         ASSERT_FALSE(read_file(stem + ".pdf").empty()) << "LibreOffice refused " << stem << ".wmf";

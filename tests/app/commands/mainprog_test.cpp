@@ -54,6 +54,7 @@
 #include "tests/app/support/app_test.h"
 #include "tests/app/support/dialog_script.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/office.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/shown_names.h"
 #include "tests/reference/reference.h"
@@ -1728,8 +1729,8 @@ TEST_F(FileCommandTest, MakeWmfKeepsTheShapeOfTheMap) {
         run_command(40013);
         ASSERT_TRUE(boxes.empty()) << boxes[0].text;
     }
-    run_command("soffice --headless -env:UserInstallation=file://$PWD/lo --convert-to pdf --outdir . "
-                "wide.wmf tall.wmf >/dev/null 2>&1");
+    run_command(office_command(std::filesystem::current_path().string() + "/lo") +
+                " --convert-to pdf --outdir . wide.wmf tall.wmf >/dev/null 2>&1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);
         const std::string stem(c.stem);

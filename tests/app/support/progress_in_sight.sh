@@ -91,6 +91,11 @@ session() {
     import -window root -crop "$place" +repage "$work/strip-$((n + 1)).png" 2>/dev/null
     stacking >"$work/stacking-$((n + 1))"
     grep -qi "^$(printf '0x%x' "$strip")\$" "$work/stacking-$((n + 1))" || break
+    # Without a window manager the server lists a hidden window among the
+    # root's children as well; the strip is hidden, and the window raised
+    # again, before it goes: a look that may have come after that counts
+    # for nothing.
+    xwininfo -id "$strip" 2>/dev/null | grep -q IsViewable || break
     n=$((n + 1))
   done
   local i

@@ -13,6 +13,7 @@
 
 #include "platform/controls/os_rtf.h"
 #include "tests/support/quinda_test.h"
+#include "tests/support/office.h"
 
 namespace {
 
@@ -287,8 +288,8 @@ TEST(RtfReaders, TablesOfPandocAndLibreOfficeKeepTheirCellsApart) {
     std::vector<std::pair<std::string, std::string>> made;
     if (have("pandoc")) made.emplace_back("pandoc", run("pandoc -s -f html -t rtf " + (dir / "t.html").string()));
     if (have("soffice")) {
-        const std::string prof = "-env:UserInstallation=file://" + (dir / "profile").string();
-        run("cd " + dir.string() + " && soffice " + prof + " --headless --convert-to 'rtf:Rich Text Format' --infilter=HTML t.html >/dev/null 2>&1");
+        run("cd " + dir.string() + " && " + office_command((dir / "profile").string()) +
+            " --convert-to 'rtf:Rich Text Format' --infilter=HTML t.html >/dev/null 2>&1");
         std::ifstream in(dir / "t.rtf", std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -330,8 +331,8 @@ TEST(RtfReaders, LibreOfficeConvertsOurFormatsAndItsOwnReadBack) {
     if (!have("soffice")) GTEST_SKIP() << "LibreOffice not installed";
     const auto dir = temp_dir();
     write_file(dir / "s.rtf", write(sample()));
-    const std::string prof = "-env:UserInstallation=file://" + (dir / "profile").string();
-    run("cd " + dir.string() + " && soffice " + prof + " --headless --convert-to html s.rtf >/dev/null 2>&1");
+    const std::string office = office_command((dir / "profile").string());
+    run("cd " + dir.string() + " && " + office + " --convert-to html s.rtf >/dev/null 2>&1");
     std::ifstream in(dir / "s.html");
     std::stringstream ss;
     ss << in.rdbuf();
@@ -344,8 +345,7 @@ TEST(RtfReaders, LibreOfficeConvertsOurFormatsAndItsOwnReadBack) {
     EXPECT_NE(html.find("18pt"), std::string::npos);
     EXPECT_NE(html.find("<li"), std::string::npos);
     // LibreOffice's own RTF of that document keeps the text and formats for us.
-    run("cd " + dir.string() + " && mkdir -p o && soffice " + prof +
-        " --headless --convert-to rtf --outdir o s.rtf >/dev/null 2>&1");
+    run("cd " + dir.string() + " && mkdir -p o && " + office + " --convert-to rtf --outdir o s.rtf >/dev/null 2>&1");
     std::ifstream lo(dir / "o" / "s.rtf", std::ios::binary);
     std::stringstream ls;
     ls << lo.rdbuf();
