@@ -6,11 +6,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app/state/appdata.h"
-#include "app/numerics/legend.h"
-#include "app/commands/mainprog.h"
-#include "app/state/mainstate.h"
-#include "app/commands/mapview.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/graphics/fill.h"
@@ -32,6 +27,7 @@
 #include "lib/window/wintext.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_registry.h"
+#include "tests/support/program_state.h"
 
 void QuindaTest::SetUp() {
     os_config_set(os_config_test_profile());
@@ -55,18 +51,15 @@ void reset_all_state() {
     reset_grid_state();
     reset_grid_window_choices();
     reset_error_services();
-    reset_app_data();
     reset_message_state();
     reset_text_units();
     reset_os_services();
     reset_startup();
     os_reg_reset();
-    reset_main_state();
     reset_common_dialogs();
     reset_help_state();
     reset_email_state();
-    reset_legend_state();
-    reset_view_fit();
+    reset_program_state();
 }
 
 TempDir::TempDir(bool enter) {
