@@ -449,8 +449,10 @@ public:
           build_(root_ + "/" + folder_), cache_((home / "cache").string()) {
         write("CMakeLists.txt", project_text);
         write("tools/tool.cpp",
-              "#include <fstream>\nint main(int, char** argv) {\n"
-              "    std::ofstream(argv[1]) << \"inline constexpr int MenuOpen = 1;\\n\";\n}\n");
+              "#include <cstdio>\nint main(int, char** argv) {\n"
+              "    std::FILE* file = std::fopen(argv[1], \"w\");\n"
+              "    return file && std::fputs(\"inline constexpr int MenuOpen = 1;\\n\", file) >= 0 && "
+              "std::fclose(file) == 0 ? 0 : 1;\n}\n");
         write("platform/system/p.h", "#pragma once\nint platform_routine();\n");
         write("platform/system/p.cpp", platform_source);
         write("platform/system/alone.h", "#pragma once\n#include <string>\ninline std::string alone() { return \"1\"; }\n");
@@ -496,9 +498,11 @@ public:
         ADD_FAILURE() << name << " is not dated after the build's files";
     }
 
+    // Unoptimised: the include check reads what the compiler found whatever
+    // the optimisation, and the symbol check sees every call kept as a call.
     int configure(std::string& output) const {
         std::string command = environment() + quoted(QUINDA_CMAKE) + " -S " + quoted(root_) + " -B " +
-                              quoted(build_) + " -G " + quoted(way_.generator) + " -DCMAKE_BUILD_TYPE=Release " +
+                              quoted(build_) + " -G " + quoted(way_.generator) + " -DCMAKE_CXX_FLAGS=-O0 " +
                               quoted(std::string("-DCMAKE_CXX_COMPILER=") + QUINDA_CXX) + " " +
                               quoted("-DQUINDA_SOURCE=" QUINDA_SOURCE_DIR);
         if (way_.cache) command += " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache";
@@ -525,10 +529,11 @@ public:
     std::string program() const { return build_ + "/program"; }
 
 private:
-    // The cache in the test's own folder, its base the tree; no launcher
-    // or generator from the caller's environment.
+    // The cache in the test's own folder, its base the tree; no launcher,
+    // generator, build type or flags from the caller's environment.
     std::string environment() const {
-        return "env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_GENERATOR -u MAKEFLAGS -u CMAKE_BUILD_PARALLEL_LEVEL " +
+        return "env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_GENERATOR -u MAKEFLAGS -u CMAKE_BUILD_PARALLEL_LEVEL "
+               "-u CMAKE_BUILD_TYPE -u CXXFLAGS " +
                quoted("CCACHE_DIR=" + cache_) + " " + quoted("CCACHE_BASEDIR=" + root_) + " ";
     }
 
