@@ -399,6 +399,14 @@ const char* const project_text = R"(cmake_minimum_required(VERSION 3.25)
 project(tree LANGUAGES CXX)
 include("${QUINDA_SOURCE}/cmake/QuindaLayers.cmake")
 
+# The compiler's own archiver and index: the same ar and ranlib, loading
+# only the compiler's plugin instead of every one installed (a linker
+# plugin of another compiler made each archive cost a quarter second).
+if(CMAKE_CXX_COMPILER_AR AND CMAKE_CXX_COMPILER_RANLIB)
+  set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
+  set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
+endif()
+
 # A header of the commands, written by a tool of the build.
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 add_executable(tool tools/tool.cpp)
