@@ -399,6 +399,14 @@ const char* const project_text = R"(cmake_minimum_required(VERSION 3.25)
 project(tree LANGUAGES CXX)
 include("${QUINDA_SOURCE}/cmake/QuindaLayers.cmake")
 
+# The compiler's own archiver and index: the same ar and ranlib, loading
+# only the compiler's plugin instead of every one installed (a linker
+# plugin of another compiler made each archive cost a quarter second).
+if(CMAKE_CXX_COMPILER_AR AND CMAKE_CXX_COMPILER_RANLIB)
+  set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
+  set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
+endif()
+
 # A header of the commands, written by a tool of the build.
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 add_executable(tool tools/tool.cpp)
@@ -449,8 +457,10 @@ public:
           build_(root_ + "/" + folder_), cache_((home / "cache").string()) {
         write("CMakeLists.txt", project_text);
         write("tools/tool.cpp",
-              "#include <fstream>\nint main(int, char** argv) {\n"
-              "    std::ofstream(argv[1]) << \"inline constexpr int MenuOpen = 1;\\n\";\n}\n");
+              "#include <cstdio>\nint main(int, char** argv) {\n"
+              "    std::FILE* file = std::fopen(argv[1], \"w\");\n"
+              "    return file && std::fputs(\"inline constexpr int MenuOpen = 1;\\n\", file) >= 0 && "
+              "std::fclose(file) == 0 ? 0 : 1;\n}\n");
         write("platform/system/p.h", "#pragma once\nint platform_routine();\n");
         write("platform/system/p.cpp", platform_source);
         write("platform/system/alone.h", "#pragma once\n#include <string>\ninline std::string alone() { return \"1\"; }\n");
@@ -496,9 +506,11 @@ public:
         ADD_FAILURE() << name << " is not dated after the build's files";
     }
 
+    // Unoptimised: the include check reads what the compiler found whatever
+    // the optimisation, and the symbol check sees every call kept as a call.
     int configure(std::string& output) const {
         std::string command = environment() + quoted(QUINDA_CMAKE) + " -S " + quoted(root_) + " -B " +
-                              quoted(build_) + " -G " + quoted(way_.generator) + " -DCMAKE_BUILD_TYPE=Release " +
+                              quoted(build_) + " -G " + quoted(way_.generator) + " -DCMAKE_CXX_FLAGS=-O0 " +
                               quoted(std::string("-DCMAKE_CXX_COMPILER=") + QUINDA_CXX) + " " +
                               quoted("-DQUINDA_SOURCE=" QUINDA_SOURCE_DIR);
         if (way_.cache) command += " -DCMAKE_CXX_COMPILER_LAUNCHER=ccache";
@@ -525,10 +537,11 @@ public:
     std::string program() const { return build_ + "/program"; }
 
 private:
-    // The cache in the test's own folder, its base the tree; no launcher
-    // or generator from the caller's environment.
+    // The cache in the test's own folder, its base the tree; no launcher,
+    // generator, build type or flags from the caller's environment.
     std::string environment() const {
-        return "env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_GENERATOR -u MAKEFLAGS -u CMAKE_BUILD_PARALLEL_LEVEL " +
+        return "env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_GENERATOR -u MAKEFLAGS -u CMAKE_BUILD_PARALLEL_LEVEL "
+               "-u CMAKE_BUILD_TYPE -u CXXFLAGS " +
                quoted("CCACHE_DIR=" + cache_) + " " + quoted("CCACHE_BASEDIR=" + root_) + " ";
     }
 
