@@ -439,6 +439,18 @@ bool hand_to_modal_front(OsWindow h) {
     return true;
 }
 
+// The same for a dialog of the toolkit's own (a file or colour dialog, a
+// message box): the window manager activates a window it blocks when that
+// window is clicked, and the window would take the keyboard from the dialog
+// while every key it gets is dropped. False when no such dialog is up.
+bool hand_to_toolkit_modal(const QWidget& clicked) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal->window() == clicked.window()) return false;
+    modal->raise();
+    modal->activateWindow();
+    return true;
+}
+
 }  // namespace
 
 // ---- the widget --------------------------------------------------------------
@@ -454,7 +466,8 @@ bool OsWidget::event(QEvent* e) {
     HandlerScope scope;
     switch (e->type()) {
     case QEvent::WindowActivate:
-        if (os_app_interactive() && isWindow() && rec(h_) && !hand_to_modal_front(h_)) set_active_window(h_, false);
+        if (os_app_interactive() && isWindow() && rec(h_) && !hand_to_toolkit_modal(*this) && !hand_to_modal_front(h_))
+            set_active_window(h_, false);
         break;
     case QEvent::MouseButtonPress:
         // A click on a window that a modal phase disabled brings what the

@@ -2,6 +2,10 @@
 // state, a text limit, the modified flag, tab stops and want-return. Keys
 // and characters arrive as messages, so a subclass sees them first.
 #include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 #include <optional>
 #include <tuple>
@@ -58,29 +62,139 @@ bool replace_selection(OsWindow w, const std::string& s) {
     return true;
 }
 
-std::int32_t hit_char(const WinRec& r, std::int32_t x) {
-    QFontMetrics fm(control_font(r));
-    const QString s = qtext(r.title);
-    for (int i = 0; i < s.size(); ++i)
-        if (fm.horizontalAdvance(s.left(i + 1)) - fm.horizontalAdvance(s.at(i)) / 2 > x - 3) return i;
-    return text_size(r);
-}
-
 // Formatting rectangle inside a client area of w x h.
 QRect format_rect(int w, int h) { return QRect(0, 0, w, h).adjusted(3, 2, -3, -2); }
 
-// Top-left of character i as painted.
-QPoint char_pos(const WinRec& r, std::int32_t i) {
-    const OsPoint cs = client_size(r);
-    const QRect area = format_rect(cs.x, cs.y);
-    const QFontMetrics fm(control_font(r));
-    const QString s = qtext(r.title);
-    const int adv = fm.horizontalAdvance(s.left(std::clamp(i, 0, static_cast<std::int32_t>(s.size()))));
-    if (r.style & OS_ES_MULTILINE) return {area.left() + adv, area.top()};
-    int x = area.left();
-    if (r.style & OS_ES_RIGHT) x = area.right() - fm.horizontalAdvance(s);
-    else if (r.style & OS_ES_CENTER) x = area.left() + (area.width() - fm.horizontalAdvance(s)) / 2;
-    return {x + adv, area.top() + (area.height() - fm.height()) / 2};
+// The text as painted in the formatting rectangle: one line centred
+// upright, or, multi-line, lines broken at their line ends and wrapped at
+// words from the top; each line placed as the style aligns it. Every
+// character of the text is one of the layout (a line end's CR takes no
+// room), so that positions in the text are positions in the layout, and
+// the paint, the caret, a click and the caller asking where a character
+// lies all see the same places.
+class Laid {
+public:
+    // area: the formatting rectangle, of the client area by default.
+    Laid(const WinRec& r, const std::vector<std::int32_t>& tabs, std::optional<QRect> in = std::nullopt) {
+        const OsPoint cs = client_size(r);
+        const QRect area = in ? *in : format_rect(cs.x, cs.y);
+        const bool multi = (r.style & OS_ES_MULTILINE) != 0;
+        QString s = qtext(r.title);
+        if (multi)
+            for (QChar& c : s) {
+                if (c == QLatin1Char('\r')) c = QChar(0x200B);
+                else if (c == QLatin1Char('\n')) c = QChar::LineSeparator;
+            }
+        const QFont font = control_font(r);
+        layout_.setText(s);
+        layout_.setFont(font);
+        QTextOption o;
+        o.setWrapMode(multi ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        // Tab stops are in dialog units, four to a character's average width:
+        // one value repeats, several are the stops; none, every 32 units.
+        const qreal unit = QFontMetricsF(font).averageCharWidth() / 4;
+        if (tabs.size() > 1) {
+            QList<QTextOption::Tab> stops;
+            for (std::int32_t t : tabs) stops.append(QTextOption::Tab(t * unit, QTextOption::LeftTab));
+            o.setTabs(stops);
+        } else {
+            o.setTabStopDistance((tabs.empty() || tabs[0] <= 0 ? 32 : tabs[0]) * unit);
+        }
+        layout_.setTextOption(o);
+        layout_.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(multi ? area.width() : 1e9);
+            // Aligned as the single line always was: its end on the
+            // rectangle's last pixel, or the room halved.
+            const qreal room = area.width() - line.horizontalAdvance();
+            qreal x = 0;
+            if (r.style & OS_ES_RIGHT) x = room - 1;
+            else if (r.style & OS_ES_CENTER) x = std::trunc(room / 2);
+            line.setPosition(QPointF(x, y));
+            y += line.height();
+        }
+        layout_.endLayout();
+        origin_ = QPointF(area.left(), area.top());
+        if (!multi) origin_.ry() += (area.height() - QFontMetrics(font).height()) / 2;
+        clip_ = area;
+    }
+
+    // The position nearest to a point of the client area: on the line
+    // under it, or the nearest line above or below.
+    std::int32_t at(QPoint p) const {
+        const int n = layout_.lineCount();
+        if (n == 0) return 0;
+        const QPointF q = QPointF(p) - origin_;
+        int i = 0;
+        while (i + 1 < n && q.y() >= layout_.lineAt(i).rect().bottom()) ++i;
+        return inside_line_end(layout_.lineAt(i).xToCursor(q.x()));
+    }
+
+    // Top-left of the character i.
+    QPoint top_left(std::int32_t i) const {
+        const QTextLine line = line_of(i);
+        if (!line.isValid()) return origin_.toPoint();
+        return QPoint(static_cast<int>(std::lround(origin_.x() + line.cursorToX(i))),
+                      static_cast<int>(std::lround(origin_.y() + line.y())));
+    }
+
+    // The position a line up (-1) or down (1) from i, as near its place
+    // across as that line has one; i itself on the first or last line.
+    std::int32_t line_step(std::int32_t i, int by) const {
+        const QTextLine line = line_of(i);
+        if (!line.isValid()) return i;
+        const int to = line.lineNumber() + by;
+        if (to < 0 || to >= layout_.lineCount()) return i;
+        return inside_line_end(layout_.lineAt(to).xToCursor(line.cursorToX(i)));
+    }
+
+    void draw(QPainter& p, std::int32_t from, std::int32_t to, const QColor& pen, std::optional<std::int32_t> caret) const {
+        QList<QTextLayout::FormatRange> selected;
+        if (from != to) {
+            QTextLayout::FormatRange f;
+            f.start = from;
+            f.length = to - from;
+            f.format.setBackground(QColor(0, 120, 215));
+            f.format.setForeground(Qt::white);
+            selected.append(f);
+        }
+        p.setPen(pen);
+        p.setClipRect(clip_);
+        layout_.draw(&p, origin_, selected, clip_);
+        if (caret) layout_.drawCursor(&p, origin_, *caret, 1);
+    }
+
+private:
+    QTextLine line_of(std::int32_t i) const {
+        const int n = layout_.lineCount();
+        if (n == 0) return {};
+        const QTextLine line = layout_.lineForTextPosition(i);
+        return line.isValid() ? line : layout_.lineAt(n - 1);
+    }
+    // Never between a line end's CR and its LF.
+    std::int32_t inside_line_end(int i) const {
+        const QString& s = layout_.text();
+        if (i > 0 && i < s.size() && s.at(i - 1) == QChar(0x200B) && s.at(i) == QChar::LineSeparator) --i;
+        return i;
+    }
+
+    QTextLayout layout_;
+    QPointF origin_;
+    QRect clip_;
+};
+
+// The position one character on from i, back (-1) or forth (1): a line
+// end's CR and LF are passed as one.
+std::int32_t step(const WinRec& r, std::int32_t i, int by) {
+    const std::int32_t n = text_size(r);
+    const auto crlf_at = [&](std::int32_t k) { return k >= 0 && k + 1 < n && r.title[k] == '\r' && r.title[k + 1] == '\n'; };
+    if (by < 0) return i <= 0 ? 0 : i - (crlf_at(i - 2) ? 2 : 1);
+    return i >= n ? n : i + (crlf_at(i) ? 2 : 1);
+}
+
+QPoint point_of(std::intptr_t lp) {
+    return QPoint(static_cast<std::int16_t>(lp & 0xFFFF), static_cast<std::int16_t>((lp >> 16) & 0xFFFF));
 }
 
 // A press with the left button puts the caret there and holds the pointer,
@@ -88,7 +202,7 @@ QPoint char_pos(const WinRec& r, std::int32_t i) {
 // it) even beyond its edges; they stretch the selection from the press.
 std::intptr_t button_down(OsWindow w, const WinRec& r, EditData& d, std::intptr_t lp) {
     os_set_focus(w);
-    d.start = d.end = hit_char(r, static_cast<std::int16_t>(lp & 0xFFFF));
+    d.start = d.end = Laid(r, d.tabs).at(point_of(lp));
     d.dragging = true;
     os_set_capture(w);
     control_repaint(w);
@@ -109,7 +223,7 @@ std::intptr_t mouse_move(OsWindow w, const WinRec& r, EditData& d, std::uintptr_
         drag_end(w, d);
         return 0;
     }
-    const std::int32_t at = hit_char(r, static_cast<std::int16_t>(lp & 0xFFFF));
+    const std::int32_t at = Laid(r, d.tabs).at(point_of(lp));
     if (at != d.end) {
         d.end = at;
         control_repaint(w);
@@ -206,7 +320,7 @@ std::intptr_t typed_char(OsWindow w, const WinRec& r, EditData& d, std::int32_t 
     const bool multi = (r.style & OS_ES_MULTILINE) != 0;
     bool did = false;
     if (c == 8) {
-        if (d.start == d.end && d.end > 0) d.start = d.end - 1;
+        if (d.start == d.end && d.end > 0) d.start = step(r, d.end, -1);
         did = replace_selection(w, "");
     } else if (c == 13) {
         if (multi) did = replace_selection(w, "\r\n");
@@ -223,13 +337,18 @@ std::intptr_t key_down(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t 
     const bool shift = (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0;
     std::int32_t caret = d.end;
     switch (vk) {
-    case OS_VK_LEFT: caret = std::max(0, caret - 1); break;
-    case OS_VK_RIGHT: caret = std::min(text_size(r), caret + 1); break;
+    case OS_VK_LEFT: caret = step(r, caret, -1); break;
+    case OS_VK_RIGHT: caret = step(r, caret, 1); break;
+    case OS_VK_UP:
+    case OS_VK_DOWN:
+        if (!(r.style & OS_ES_MULTILINE)) return 0;
+        caret = Laid(r, d.tabs).line_step(caret, vk == OS_VK_UP ? -1 : 1);
+        break;
     case OS_VK_HOME: caret = 0; break;
     case OS_VK_END: caret = text_size(r); break;
     case OS_VK_DELETE:
         if (r.style & OS_ES_READONLY) return 0;
-        if (d.start == d.end && d.end < text_size(r)) d.end += 1;
+        if (d.start == d.end && d.end < text_size(r)) d.end = step(r, d.end, 1);
         if (replace_selection(w, "")) changed(w);
         return 0;
     default: return 0;
@@ -324,7 +443,7 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
         return format_rectangle(*r, lp);
     case EM_POSFROMCHAR: {
         if (static_cast<std::intptr_t>(wp) > text_size(*r)) return -1;
-        const QPoint at = char_pos(*r, static_cast<std::int32_t>(wp));
+        const QPoint at = Laid(*r, d->tabs).top_left(static_cast<std::int32_t>(wp));
         return os_make_lparam(at.x(), at.y());
     }
     case EM_CANUNDO:
@@ -374,41 +493,12 @@ void paint_edit(WinRec& r, QWidget* wg, QPainter& p) {
         p.setPen(QColor(128, 128, 128));
         p.drawRect(all.adjusted(0, 0, -1, -1));
     }
-    p.setFont(control_font(r));
-    QFontMetrics fm = p.fontMetrics();
-    const QRect area = all.adjusted(3, 2, -3, -2);
-    const QString s = qtext(r.title);
     const bool focus = os_get_focus() == r.h;
-    const int a = d ? std::min(d->start, d->end) : 0, b = d ? std::max(d->start, d->end) : 0;
-    p.setClipRect(area);
-    if (r.style & OS_ES_MULTILINE) {
-        p.setPen(enabled ? qcolour(text) : QColor(128, 128, 128));
-        QString t = s;
-        t.remove(QLatin1Char('\r'));
-        p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, t);
-        return;
-    }
-    int x = area.left();
-    const int y = area.top() + (area.height() - fm.height()) / 2;
-    if (r.style & OS_ES_RIGHT) x = area.right() - fm.horizontalAdvance(s);
-    else if (r.style & OS_ES_CENTER) x = area.left() + (area.width() - fm.horizontalAdvance(s)) / 2;
-    if (focus && a != b) {
-        const int x1 = x + fm.horizontalAdvance(s.left(a)), x2 = x + fm.horizontalAdvance(s.left(b));
-        p.fillRect(QRect(x1, y, x2 - x1, fm.height()), QColor(0, 120, 215));
-    }
-    p.setPen(enabled ? qcolour(text) : QColor(128, 128, 128));
-    p.drawText(QRect(x, y, fm.horizontalAdvance(s) + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, s);
-    if (focus && a != b) {
-        p.setPen(Qt::white);
-        const int x1 = x + fm.horizontalAdvance(s.left(a));
-        p.drawText(QRect(x1, y, fm.horizontalAdvance(s.mid(a, b - a)) + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   s.mid(a, b - a));
-    }
-    if (focus && d) {
-        const int cx = x + fm.horizontalAdvance(s.left(d->end));
-        p.setPen(qcolour(text));
-        p.drawLine(cx, y, cx, y + fm.height() - 1);
-    }
+    const std::int32_t a = d ? std::min(d->start, d->end) : 0, b = d ? std::max(d->start, d->end) : 0;
+    const std::vector<std::int32_t> none;
+    const Laid laid(r, d ? d->tabs : none, format_rect(all.width(), all.height()));
+    laid.draw(p, focus ? a : 0, focus ? b : 0, enabled ? qcolour(text) : QColor(128, 128, 128),
+              focus && d ? std::optional<std::int32_t>(d->end) : std::nullopt);
 }
 
 }  // namespace

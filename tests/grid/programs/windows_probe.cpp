@@ -8,14 +8,16 @@
 // the root window ends it, and so does a close of the editor with "grid".
 // Without "grid" the editor's close closes it and shows a dialog modally
 // over the root window ("modal shown", then "modal ended EXIT" with the
-// exit button), and the loop goes on. The script drives it with real X
-// input.
+// exit button); after it the library's file dialog ("file shown", then
+// "file chosen NAME"), and the loop goes on. The script drives it with real
+// X input.
 // Usage: windows_probe editor|grid
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
 #include "lib/grid/editor.h"
@@ -25,6 +27,7 @@
 #include "lib/window/messages.h"
 #include "lib/window/rootwin.h"
 #include "lib/window/startup.h"
+#include "lib/window/text.h"
 #include "lib/window/winops.h"
 #include "platform/application/os_app.h"
 
@@ -49,6 +52,15 @@ void show_modal() {
     WDialogShow(-1, -1, 0, DialogModal);
     std::printf("modal ended %d\n", winfodialog(1));
     WDialogUnload();
+}
+
+// The library's file dialog, a dialog of the toolkit's own, shown modally
+// over the root window; a name typed into it comes back as the choice.
+void choose_file() {
+    std::string name(260, ' ');
+    std::printf("file shown\n");
+    WSelectFile("", FileSave, name, "Probe file");
+    std::printf("file chosen %s\n", txt_c(name).c_str());
 }
 
 void probe_main() {
@@ -81,6 +93,7 @@ void probe_main() {
                 WindowCloseChild(editor);
                 editor = 0;
                 show_modal();
+                choose_file();
             }
         }
     }

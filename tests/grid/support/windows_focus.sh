@@ -16,7 +16,9 @@
 #    the keyboard when the window manager gives them to the root window (a
 #    click on its title bar, its close box, a double click that maximises
 #    it): they come back to the dialog, Escape ends it, and the root
-#    window's close box closed nothing.
+#    window's close box closed nothing. So does the library's file dialog,
+#    a dialog of the toolkit's own, when the root window is clicked into:
+#    a name typed then is its choice.
 #  - With a grid window clicked first, then the editor: the editor gets the
 #    keys and the grid window tells of no cell once the editor has the
 #    keyboard (two windows that took the activation from each other told
@@ -101,6 +103,8 @@ click_root_frame() {
 }
 root_title_click() { xdotool mousemove $((x + w / 2)) $((y - 8)) click 1; }
 root_close_box() { xdotool mousemove $((x + w - 10)) $((y - 10)) click 1; }
+# Near the root window's lower left corner, where no dialog lies.
+root_client_click() { xdotool mousemove $((x + 20)) $((y + h - 40)) click 1; }
 
 # The editor over part of the root window, then a dialog shown modally.
 if start_probe editor; then
@@ -138,6 +142,19 @@ if start_probe editor; then
     rm -f "$work/cpu"
     until_ok idle
     grep -q '^closed 0 ' "$log" && fail "[modal] the root window's close box closed it"
+    if until_ok shown 'Probe file'; then
+      dlg=$(shown 'Probe file')
+      until_ok active_is "$dlg" || fail "[file] the file dialog is not the active window"
+      read -r x y w h < <(geometry)
+      click_root_frame "click into the root window" root_client_click
+      [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-file.png" 2>/dev/null
+      xdotool type --delay 20 typed.txt
+      xdotool key Return
+      until_ok grep -q '^file chosen .*/typed\.txt$' "$log" ||
+        fail "[file] the keys typed after the click did not reach the file dialog: $(grep '^file chosen' "$log")"
+    else
+      fail "[file] no file dialog came up"
+    fi
   else
     fail "[modal] no dialog came up"
   fi
