@@ -297,9 +297,11 @@ enum class BarKey { Left, Right, Open, Enter, Leave };
 // click anywhere leaves it and goes on to where it was aimed.
 class BarInput : public QObject {
 public:
+    explicit BarInput(OsWindow frame) : frame_(frame) {}
     BarKey wait() {
         if (!os_app_interactive() || !QApplication::instance()) return BarKey::Leave;
         qApp->installEventFilter(this);
+        osw::replay_queued_keys(frame_);
         loop_.exec();
         qApp->removeEventFilter(this);
         return key_;
@@ -308,7 +310,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // A key comes to the window first and to its widget next: it is taken there.
-        if (!o->isWidgetType() || QApplication::activePopupWidget()) return false;
+        // Once it has its key, what else the loop delivers before it ends
+        // is the program's as usual: keys are queued for the next step.
+        if (done_ || !o->isWidgetType() || QApplication::activePopupWidget()) return false;
         switch (e->type()) {
         case QEvent::KeyPress:
             switch (static_cast<QKeyEvent*>(e)->key()) {
@@ -334,8 +338,11 @@ protected:
 private:
     void finish(BarKey k) {
         key_ = k;
+        done_ = true;
         loop_.exit();
     }
+    OsWindow frame_;
+    bool done_ = false;
     QEventLoop loop_;
     BarKey key_ = BarKey::Leave;
 };
@@ -406,6 +413,8 @@ PopupEnd open_popup(OsWindow frame, OsMenu bar, int pos, bool first) {
                     break;
                 }
         });
+    // Keys typed before it opened are its own, after its first highlight.
+    osw::replay_queued_keys(frame);
     if (QAction* a = qm->exec(w->widget->mapToGlobal(QPoint(box.left, box.bottom)))) end.chosen = a->data().toInt();
     qm->deleteLater();
     return end;
@@ -454,7 +463,7 @@ void use_bar(OsWindow frame, int pos, bool open, bool keyboard) {
                 dropped = false;
             }
         }
-        const BarKey k = BarInput().wait();
+        const BarKey k = BarInput(frame).wait();
         if (!os_is_window(frame) || k == BarKey::Leave) break;
         open = k == BarKey::Open || (dropped && (k == BarKey::Left || k == BarKey::Right));
         enter = k == BarKey::Enter;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -1094,6 +1095,32 @@ bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, Too
     k.text = text.empty() ? default_text(vk, mods) : os_qstring(text);
     k.mods = qt_mods(mods);
     return true;
+}
+
+void replay_queued_keys(OsWindow frame) {
+    const OsWindow top = top_level_of(frame);
+    WinRec* r = rec(top);
+    if (!r || !r->widget || !r->widget->windowHandle()) return;
+    QWindow* to = r->widget->windowHandle();
+    auto& q = window_system().queue;
+    for (auto it = q.begin(); it != q.end();) {
+        const std::uint32_t m = it->message;
+        const bool down = m == OSM_KEYDOWN || m == OSM_SYSKEYDOWN;
+        if ((!down && m != OSM_KEYUP && m != OSM_SYSKEYUP) || top_level_of(it->hwnd) != top) {
+            ++it;
+            continue;
+        }
+        std::uint32_t mods = 0;
+        if (it->keystate & OS_KS_SHIFT) mods |= OS_IN_SHIFT;
+        if (it->keystate & OS_KS_CONTROL) mods |= OS_IN_CONTROL;
+        if (it->keystate & OS_KS_ALT) mods |= OS_IN_ALT;
+        const std::string text = down && it->character >= 32 ? std::string(1, static_cast<char>(it->character)) : std::string();
+        ToolkitKey k;
+        if (toolkit_key(static_cast<std::int32_t>(it->wParam), mods, text, k))
+            QCoreApplication::postEvent(to, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, k.key, k.mods,
+                                                          k.text, down && (it->lParam & (1 << 30)) != 0));
+        it = q.erase(it);
+    }
 }
 
 }  // namespace osw

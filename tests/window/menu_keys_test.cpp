@@ -83,6 +83,31 @@ TEST_P(MenuKeysChoose, TheChosenCommandArrivesAsAMenuMessage) {
     EXPECT_EQ(what_is_shown(), "");
 }
 
+// Typed ahead, all before the program takes the first: the bar and its
+// pop-ups take them in their order, as when each waits for its sight.
+TEST_P(MenuKeysChoose, TheSameKeysTypedAheadChooseTheSameCommand) {
+    const std::vector<Press> keys = GetParam().keys;
+    std::vector<OsUserStep> steps{{"every key typed at once", true, [keys] {
+                                       for (const Press& k : keys) os_user_key(k.vk);
+                                       return true;
+                                   }},
+                                   // Never taken: the command ends the wait first, or the
+                                   // bar waits for keys that were typed already.
+                                   {"the command, every key taken", true, [] { return false; }}};
+    os_user_session(std::move(steps), 10000, [](const std::string& what) {
+        std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    });
+    std::int32_t type = 0;
+    WindowMessage m;
+    wmessage(type, m);
+    os_user_session_end();
+    ASSERT_EQ(type, MsgMenu);
+    EXPECT_EQ(m.VALUE1, GetParam().command);
+    EXPECT_EQ(what_is_shown(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeysChoose,
     ::testing::Values(
