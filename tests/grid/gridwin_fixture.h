@@ -18,6 +18,10 @@
 #include "platform/system/os_resource.h"
 #include "tests/grid/grid_fixture.h"
 
+// Texts of menu items and the like, and numbers such as ids, compared whole.
+using Texts = std::vector<std::string>;
+using Ids = std::vector<std::int32_t>;
+
 class GridWindowTest : public GridTest {
 public:
     static constexpr std::int32_t Field = 8950;

@@ -16,9 +16,6 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
-using Ids = std::vector<std::int32_t>;
-
 class GridPersonTest : public GridWindowTest {
 protected:
     void SetUp() override {
