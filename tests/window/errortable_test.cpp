@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 // number|text lines: the library's error table as published.
 std::map<int, std::string> load_table() {
     std::map<int, std::string> t;
-    std::ifstream in(std::string(QUINDA_TEST_DATA) + "/error_texts.txt");
+    std::ifstream in(std::filesystem::path(QUINDA_TEST_DATA) / "error_texts.txt");
     std::string line;
     while (std::getline(in, line)) {
         const auto bar = line.find('|');
