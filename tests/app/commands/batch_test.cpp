@@ -772,9 +772,9 @@ TEST_F(BatchTest, RunOfAUserWhoseGroupMayWriteKilledAtAnyStepIsPutRightByTheNext
     const auto renewed = folder_snapshot(".", true, true);
     ASSERT_NE(renewed.at("grids/surfer.grd").substr(renewed.at("grids/surfer.grd").find(": ") + 2),
               before.at("grids/surfer.grd"));
-    for (const std::string& f : {"grids/surfer.grd", "zeltramo.ini"}) {
+    for (const char* f : {"grids/surfer.grd", "zeltramo.ini"}) {
         struct stat st {};
-        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        ASSERT_EQ(::stat(f, &st), 0);
         ASSERT_EQ(st.st_mode & 07777, 0664u) << f;
     }
     bool completed = false;
