@@ -6,13 +6,15 @@ target_compile_definitions(test_app PRIVATE ZELTRAMO_PROGRAM="$<TARGET_FILE:zelt
 
 # Tests that run the program under a real X server, driven by real X input
 # (the default build only: it is the same program and the same windows in
-# the others). Each script skips (77) when a tool it needs is missing.
+# the others). Each script skips (77) when a tool it needs is missing. They
+# take the better part of a minute each: the suite starts them first, beside
+# the short tests, instead of leaving them to its end.
 function(zeltramo_x_test name script)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     add_test(NAME ${name}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/support/${script} $<TARGET_FILE:zeltramo>
                      ${PROJECT_SOURCE_DIR}/samples ${PROJECT_BINARY_DIR}/person-grabs ${ARGN})
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app COST 60)
   endif()
 endfunction()
 # Dialogs stay above the map, with a window manager and without.
