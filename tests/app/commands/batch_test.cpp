@@ -672,6 +672,22 @@ void restore(const std::map<std::string, std::string>& files) {
         if (bytes != "directory") write_file(name, bytes);
 }
 
+// The batch run of run.ini in a child process that the save's seams end at
+// step k, with unnamed files and links or with named files and copies: its
+// wait status, -1 when it could not be waited for.
+int batch_run_killed_at(int k, bool unnamed) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        os_save_unnamed = unnamed;
+        KillAt::install(k, unnamed);
+        if (main_startup() != 0) ::_exit(3);
+        mainstate.batchfile = "run.ini";
+        ::_exit(batch_run());
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 }  // namespace
 
 // A batch run killed at each step of its save that names a file (every
@@ -719,16 +735,8 @@ TEST_F(BatchTest, RunKilledAtAnyStepOfItsSaveLeavesAPairOfOneRun) {
                 SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed files and links" : ", named files and copies") +
                              ", killed at step " + std::to_string(k));
                 restore(before);
-                const pid_t child = ::fork();
-                if (child == 0) {
-                    os_save_unnamed = unnamed;
-                    KillAt::install(k, unnamed);
-                    if (main_startup() != 0) ::_exit(3);
-                    mainstate.batchfile = "run.ini";
-                    ::_exit(batch_run());
-                }
-                int status = 0;
-                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                const int status = batch_run_killed_at(k, unnamed);
+                ASSERT_NE(status, -1);
                 completed = WIFEXITED(status);
                 if (completed) {
                     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -781,15 +789,8 @@ TEST_F(BatchTest, RunOfAUserWhoseGroupMayWriteKilledAtAnyStepIsPutRightByTheNext
     for (int k = 1; !completed && k < 40 && !HasFailure(); ++k) {
         SCOPED_TRACE("killed at step " + std::to_string(k));
         restore(before);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            KillAt::install(k, true);
-            if (main_startup() != 0) ::_exit(3);
-            mainstate.batchfile = "run.ini";
-            ::_exit(batch_run());
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = batch_run_killed_at(k, true);
+        ASSERT_NE(status, -1);
         completed = WIFEXITED(status);
         EXPECT_EQ(run("run.ini", err), 0) << err;
         EXPECT_TRUE(program_lines(err).empty()) << err;
