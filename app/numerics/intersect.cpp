@@ -18,6 +18,7 @@
 #include "lib/graphics/fill.h"
 #include "lib/graphics/lines.h"
 #include "lib/window/text.h"
+#include "platform/system/os_codepage.h"
 
 void NodeIndex::build(int nnode) {
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -126,7 +127,7 @@ bool read_attributes(std::string_view attr, std::vector<Attr>& list) {
     std::string_view heading;
     if (!in.next_line(heading)) {
         if (app_read_failed(in)) return false;
-        app_input_error("the heading line is missing from " + txt_c(attr));
+        app_input_error("the heading line is missing from " + os_shown_text_name(txt_c(attr)));
         return false;
     }
     for (;;) {
