@@ -229,6 +229,23 @@ TEST_F(WinOpsTest, SizePosMovesAndSizesTheClient) {
     EXPECT_FALSE(os_is_window_visible(wtab.wWindow[0]));
     yywindowsizepos(KeepValue, KeepValue, w, h, 2);
     EXPECT_TRUE(os_is_zoomed(wtab.wWindow[0]));
+    // Shown (state 1), a maximised or minimised window is restored to the
+    // place and size given.
+    for (std::int32_t from : {2, 0}) {
+        SCOPED_TRACE(from);
+        w = h = KeepValue;
+        yywindowsizepos(KeepValue, KeepValue, w, h, from);
+        w = 250;
+        h = 120;
+        yywindowsizepos(40, 60, w, h, 1);
+        EXPECT_FALSE(os_is_zoomed(wtab.wWindow[0]));
+        EXPECT_FALSE(os_is_iconic(wtab.wWindow[0]));
+        EXPECT_EQ(w, 250);
+        EXPECT_EQ(h, 120);
+        os_get_window_rect(wtab.wWindow[0], fr);
+        EXPECT_EQ(fr.left, 40);
+        EXPECT_EQ(fr.top, 60);
+    }
 }
 
 TEST_F(WinOpsTest, ErrorReportsGoToTheRootStatusBar) {
