@@ -4,6 +4,8 @@
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/gstate.h"
+#include "lib/window/childwin.h"
+#include "lib/window/menus.h"
 
 namespace {
 
@@ -172,6 +174,28 @@ TEST_F(EventsTest, AClickInADialogThatIsNotDrawnIntoHasItsOwnWorldUnits) {
     EXPECT_EQ(gstate.sy, drawn.sy);
     EXPECT_EQ(gstate.height_max, drawn.height_max);
     os_input_mouse(dlg(), OS_MOUSE_RELEASE, 1, cr.width() / 2, cr.height() / 2);
+}
+
+// A dialog that is loaded but has not the keyboard leaves the keys of a
+// window to that window's accelerators, even when its own flag would give
+// them the root window's: the command names the window the key was typed in.
+TEST_F(DialogTest, AKeyInAWindowGoesPastADialogWithoutTheKeyboard) {
+    std::int32_t menu = 771;
+    yymenuchange(menu, 0);
+    ASSERT_NE(wtab.hAccel[0], 0);
+    std::int32_t child = 0;
+    windowopenchild2(child, 7 | WinInside, 100, 100, 5000, 5000, 0, {}, 0, "Inside");
+    ASSERT_EQ(child, 1);
+    WDialogLoad(703);
+    record().item[DlgFlag] = 1;   // the root window's accelerators while it has the keyboard
+    settle();
+    os_set_focus(wtab.hClient[1]);
+    ASSERT_EQ(dlgtab.hDlgCur, 0);
+    os_input_key(wtab.hClient[1], 'O', OS_IN_CONTROL);
+    WindowMessage m;
+    ASSERT_EQ(next(m), MsgMenu);
+    EXPECT_EQ(m.VALUE1, 7711);
+    EXPECT_EQ(m.WIN, 1);
 }
 
 }  // namespace
