@@ -83,6 +83,12 @@ TEST_F(WinOpsTest, StatusPartsAndBorderCodes) {
     windowstatusbarparts(2, std::span<const std::int32_t>(widths).first(2));
     EXPECT_EQ(part_style(0), OS_SBT_SUNKEN);
     EXPECT_EQ(part_style(1), OS_SBT_SUNKEN);
+    // A -1 ends the parts, whatever the count says; so does the end of the list.
+    const std::array<std::int32_t, 4> early{3000, -1, 3000, 3000};
+    windowstatusbarparts(4, early);
+    EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
+    windowstatusbarparts(4, std::span<const std::int32_t>(widths).first(1));
+    EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
 }
 
 TEST_F(WinOpsTest, StatusBarIgnoresBadPartsAndCutsLongTexts) {
