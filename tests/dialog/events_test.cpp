@@ -180,7 +180,7 @@ TEST_F(EventsTest, AClickInADialogThatIsNotDrawnIntoHasItsOwnWorldUnits) {
 // window to that window's accelerators, even when its own flag would give
 // them the root window's: the command names the window the key was typed in.
 TEST_F(DialogTest, AKeyInAWindowGoesPastADialogWithoutTheKeyboard) {
-    std::int32_t menu = 771;
+    std::int32_t menu = 797;
     yymenuchange(menu, 0);
     ASSERT_NE(wtab.hAccel[0], 0);
     std::int32_t child = 0;
@@ -194,7 +194,7 @@ TEST_F(DialogTest, AKeyInAWindowGoesPastADialogWithoutTheKeyboard) {
     os_input_key(wtab.hClient[1], 'O', OS_IN_CONTROL);
     WindowMessage m;
     ASSERT_EQ(next(m), MsgMenu);
-    EXPECT_EQ(m.VALUE1, 7711);
+    EXPECT_EQ(m.VALUE1, 7971);
     EXPECT_EQ(m.WIN, 1);
 }
 
