@@ -528,6 +528,21 @@ TEST_F(EditorWindowTest, SwitchingFilesKeepsEachFilesTopLineAndBookmark) {
     EXPECT_EQ(ed().iBookmark[1], 6);
 }
 
+TEST_F(EditorWindowTest, NoNameAddsAnEmptyUntitledFile) {
+    child();
+    write_file("a.txt", "alpha");
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "a.txt"), 0);
+    for (std::int32_t n = 2; n <= 3; ++n) {
+        ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, ""), 0);
+        EXPECT_EQ(ed().nBuffers, n);
+        EXPECT_EQ(ed().iBuffer, n);
+        EXPECT_EQ(text(), "");
+    }
+    EXPECT_EQ(items(ed().hViewMenu).back(), "&3\tUntitled");
+    command(32181);
+    EXPECT_EQ(text(), "alpha");
+}
+
 TEST_F(EditorWindowTest, ClosingTheOnlyFileLeavesAnUntitledText) {
     child();
     write_file("a.txt", "alpha");
