@@ -505,6 +505,44 @@ TEST_F(EditorWindowTest, ARelativeNameIsCompletedInTheLibrarysCharacters) {
     }
 }
 
+// Each file comes back as it was left: scrolled away from its caret, and
+// with its bookmark where it was set, whatever the length of the other text.
+TEST_F(EditorWindowTest, SwitchingFilesKeepsEachFilesTopLineAndBookmark) {
+    child();
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\n";
+    write_file("long.txt", lines);
+    write_file("short.txt", "abcdefgh");
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "long.txt"), 0);
+    select(4, 4);
+    command(32147);
+    os_send_message(ed().hRichEdit, OS_EM_LINESCROLL, 0, 100);
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "short.txt"), 0);
+    select(6, 6);
+    command(32147);
+    command(32181);
+    EXPECT_EQ(os_send_message(ed().hRichEdit, OS_EM_GETFIRSTVISIBLELINE, 0, 0), 100);
+    command(32182);
+    command(32181);
+    EXPECT_EQ(ed().iBookmark[0], 4);
+    EXPECT_EQ(ed().iBookmark[1], 6);
+}
+
+TEST_F(EditorWindowTest, NoNameAddsAnEmptyUntitledFile) {
+    child();
+    write_file("a.txt", "alpha");
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "a.txt"), 0);
+    for (std::int32_t n = 2; n <= 3; ++n) {
+        ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, ""), 0);
+        EXPECT_EQ(ed().nBuffers, n);
+        EXPECT_EQ(ed().iBuffer, n);
+        EXPECT_EQ(text(), "");
+    }
+    EXPECT_EQ(items(ed().hViewMenu).back(), "&3\tUntitled");
+    command(32181);
+    EXPECT_EQ(text(), "alpha");
+}
+
 TEST_F(EditorWindowTest, ClosingTheOnlyFileLeavesAnUntitledText) {
     child();
     write_file("a.txt", "alpha");
