@@ -209,7 +209,6 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
     const int depth = b.depth;
     if (b.width <= 0 || b.raw_height == 0) return {ImageEnd::Unsupported};
     if (!picture_within_limit(b.width, b.height)) return {ImageEnd::TooLarge};
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
     if (const ImageEnd e = sink.size(b.width, b.height); e != ImageEnd::Done) return {e};
 
     if (depth <= 8) {
@@ -221,6 +220,8 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
         for (std::int64_t i = 0; i < n; ++i)
             sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
     }
+    // The palette of a depth without a layout is taken all the same.
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
     const bool rle = (depth == 4 || depth == 8) && b.compressed();
     // Run-length data are walked once before anything is made of them:
     // data cut before they end make no picture.

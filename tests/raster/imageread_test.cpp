@@ -141,6 +141,12 @@ TEST_F(ImageRead, ArraysAndNames) {
     our_pixels(dir.file("pal.bmp"), 1, 1);
     EXPECT_EQ(ImagePalette[0], 0x010203);
     EXPECT_EQ(ImagePalette[1], 0x040506);
+    // A depth without a layout gives no pixels, but its colour table all
+    // the same.
+    file("two_bits.bmp", bmp(1, 1, 2, 0, bytes_of({7, 8, 9, 0, 1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0}), bytes_of({0, 0, 0, 0})));
+    EXPECT_EQ(our_pixels(dir.file("two_bits.bmp"), 1, 1, nullptr, Keep), std::vector<std::int32_t>{Keep});
+    EXPECT_EQ(ImagePalette[0], 0x070809);
+    EXPECT_EQ(ImagePalette[3], 0x030303);
 }
 
 // A file named by ImageMagick's format prefix and options, made from one
