@@ -412,6 +412,7 @@ TEST_F(ImageOnWindow, Companions) {
     };
     EXPECT_EQ(yypalettesize(header(40, 8, 0)), 1024);
     EXPECT_EQ(yypalettesize(header(40, 4, 3)), 12);
+    EXPECT_EQ(yypalettesize(header(40, 24, 1u << 30)), 1024);
     EXPECT_EQ(yypalettesize(header(40, 24, 0)), 0);
     EXPECT_EQ(yypalettesize(header(12, 1, 0)), 6);
     EXPECT_EQ(yypalettesize(header(124, 8, 7)), 1024);
