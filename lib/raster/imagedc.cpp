@@ -359,7 +359,9 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
     // The system's error with 1 and 2 and with every failure of the BMP
     // reader; zlib's code with 1044.
     if (code == 1 || code == 2 || (code != 0 && format->code == FileBmp)) oserr = os_status;
-    if (code == 1044) oserr = zlib;
+    // zlib's code goes to the status word as well, as with every failure
+    // of zlib the library meets.
+    if (code == 1044) oserr = quinda.os_status = zlib;
     if (code == 0)
         draw_dib(target, x1, y1, x2, y2, stretch, err);
     else
@@ -416,7 +418,7 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
             case ImageEnd::Done: break;
             case ImageEnd::Zlib:
                 err = 1044;
-                oserr = result.zlib;
+                oserr = quinda.os_status = result.zlib;
                 break;
             case ImageEnd::NoMemory:
             case ImageEnd::TooLarge:

@@ -380,6 +380,12 @@ TEST_F(ImageOnWindow, RefusedFiles) {
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(r.oserr, c.oserr) << c.what;
     }
+    // zlib's code is also the status word's.
+    infoerror(3);
+    const Result z = load(15, file("z.img", png(1, 1, 8, 2, chunk("IDAT", "garbage"))), 0, 0, 10, 10, 1);
+    EXPECT_EQ(z.err, 1044);
+    EXPECT_EQ(z.oserr, Z_DATA_ERROR);
+    EXPECT_EQ(infoerror(3), Z_DATA_ERROR);
     // The printer and the metafile have no device context here; other
     // targets name none.
     for (std::int32_t target : {10, 11, 5}) {
