@@ -373,6 +373,11 @@ TEST_F(EditorWindowTest, CommandsReachTheProgramAndPopupsFollowTheText) {
     command(32181);
     EXPECT_EQ(pending_message().value1, 32181);
     EXPECT_EQ(text(), "hello world");
+    // A View id past the files held switches nothing and still reaches the program.
+    wmsg.wMessageType = 0;
+    command(32190);
+    EXPECT_EQ(pending_message().value1, 32190);
+    EXPECT_EQ(r.iBuffer, 1);
     type("!");
     // Pop-ups when they open.
     select(3, 3);
@@ -416,6 +421,23 @@ TEST_F(EditorWindowTest, CommandsReachTheProgramAndPopupsFollowTheText) {
     EXPECT_EQ(wmsg.wMessageType, 0);
     EXPECT_EQ(r.iBuffer, 1);
     EXPECT_EQ(text(), "hello world!");
+}
+
+// The file shown when the close is asked for is asked about once, not again
+// when the files after it are swapped in.
+TEST_F(EditorWindowTest, ClosingAsksAboutEachModifiedFileOnce) {
+    child();
+    ASSERT_EQ(convert(EWF_MULTIFILE), 0);
+    answer = OS_IDNO;
+    for (const char* t : {"one", "two", "three"}) {
+        if (*t != 'o') command(32101);
+        type(t);
+    }
+    command(32182);
+    boxes.clear();
+    command(32108);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(pending_message().type, MsgClose);
 }
 
 TEST_F(EditorWindowTest, KeysReachTheCommandsOnlyThroughTheAcceleratorTable) {
