@@ -23,6 +23,8 @@
 #include "platform/system/os_cliptext.h"
 #include "platform/system/os_codepage.h"
 #include "platform/application/os_menu.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/controls/os_msgbox.h"
 #include "platform/system/os_resource.h"
@@ -662,6 +664,17 @@ TEST_F(EditorWindowTest, CommandFieldHistory) {
     OsRect pr;
     os_get_window_rect(r.hPromptFrame, pr);
     EXPECT_GT(pr.width(), 20);
+    // A larger font for the text leaves the prompt in the font it is drawn in.
+    yyeditfont(3, 48, st);
+    yyeditprompt(st, "Command:", 8);
+    const OsDC dc = os_get_dc(r.hPromptText);
+    os_select_object(dc, r.hFont);
+    OsPoint large{};
+    os_get_text_extent(dc, "Command:", large);
+    os_release_dc(r.hPromptText, dc);
+    os_get_window_rect(r.hPromptFrame, pr);
+    EXPECT_GT(pr.width(), 20);
+    EXPECT_LT(pr.width(), large.x / 2);
     yyeditclearhistory(st);
     yyeditinfo(wtab.wIndex, 10, n);
     EXPECT_EQ(n, 0);
