@@ -33,9 +33,9 @@ std::int32_t driver_text_count() {
 
 std::int32_t driver_point_count() { return std::clamp<std::int32_t>(drvargs.N, 0, WorkBlockPoints); }
 
-std::string fixed_real(float value, int w, int d) {
+std::string fixed_real(double value, int w, int d) {
     d = std::clamp(d, 0, 9);
-    if (!std::isfinite(value)) value = 0.0f;
+    if (!std::isfinite(value)) value = 0.0;
     std::string s;
     append_fixed_field(s, value, std::max(w, 0), d);
     if (s.empty() || s[0] != '*') return s;

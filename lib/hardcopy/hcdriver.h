@@ -42,8 +42,9 @@ bool driver_load_image(std::vector<std::int32_t>& pixels);
 // asterisks: readers of these files take any width, but no reader takes
 // asterisks. A value that is not a number or infinite is written as 0.
 // The text is the writer's fixed-field routine's (append_fixed_field), made
-// as fast as a file's inner loop needs; d is taken within 0..9.
-std::string fixed_real(float value, int w, int d);
+// as fast as a file's inner loop needs; d is taken within 0..9. A REAL
+// passes as it is; a double carries a product of REALs not rounded to one.
+std::string fixed_real(double value, int w, int d);
 // VALUE with Iw, widened in the same way.
 std::string fixed_int(std::int64_t value, int w);
 // The text without leading and trailing blanks.
