@@ -25,8 +25,10 @@
 namespace {
 
 
-std::int32_t px(float x) { return yytrunc(gstate.hc.x_scale * x); }
-std::int32_t py(float y) { return yytrunc(gstate.hc.y_scale * y); }
+// The product of two REALs is exact in extended precision: rounded to a
+// float first, a coordinate just below a whole pixel came out one pixel high.
+std::int32_t px(float x) { return yytruncl(static_cast<long double>(gstate.hc.x_scale) * x); }
+std::int32_t py(float y) { return yytruncl(static_cast<long double>(gstate.hc.y_scale) * y); }
 
 void mark_page() { gstate.hc.page_in_progress = 1; }
 
