@@ -306,8 +306,9 @@ void line_type() {
 
 void line_width() {
     RasterState& r = raster;
-    const float t = static_cast<float>(option(hcopt::LineThickness));
-    auto extent = [t](float dpi) { return std::max(1, yytrunc(dpi * t / 720.0f + 0.5f)) - 1; };
+    const long double t = option(hcopt::LineThickness);
+    // Taken in extended precision up to the cut, as the coordinates are.
+    auto extent = [t](float dpi) { return std::max(1, yytruncl(dpi * t / 720 + 0.5L)) - 1; };
     r.lineExtraX = extent(r.dotsPerInchY);
     r.lineExtraY = extent(r.dotsPerInchX);
     if (option(hcopt::Orientation) != 0) std::swap(r.lineExtraX, r.lineExtraY);
