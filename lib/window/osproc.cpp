@@ -90,7 +90,9 @@ void yyputenv(std::string_view name, std::string_view value) { os_env_set(name, 
 
 void yyexec(int& status, std::string_view command) {
     std::int32_t process = -1;
-    status = os_process_start(command, process);
+    // The command line is a NUL-terminated text: a NUL ends it. Refused
+    // instead, it gave a code above 31, which reads as a program started.
+    status = os_process_start(txt_until_nul(command), process);
     if (status != OS_OK) return;
     os_process_close(process);
     status = ProgramStarted;
@@ -100,7 +102,7 @@ void yycmnd(std::string_view command, int /*hidden: no console windows here*/, i
             int wait_seconds, int& status) {
     if (process_flag == 0) return yyexec(status, command);
     std::int32_t process = -1;
-    status = os_process_start(command, process);
+    status = os_process_start(txt_until_nul(command), process);
     if (status != OS_OK) return;
     int exit_code = 0;
     if (wait_seconds >= 0) {
