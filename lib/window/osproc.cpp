@@ -267,9 +267,9 @@ std::int32_t yyargs(int n, std::string& text) {
         if (c[pos] == '"') {
             const std::size_t close = c.find('"', pos + 1);
             const std::size_t stop = close == std::string_view::npos ? end : close;
-            const std::string_view quoted = c.substr(pos + 1, stop - pos - 1);
-            if (pos + 1 < end && !txt_blank(quoted)) {
-                word = quoted;
+            if (pos + 1 < end && !txt_blank(c.substr(pos + 1)) && close != pos + 1) {
+                // Blanks between the quotes are an argument too.
+                word = c.substr(pos + 1, stop - pos - 1);
                 next = close == std::string_view::npos ? end : close + 2;
             } else {
                 // An empty pair of quotes (or a quote with only blanks after

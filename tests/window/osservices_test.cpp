@@ -260,6 +260,8 @@ TEST_F(CommandLineTest, Tokenizer) {
         {{"prog", "two words", "last"}, 3, "", 2},
         {{"prog", "", "x"}, 1, "x", 1},              // empty quotes are no argument
         {{"prog", "", "x"}, -1, "", 1},
+        {{"prog", " ", "x"}, 1, "", 1},             // blanks in quotes are an argument
+        {{"prog", " ", "x"}, 2, "x", 2},
         {{"prog", "a", "\"b c"}, 2, "b c", 2},      // unterminated quote: rest of the line
         {{"prog", "ab\"cd"}, 1, "ab\"cd", 1},       // quotes inside a word are ordinary
         {{"prog", "\"x\"y", "z"}, 1, "x", 1},       // the character after the quote is skipped
