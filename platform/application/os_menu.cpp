@@ -3,12 +3,14 @@
 // responder otherwise).
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -290,6 +292,37 @@ int next_item(const MenuRec& r, int pos, int dir) {
     return pos;
 }
 
+// Keys typed at a frame's windows that are still queued as messages leave
+// the queue and come again, in their order, as the toolkit's key events to
+// the frame, which hands them to an open pop-up first. The menu bar takes
+// the keys typed behind the one that put it in use this way: the toolkit
+// had made messages of them before the program took that one.
+void replay_queued_keys(OsWindow frame) {
+    const OsWindow top = osw::top_level_of(frame);
+    osw::WinRec* r = osw::rec(top);
+    if (!r || !r->widget || !r->widget->windowHandle()) return;
+    QWindow* to = r->widget->windowHandle();
+    auto& q = osw::window_system().queue;
+    for (auto it = q.begin(); it != q.end();) {
+        const std::uint32_t m = it->message;
+        const bool down = m == OSM_KEYDOWN || m == OSM_SYSKEYDOWN;
+        if ((!down && m != OSM_KEYUP && m != OSM_SYSKEYUP) || osw::top_level_of(it->hwnd) != top) {
+            ++it;
+            continue;
+        }
+        std::uint32_t mods = 0;
+        if (it->keystate & OS_KS_SHIFT) mods |= OS_IN_SHIFT;
+        if (it->keystate & OS_KS_CONTROL) mods |= OS_IN_CONTROL;
+        if (it->keystate & OS_KS_ALT) mods |= OS_IN_ALT;
+        const std::string text = down && it->character >= 32 ? std::string(1, static_cast<char>(it->character)) : std::string();
+        osw::ToolkitKey k;
+        if (osw::toolkit_key(static_cast<std::int32_t>(it->wParam), mods, text, k))
+            QCoreApplication::postEvent(to, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, k.key, k.mods,
+                                                          k.text, down && (it->lParam & (1 << 30)) != 0));
+        it = q.erase(it);
+    }
+}
+
 enum class BarKey { Left, Right, Open, Enter, Leave };
 
 // What a person does to the highlighted bar: the keys are the bar's (the
@@ -301,7 +334,7 @@ public:
     BarKey wait() {
         if (!os_app_interactive() || !QApplication::instance()) return BarKey::Leave;
         qApp->installEventFilter(this);
-        osw::replay_queued_keys(frame_);
+        replay_queued_keys(frame_);
         loop_.exec();
         qApp->removeEventFilter(this);
         return key_;
@@ -414,7 +447,7 @@ PopupEnd open_popup(OsWindow frame, OsMenu bar, int pos, bool first) {
                 }
         });
     // Keys typed before it opened are its own, after its first highlight.
-    osw::replay_queued_keys(frame);
+    replay_queued_keys(frame);
     if (QAction* a = qm->exec(w->widget->mapToGlobal(QPoint(box.left, box.bottom)))) end.chosen = a->data().toInt();
     qm->deleteLater();
     return end;

@@ -173,12 +173,6 @@ struct ToolkitKey {
     Qt::KeyboardModifiers mods;
 };
 bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, ToolkitKey& k);
-// Keys typed at a frame's windows that are still queued as messages leave
-// the queue and come again, in their order, as the toolkit's key events to
-// the frame, which hands them to an open pop-up first. The menu bar takes
-// the keys typed behind the one that put it in use this way: the toolkit
-// had made messages of them before the program took that one.
-void replay_queued_keys(OsWindow frame);
 Insets insets_of(std::uint32_t style, std::uint32_t ex_style, bool menu);
 Insets insets_of(const WinRec& r);
 OsPoint client_size(const WinRec& r);
