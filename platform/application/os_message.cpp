@@ -15,11 +15,11 @@
 
 namespace osw {
 
-void enqueue(const OsMsg& m) { window_system().queue.push_back(m); }
+void enqueue(const OsMsg& m, Source source) { window_system().queue.push_back({m, source}); }
 
 void drop_window_messages(OsWindow h) {
     auto& q = window_system().queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [h](const OsMsg& m) { return m.hwnd == h; }), q.end());
+    q.erase(std::remove_if(q.begin(), q.end(), [h](const Queued& e) { return e.source != Source::typed && e.msg.hwnd == h; }), q.end());
     auto& t = window_system().timers;
     t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
 }
@@ -31,13 +31,20 @@ void pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Keys go to the window that holds the keyboard focus, wherever in its
-// window the toolkit delivered them (often the frame, which the window
-// manager activated): the focus is ours, not the toolkit's.
+// A typed key goes to the window that holds the keyboard focus, wherever
+// the toolkit delivered it (often the frame, which the window manager
+// activated, or a window that has lost the focus since): the focus is ours,
+// not the toolkit's. The keyboard is the active window's, though: a focus
+// left in another top-level window (a cell editor that kept it when a
+// dialog came up) does not take it; the window the key was typed at does
+// when it lies in the active window, else the active window itself.
 OsWindow key_target(OsWindow h) {
-    const OsWindow f = window_system().focus;
-    if (f && f != h && rec(f) && top_level_of(f) == top_level_of(h)) return f;
-    return h;
+    const WindowSystem& s = window_system();
+    const OsWindow active = rec(s.active) ? s.active : 0;
+    const auto in_active = [active](OsWindow w) { return rec(w) && (!active || top_level_of(w) == active); };
+    if (in_active(s.focus)) return s.focus;
+    if (in_active(h)) return h;
+    return active;
 }
 
 namespace {
@@ -91,11 +98,6 @@ bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, boo
     return false;
 }
 
-bool is_key_message(std::uint32_t m) {
-    return m == OSM_KEYDOWN || m == OSM_KEYUP || m == OSM_SYSKEYDOWN || m == OSM_SYSKEYUP || m == OSM_CHAR ||
-           m == OSM_SYSCHAR;
-}
-
 // A mouse message in a window's client area goes to the window that holds
 // the pointer when the program takes it, at its place there: a press taken
 // before it may have given the pointer to another window (a control the
@@ -111,13 +113,19 @@ void to_pointer_holder(OsMsg& m) {
 
 bool next_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
     auto& q = window_system().queue;
-    for (auto it = q.begin(); it != q.end(); ++it) {
-        // A key goes where the focus is when the program takes it: a click
-        // taken before it may have moved the focus.
-        if (is_key_message(it->message) && it->hwnd) it->hwnd = key_target(it->hwnd);
-        to_pointer_holder(*it);
-        if (!matches(*it, hwnd, lo, hi)) continue;
-        m = *it;
+    for (auto it = q.begin(); it != q.end();) {
+        // A typed key goes where the focus is when the program takes it: a
+        // key or click taken before it may have moved the focus.
+        if (it->source == Source::typed && !(it->msg.hwnd = key_target(it->msg.hwnd))) {
+            it = q.erase(it);  // no window of the program takes keys
+            continue;
+        }
+        to_pointer_holder(it->msg);
+        if (!matches(it->msg, hwnd, lo, hi)) {
+            ++it;
+            continue;
+        }
+        m = it->msg;
         if (remove) q.erase(it);
         return true;
     }
@@ -215,8 +223,9 @@ bool os_peek_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi
     return true;
 }
 
-bool os_post_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    if (w != 0 && !rec(w)) return false;
+namespace {
+
+OsMsg posted(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
     OsMsg m;
     m.hwnd = w;
     m.message = msg;
@@ -225,7 +234,22 @@ bool os_post_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intp
     m.time = static_cast<std::int32_t>(os_tick_count());
     m.pt = window_system().cursor_pos;
     m.keystate = window_system().live_keystate;
-    enqueue(m);
+    return m;
+}
+
+}  // namespace
+
+bool os_post_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    if (w != 0 && !rec(w)) return false;
+    enqueue(posted(w, msg, wp, lp));
+    return true;
+}
+
+bool osw::post_ahead_of_input(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    if (!rec(w)) return false;
+    auto& q = window_system().queue;
+    const auto input = std::find_if(q.begin(), q.end(), [](const Queued& e) { return e.source != Source::posted; });
+    q.insert(input, {posted(w, msg, wp, lp), Source::posted});
     return true;
 }
 
@@ -243,7 +267,9 @@ bool os_translate_message(const OsMsg& m) {
     c.message = m.message == OSM_KEYDOWN ? OSM_CHAR : OSM_SYSCHAR;
     c.wParam = static_cast<std::uintptr_t>(m.character);
     c.character = 0;
-    window_system().queue.push_front(c);
+    // Posted to the key's window, as the key was dispatched: not typed, it
+    // does not follow the focus that the key may have moved.
+    window_system().queue.push_front({c, Source::posted});
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the widget that turns the toolkit's input into queued messages
 // (os_message_widget.cpp) and the names of keys both ways
 // (os_message_keys.cpp).
+#include <QKeyEvent>
 #include <QString>
 #include <Qt>
 
@@ -24,6 +25,9 @@ void pump();
 // The window a key message goes to when the program takes it, for one
 // addressed to h.
 OsWindow key_target(OsWindow h);
+
+// Queues a key press or release of the toolkit, typed at window `at`.
+void queue_key(const QKeyEvent& e, OsWindow at);
 
 // The virtual key of a toolkit key; 0 none.
 std::int32_t vk_from_qt(int key, Qt::KeyboardModifiers mods);

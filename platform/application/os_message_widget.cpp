@@ -226,6 +226,17 @@ bool OsWidget::event(QEvent* e) {
         if (os_app_interactive() && isWindow() && rec(h_) && !hand_to_toolkit_modal(*this) && !hand_to_modal_front(h_))
             set_active_window(h_, false);
         break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The toolkit drops the keys of a disabled widget; a window that a
+        // modal phase disabled still has the keyboard until the window
+        // manager hands it to the dialog, and the keys typed meanwhile are
+        // the dialog's.
+        if (!isEnabled()) {
+            key(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        break;
     case QEvent::MouseButtonPress:
         // A click on a window that a modal phase disabled brings what the
         // phase waits for to the front, so that it is never lost behind.
@@ -345,27 +356,32 @@ void OsWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void OsWidget::keyPressEvent(QKeyEvent* e) { key(e, true); }
-void OsWidget::keyReleaseEvent(QKeyEvent* e) { key(e, false); }
+void OsWidget::keyPressEvent(QKeyEvent* e) { key(e); }
+void OsWidget::keyReleaseEvent(QKeyEvent* e) { key(e); }
+
+void OsWidget::key(QKeyEvent* e) {
+    HandlerScope scope;
+    queue_key(*e, h_);
+}
 
 // A key down carries its character, so the translation step can post it
-// right behind the key; a key up never does.
-void OsWidget::key(QKeyEvent* e, bool down) {
-    HandlerScope scope;
-    if (!rec(h_)) return;
-    const std::int32_t vk = vk_from_qt(e->key(), e->modifiers());
+// right behind the key; a key up never does. The key is queued as typed: it
+// goes to the window with the focus when it is taken, even when the window
+// it was typed at is gone by then or was going when the toolkit delivered it.
+void queue_key(const QKeyEvent& e, OsWindow at) {
+    const std::int32_t vk = vk_from_qt(e.key(), e.modifiers());
     if (!vk) return;
-    window_system().live_keystate = keystate_from_qt(e->modifiers(), QGuiApplication::mouseButtons());
+    window_system().live_keystate = keystate_from_qt(e.modifiers(), QGuiApplication::mouseButtons());
     // Alt and F10 themselves, and every key while Alt is held, are the
     // system's keys: the default procedure puts the menu bar in use with them.
-    const bool sys = (e->modifiers() & Qt::AltModifier) || vk == OS_VK_MENU || vk == OS_VK_F10;
+    const bool sys = (e.modifiers() & Qt::AltModifier) || vk == OS_VK_MENU || vk == OS_VK_F10;
     OsMsg m;
-    m.hwnd = key_target(h_);
+    m.hwnd = key_target(at);
     m.wParam = static_cast<std::uintptr_t>(vk);
-    if (down) {
+    if (e.type() == QEvent::KeyPress) {
         m.message = sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN;
-        m.lParam = 1 | (e->isAutoRepeat() ? (1 << 30) : 0);
-        m.character = key_character(e->key(), vk, e->modifiers(), e->text());
+        m.lParam = 1 | (e.isAutoRepeat() ? (1 << 30) : 0);
+        m.character = key_character(e.key(), vk, e.modifiers(), e.text());
     } else {
         m.message = sys ? OSM_SYSKEYUP : OSM_KEYUP;
         m.lParam = static_cast<std::intptr_t>(0xC0000001u);
@@ -373,7 +389,7 @@ void OsWidget::key(QKeyEvent* e, bool down) {
     m.time = static_cast<std::int32_t>(os_tick_count());
     m.pt = window_system().cursor_pos;
     m.keystate = window_system().live_keystate;
-    enqueue(m);
+    if (m.hwnd) enqueue(m, Source::typed);
 }
 
 void OsWidget::mousePressEvent(QMouseEvent* e) { mouse(e, OS_MOUSE_PRESS); }
@@ -465,7 +481,7 @@ void OsWidget::mouse(QMouseEvent* e, int kind) {
     m.time = static_cast<std::int32_t>(os_tick_count());
     m.pt = screen;
     m.keystate = s.live_keystate;
-    enqueue(m);
+    enqueue(m, Source::pointer);
 }
 
 void OsWidget::wheelEvent(QWheelEvent* e) {
@@ -486,7 +502,7 @@ void OsWidget::wheelEvent(QWheelEvent* e) {
     m.time = static_cast<std::int32_t>(os_tick_count());
     m.pt = screen;
     m.keystate = window_system().live_keystate;
-    enqueue(m);
+    enqueue(m, Source::pointer);
 }
 
 void OsWidget::resizeEvent(QResizeEvent*) {
