@@ -60,6 +60,18 @@ std::int32_t next_message() {
 // world units.
 Pt pointer_whole() { return {std::trunc(mainstate.msg.GX), std::trunc(mainstate.msg.GY)}; }
 
+// A mouse-move of a drawing command: its position in whole units becomes
+// the pointer position the main loop shows and reads the values at, and is
+// written beside the instruction.
+Pt pointer_moved() {
+    MainState& m = mainstate;
+    const Pt p = pointer_whole();
+    m.px = p.x;
+    m.py = p.y;
+    show_position(p.x, p.y);
+    return p;
+}
+
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }
 
 void put_corner_texts() {
@@ -120,8 +132,7 @@ void location_modflow() {
     for (;;) {
         const std::int32_t t = next_message();
         if (t == MsgMouseMove) {
-            p = pointer_whole();
-            show_position(p.x, p.y);
+            p = pointer_moved();
             polyline(drawn);
             drawn = modflow_rect(p, w, h);
             polyline(drawn);
@@ -195,10 +206,7 @@ std::pair<Pt, Pt> drag(void (*band)(Pt, Pt)) {
     Pt p1, q, p{mainstate.px, mainstate.py};
     for (;;) {
         const std::int32_t t = next_message();
-        if (t == MsgMouseMove) {
-            p = pointer_whole();
-            show_position(p.x, p.y);
-        }
+        if (t == MsgMouseMove) p = pointer_moved();
         if (t == MsgMouseDown && !first) {
             p1 = p;
             q = p1;

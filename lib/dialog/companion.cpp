@@ -107,8 +107,10 @@ void derive_anchors(OsHandle d, OsHandle resize, std::int32_t mode) {
         fr->bottom_distance = C.bottom - F.bottom;
         for (OsHandle o : all) {
             if (o == c || !takes_anchor(o)) continue;
+            // A field in nested group boxes ends up placed as the outermost
+            // one that does not hold the resize field, as that box itself is.
             const OsRect O = field_rect(d, o);
-            if (!encloses(O, F0)) continue;
+            if (!encloses(O, F)) continue;
             if (c == resize) yyfieldrecord(o)->anchors |= 2 | 8;
             else if (!encloses(O, R)) F = O;
         }
@@ -150,9 +152,11 @@ void read_menu(OsHandle c, Scan& s, std::int32_t index) {
     const bool list = atom_is(c, dlgtab.atomList);
     if (c) os_send_message(c, list ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
     for (std::int32_t i = 0; i < count && !s.end(); ++i) {
-        std::string_view line = s.rest();
+        // The item is what the work buffer holds of the line, without the
+        // blanks it ends in.
+        std::string_view line = s.rest().substr(0, WorkBuffer);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        const std::string item(line.substr(0, WorkBuffer));
+        const std::string item(line);
         if (c) os_send_message(c, list ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(item.c_str()));
         s.skip_line();
     }

@@ -69,13 +69,13 @@ void field_notification(OsHandle d, DialogRecord* r, OsHandle ctl, std::int32_t 
     if (code == 6 && !atom_is(ctl, dlgtab.atomButton)) return;
     // Typing is reported only by fields that ask for changes.
     if ((code == 768 || code == 5) && !(f && f->report_changes)) return;
+    // The modal copy keeps its fields: the push button that ends it sets them.
+    if (yyismodaldialog(d)) return;
     // The current field moves; a focus code on the same field is no change.
-    if (!yyismodaldialog(d)) {
-        r->item[DlgPreviousField] = r->item[DlgCurrentField];
-        r->item[DlgCurrentField] = id;
-        const bool focus_code = code == 3 || code == 4 || code == 6 || code == 256;
-        if (!(focus_code && r->item[DlgPreviousField] == r->item[DlgCurrentField])) post(MsgFieldChanged, d);
-    }
+    r->item[DlgPreviousField] = r->item[DlgCurrentField];
+    r->item[DlgCurrentField] = id;
+    const bool focus_code = code == 3 || code == 4 || code == 6 || code == 256;
+    if (!(focus_code && r->item[DlgPreviousField] == r->item[DlgCurrentField])) post(MsgFieldChanged, d);
     yyUpdateLast(d, ctl);
 }
 
@@ -295,7 +295,7 @@ std::intptr_t yyProcessColour(OsHandle d, std::uint32_t, OsHandle dc, OsHandle c
     if (atom_is(ctl, dlgtab.atomTree)) return 0;
     // The field the control belongs to (the edit of a combo box lies below it).
     OsHandle owner = ctl;
-    for (int up = 0; up < 3 && owner && os_get_parent(owner) != d; ++up) owner = os_get_parent(owner);
+    for (int up = 0; up < 2 && owner && os_get_parent(owner) != d; ++up) owner = os_get_parent(owner);
     if (!owner || os_get_parent(owner) != d) return 0;
     const FieldRecord* f = yyfieldrecord(owner);
     if (!f) return 0;
@@ -339,13 +339,15 @@ std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
                 style = (style & ~OS_BS_TYPEMASK) | OS_BS_AUTORADIOBUTTON;
             if (style & (OS_BS_BITMAP | OS_BS_ICON)) {
                 // The image is the bitmap resource of the control's id, its
-                // greys and background in the system's button colours.
+                // greys and background in the system's button colours, or
+                // for an icon button the icon resource of that id.
                 OsImage img;
                 OsObject bmp = 0;
-                if (os_resource_image(OS_RT_BITMAP, os_get_control_id(c), img,
-                                      OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT) ||
-                    os_resource_image(OS_RT_ICON, os_get_control_id(c), img))
-                    bmp = os_create_bitmap_from_image(img);
+                const bool loaded = (style & OS_BS_ICON)
+                                        ? os_resource_image(OS_RT_ICON, os_get_control_id(c), img)
+                                        : os_resource_image(OS_RT_BITMAP, os_get_control_id(c), img,
+                                                            OS_LR_LOADMAP3DCOLORS | OS_LR_LOADTRANSPARENT);
+                if (loaded) bmp = os_create_bitmap_from_image(img);
                 if (bmp) {
                     const auto old = static_cast<OsObject>(os_send_message(c, BM_SETIMAGE, OS_IMAGE_BITMAP, bmp));
                     if (old) os_delete_object(old);

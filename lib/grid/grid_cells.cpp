@@ -11,6 +11,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/grid/grid_window.h"
@@ -89,7 +90,7 @@ bool buddy_range(OsHandle control, double min, double max) {
     f->range_min = min;
     f->range_max = max;
     if (f->buddy) {
-        const auto clampi = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -31073.0, 31073.0)); };
+        const auto clampi = [](double v) { return yytruncint(std::clamp(v, -31073.0, 31073.0)); };
         os_send_message(f->buddy, UDM_SETRANGE, 0, os_make_lparam(clampi(max), clampi(min)));
     }
     return true;
@@ -393,7 +394,7 @@ void yygridputcellstring(std::int32_t& ref, std::int32_t column, std::int32_t ro
         c.texts[r] = std::string(t.substr(0, static_cast<std::size_t>(std::max(0, std::min(c.nMaxLength + 1, text_size) - 1))));
         break;
     case GridInteger:
-        c.ints[r] = static_cast<std::int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+        c.ints[r] = yytruncint(v);
         break;
     case GridReal:
         c.reals[r] = static_cast<float>(v);
@@ -830,12 +831,20 @@ void yygridredefine(std::int32_t& ref, std::int32_t columns, const std::int32_t*
     yygridselectnone(grid);
     const OsHandle focus = os_get_focus();
     const bool had_focus = focus && (focus == grid || os_is_child(grid, focus));
+    // The grid scrolls to its top left corner as a person would scroll it,
+    // so that the row labels and the scroll bars go there with the cells.
     g->iCurrentColumn = g->iCurrentRow = 0;
-    g->iTopRow = g->iFirstColumn = 0;
+    os_send_message(grid, OSM_VSCROLL, SB_THUMBPOSITION, 0);
+    os_send_message(grid, OSM_HSCROLL, SB_THUMBPOSITION, 0);
     yyGridDestroyCurrent(grid);
     if (g->hColumnHeader)
         while (os_send_message(g->hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
     for (GridColumn& c : *g->pColumns) {
+        // A spin column's up-down lives beside its control in the cell area.
+        if (FieldRecord* f = yyfieldrecord(c.hControl); f && f->buddy) {
+            os_destroy_window(f->buddy);
+            f->buddy = 0;
+        }
         grid_release_record(c.hControl);
         os_destroy_window(c.hControl);
     }

@@ -112,14 +112,12 @@ std::intptr_t build_columns(OsHandle grid, GridData& g, OsHandle tmpl, const std
         FieldRecord* tf = yyfieldrecord(t);
         GridColumn& col = g.column(l);
         col.iType = type;
-        if (type == GridText) {
-            const std::int32_t limit = tf && tf->text_limit > 0 ? tf->text_limit : 1024;
-            if (tf) tf->text_limit = limit;
-            col.nMaxLength = limit;
-        } else if (type == GridInteger) {
-            if (tf) tf->text_limit = 11;
-            col.nMaxLength = 11;
-        }
+        // The template's record takes its column's limit, which the column
+        // control's record copies: none but for text and integer columns.
+        const std::int32_t limit =
+            type == GridText ? (tf && tf->text_limit > 0 ? tf->text_limit : 1024) : type == GridInteger ? 11 : 0;
+        if (tf) tf->text_limit = limit;
+        col.nMaxLength = limit;
         OsRect tr;
         os_get_window_rect(t, tr);
         std::int32_t width = tr.width();
@@ -280,9 +278,8 @@ void destroy_grid(OsHandle grid, GridData& g) {
 
 // A header control of a grid, subclassed as the grid's own are.
 OsHandle grid_make_header(OsHandle grid, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t id,
-                     OsHandle font) {
-    const OsHandle hd = os_create_window(OS_WS_EX_NOPARENTNOTIFY, "SysHeader32", "",
-                                         OS_WS_CHILD | OS_WS_VISIBLE | OS_HDS_BUTTONS, x, y, w, h, grid, 0, id);
+                          OsHandle font, std::uint32_t style) {
+    const OsHandle hd = os_create_window(OS_WS_EX_NOPARENTNOTIFY, "SysHeader32", "", style, x, y, w, h, grid, 0, id);
     if (!hd) return 0;
     const OsWndProc old = os_set_window_proc(hd, yygridsubheader);
     os_set_window_user(hd, reinterpret_cast<std::intptr_t>(old));
@@ -687,7 +684,9 @@ void yygridcopy(OsHandle dest, OsHandle source) {
             os_screen_to_client(source, tl);
             const bool header = grid_atom_is(c, "SysHeader32");
             if (header) {
-                const OsHandle h = grid_make_header(dest, tl.x, tl.y, r.width(), r.height(), os_get_control_id(c), o->hFont);
+                // With its style: the label of a row not in use stays hidden.
+                const OsHandle h = grid_make_header(dest, tl.x, tl.y, r.width(), r.height(), os_get_control_id(c), o->hFont,
+                                                    os_get_style(c));
                 if (!h) continue;
                 OsHeaderItem it;
                 header_item_text(c, 0, &it);
@@ -713,6 +712,14 @@ void yygridcopy(OsHandle dest, OsHandle source) {
             it.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
             os_send_message(n->phRowHeaders[i], HDM_SETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
         }
+    }
+    // The scroll bars stand where the old grid's do.
+    struct Bar { std::int32_t bar; std::uint32_t style; };
+    for (const Bar b : {Bar{OS_SB_VERT, OS_WS_VSCROLL}, Bar{OS_SB_HORZ, OS_WS_HSCROLL}}) {
+        OsScrollInfo si;
+        if (!(style & b.style) || !os_get_scroll_info(source, b.bar, si)) continue;
+        si.mask = OS_SIF_ALL;
+        os_set_scroll_info(dest, b.bar, si);
     }
     if (o->hEditor) {
         if (!n->hEditor) yyGridCreateCurrent(dest);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/grid/grid.h"
+#include "platform/controls/os_dialog.h"
 
 // Whether a window is of the class of that name (class atoms looked up by name).
 bool grid_atom_is(OsHandle w, const char* class_name);
@@ -28,7 +29,7 @@ FieldRecord* grid_new_record(OsHandle control);
 // A header control of a grid, subclassed as the grid's own are; 0 when it
 // cannot be made. An item appended to a header.
 OsHandle grid_make_header(OsHandle grid, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t id,
-                          OsHandle font);
+                          OsHandle font, std::uint32_t style = OS_WS_CHILD | OS_WS_VISIBLE | OS_HDS_BUTTONS);
 void grid_insert_header_item(OsHandle header, std::int32_t at, std::int32_t width, std::string_view text,
                              std::int32_t fmt);
 // Row header slot `slot` of a grid: below the column header, a row height apart.

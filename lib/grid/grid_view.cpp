@@ -4,6 +4,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
@@ -11,19 +12,18 @@
 
 namespace {
 
-// The cell's rectangle in the cell area; false when it is not on screen.
-bool cell_rect(const GridData& g, std::int32_t column, std::int32_t row, OsRect& r) {
-    if (!g.pColumns || column < g.iFirstColumn || row < g.iTopRow || row > g.iTopRow + g.nVisibleRows) return false;
-    std::int32_t x = 0;
-    for (std::int32_t c = g.iFirstColumn; c < column; ++c) x += (*g.pColumns)[static_cast<std::size_t>(c)].nWidth - 1;
-    const std::int32_t y = (row - g.iTopRow) * (g.nRowHeight - 1);
-    r = {x, y, x + (*g.pColumns)[static_cast<std::size_t>(column)].nWidth, y + g.nRowHeight};
-    return true;
-}
-
 bool valid_cell(const GridData& g, std::int32_t column, std::int32_t row) {
     return g.pColumns && column >= 0 && column < g.nColumns && row >= 0 && row < g.nRowsAllocated &&
            static_cast<std::size_t>(column) < g.pColumns->size();
+}
+
+// The left edge of a column in the cell area, negative for a column left
+// of the first visible one.
+std::int32_t column_left(GridData& g, std::int32_t column) {
+    std::int32_t x = 0;
+    for (std::int32_t c = g.iFirstColumn; c < column; ++c) x += g.column(c).nWidth - 1;
+    for (std::int32_t c = column; c < g.iFirstColumn; ++c) x -= g.column(c).nWidth - 1;
+    return x;
 }
 
 }  // namespace
@@ -33,6 +33,7 @@ void grid_load_editor(GridData& g) {
     if (!g.hEditor || !valid_cell(g, g.iCurrentColumn, g.iCurrentRow)) return;
     GridColumn& c = g.column(g.iCurrentColumn);
     const auto row = static_cast<std::size_t>(g.iCurrentRow);
+    FieldRecord* f = yyfieldrecord(g.hEditor);
     switch (c.iType) {
     case GridText:
         os_set_window_text(g.hEditor, c.texts[row]);
@@ -41,29 +42,40 @@ void grid_load_editor(GridData& g) {
     case GridReal:
     case GridDouble: {
         os_set_window_text(g.hEditor, grid_number_text(c, g.iCurrentRow, grid_record_format(g.hEditor)));
-        if (FieldRecord* f = yyfieldrecord(g.hEditor)) {
-            f->value = c.iType == GridInteger ? c.ints[row] : c.iType == GridReal ? c.reals[row] : c.doubles[row];
-            f->defined = (c.pStates[row] & CellNonBlank) ? 1 : 0;
-        }
+        const double v = c.iType == GridInteger ? c.ints[row] : c.iType == GridReal ? c.reals[row] : c.doubles[row];
+        if (f) f->value = (c.pStates[row] & CellDefined) ? v : 0.0;
         break;
     }
     case GridCheckBox:
+        os_set_window_text(g.hEditor, std::string(31, ' '));
         os_send_message(g.hEditor, BM_SETCHECK, static_cast<std::uintptr_t>(c.ints[row]), 0);
         break;
     case GridMenu:
+        // The column's options as they are now: the program may have
+        // changed them since the editor was made.
+        os_send_message(g.hEditor, CB_RESETCONTENT, 0, 0);
+        grid_copy_options(c.hControl, g.hEditor);
         os_send_message(g.hEditor, CB_SETCURSEL, static_cast<std::uintptr_t>(c.ints[row]), 0);
         break;
     default:
         break;
     }
     os_send_message(g.hEditor, EM_SETMODIFY, 0, 0);
+    if (f) f->defined = (c.pStates[row] & CellNonBlank) ? 1 : 0;
 }
 
 void yyGridRedrawCell(OsHandle grid, std::int32_t column, std::int32_t row, bool update) {
     GridData* g = yygriddata(grid);
-    if (!g || !g->hCellArea) return;
-    OsRect r;
-    if (!cell_rect(*g, column, row, r)) return;
+    if (!g || !g->hCellArea || !valid_cell(*g, column, row)) return;
+    if (row < g->iTopRow || row > g->iTopRow + g->nRowHeaders - 1 || column < g->iFirstColumn ||
+        column > g->iLastColumn + 1)
+        return;
+    OsRect area{};
+    os_get_client_rect(g->hCellArea, area);
+    const std::int32_t pitch = g->nRowHeight - 1;
+    const std::int32_t left = column_left(*g, column);
+    OsRect r{left, std::max(0, (row - g->iTopRow) * pitch), left + g->column(column).nWidth - 1,
+             std::min((row - g->iTopRow + 1) * pitch, area.height())};
     os_invalidate_rect(g->hCellArea, &r, false);
     if (update) os_update_window(g->hCellArea);
 }
@@ -102,30 +114,35 @@ void yyGridCreateCurrent(OsHandle grid) {
     if (os_get_style(grid) & OS_WS_DISABLED) return;
     GridColumn& c = g->column(g->iCurrentColumn);
     if (!c.hControl) return;
-    OsRect r{0, 0, c.nWidth, g->nRowHeight};
-    cell_rect(*g, g->iCurrentColumn, g->iCurrentRow, r);
-    OsRect cr;
-    os_get_window_rect(c.hControl, cr);
+    // Over its cell wherever the cell is, in view or not: scrolling it into
+    // view moves the editor with the cells.
+    const std::int32_t x = column_left(*g, g->iCurrentColumn);
+    const std::int32_t y = (g->iCurrentRow - g->iTopRow) * (g->nRowHeight - 1);
+    std::int32_t height = g->nRowHeight;
+    if (c.iType == GridMenu) {
+        OsRect dropped{};
+        os_send_message(c.hControl, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<std::intptr_t>(&dropped));
+        height += dropped.height();
+    }
     const bool grid_readonly = (os_get_style(grid) & GS_READONLY) != 0;
-    std::uint32_t style = (os_get_style(c.hControl) | OS_WS_VISIBLE | OS_WS_TABSTOP) & ~OS_WS_DISABLED;
+    std::uint32_t style = (os_get_style(c.hControl) | OS_WS_VISIBLE | OS_WS_BORDER) & ~OS_WS_DISABLED;
+    if (c.iType == GridMenu) style |= OS_WS_VSCROLL;
     if (grid_readonly && c.iType <= GridDouble) style |= OS_ES_READONLY;
-    g->hEditor = os_create_window(OS_WS_EX_NOPARENTNOTIFY, os_get_class_name(c.hControl), "", style, r.left, r.top,
-                                  c.nWidth, c.iType == GridMenu ? cr.height() : g->nRowHeight, g->hCellArea, 0, -1);
+    g->hEditor = os_create_window(os_get_ex_style(c.hControl), os_get_class_name(c.hControl), "", style, x, y,
+                                  c.nWidth, height, g->hCellArea, 0, -1);
     if (!g->hEditor) return;
-    if (g->hFont) os_send_message(g->hEditor, OSM_SETFONT, static_cast<std::uintptr_t>(g->hFont), 0);
     FieldRecord* from = yyfieldrecord(c.hControl);
     FieldRecord* f = yyfieldrecord(g->hEditor);
     if (!f) f = grid_new_record(g->hEditor);
     if (from) grid_copy_record(*f, *from);
+    if (g->hFont) os_send_message(g->hEditor, OSM_SETFONT, static_cast<std::uintptr_t>(g->hFont), 1);
     if (c.iType <= GridDouble)
         os_send_message(g->hEditor, EM_LIMITTEXT, static_cast<std::uintptr_t>(c.iType == GridInteger ? 11 : c.nMaxLength), 0);
-    if (c.iType == GridMenu) grid_copy_options(c.hControl, g->hEditor);
-    grid_load_editor(*g);
+    yyGridUpdateCurrent(grid);
     // The column control keeps the style the grid had when it was built; a
     // grid made read-only since gives its editors (check boxes too) no way
     // to change a cell.
-    if (grid_readonly || (c.pStates[static_cast<std::size_t>(g->iCurrentRow)] & CellDisabled))
-        yygridwindowstate(g->hEditor, c.iType, 1, 0);
+    if (grid_readonly) yygridwindowstate(g->hEditor, c.iType, 1, 0);
     f->previous_proc = os_set_window_proc(g->hEditor, yygridcellwndproc);
 }
 
@@ -146,19 +163,26 @@ void yyGridStoreCurrent(OsHandle grid) {
     case GridInteger:
     case GridReal:
     case GridDouble: {
+        // The whole text: a number typed longer than the cell shows keeps
+        // its value.
         const std::string t = yyGridGetString(g->hEditor);
-        if (t.find_first_not_of(' ') == std::string::npos) {
-            st &= static_cast<std::uint8_t>(~CellDefined);
-            break;
+        const FieldRecord* f = yyfieldrecord(g->hEditor);
+        const bool typed = os_send_message(g->hEditor, EM_GETMODIFY, 0, 0) != 0 || !f;
+        double v = typed ? 0.0 : f->value;
+        // An integer is read in double precision: every integer the
+        // column's eleven characters hold stays exact.
+        if (typed && c.iType != GridReal) yyst2dbl(v, t);
+        if (c.iType == GridInteger) {
+            c.ints[row] = yytruncint(v);
+        } else if (c.iType == GridReal) {
+            float r = static_cast<float>(v);
+            if (typed) yyst2rea(r, t);
+            c.reals[row] = r;
+        } else {
+            c.doubles[row] = v;
         }
-        double v = 0.0;
-        FieldRecord* f = yyfieldrecord(g->hEditor);
-        if (os_send_message(g->hEditor, EM_GETMODIFY, 0, 0) || !f) yyst2dbl(v, t);
-        else v = f->value;
-        if (c.iType == GridInteger) c.ints[row] = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-        else if (c.iType == GridReal) c.reals[row] = static_cast<float>(v);
-        else c.doubles[row] = v;
-        st |= CellDefined | CellNonBlank;
+        if (t.find_first_not_of(' ') == std::string::npos) st &= static_cast<std::uint8_t>(~CellDefined);
+        else st |= CellDefined | CellNonBlank;
         break;
     }
     case GridCheckBox:

@@ -340,23 +340,21 @@ void yygridwinprint(std::int32_t slot, std::int32_t row1, std::int32_t row2, std
                 break;
             }
         }
+        if (result == 1) {
+            std::int32_t pos = 1;
+            WDialogGetCheckBox(1002, rows);
+            WDialogGetCheckBox(1003, cols);
+            WDialogGetRadioButton(1005, pos);
+            repeat = pos == 2 ? 1 : 0;
+            WDialogGetRadioButton(1008, pos);
+            text = pos >= 2 ? 1 : 0;
+            back = pos == 3 ? 1 : 0;
+            WDialogGetInteger(1012, scale);
+            yygridprintsetopt(rows, cols, repeat, text, back, scale, 2);
+            yygridprint(0, result, row1, row2, col1, col2, 2, "");
+        }
     }
-    if (result == 1) {
-        std::int32_t pos = 1;
-        WDialogGetCheckBox(1002, rows);
-        WDialogGetCheckBox(1003, cols);
-        WDialogGetRadioButton(1005, pos);
-        repeat = pos == 2 ? 1 : 0;
-        WDialogGetRadioButton(1008, pos);
-        text = pos >= 2 ? 1 : 0;
-        back = pos == 3 ? 1 : 0;
-        WDialogGetInteger(1012, scale);
-        yygridprintsetopt(rows, cols, repeat, text, back, scale, 2);
-        WDialogUnload();
-        yygridprint(0, result, row1, row2, col1, col2, 2, "");
-    } else {
-        WDialogUnload();
-    }
+    WDialogUnload();
     cmd.restore_error();
 }
 

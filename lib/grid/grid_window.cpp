@@ -357,13 +357,21 @@ void place_grid(OsHandle frame, std::int32_t slot, GridWindowData& r, std::int32
     os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED, 0);
 }
 
-// Loads the file a conversion names (blanks around it cut); the title
+// Loads the file a conversion names (trailing blanks cut); the title
 // shows it once it has loaded.
 void load_named_file(OsHandle frame, std::int32_t slot, GridWindowData& r, std::string_view file_name) {
-    if (file_name.substr(0, file_name.find('\0')).find_first_not_of(' ') == std::string_view::npos) return;
+    std::string_view given = file_name.substr(0, file_name.find('\0'));
+    if (given.find_first_not_of(' ') == std::string_view::npos) return;
+    given = given.substr(0, given.find_last_not_of(' ') + 1);
+    // A name longer than the record holds is not loaded: cut, it names
+    // another file, and Save would write over that one.
+    if (given.size() >= sizeof r.szFileName) {
+        WMessageBox(BoxOk, IconExclamation, AnswerOk, "Error opening file", "File Error");
+        return;
+    }
     std::int32_t result = 0;
     char name[260] = {};
-    copy_to_buffer(name, file_name.substr(0, file_name.find_last_not_of(' ') + 1));
+    copy_to_buffer(name, given);
     yygridwinload(slot, 0, r.bAddRows, result, r.iFileType, name, r.szFilter);
     if (result == 1) {
         copy_to_buffer(r.szFileName, name);
@@ -423,7 +431,13 @@ void yygridedit(std::int32_t& status, std::int32_t field, std::int32_t& mode, st
     if (client) os_show_window(client, OS_SW_HIDE);
     if (!inside && !(flags & GWF_NOMENU)) install_menus(frame, slot, *r, menu_id, mode, status);
     std::array<OsHandle, 4> bars{};
-    give_up_toolbars(slot, mode, bars);
+    if (give_up_toolbars(slot, mode, bars) && !os_is_iconic(frame)) {
+        // The frame lays its client out again without the bars it gave up.
+        OsRect cr;
+        os_get_client_rect(frame, cr);
+        os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED,
+                        os_make_lparam(cr.right, cr.bottom));
+    }
     r->hToolbarTop = bars[0];
     r->hToolbarLeft = bars[1];
     r->hToolbarRight = bars[2];

@@ -14,6 +14,7 @@
 #include "platform/drawing/os_metafile.h"
 
 #include "platform/controls/os_control_p.h"
+#include "platform/controls/os_richedit.h"
 
 namespace osw {
 
@@ -27,10 +28,22 @@ EditLimits limits_of(std::uint32_t style) {
 struct EditData : EditControlData {
     EditData() : EditControlData(limits_of(0).initial) {}
     std::int32_t start = 0, end = 0;   // selection; the caret is at end
+    // The caret stands at the end of a line that wraps rather than at the
+    // start of the next one, which is the same place in the text.
+    bool at_wrap = false;
     // The left button went down here and is still down: the selection
     // follows the pointer, which the control holds until the button is up.
     bool dragging = false;
+    // The drag began with a double click on the word word_from..word_to:
+    // it selects whole words from there.
+    bool by_words = false;
+    std::int32_t word_from = 0, word_to = 0;
     std::vector<std::int32_t> tabs;
+    // The view: the first line shown and how far the text is moved left, in
+    // pixels; wheel turns short of a notch.
+    std::int32_t top = 0, left = 0, wheel = 0;
+    // The view is being fitted (the scroll bar's coming or going resizes the control).
+    bool fitting = false;
     // One level of undo: the text and selection before the last change.
     bool can_undo = false;
     std::string undo_text;
@@ -39,9 +52,31 @@ struct EditData : EditControlData {
 
 std::int32_t text_size(const WinRec& r) { return static_cast<std::int32_t>(r.title.size()); }
 
-void changed(OsWindow w) {
-    control_repaint(w);
-    notify_parent(w, EN_CHANGE);
+bool multi_line(const WinRec& r) { return (r.style & OS_ES_MULTILINE) != 0; }
+// A multi-line control wraps its lines unless it scrolls sideways.
+bool wraps(const WinRec& r) { return multi_line(r) && !(r.style & OS_ES_AUTOHSCROLL); }
+
+// Formatting rectangle inside a client area of w x h.
+QRect format_rect(int w, int h) { return QRect(0, 0, w, h).adjusted(3, 2, -3, -2); }
+
+// How many characters of s can replace a..b of a single line that does not
+// scroll sideways: the line must still fit its rectangle, caret included.
+std::size_t fitting(const WinRec& r, std::int32_t a, std::int32_t b, const std::string& s) {
+    const OsPoint cs = client_size(r);
+    const int room = format_rect(cs.x, cs.y).width() - 1;
+    const QFontMetricsF fm(control_font(r));
+    const auto fits = [&](std::size_t k) {
+        std::string t = r.title;
+        t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), s.substr(0, k));
+        return fm.horizontalAdvance(qtext(t)) <= room;
+    };
+    std::size_t lo = 0, hi = s.size();
+    if (fits(hi)) return hi;
+    while (lo + 1 < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
 }
 
 // Replaces the selection with s, as far as the limit allows; false when nothing changed.
@@ -50,7 +85,9 @@ bool replace_selection(OsWindow w, const std::string& s) {
     EditData* d = control_data<EditData>(w);
     const std::int32_t a = std::min(d->start, d->end), b = std::max(d->start, d->end);
     const std::int32_t room = d->limit - (text_size(*r) - (b - a));
-    const std::string put = s.substr(0, static_cast<std::size_t>(std::max(0, std::min<std::int32_t>(room, static_cast<std::int32_t>(s.size())))));
+    std::string put = s.substr(0, static_cast<std::size_t>(std::max(0, std::min<std::int32_t>(room, static_cast<std::int32_t>(s.size())))));
+    // A single line that does not scroll sideways takes only what it can show.
+    if (!multi_line(*r) && !(r->style & OS_ES_AUTOHSCROLL) && !put.empty()) put.resize(fitting(*r, a, b, put));
     if (put.empty() && a == b) return false;
     d->can_undo = true;
     d->undo_text = r->title;
@@ -58,29 +95,36 @@ bool replace_selection(OsWindow w, const std::string& s) {
     d->undo_end = d->end;
     r->title.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), put);
     d->start = d->end = a + static_cast<std::int32_t>(put.size());
+    d->at_wrap = false;
     d->modified = true;
     return true;
 }
 
-// Formatting rectangle inside a client area of w x h.
-QRect format_rect(int w, int h) { return QRect(0, 0, w, h).adjusted(3, 2, -3, -2); }
+// A place in the text, and whether the caret shows there at the end of a
+// line that wraps (the same place as the start of the next line).
+struct Place {
+    std::int32_t at = 0;
+    bool at_wrap = false;
+};
 
 // The text as painted in the formatting rectangle: one line centred
-// upright, or, multi-line, lines broken at their line ends and wrapped at
-// words from the top; each line placed as the style aligns it. Every
-// character of the text is one of the layout (a line end's CR takes no
-// room), so that positions in the text are positions in the layout, and
-// the paint, the caret, a click and the caller asking where a character
-// lies all see the same places.
+// upright, or, multi-line, lines broken at their line ends and, unless the
+// control scrolls sideways, wrapped at words; each line placed as the style
+// aligns it, and the whole moved by the view (the first line shown, how
+// far it is moved left). Every character of the text is one of the layout
+// (a line end's CR takes no room), so that positions in the text are
+// positions in the layout, and the paint, the caret, a click and the caller
+// asking where a character lies all see the same places, in the client area.
 class Laid {
 public:
-    // area: the formatting rectangle, of the client area by default.
-    Laid(const WinRec& r, const std::vector<std::int32_t>& tabs, std::optional<QRect> in = std::nullopt) {
+    // d: the control's tab stops and view, none for the defaults.
+    Laid(const WinRec& r, const EditData* d) {
         const OsPoint cs = client_size(r);
-        const QRect area = in ? *in : format_rect(cs.x, cs.y);
-        const bool multi = (r.style & OS_ES_MULTILINE) != 0;
+        area_ = format_rect(cs.x, cs.y);
+        multi_ = multi_line(r);
+        wrap_ = wraps(r);
         QString s = qtext(r.title);
-        if (multi)
+        if (multi_)
             for (QChar& c : s) {
                 if (c == QLatin1Char('\r')) c = QChar(0x200B);
                 else if (c == QLatin1Char('\n')) c = QChar::LineSeparator;
@@ -89,67 +133,140 @@ public:
         layout_.setText(s);
         layout_.setFont(font);
         QTextOption o;
-        o.setWrapMode(multi ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        o.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         // Tab stops are in dialog units, four to a character's average width:
         // one value repeats, several are the stops; none, every 32 units.
-        const qreal unit = QFontMetricsF(font).averageCharWidth() / 4;
+        unit_ = QFontMetricsF(font).averageCharWidth() / 4;
+        const std::vector<std::int32_t> none;
+        const std::vector<std::int32_t>& tabs = d ? d->tabs : none;
         if (tabs.size() > 1) {
             QList<QTextOption::Tab> stops;
-            for (std::int32_t t : tabs) stops.append(QTextOption::Tab(t * unit, QTextOption::LeftTab));
+            for (std::int32_t t : tabs) stops.append(QTextOption::Tab(t * unit_, QTextOption::LeftTab));
             o.setTabs(stops);
         } else {
-            o.setTabStopDistance((tabs.empty() || tabs[0] <= 0 ? 32 : tabs[0]) * unit);
+            o.setTabStopDistance((tabs.empty() || tabs[0] <= 0 ? 32 : tabs[0]) * unit_);
         }
         layout_.setTextOption(o);
         layout_.beginLayout();
         qreal y = 0;
         for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-            line.setLineWidth(multi ? area.width() : 1e9);
+            line.setLineWidth(wrap_ ? area_.width() : 1e9);
             // Aligned as the single line always was: its end on the
-            // rectangle's last pixel, or the room halved.
-            const qreal room = area.width() - line.horizontalAdvance();
+            // rectangle's last pixel, or the room halved. A line longer
+            // than the rectangle starts at its left edge.
+            const qreal room = area_.width() - line.horizontalAdvance();
             qreal x = 0;
-            if (r.style & OS_ES_RIGHT) x = room - 1;
-            else if (r.style & OS_ES_CENTER) x = std::trunc(room / 2);
+            if (room > 0 && (r.style & OS_ES_RIGHT)) x = room - 1;
+            else if (room > 0 && (r.style & OS_ES_CENTER)) x = std::trunc(room / 2);
             line.setPosition(QPointF(x, y));
+            widest_ = std::max(widest_, x + line.horizontalAdvance());
             y += line.height();
         }
         layout_.endLayout();
-        origin_ = QPointF(area.left(), area.top());
-        if (!multi) origin_.ry() += (area.height() - QFontMetrics(font).height()) / 2;
-        clip_ = area;
+        const qreal line_height = layout_.lineCount() > 0 ? layout_.lineAt(0).height() : QFontMetricsF(font).height();
+        rows_ = multi_ ? std::max(1, static_cast<int>(area_.height() / std::max<qreal>(1, line_height))) : 1;
+        base_ = QPointF(area_.left(), area_.top());
+        if (!multi_) base_.ry() += (area_.height() - QFontMetrics(font).height()) / 2;
+        view(d ? d->top : 0, d ? d->left : 0);
     }
 
-    // The position nearest to a point of the client area: on the line
-    // under it, or the nearest line above or below.
-    std::int32_t at(QPoint p) const {
-        const int n = layout_.lineCount();
-        if (n == 0) return 0;
-        const QPointF q = QPointF(p) - origin_;
-        int i = 0;
-        while (i + 1 < n && q.y() >= layout_.lineAt(i).rect().bottom()) ++i;
-        return inside_line_end(layout_.lineAt(i).xToCursor(q.x()));
+    int line_count() const { return layout_.lineCount(); }
+    // Lines the rectangle shows whole (one at least).
+    int rows() const { return rows_; }
+    int top() const { return top_; }
+    int left() const { return left_; }
+    // A character's average width, four dialog units.
+    qreal char_width() const { return unit_ * 4; }
+
+    // Shows from line top and moved left by left pixels, each as far as
+    // there is text to show.
+    void view(std::int32_t top, std::int32_t left) {
+        const int last_top = multi_ ? std::max(0, line_count() - rows_) : 0;
+        const int last_left = wrap_ ? 0 : std::max(0, static_cast<int>(std::ceil(widest_)) + 1 - area_.width());
+        top_ = std::clamp(top, 0, last_top);
+        left_ = std::clamp(left, 0, last_left);
+        origin_ = base_ - QPointF(left_, top_ < line_count() ? layout_.lineAt(top_).y() : 0);
+    }
+
+    // Moves the view as little as it takes to show the caret at i, and
+    // sideways a quarter of the rectangle further, so that what comes next
+    // shows too.
+    void follow(std::int32_t i, bool at_wrap) {
+        const QTextLine line = caret_line(i, at_wrap);
+        if (!line.isValid()) return view(0, 0);
+        int top = top_, left = left_;
+        const int n = line.lineNumber();
+        if (n < top) top = n;
+        else if (n >= top + rows_) top = n - rows_ + 1;
+        const int x = static_cast<int>(std::lround(x_of(line, i)));
+        const int w = area_.width();
+        if (x < left) left = x - w / 4;
+        else if (x > left + w - 1) left = x - (w - 1) + w / 4;
+        view(top, left);
+    }
+
+    // The place nearest to a point of the client area: on the line under
+    // it, or the nearest line above or below.
+    Place at(QPoint p) const {
+        const int i = line_under(p);
+        if (i < 0) return {};
+        return place(layout_.lineAt(i), p.x() - origin_.x());
+    }
+
+    // The character under a point, or the place nearest to it past the end
+    // of a line.
+    std::int32_t char_at(QPoint p) const {
+        const int i = line_under(p);
+        if (i < 0) return 0;
+        return inside_line_end(layout_.lineAt(i).xToCursor(p.x() - origin_.x(), QTextLine::CursorOnCharacter));
     }
 
     // Top-left of the character i.
     QPoint top_left(std::int32_t i) const {
-        const QTextLine line = line_of(i);
+        const QTextLine line = caret_line(i, false);
         if (!line.isValid()) return origin_.toPoint();
-        return QPoint(static_cast<int>(std::lround(origin_.x() + line.cursorToX(i))),
+        return QPoint(static_cast<int>(std::lround(origin_.x() + x_of(line, i))),
                       static_cast<int>(std::lround(origin_.y() + line.y())));
     }
 
-    // The position a line up (-1) or down (1) from i, as near its place
-    // across as that line has one; i itself on the first or last line.
-    std::int32_t line_step(std::int32_t i, int by) const {
-        const QTextLine line = line_of(i);
-        if (!line.isValid()) return i;
-        const int to = line.lineNumber() + by;
-        if (to < 0 || to >= layout_.lineCount()) return i;
-        return inside_line_end(layout_.lineAt(to).xToCursor(line.cursorToX(i)));
+    // The first character shown whole at the left of a single line.
+    std::int32_t first_shown() const {
+        if (line_count() == 0) return 0;
+        const QTextLine line = layout_.lineAt(0);
+        const int n = layout_.text().size();
+        int i = line.xToCursor(left_);
+        while (i < n && line.cursorToX(i) < left_ - 0.5) ++i;
+        return i;
     }
 
-    void draw(QPainter& p, std::int32_t from, std::int32_t to, const QColor& pen, std::optional<std::int32_t> caret) const {
+    // The place a line up (-1) or down (1) from the caret at i, as near its
+    // place across as that line has one; i itself on the first or last line.
+    Place line_step(std::int32_t i, bool at_wrap, int by) const {
+        const QTextLine line = caret_line(i, at_wrap);
+        if (!line.isValid()) return {i, at_wrap};
+        const int to = line.lineNumber() + by;
+        if (to < 0 || to >= line_count()) return {i, at_wrap};
+        return place(layout_.lineAt(to), x_of(line, i));
+    }
+
+    // The start and the end of the caret's line as painted.
+    std::int32_t line_start(std::int32_t i, bool at_wrap) const {
+        const QTextLine line = caret_line(i, at_wrap);
+        return line.isValid() ? line.textStart() : 0;
+    }
+    Place line_end(std::int32_t i, bool at_wrap) const {
+        const QTextLine line = caret_line(i, at_wrap);
+        if (!line.isValid()) return {};
+        const int e = line.textStart() + line.textLength();
+        if (line.lineNumber() + 1 >= line_count()) return {static_cast<std::int32_t>(layout_.text().size()), false};
+        // Before a line end; a line that wraps ends where the next begins.
+        if (e > 0 && layout_.text().at(e - 1) == QChar::LineSeparator) return {inside_line_end(e - 1), false};
+        return {e, true};
+    }
+
+    // The text with the selection from..to highlighted and, with the
+    // keyboard, the caret at caret.
+    void draw(QPainter& p, std::int32_t from, std::int32_t to, const QColor& pen, std::optional<Place> caret) const {
         QList<QTextLayout::FormatRange> selected;
         if (from != to) {
             QTextLayout::FormatRange f;
@@ -160,17 +277,49 @@ public:
             selected.append(f);
         }
         p.setPen(pen);
-        p.setClipRect(clip_);
-        layout_.draw(&p, origin_, selected, clip_);
-        if (caret) layout_.drawCursor(&p, origin_, *caret, 1);
+        p.setClipRect(area_);
+        layout_.draw(&p, origin_, selected, area_);
+        if (!caret) return;
+        const QTextLine line = caret_line(caret->at, caret->at_wrap);
+        const qreal x = origin_.x() + (line.isValid() ? x_of(line, caret->at) : 0);
+        const qreal y = origin_.y() + (line.isValid() ? line.y() : 0);
+        const qreal h = line.isValid() ? line.height() : QFontMetricsF(layout_.font()).height();
+        p.fillRect(QRectF(std::round(x), y, 1, h), pen);
     }
 
 private:
-    QTextLine line_of(std::int32_t i) const {
-        const int n = layout_.lineCount();
+    // The line the caret at i shows on: at the end of a line that wraps
+    // when at_wrap says so, else the line that holds i; the last line past
+    // the end.
+    QTextLine caret_line(std::int32_t i, bool at_wrap) const {
+        const int n = line_count();
         if (n == 0) return {};
         const QTextLine line = layout_.lineForTextPosition(i);
-        return line.isValid() ? line : layout_.lineAt(n - 1);
+        if (!line.isValid()) return layout_.lineAt(n - 1);
+        if (at_wrap && line.lineNumber() > 0 && i == line.textStart()) return layout_.lineAt(line.lineNumber() - 1);
+        return line;
+    }
+    // Across to i on its line; blanks that end a wrapped line hang past the
+    // rectangle, and a caret among them stays at its right edge.
+    qreal x_of(const QTextLine& line, std::int32_t i) const {
+        const qreal x = line.cursorToX(i);
+        return wrap_ ? std::min<qreal>(x, area_.width() - 1) : x;
+    }
+    int line_under(QPoint p) const {
+        const int n = line_count();
+        if (n == 0) return -1;
+        const qreal y = p.y() - origin_.y();
+        int i = 0;
+        while (i + 1 < n && y >= layout_.lineAt(i).rect().bottom()) ++i;
+        return i;
+    }
+    // The place on a line nearest to x (layout units across).
+    Place place(const QTextLine& line, qreal x) const {
+        const std::int32_t i = inside_line_end(line.xToCursor(x));
+        const bool wrapped = line.lineNumber() + 1 < line_count() && i > line.textStart() &&
+                             i == line.textStart() + line.textLength() &&
+                             layout_.text().at(i - 1) != QChar::LineSeparator;
+        return {i, wrapped};
     }
     // Never between a line end's CR and its LF.
     std::int32_t inside_line_end(int i) const {
@@ -180,9 +329,56 @@ private:
     }
 
     QTextLayout layout_;
-    QPointF origin_;
-    QRect clip_;
+    QRect area_;
+    bool multi_ = false, wrap_ = false;
+    qreal unit_ = 1, widest_ = 0;
+    int rows_ = 1, top_ = 0, left_ = 0;
+    QPointF base_, origin_;
 };
+
+// Fits the view to the control: it shows the caret when follow is set, and
+// never more than there is to show; the vertical scroll bar, where the
+// style has one, tells where it is. A bar that comes or goes narrows or
+// widens the lines, so the view is fitted again.
+void refresh(OsWindow w, bool follow) {
+    WinRec* r = rec(w);
+    EditData* d = control_data<EditData>(w);
+    if (!r || !d) return;
+    if (!d->fitting) {
+        d->fitting = true;
+        for (int round = 0; round < 3; ++round) {
+            const OsPoint before = client_size(*r);
+            Laid laid(*r, d);
+            if (follow) laid.follow(d->end, d->at_wrap);
+            d->top = laid.top();
+            d->left = laid.left();
+            if ((r->style & OS_WS_VSCROLL) && multi_line(*r)) {
+                OsScrollInfo bar;
+                bar.max = std::max(0, laid.line_count() - 1);
+                bar.page = laid.rows();
+                bar.pos = laid.top();
+                os_set_scroll_info(w, OS_SB_VERT, bar);
+            }
+            r = rec(w);
+            if (!r) return;
+            const OsPoint now = client_size(*r);
+            if (now.x == before.x && now.y == before.y) break;
+        }
+        d->fitting = false;
+    }
+    control_repaint(w);
+}
+
+void changed(OsWindow w) {
+    refresh(w, true);
+    notify_parent(w, EN_CHANGE);
+}
+
+// ---- words: runs of characters up to a blank or a line end ----
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool line_break(char c) { return c == '\r' || c == '\n'; }
+bool in_word(char c) { return !blank(c) && !line_break(c); }
 
 // The position one character on from i, back (-1) or forth (1): a line
 // end's CR and LF are passed as one.
@@ -193,19 +389,80 @@ std::int32_t step(const WinRec& r, std::int32_t i, int by) {
     return i >= n ? n : i + (crlf_at(i) ? 2 : 1);
 }
 
+// The start of the next word; a line end is a stop of its own, passed by
+// the step after it.
+std::int32_t word_right(const WinRec& r, std::int32_t i) {
+    const std::string& s = r.title;
+    const auto n = text_size(r);
+    if (i >= n) return n;
+    if (line_break(s[static_cast<std::size_t>(i)])) i = step(r, i, 1);
+    else
+        while (i < n && in_word(s[static_cast<std::size_t>(i)])) ++i;
+    while (i < n && blank(s[static_cast<std::size_t>(i)])) ++i;
+    return i;
+}
+
+// The start of the word before i, or the end of the line above from the
+// start of a line.
+std::int32_t word_left(const WinRec& r, std::int32_t i) {
+    const std::string& s = r.title;
+    if (i <= 0) return 0;
+    if (line_break(s[static_cast<std::size_t>(i - 1)])) return step(r, i, -1);
+    while (i > 0 && blank(s[static_cast<std::size_t>(i - 1)])) --i;
+    while (i > 0 && in_word(s[static_cast<std::size_t>(i - 1)])) --i;
+    return i;
+}
+
+// The word of the character c with the blanks after it, or the blanks
+// around c; past the end of a line, the last word before it.
+std::pair<std::int32_t, std::int32_t> word_of(const WinRec& r, std::int32_t c) {
+    const std::string& s = r.title;
+    const auto n = text_size(r);
+    const auto at = [&](std::int32_t k) { return s[static_cast<std::size_t>(k)]; };
+    if (c > 0 && (c >= n || line_break(at(c))) && !line_break(at(c - 1))) --c;
+    if (c >= n || line_break(at(c))) return {c, c};
+    std::int32_t a = c, b = c;
+    if (blank(at(c))) {
+        while (a > 0 && blank(at(a - 1))) --a;
+        while (b < n && blank(at(b))) ++b;
+        return {a, b};
+    }
+    while (a > 0 && in_word(at(a - 1))) --a;
+    return {a, word_right(r, a)};
+}
+
 QPoint point_of(std::intptr_t lp) {
     return QPoint(static_cast<std::int16_t>(lp & 0xFFFF), static_cast<std::int16_t>((lp >> 16) & 0xFFFF));
 }
 
-// A press with the left button puts the caret there and holds the pointer,
-// so that the moves that follow reach the control (and whoever subclasses
-// it) even beyond its edges; they stretch the selection from the press.
-std::intptr_t button_down(OsWindow w, const WinRec& r, EditData& d, std::intptr_t lp) {
+// A press with the left button puts the caret there, or with Shift moves
+// the caret there from the anchor, and holds the pointer, so that the
+// moves that follow reach the control (and whoever subclasses it) even
+// beyond its edges; they stretch the selection from the anchor.
+std::intptr_t button_down(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t wp, std::intptr_t lp) {
     os_set_focus(w);
-    d.start = d.end = Laid(r, d.tabs).at(point_of(lp));
+    const Place p = Laid(r, &d).at(point_of(lp));
+    d.end = p.at;
+    d.at_wrap = p.at_wrap;
+    if (!(wp & OS_MK_SHIFT)) d.start = d.end;
+    d.dragging = true;
+    d.by_words = false;
+    os_set_capture(w);
+    refresh(w, true);
+    return 0;
+}
+
+// A double click selects the word under the pointer; a drag after it
+// selects whole words.
+std::intptr_t double_click(OsWindow w, const WinRec& r, EditData& d, std::intptr_t lp) {
+    std::tie(d.start, d.end) = word_of(r, Laid(r, &d).char_at(point_of(lp)));
+    d.at_wrap = false;
+    d.word_from = d.start;
+    d.word_to = d.end;
+    d.by_words = true;
     d.dragging = true;
     os_set_capture(w);
-    control_repaint(w);
+    refresh(w, true);
     return 0;
 }
 
@@ -223,10 +480,21 @@ std::intptr_t mouse_move(OsWindow w, const WinRec& r, EditData& d, std::uintptr_
         drag_end(w, d);
         return 0;
     }
-    const std::int32_t at = Laid(r, d.tabs).at(point_of(lp));
-    if (at != d.end) {
-        d.end = at;
-        control_repaint(w);
+    const Laid laid(r, &d);
+    Place to = laid.at(point_of(lp));
+    std::int32_t anchor = d.start;
+    if (d.by_words) {
+        // From the first word to the far end of the word the pointer is on.
+        const auto [a, b] = word_of(r, laid.char_at(point_of(lp)));
+        const bool ahead = a >= d.word_from;
+        anchor = ahead ? d.word_from : d.word_to;
+        to = {ahead ? std::max(b, d.word_to) : a, false};
+    }
+    if (to.at != d.end || to.at_wrap != d.at_wrap || anchor != d.start) {
+        d.start = anchor;
+        d.end = to.at;
+        d.at_wrap = to.at_wrap;
+        refresh(w, true);
     }
     return 0;
 }
@@ -236,9 +504,14 @@ std::intptr_t mouse_move(OsWindow w, const WinRec& r, EditData& d, std::uintptr_
 std::intptr_t set_text(OsWindow w, WinRec& r, EditData& d, std::intptr_t lp) {
     r.title = lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string();
     d.start = d.end = 0;
+    d.at_wrap = false;
+    d.top = d.left = 0;
     d.modified = false;
     d.can_undo = false;
-    changed(w);
+    // The view starts at the caret; only a scroll bar needs the new lines counted.
+    if (r.style & OS_WS_VSCROLL) refresh(w, false);
+    else control_repaint(w);
+    notify_parent(w, EN_CHANGE);
     return 1;
 }
 
@@ -270,6 +543,7 @@ std::intptr_t undo(OsWindow w, WinRec& r, EditData& d) {
     std::swap(d.end, d.undo_end);
     d.start = edit_position(d.start, text_size(r));
     d.end = edit_position(d.end, text_size(r));
+    d.at_wrap = false;
     d.modified = true;
     changed(w);
     return 1;
@@ -306,7 +580,7 @@ std::intptr_t set_tab_stops(OsWindow w, const WinRec& r, EditData& d, std::uintp
     if (!(r.style & OS_ES_MULTILINE)) return 0;
     const auto* a = reinterpret_cast<const std::int32_t*>(lp);
     d.tabs.assign(a, a + (a ? static_cast<std::ptrdiff_t>(wp) : 0));
-    control_repaint(w);
+    refresh(w, false);
     return 1;
 }
 
@@ -333,19 +607,25 @@ std::intptr_t typed_char(OsWindow w, const WinRec& r, EditData& d, std::int32_t 
     return 0;
 }
 
+// The caret keys: a character, with Ctrl a word, left and right; a line up
+// and down; Home and End to the ends of the line as painted, with Ctrl (or
+// on a single line) to the ends of the text. Shift moves the caret away
+// from the anchor.
 std::intptr_t key_down(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t vk) {
     const bool shift = (os_get_key_state(OS_VK_SHIFT) & 0x8000) != 0;
-    std::int32_t caret = d.end;
+    const bool ctrl = (os_get_key_state(OS_VK_CONTROL) & 0x8000) != 0;
+    const bool by_text = ctrl || !multi_line(r);
+    Place to{d.end, false};
     switch (vk) {
-    case OS_VK_LEFT: caret = step(r, caret, -1); break;
-    case OS_VK_RIGHT: caret = step(r, caret, 1); break;
+    case OS_VK_LEFT: to.at = ctrl ? word_left(r, d.end) : step(r, d.end, -1); break;
+    case OS_VK_RIGHT: to.at = ctrl ? word_right(r, d.end) : step(r, d.end, 1); break;
     case OS_VK_UP:
     case OS_VK_DOWN:
-        if (!(r.style & OS_ES_MULTILINE)) return 0;
-        caret = Laid(r, d.tabs).line_step(caret, vk == OS_VK_UP ? -1 : 1);
+        if (!multi_line(r)) return 0;
+        to = Laid(r, &d).line_step(d.end, d.at_wrap, vk == OS_VK_UP ? -1 : 1);
         break;
-    case OS_VK_HOME: caret = 0; break;
-    case OS_VK_END: caret = text_size(r); break;
+    case OS_VK_HOME: to.at = by_text ? 0 : Laid(r, &d).line_start(d.end, d.at_wrap); break;
+    case OS_VK_END: to = by_text ? Place{text_size(r), false} : Laid(r, &d).line_end(d.end, d.at_wrap); break;
     case OS_VK_DELETE:
         if (r.style & OS_ES_READONLY) return 0;
         if (d.start == d.end && d.end < text_size(r)) d.end = step(r, d.end, 1);
@@ -353,9 +633,53 @@ std::intptr_t key_down(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t 
         return 0;
     default: return 0;
     }
-    d.end = caret;
-    if (!shift) d.start = caret;
-    control_repaint(w);
+    d.end = to.at;
+    d.at_wrap = to.at_wrap;
+    if (!shift) d.start = d.end;
+    refresh(w, true);
+    return 0;
+}
+
+// The view of a multi-line control moved by lines, and across by
+// characters where its lines do not wrap.
+std::intptr_t line_scroll(OsWindow w, const WinRec& r, EditData& d, std::intptr_t across, std::intptr_t down) {
+    if (!multi_line(r)) return 0;
+    const Laid laid(r, &d);
+    const auto clip = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -0x7FFFFFF, 0x7FFFFFF)); };
+    d.top = clip(std::int64_t{laid.top()} + down);
+    if (!wraps(r)) d.left = clip(laid.left() + static_cast<std::int64_t>(std::lround(static_cast<double>(across) * laid.char_width())));
+    refresh(w, false);
+    return 1;
+}
+
+// The scroll bar's codes, in lines.
+std::intptr_t vertical_scroll(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t wp) {
+    if (!multi_line(r)) return 0;
+    const Laid laid(r, &d);
+    std::int32_t top = laid.top();
+    switch (os_loword(wp)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= laid.rows(); break;
+    case SB_PAGEDOWN: top += laid.rows(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = os_hiword(wp); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = laid.line_count(); break;
+    default: return 0;
+    }
+    d.top = top;
+    refresh(w, false);
+    return 0;
+}
+
+// The wheel scrolls a multi-line control three lines a notch.
+std::intptr_t wheel(OsWindow w, const WinRec& r, EditData& d, std::uintptr_t wp, std::intptr_t lp) {
+    if (!multi_line(r)) return control_default(w, OSM_MOUSEWHEEL, wp, lp);
+    d.wheel += static_cast<std::int16_t>(os_hiword(wp));
+    const std::int32_t notches = d.wheel / 120;
+    d.wheel -= notches * 120;
+    if (notches != 0) line_scroll(w, r, d, 0, -3 * std::int64_t{notches});
     return 0;
 }
 
@@ -432,18 +756,37 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
         return dialog_code(*r, lp);
     case EM_SETSEL:
         std::tie(d->start, d->end) = edit_selection_asked(wp, lp, d->end, text_size(*r));
-        control_repaint(w);
+        d->at_wrap = false;
+        refresh(w, true);
         return 0;
     case EM_REPLACESEL:
         if (replace_selection(w, lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string())) changed(w);
         return 0;
     case EM_SCROLLCARET:
+        refresh(w, true);
         return 1;
+    case OS_EM_LINESCROLL:
+        return line_scroll(w, *r, *d, static_cast<std::intptr_t>(wp), lp);
+    case OS_EM_GETFIRSTVISIBLELINE: {
+        const Laid laid(*r, d);
+        return multi_line(*r) ? laid.top() : laid.first_shown();
+    }
+    case OSM_VSCROLL:
+        return vertical_scroll(w, *r, *d, wp);
+    case OSM_MOUSEWHEEL:
+        return wheel(w, *r, *d, wp, lp);
+    case OSM_SIZE:
+        refresh(w, false);
+        return 0;
+    case OSM_SETFONT:
+        control_default(w, m, wp, lp);
+        refresh(w, false);
+        return 0;
     case EM_GETRECT:
         return format_rectangle(*r, lp);
     case EM_POSFROMCHAR: {
         if (static_cast<std::intptr_t>(wp) > text_size(*r)) return -1;
-        const QPoint at = Laid(*r, d->tabs).top_left(static_cast<std::int32_t>(wp));
+        const QPoint at = Laid(*r, d).top_left(static_cast<std::int32_t>(wp));
         return os_make_lparam(at.x(), at.y());
     }
     case EM_CANUNDO:
@@ -462,17 +805,14 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
     case OSM_KEYDOWN:
         return key_down(w, *r, *d, wp);
     case OSM_LBUTTONDOWN:
-        return button_down(w, *r, *d, lp);
+        return button_down(w, *r, *d, wp, lp);
     case OSM_MOUSEMOVE:
         return mouse_move(w, *r, *d, wp, lp);
     case OSM_LBUTTONUP:
         drag_end(w, *d);
         return 0;
     case OSM_LBUTTONDBLCLK:
-        d->start = 0;
-        d->end = text_size(*r);
-        control_repaint(w);
-        return 0;
+        return double_click(w, *r, *d, lp);
     default:
         return control_default(w, m, wp, lp);
     }
@@ -493,12 +833,14 @@ void paint_edit(WinRec& r, QWidget* wg, QPainter& p) {
         p.setPen(QColor(128, 128, 128));
         p.drawRect(all.adjusted(0, 0, -1, -1));
     }
+    paint_scroll_bars(r, p);
+    // The text lies in the client area, where clicks and callers find it.
+    p.translate(client_origin_in_widget(r));
     const bool focus = os_get_focus() == r.h;
     const std::int32_t a = d ? std::min(d->start, d->end) : 0, b = d ? std::max(d->start, d->end) : 0;
-    const std::vector<std::int32_t> none;
-    const Laid laid(r, d ? d->tabs : none, format_rect(all.width(), all.height()));
+    const Laid laid(r, d);
     laid.draw(p, focus ? a : 0, focus ? b : 0, enabled ? qcolour(text) : QColor(128, 128, 128),
-              focus && d ? std::optional<std::int32_t>(d->end) : std::nullopt);
+              focus && d ? std::optional<Place>(Place{d->end, d->at_wrap}) : std::nullopt);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST_F(CompanionTest, SectionsAndEdgesInOneTable) {
              // edit is taken as a combo box, which it is not, and nothing breaks.
              EXPECT_EQ(t.text(t.item(7301)), "");
          }},
+        {"menus: an item is what the work buffer holds of its line, without the blanks it ends in", 759,
+         [](CompanionTest& t) { EXPECT_EQ(t.list_item(7302, 0), std::string(1020, 'a')); }},
         {"menus: a combo box with the first item selected", 742,
          [](CompanionTest& t) {
              EXPECT_EQ(t.send(7303, CB_GETCOUNT), 3);
@@ -194,6 +196,17 @@ TEST_F(ResizeTest, AnchorsInBothModesAndTheMinimumIsTheFirstSize) {
         EXPECT_EQ(small.height(), wr.height());
         WDialogUnload();
     }
+}
+
+// The edit lies in two group boxes below the list; only the outer box
+// reaches left of the list's right edge. The edit moves as that box and
+// the inner box do: down, never right.
+TEST_F(ResizeTest, AFieldInNestedGroupBoxesMovesAsTheOutermostBox) {
+    WDialogLoad(711);
+    ASSERT_TRUE(yyIsResizableDialog(dlg()));
+    EXPECT_EQ(yyfieldrecord(item(7112))->anchors, 4 | 8);
+    EXPECT_EQ(yyfieldrecord(item(7113))->anchors, 4 | 8);
+    EXPECT_EQ(yyfieldrecord(item(7114))->anchors, 4 | 8);
 }
 
 }  // namespace

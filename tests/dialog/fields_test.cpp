@@ -21,6 +21,7 @@
 #include "platform/system/os_config.h"
 #include "lib/window/text.h"
 #include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_dib.h"
 #include "platform/drawing/os_gdi.h"
 
 namespace {
@@ -1093,6 +1094,20 @@ TEST_F(SubclassTest, BitmapButtonsTakeTheButtonColours) {
                     << "column " << k << " row " << y;
         os_snapshot_free(snap);
     }
+}
+
+// An icon button shows the icon of its id although a bitmap has that id
+// too; a bitmap button with only an icon of its id shows its text.
+TEST_F(SubclassTest, PictureButtonsTakeTheResourceOfTheirKind) {
+    WDialogUnload();
+    ASSERT_EQ(load_show(771), 0);
+    const auto icon = static_cast<OsObject>(os_send_message(item(782), BM_GETIMAGE, OS_IMAGE_BITMAP, 0));
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(os_bitmap_size(icon, w, h));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(os_send_message(item(783), BM_GETIMAGE, OS_IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(os_get_style(item(783)) & (OS_BS_BITMAP | OS_BS_ICON), 0u);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST_F(CellsTest, PutCellStringStoresByTypeAndSetsStateBits) {
         {4, 0.0, "3.25", 3.25, CellDefined | CellNonBlank},
         {4, 7.0, "7.000", 7.0, CellDefined | CellNonBlank},
         {2, -2.7, "-2.7", -2.0, CellDefined | CellNonBlank},
+        {2, std::nan(""), "NaN", 0.0, CellDefined | CellNonBlank},
         {3, 0.1, "0.1", static_cast<double>(0.1f), CellDefined | CellNonBlank},
         {4, 0.0, "", 0.0, 0},
         {4, 0.0, "   ", 0.0, CellDefined},
@@ -235,6 +236,7 @@ TEST_F(CellsTest, PublicErrorsInTheirOrder) {
     struct Case { const char* what; std::function<void()> call; int error; };
     const Case cases[] = {
         {"no grid", [&] { WGridGetCellDouble(9999, 1, 1, d); }, 1006},
+        {"no grid under -1", [&] { WGridGetCellCheckBox(-1, 6, 1, option); }, 1006},
         {"column 0", [&] { WGridGetCellDouble(Grid, 0, 1, d); }, 1017},
         {"row beyond", [&] { WGridPutCellDouble(Grid, 5, 21, 1.0); }, 1017},
         {"undefined", [&] { WGridGetCellDouble(Grid, 5, 1, d); }, 1010},
@@ -327,6 +329,36 @@ TEST_F(CellsTest, RedefineRebuildsColumnsFromTemplatePositions) {
     const std::int32_t bad[] = {99};
     yygridredefine(s, 1, bad);
     EXPECT_EQ(s, -1);
+}
+
+// A grid scrolled down and across is rebuilt at its top left corner, its row
+// labels and scroll bar with it, and a spin column's up-down goes with its
+// control.
+using RedefineTest = GridTest;
+TEST_F(RedefineTest, ScrollsBackToTheCornerAndLeavesNoUpDownBehind) {
+    ASSERT_EQ(load(8806), 0);
+    GridData& g = data();
+    std::int32_t s = Grid;
+    for (int r = 0; r < 30; ++r) yygridlabelrow(s, r, "R" + std::to_string(r + 1), 10);
+    os_send_message(grid(), OSM_VSCROLL, SB_THUMBPOSITION | (20u << 16), 0);
+    os_send_message(grid(), OSM_HSCROLL, SB_THUMBPOSITION | (2u << 16), 0);
+    ASSERT_EQ(g.iTopRow, 20);
+    ASSERT_EQ(g.iFirstColumn, 2);
+    yygridredefine(s, 8, nullptr);
+    ASSERT_EQ(s, Grid);
+    EXPECT_EQ(g.iTopRow, 0);
+    EXPECT_EQ(g.iFirstColumn, 0);
+    OsScrollInfo si;
+    os_get_scroll_info(grid(), OS_SB_VERT, si);
+    EXPECT_EQ(si.pos, 0);
+    OsHeaderItem it;
+    it.mask = HDI_TEXT;
+    os_send_message(g.phRowHeaders[0], HDM_GETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
+    EXPECT_EQ(it.text, "R1");
+    // The text cell's editor has none: the one up-down is the new spin column's.
+    int updowns = 0;
+    for (OsHandle c : os_child_windows(g.hCellArea)) updowns += os_get_class_name(c) == "msctls_updown32";
+    EXPECT_EQ(updowns, 1);
 }
 
 TEST_F(CellsTest, SetCellPlacesTheCaretOnlyWhenAsked) {

@@ -15,6 +15,7 @@
 #include "platform/drawing/os_metafile.h"
 #include "platform/testinput/os_user.h"
 #include "tests/grid/grid_fixture.h"
+#include "tests/grid/picture.h"
 
 namespace {
 
@@ -459,5 +460,95 @@ INSTANTIATE_TEST_SUITE_P(, FieldStateTest,
                                            FieldStateCase{"Disabled", 0, false, 12.5},
                                            FieldStateCase{"Enabled", 1, true, 7.0}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The editor of a cell the move brings into view from out of it sits on
+// that cell once the grid has scrolled; a menu cell's editor reaches a row
+// further down than the column's control, its list below the cell.
+TEST_F(EditingTest, TheEditorCoversItsCellWhereverTheCellWas) {
+    ASSERT_EQ(load(8806), 0);
+    GridData& g = data();
+    enter(0, 0);
+    struct Move {
+        std::int32_t vk, col, row;
+    };
+    for (const Move& m : {Move{OS_VK_END, 7, 0}, Move{OS_VK_NEXT, 7, 29}, Move{OS_VK_HOME, 0, 29}, Move{OS_VK_PRIOR, 0, 0}}) {
+        SCOPED_TRACE(m.vk);
+        key(m.vk, OS_IN_CONTROL);
+        ASSERT_EQ(g.iCurrentColumn, m.col);
+        ASSERT_EQ(g.iCurrentRow, m.row);
+        OsRect r;
+        os_get_window_rect(g.hEditor, r);
+        OsPoint at{r.left, r.top};
+        os_screen_to_client(g.hCellArea, at);
+        std::int32_t x = 0;
+        for (std::int32_t c = g.iFirstColumn; c < m.col; ++c) x += g.column(c).nWidth - 1;
+        EXPECT_EQ(at.x, x);
+        EXPECT_EQ(at.y, (m.row - g.iTopRow) * (g.nRowHeight - 1));
+        EXPECT_EQ(r.width(), g.column(m.col).nWidth);
+        std::int32_t height = g.nRowHeight;
+        if (m.col == 7) {
+            OsRect dropped{};
+            os_send_message(g.column(7).hControl, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<std::intptr_t>(&dropped));
+            height += dropped.height();
+        }
+        EXPECT_EQ(r.height(), height);
+    }
+}
+
+// A cell is repainted within its own lines, and only while it is drawn.
+TEST_F(EditingTest, ARedrawnCellInvalidatesItsOwnRectangle) {
+    ASSERT_EQ(load(8806), 0);
+    GridData& g = data();
+    ASSERT_LT(g.iLastColumn + 1, 7);
+    const std::int32_t pitch = g.nRowHeight - 1;
+    const std::int32_t x1 = g.column(0).nWidth - 1;
+    os_update_window(g.hCellArea);
+    yyGridRedrawCell(grid(), 1, 2, false);
+    OsRect r;
+    ASSERT_TRUE(os_get_update_rect(g.hCellArea, r, false));
+    EXPECT_EQ(r.left, x1);
+    EXPECT_EQ(r.top, 2 * pitch);
+    EXPECT_EQ(r.right, x1 + g.column(1).nWidth - 1);
+    EXPECT_EQ(r.bottom, 3 * pitch);
+    os_update_window(g.hCellArea);
+    yyGridRedrawCell(grid(), 7, 2, false);
+    EXPECT_FALSE(os_get_update_rect(g.hCellArea, r, false));
+}
+
+// Moving into a cell loads all of it into the editor: the cell's own
+// colours (set before it became current), a check box's caption and the
+// column's options as they are now.
+TEST_F(EditingTest, TheEditorTakesTheCellsColoursCaptionAndOptions) {
+    ASSERT_EQ(load(8801), 0);
+    GridData& g = data();
+    std::int32_t s = Grid;
+    yygridputcellstring(s, 1, 3, 0.0, "WWWW", "", 10, 0);
+    yygridcolourcell(s, 1, 3, 255, 0, 0, 0, 0, 255);
+    ASSERT_EQ(s, Grid);
+    enter(1, 3);
+    // The caret at the end: the text shows in its own colour, not selected.
+    os_send_message(g.hEditor, EM_SETSEL, 4, 4);
+    TempDir dir;
+    const Picture pic = grab_picture(dlg(), dir.file("editor.png"));
+    ASSERT_GT(pic.width, 0);
+    const std::int32_t red = 0x0000FF, blue = 0xFF0000;
+    const Picture::Box back = pic.box_of(blue);
+    EXPECT_NEAR(back.width(), g.column(1).nWidth, 4);
+    EXPECT_NEAR(back.height(), g.nRowHeight, 4);
+    EXPECT_GT(pic.count(red, back.x0, back.y0, back.x1, back.y1), 5);
+    enter(5, 3);
+    EXPECT_EQ(os_get_window_text(g.hEditor), std::string(31, ' '));
+    WGridPutCellOption(Grid, 8, 4, 2);
+    enter(7, 3);
+    yygridputmenu(s, 7, 0, "d");
+    ASSERT_EQ(os_send_message(g.hEditor, CB_GETCOUNT, 0, 0), 3);
+    yyGridUpdateCurrent(grid());
+    EXPECT_EQ(os_send_message(g.hEditor, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(os_send_message(g.hEditor, CB_GETCURSEL, 0, 0), 1);
+}
 
 }  // namespace

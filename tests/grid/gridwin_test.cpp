@@ -214,6 +214,22 @@ TEST_F(GridWindowTest, StatusBarTitleAndThePicture) {
     EXPECT_EQ(os_get_window_text(frame()), "Wells");
 }
 
+// A file name longer than the window's record holds is not loaded: cut to
+// fit, it would name another file, which Save would then write over.
+TEST_F(GridWindowTest, ANameTooLongForTheRecordLoadsNothing) {
+    open();
+    const std::string base = dir.path().string() + "/";
+    ASSERT_LT(base.size(), 250u);
+    const std::string cut = base + std::string(259 - base.size(), 'w');
+    write_file(cut, "\"Other\"\r\n");
+    ASSERT_EQ(convert(0, 2, 0, cut + ".csv"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption + ": " + boxes[0].text, "File Error: Error opening file");
+    EXPECT_STREQ(rec().szFileName, "");
+    EXPECT_EQ(os_get_window_text(frame()), "Wells");
+    EXPECT_EQ(text_of(1, 1), "");
+}
+
 TEST_F(GridWindowTest, CellMovesReachTheStatusBarAndTheProgram) {
     open();
     ASSERT_EQ(convert(), 0);

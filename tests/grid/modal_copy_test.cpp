@@ -2,6 +2,8 @@
 // the storage goes with the last grid that uses it.
 #include "tests/grid/grid_fixture.h"
 
+#include <tuple>
+
 #include "lib/dialog/fields.h"
 #include "lib/window/fetch.h"
 #include "lib/window/messages.h"
@@ -13,11 +15,22 @@ TEST_F(ModalCopyTest, TheCopySharesCellsAndLabels) {
     WDialogLoad(8802);
     ASSERT_EQ(err(), 0);
     WGridPutCellDouble(Grid, 5, 1, 2.5, "(F5.2)");
+    // Two rows in use: the labels of the other two are hidden, in the copy too.
+    WGridRows(Grid, 2);
+    const auto shown = [](const GridData& g) {
+        std::vector<bool> v;
+        for (OsHandle h : g.phRowHeaders) v.push_back((os_get_style(h) & OS_WS_VISIBLE) != 0);
+        return v;
+    };
+    const std::vector<bool> first_shown = shown(data());
+    ASSERT_EQ(first_shown, (std::vector<bool>{true, true, false, false}));
+    std::vector<bool> copy_shown;
     bool shared = false;
     std::string label;
     os_dialog_set_script([&](OsWindow copy) {
         GridData* c = yygriddata(os_get_dlg_item(copy, Grid));
         if (!c) return;
+        copy_shown = shown(*c);
         shared = c->pColumns == data().pColumns && c->pRowLabels == data().pRowLabels;
         if (!c->phRowHeaders.empty()) {
             OsHeaderItem it;
@@ -33,6 +46,7 @@ TEST_F(ModalCopyTest, TheCopySharesCellsAndLabels) {
     WDialogShow(-1, -1, 0, 1);
     os_dialog_set_script({});
     EXPECT_TRUE(shared);
+    EXPECT_EQ(copy_shown, first_shown);
     EXPECT_EQ(label, "Depth");
     EXPECT_EQ(dlgtab.hDialogList[0], 0);   // the copy is gone
     double d = 0.0;
@@ -66,6 +80,25 @@ TEST_F(ModalCopyTest, StorageLastsUntilTheLastGridUsingItGoes) {
     EXPECT_EQ(v, 78);
     EXPECT_EQ(err(), 0);
     EXPECT_EQ(yygriddata(second)->pColumns.use_count(), 1);
+}
+
+// A grid copied while scrolled down has its scroll bar where its rows are.
+TEST_F(ModalCopyTest, TheCopysScrollBarStandsWhereTheFirstGridsDoes) {
+    WDialogLoad(8806, 1);
+    WDialogLoad(8806, 2);
+    ASSERT_EQ(err(), 0);
+    WDialogSelect(1);
+    const OsHandle first = grid();
+    os_send_message(first, OSM_VSCROLL, SB_THUMBPOSITION | (20u << 16), 0);
+    WDialogSelect(2);
+    const OsHandle second = grid();
+    yygridcopy(second, first);
+    EXPECT_EQ(yygriddata(second)->iTopRow, 20);
+    OsScrollInfo a, b;
+    os_get_scroll_info(first, OS_SB_VERT, a);
+    os_get_scroll_info(second, OS_SB_VERT, b);
+    EXPECT_EQ(b.pos, 20);
+    EXPECT_EQ(std::tie(b.min, b.max, b.page, b.pos), std::tie(a.min, a.max, a.page, a.pos));
 }
 
 // The user moves through the cells of the grid in the modal copy and clicks

@@ -26,6 +26,8 @@ TEST_F(SetupTest, TemplateControlsGiveTypedColumns) {
         SCOPED_TRACE(c.column);
         EXPECT_EQ(g.column(c.column).iType, c.type);
         EXPECT_EQ(g.column(c.column).nMaxLength, c.max_length);
+        // The column control's record has the column's limit, whatever [Lengths] gave its template.
+        EXPECT_EQ(yyfieldrecord(g.column(c.column).hControl)->text_limit, c.max_length);
         std::int32_t s = Grid, t = 0;
         yygridcelltype(s, c.column, t);
         EXPECT_EQ(t, c.field_type);

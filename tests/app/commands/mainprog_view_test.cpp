@@ -83,6 +83,9 @@ TEST_F(ViewCommandTest, ZoomTakesWholeUnitsAndWaitsForItsFirstCorner) {
         EXPECT_EQ(dat9.vxmax, 10.0f);
         EXPECT_EQ(dat9.vymin, 5.0f);
         EXPECT_EQ(dat9.vymax, 20.0f);
+        // The pointer position the main loop shows is where the band ended.
+        EXPECT_EQ(mainstate.px, -3.0f);
+        EXPECT_EQ(mainstate.py, 5.0f);
         EXPECT_TRUE(enabled(40009));
         EXPECT_EQ(gstate.PlotMode, normal_mode()) << "plot mode back to normal";
     }
@@ -245,6 +248,8 @@ TEST_F(ViewCommandTest, LocationSizeMovesAModflowGridByItsLowerLeftCorner) {
     cmd_location_size();
     EXPECT_EQ(dat8.gx0, 10.0f);
     EXPECT_EQ(dat8.gy0, 12.0f);
+    EXPECT_EQ(mainstate.px, 10.0f);
+    EXPECT_EQ(mainstate.py, 12.0f);
     // The centres follow the origin; the widths stay.
     EXPECT_EQ(dat16.xcen(1), 15.0f);
     EXPECT_EQ(dat16.xcen(2), 30.0f);

@@ -1,13 +1,16 @@
 // Where the edit control puts its text, as the paint, a click, the keys and
 // the caller asking for a character's place all see it: a multi-line
 // control's lines and wrapping, the caret and selection it shows, its
-// alignment, and a line end passed as one character.
+// alignment, a line end passed as one character, the view that follows the
+// caret through a text longer than the field, and the keys and clicks by
+// line and word.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/controls/os_dialog.h"
+#include "platform/controls/os_richedit.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_gridpaint.h"
 #include "platform/application/os_window.h"
@@ -42,11 +45,40 @@ protected:
         os_release_dc(win, dc);
         os_destroy_window(win);
     }
-    OsWindow edit(std::uint32_t style, const char* text, int width = kWidth) {
-        const OsWindow e =
-            os_create_window(0, "EDIT", "", OS_WS_CHILD | OS_WS_VISIBLE | OS_ES_MULTILINE | style, 0, 0, width, kHeight, win, 0, 3);
+    OsWindow edit(std::uint32_t style, const char* text, int width = kWidth, int height = kHeight) {
+        return field(OS_ES_MULTILINE | style, text, width, height);
+    }
+    OsWindow field(std::uint32_t style, const char* text, int width = kWidth, int height = kHeight) {
+        const OsWindow e = os_create_window(0, "EDIT", "", OS_WS_CHILD | OS_WS_VISIBLE | style, 0, 0, width, height, win, 0, 3);
         os_set_window_text(e, text);
         return e;
+    }
+    static void pump() {
+        OsMsg m;
+        while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) {
+            os_translate_message(m);
+            os_dispatch_message(m);
+        }
+    }
+    // A key as typed, with Shift or Ctrl held as mods says, to the focus.
+    static void press(std::uint32_t vk, std::uint32_t mods = 0) {
+        os_input_key(os_get_focus(), static_cast<std::int32_t>(vk), mods, "");
+        pump();
+    }
+    static std::int32_t first_visible(OsWindow e) {
+        return static_cast<std::int32_t>(os_send_message(e, OS_EM_GETFIRSTVISIBLELINE, 0, 0));
+    }
+    static OsRect format(OsWindow e) {
+        OsRect r;
+        os_send_message(e, EM_GETRECT, 0, reinterpret_cast<std::intptr_t>(&r));
+        return r;
+    }
+    // The caret as painted: a column inked from the top of its line to the
+    // bottom, where the control says the character at the caret is.
+    bool caret_drawn(OsWindow e, int line) {
+        paint(e);
+        const OsPoint c = at(e, selection(e).second);
+        return inked(c.x, c.x + 1, c.y + 1, c.y + line - 1) == line - 2;
     }
     static OsPoint at(OsWindow e, std::int32_t i) {
         const auto v = static_cast<std::uintptr_t>(os_send_message(e, EM_POSFROMCHAR, static_cast<std::uintptr_t>(i), 0));
@@ -177,6 +209,224 @@ TEST_F(EditLayoutTest, ALineEndIsOneCharacterToTheKeysAndTheMouse) {
     os_send_message(e, EM_SETSEL, 7, 7);
     key(e, OS_VK_DELETE);
     EXPECT_EQ(os_get_window_text(e), "one twothree");
+}
+
+// The caret keys by line and word: Home and End to the ends of the line as
+// painted (End on a wrapped line stays on it, so Home from there goes to its
+// start), with Ctrl to the ends of the text; Ctrl+Left and Ctrl+Right to the
+// start of a word, stopping at line ends; Shift moves the caret from the
+// anchor. A single line's Home and End are the ends of its text.
+TEST_F(EditLayoutTest, HomeEndAndCtrlArrowsMoveByLinesAndWords) {
+    // 0 "one", 4 "two", 9 "three", 14 CR LF, 16 "four", 20 the end.
+    const OsWindow lines = edit(0, "one two  three\r\nfour");
+    const OsWindow one = field(OS_ES_AUTOHSCROLL, "one two  three", kWidth, 20);
+    // "alpha " "beta " "gamma", one to a line.
+    const OsWindow narrow = edit(0, "alpha beta gamma", 0);
+    const OsWindow probe = field(OS_ES_AUTOHSCROLL, "alpha beta");
+    os_set_window_pos(narrow, 0, 0, 0, at(probe, 8).x + 6, kHeight, OS_SWP_NOZORDER);
+    ASSERT_EQ(at(narrow, 6).x, at(narrow, 0).x);
+    ASSERT_GT(at(narrow, 6).y, at(narrow, 0).y);
+    ASSERT_GT(at(narrow, 11).y, at(narrow, 6).y);
+    constexpr std::uint32_t C = OS_IN_CONTROL, S = OS_IN_SHIFT;
+    struct Case {
+        OsWindow e;
+        std::int32_t from;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+        std::pair<std::int32_t, std::int32_t> selected;
+    } cases[] = {
+        {lines, 0, {{OS_VK_RIGHT, C}}, {4, 4}},
+        {lines, 4, {{OS_VK_RIGHT, C}}, {9, 9}},
+        {lines, 9, {{OS_VK_RIGHT, C}}, {14, 14}},
+        {lines, 14, {{OS_VK_RIGHT, C}}, {16, 16}},
+        {lines, 16, {{OS_VK_RIGHT, C}}, {20, 20}},
+        {lines, 20, {{OS_VK_LEFT, C}}, {16, 16}},
+        {lines, 16, {{OS_VK_LEFT, C}}, {14, 14}},
+        {lines, 14, {{OS_VK_LEFT, C}}, {9, 9}},
+        {lines, 6, {{OS_VK_LEFT, C}}, {4, 4}},
+        {lines, 0, {{OS_VK_RIGHT, C | S}, {OS_VK_RIGHT, C | S}}, {0, 9}},
+        {lines, 9, {{OS_VK_LEFT, C | S}}, {4, 9}},
+        {lines, 18, {{OS_VK_HOME, 0}}, {16, 16}},
+        {lines, 2, {{OS_VK_END, 0}}, {14, 14}},
+        {lines, 17, {{OS_VK_END, S}}, {17, 20}},
+        {lines, 18, {{OS_VK_HOME, C}}, {0, 0}},
+        {lines, 2, {{OS_VK_END, C}}, {20, 20}},
+        {narrow, 8, {{OS_VK_HOME, 0}}, {6, 6}},
+        {narrow, 8, {{OS_VK_END, 0}}, {11, 11}},
+        {narrow, 1, {{OS_VK_END, 0}, {OS_VK_HOME, 0}}, {0, 0}},
+        {one, 5, {{OS_VK_HOME, 0}}, {0, 0}},
+        {one, 5, {{OS_VK_END, 0}}, {14, 14}},
+        {one, 0, {{OS_VK_RIGHT, C}}, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        os_set_focus(c.e);
+        os_send_message(c.e, EM_SETSEL, static_cast<std::uintptr_t>(c.from), c.from);
+        for (const auto& [vk, mods] : c.keys) press(vk, mods);
+        EXPECT_EQ(selection(c.e), c.selected) << "from " << c.from << " in " << os_get_window_text(c.e);
+    }
+    // End on a wrapped line shows the caret at its end, not at the start of the next.
+    os_set_focus(narrow);
+    os_send_message(narrow, EM_SETSEL, 1, 1);
+    press(OS_VK_END);
+    const int line = at(narrow, 6).y - at(narrow, 0).y;
+    paint(narrow);
+    EXPECT_EQ(inked(0, at(narrow, 0).x + 1, at(narrow, 6).y + 1, at(narrow, 6).y + line - 1), 0)
+        << "the caret went to the start of the next line";
+}
+
+// A text longer than the field: typing, Home and End keep the caret inside
+// the formatting rectangle and draw it there, with the text moved under it.
+// A single line and a multi-line field that scrolls sideways move their text
+// left and keep it on one line; a multi-line field that wraps moves its lines up.
+TEST_F(EditLayoutTest, ALongTextScrollsToKeepTheCaretInView) {
+    const OsWindow ref = edit(0, "a\r\nb");
+    const int line = at(ref, 3).y - at(ref, 0).y;
+    struct Case {
+        std::uint32_t style;
+        int height;
+    } cases[] = {
+        {OS_ES_AUTOHSCROLL, 20},
+        {OS_ES_MULTILINE | OS_ES_AUTOVSCROLL, 2 * line + 8},
+        {OS_ES_MULTILINE | OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 2 * line + 8},
+    };
+    const std::string typed = "one two three four five six seven eight nine ten";
+    const auto n = static_cast<std::int32_t>(typed.size());
+    for (const Case& c : cases) {
+        const bool multi = (c.style & OS_ES_MULTILINE) != 0, wraps = multi && !(c.style & OS_ES_AUTOHSCROLL);
+        const OsWindow e = field(c.style, "", 100, c.height);
+        os_set_focus(e);
+        const OsRect fmt = format(e);
+        const OsPoint home = at(e, 0);
+        const auto in_view = [&](std::int32_t i) {
+            const OsPoint p = at(e, i);
+            return p.x >= fmt.left && p.x < fmt.right && p.y >= fmt.top && p.y + line <= fmt.bottom;
+        };
+        for (std::int32_t i = 0; i < n; ++i) {
+            os_send_message(e, OSM_CHAR, static_cast<unsigned char>(typed[static_cast<std::size_t>(i)]), 0);
+            ASSERT_TRUE(in_view(i + 1)) << c.style << ": the caret left the field after " << i + 1 << " characters";
+        }
+        EXPECT_EQ(os_get_window_text(e), typed);
+        EXPECT_TRUE(caret_drawn(e, line)) << c.style;
+        const OsPoint end = at(e, n);
+        EXPECT_GT(inked(std::max(0, end.x - 20), end.x - 1, end.y, end.y + line), 0) << c.style << ": no text before the caret";
+        if (wraps) {
+            EXPECT_GT(first_visible(e), 0) << c.style;
+            EXPECT_LT(at(e, 0).y, fmt.top) << c.style;
+        } else {
+            EXPECT_LT(at(e, 0).x, fmt.left) << c.style;
+            EXPECT_EQ(at(e, n).y, at(e, 0).y) << c.style << ": the line wrapped";
+            if (!multi) {
+                EXPECT_GT(first_visible(e), 0) << c.style;
+            }
+        }
+        press(OS_VK_HOME, OS_IN_CONTROL);
+        EXPECT_EQ(first_visible(e), 0) << c.style;
+        EXPECT_EQ(at(e, 0).x, home.x) << c.style;
+        EXPECT_EQ(at(e, 0).y, home.y) << c.style;
+        EXPECT_TRUE(caret_drawn(e, line)) << c.style;
+        press(OS_VK_END, OS_IN_CONTROL);
+        EXPECT_TRUE(in_view(n)) << c.style;
+        EXPECT_TRUE(caret_drawn(e, line)) << c.style;
+        // Left through the text, and back by Backspace: the caret stays in view.
+        for (std::int32_t i = n; i > 0; --i) {
+            press(OS_VK_LEFT);
+            ASSERT_TRUE(in_view(i - 1)) << c.style << " at " << i - 1;
+        }
+        os_send_message(e, EM_SETSEL, static_cast<std::uintptr_t>(n), n);
+        for (std::int32_t i = n; i > 0; --i) {
+            os_send_message(e, OSM_CHAR, 8, 0);
+            ASSERT_TRUE(in_view(i - 1)) << c.style << " at " << i - 1;
+        }
+        EXPECT_EQ(at(e, 0).x, home.x) << c.style;
+    }
+}
+
+// A single line that does not scroll sideways refuses what it cannot show.
+TEST_F(EditLayoutTest, ASingleLineThatDoesNotScrollTakesOnlyWhatFits) {
+    const OsWindow fixed = field(0, "", 60, 20), sliding = field(OS_ES_AUTOHSCROLL, "", 60, 20);
+    for (const OsWindow e : {fixed, sliding})
+        for (int i = 0; i < 40; ++i) os_send_message(e, OSM_CHAR, 'x', 0);
+    EXPECT_EQ(os_get_window_text(sliding).size(), 40u);
+    const auto kept = static_cast<std::int32_t>(os_get_window_text(fixed).size());
+    EXPECT_GT(kept, 3);
+    EXPECT_LT(kept, 40);
+    EXPECT_LT(at(fixed, kept).x, format(fixed).right);
+    EXPECT_EQ(at(fixed, 0).x, format(fixed).left);
+}
+
+// A multi-line field with a vertical scroll bar: the bar is drawn and tells
+// where the view is; its arrows, its codes, the line messages and the wheel
+// move the lines.
+TEST_F(EditLayoutTest, TheScrollBarTheWheelAndTheLineMessagesMoveTheLines) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + (i < 29 ? "\r\n" : "");
+    const OsWindow e = edit(OS_WS_VSCROLL | OS_ES_AUTOVSCROLL, text.c_str());
+    const auto line_start = [&](int k) { return static_cast<std::int32_t>(text.find("line " + std::to_string(k) + (k < 29 ? "\r" : ""))); };
+    const OsRect fmt = format(e);
+    OsScrollInfo bar;
+    ASSERT_TRUE(os_get_scroll_info(e, OS_SB_VERT, bar));
+    EXPECT_EQ(bar.max, 29);
+    const int rows = bar.page;
+    EXPECT_GE(rows, 2);
+    EXPECT_EQ(at(e, line_start(rows)).y, at(e, line_start(rows - 1)).y + (at(e, line_start(1)).y - at(e, 0).y));
+    EXPECT_LE(at(e, line_start(rows)).y + 1, fmt.bottom);
+    paint(e);
+    OsRect cr;
+    ASSERT_TRUE(os_get_client_rect(e, cr));
+    const OsPoint client{cr.right, cr.bottom};
+    EXPECT_LT(client.x, kWidth);
+    EXPECT_GT(inked(client.x, kWidth, 0, kHeight), 100) << "no scroll bar drawn";
+    const auto first = [&] {
+        EXPECT_EQ(at(e, line_start(first_visible(e))).y, fmt.top);
+        return first_visible(e);
+    };
+    const auto scroll = [&](std::uint32_t code, std::uint32_t pos = 0) { os_send_message(e, OSM_VSCROLL, code | (pos << 16), 0); };
+    scroll(SB_LINEDOWN);
+    EXPECT_EQ(first(), 1);
+    scroll(SB_THUMBPOSITION, 10);
+    EXPECT_EQ(first(), 10);
+    ASSERT_TRUE(os_get_scroll_info(e, OS_SB_VERT, bar));
+    EXPECT_EQ(bar.pos, 10);
+    EXPECT_EQ(os_send_message(e, OS_EM_LINESCROLL, 0, 3), 1);
+    EXPECT_EQ(first(), 13);
+    os_input_wheel(e, 20, 20, 1);
+    pump();
+    EXPECT_EQ(first(), 10);
+    os_input_mouse(e, OS_MOUSE_PRESS, 1, client.x + 5, 5);
+    os_input_mouse(e, OS_MOUSE_RELEASE, 1, client.x + 5, 5);
+    pump();
+    EXPECT_EQ(first(), 9) << "the up arrow";
+    scroll(SB_BOTTOM);
+    EXPECT_EQ(first(), 30 - rows);
+    scroll(SB_PAGEUP);
+    EXPECT_EQ(first(), 30 - 2 * rows);
+    os_send_message(e, EM_SETSEL, 0, 0);
+    EXPECT_EQ(first(), 0) << "the caret's line";
+}
+
+// A double click selects the word with the blanks after it, and a drag
+// from there whole words; Shift with a click moves the caret from the anchor.
+TEST_F(EditLayoutTest, ADoubleClickSelectsAWordAndShiftClickExtends) {
+    // 0 "alpha", 6 "beta", 12 "gamma", 17 the end.
+    const OsWindow e = field(OS_ES_AUTOHSCROLL, "alpha beta  gamma", kWidth, 20);
+    const int y = at(e, 0).y + 4;
+    const auto mid = [&](std::int32_t i) { return (at(e, i).x + at(e, i + 1).x) / 2; };
+    os_input_mouse(e, OS_MOUSE_PRESS, 1, mid(7), y);
+    os_input_mouse(e, OS_MOUSE_RELEASE, 1, mid(7), y);
+    os_input_mouse(e, OS_MOUSE_DOUBLE, 1, mid(7), y);
+    pump();
+    EXPECT_EQ(selection(e), (std::pair{6, 12}));
+    os_input_mouse(e, OS_MOUSE_MOVE, 0, mid(14), y);
+    pump();
+    EXPECT_EQ(selection(e), (std::pair{6, 17}));
+    os_input_mouse(e, OS_MOUSE_MOVE, 0, mid(2), y);
+    os_input_mouse(e, OS_MOUSE_RELEASE, 1, mid(2), y);
+    pump();
+    EXPECT_EQ(selection(e), (std::pair{0, 12}));
+    click(e, at(e, 6).x, y);
+    os_input_mouse(e, OS_MOUSE_PRESS, 1, at(e, 14).x, y, OS_IN_SHIFT);
+    os_input_mouse(e, OS_MOUSE_RELEASE, 1, at(e, 14).x, y, OS_IN_SHIFT);
+    pump();
+    EXPECT_EQ(selection(e), (std::pair{6, 14}));
 }
 
 }  // namespace
