@@ -155,7 +155,7 @@ void polyline() {
     const std::int32_t n = driver_point_count();
     if (n < 1) return;
     hpgl_move_unless_there(quin01.X[0], quin01.Y[0]);
-    if (n > 1) yyhpgl2a();
+    yyhpgl2a();
     hcstate.PenPosition = {quin01.X[static_cast<std::size_t>(n - 1)], quin01.Y[static_cast<std::size_t>(n - 1)]};
 }
 
@@ -309,7 +309,7 @@ void figure(std::int32_t op) {
             if (n < 1) return;
             yyhpg1("PU", quin01.X[0], quin01.Y[0]);
             squeezed("PM0");
-            if (n > 1) yyhpgl2a();
+            yyhpgl2a();
             squeezed("PM2;FP");
             hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
             return;
