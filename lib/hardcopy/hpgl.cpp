@@ -279,9 +279,9 @@ void label() {
         s.last_style = t.TextStyle;
         s.last_kind = kind;
     }
-    const float p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
-    const auto& d = t.along_down;
-    yyhpg1("PU", a.X[0] + p * d[0] + q * d[3], a.Y[0] + p * d[1] - q * d[2]);
+    float x = a.X[0], y = a.Y[0];
+    hpgl_label_start(kind, x, y);
+    yyhpg1("PU", x, y);
     const std::string_view text = std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count()));
     yyhpg2(hpgl_label_text(text, s.terminator) + s.terminator);
     hcstate.PenPosition = {UnknownPenPosition, UnknownPenPosition};

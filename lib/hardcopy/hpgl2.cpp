@@ -363,11 +363,11 @@ void label() {
             c = r == s.terminator ? ' ' : r;
         }
     }
-    const float p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
-    const auto& d = t.along_down;
-    float x0 = a.X[0] + p * d[0] + q * d[3], y0 = a.Y[0] + p * d[1] - q * d[2];
+    float x0 = a.X[0], y0 = a.Y[0];
+    hpgl_label_start(kind, x0, y0);
     const std::int32_t j = kind == 1 ? 0 : std::clamp(t.justification, 0, 2);
-    const float ex = a.X[2] + (x0 - a.X[0]), ey = a.Y[2] + (y0 - a.Y[0]);
+    const auto ex = static_cast<float>(a.X[2] + (static_cast<long double>(x0) - a.X[0]));
+    const auto ey = static_cast<float>(a.Y[2] + (static_cast<long double>(y0) - a.Y[0]));
     if (j == 1) {
         x0 = (ex + x0) / 2.0f;
         y0 = (ey + y0) / 2.0f;
