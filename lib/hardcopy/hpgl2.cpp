@@ -341,8 +341,8 @@ void label() {
     const std::int32_t kind = t.TextPitch;
     if (s.font_pending != 0) {
         const float wf = kind == 1 ? 0.932f : kind == 2 ? 1.06f : 1.0f, hf = kind == 0 ? 1.0f : 1.211f;
-        const float w = t.char_width * wf * gs.text_ref_size_x * 100.0f / (s.divisor * gs.extent_x);
-        const float h = t.char_height * hf * gs.text_ref_size_y * 100.0f / (2.0f * gs.extent_y);
+        const float w = hpgl_relative_size(t.char_width, wf, gs.text_ref_size_x, s.divisor, gs.extent_x);
+        const float h = hpgl_relative_size(t.char_height, hf, gs.text_ref_size_y, 2.0f, gs.extent_y);
         if (kind != s.last_kind) record("10 " + hpgl_int(kind, 1));
         squeezed("SR" + hpgl_real(w, 8, 2) + hpgl_real(h, 8, 2));
         s.font_pending = 0;
@@ -419,7 +419,7 @@ void dispatch(std::int32_t op) {
             return;
         }
         case OpLineWidth: {
-            const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / T, 0.0284f, 5.0f);
+            const float w = std::clamp(hpgl_pen_width(T), 0.0284f, 5.0f);
             squeezed("PW" + hpgl_real(w, 5, 3));
             return;
         }

@@ -155,6 +155,10 @@ TEST_F(Hpgl, PlotterFillsWithOptionTwentyFive) {
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("RA"); }), 1);
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("WG"); }), 1);
     for (const std::string& s : l) EXPECT_FALSE(s.starts_with("SC-6") || s.starts_with("SC-11")) << s;
+    // The pen width taken whole: 25.4 (as a REAL, a little less) x 1260 / 7200.
+    igrhardcopyoptions(12, 1260);
+    const Lines wide = after_head(run("wide.plt", [] { IGrRectangle(10, 10, 100, 100); }));
+    EXPECT_EQ(std::count(wide.begin(), wide.end(), "FT2;PT 4.44"), 1) << ::testing::PrintToString(wide);
 }
 
 // An HP plotter does not fill a polygon of more than 127 points; it is
