@@ -161,6 +161,16 @@ std::string hpgl_real(float value, int w, int d);
 // precision.
 std::int64_t hpgl_user_x(float x);
 std::int64_t hpgl_user_y(float y);
+// The start point of a label at (X, Y): moved by p and q of the text
+// direction words, (0.22, 0.22) for font kind 0, else (0, 0.3); each sum
+// taken in extended precision and stored once as a REAL.
+void hpgl_label_start(std::int32_t kind, float& x, float& y);
+// The relative character size of "SR" in percent: SIZE (a fraction of the
+// area) x FACTOR x AREA x 100 / (DIVISOR x EXTENT); and the pen width of
+// "PW" in millimetres, 0.4 x option 9 / T plotter units per point. Each
+// taken in extended precision and stored once as a REAL.
+float hpgl_relative_size(float size, float factor, float area, float divisor, float extent);
+float hpgl_pen_width(float t);
 // Truncation toward zero of any value; not a number gives 0.
 std::int64_t hpgl_trunc(long double v);
 // The aspect line for axis ratio value N; the centre and radius change to
