@@ -82,7 +82,12 @@ void yyfieldputtext(std::int32_t& field, double value, std::string_view text, st
     const std::int32_t report_changes = f ? f->report_changes : 0;
     if (f) f->report_changes = 0;
     const std::string t(text);
-    os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
+    // A control that refuses the text (a drop-down list) keeps the field as it was.
+    if (os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str())) < 0) {
+        if (f) f->report_changes = report_changes;
+        field = -1;
+        return;
+    }
     if (f) {
         // A zero value stands for the value of the text.
         f->value = value;
