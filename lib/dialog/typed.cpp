@@ -158,13 +158,7 @@ std::string yyfieldgetformat(std::int32_t field) {
 }
 
 void yyfieldrange(std::int32_t& field, double minimum, double maximum) {
-    FieldRecord* f = yyfieldrecord(yyfieldwindow(field));
-    if (!f) {
-        field = -1;
-        return;
-    }
-    f->range_min = minimum;
-    f->range_max = maximum;
+    yyfieldrange2(field, minimum, maximum, yycurrentdialog());
 }
 
 void yyfieldrangecheck(std::int32_t& field, double value) {
