@@ -389,7 +389,8 @@ void yyfieldputtrack(std::int32_t& field, std::int32_t position, std::int32_t st
     os_send_message(c, TBM_SETPOS, 1, position);
     if (!(os_get_style(c) & OS_TBS_ENABLESELRANGE)) return;
     if (mode == 0) {
-        os_send_message(c, TBM_SETSEL, 1, os_make_lparam(start, end));
+        os_send_message(c, TBM_SETSELSTART, 0, start);
+        os_send_message(c, TBM_SETSELEND, 1, end);
     } else if (mode == 2) {
         os_send_message(c, TBM_CLEARSEL, 1, 0);
     }
@@ -418,7 +419,8 @@ void yyrangetrack(std::int32_t& field, std::int32_t minimum, std::int32_t maximu
         field = -1;
         return;
     }
-    os_send_message(c, TBM_SETRANGE, 1, os_make_lparam(minimum, maximum));
+    os_send_message(c, TBM_SETRANGEMIN, 0, minimum);
+    os_send_message(c, TBM_SETRANGEMAX, 1, maximum);
     if (ticks > 0) os_send_message(c, TBM_SETTICFREQ, static_cast<std::uintptr_t>(ticks), 0);
 }
 

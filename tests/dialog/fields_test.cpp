@@ -241,6 +241,12 @@ TEST_F(FieldsTest, TrackbarTabAndClearBackEnds) {
     EXPECT_EQ(b, -7);
     yygettrackrange(s, lo, hi);
     EXPECT_EQ(hi, 50);
+    // Ranges and selections beyond 16 bits.
+    yyrangetrack(s, -10, 100000, 0);
+    yyfieldputtrack(s, 50000, 40000, 70000, 0);
+    yygettrackrange(s, lo, hi);
+    yyfieldgettrack(s, pos, a, b);
+    EXPECT_EQ(std::vector<std::int32_t>({lo, hi, pos, a, b}), std::vector<std::int32_t>({-10, 100000, 50000, 40000, 70000}));
     s = 7616;
     yyfieldgettrack(s, pos, a, b);
     EXPECT_EQ(s, -1);
