@@ -35,6 +35,7 @@
 #include "platform/application/os_window.h"
 #include "resources/mainwin_ids.h"
 #include "resources/zeltramo_ids.h"
+#include "platform/system/os_codepage.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ void cmd_make_wmf() {
     // the picture on the clipboard.
     igrhardcopyselect(1, PrinterDriver);
     draw_current_picture();
-    if (failure.empty()) prompt_line("WMF written to " + file);
+    if (failure.empty()) prompt_line("WMF written to " + os_shown_text_name(file));
     else app_io_error("cannot write", file, failure);
 }
 
@@ -338,6 +339,6 @@ void cmd_print() {
         else app_input_error("cannot print: " + failure);
     } else if (!printed.empty()) {
         // A page that went to a file instead of a printer: where it is.
-        prompt_line("printed to " + printed);
+        prompt_line("printed to " + os_shown_text_name(printed));
     }
 }

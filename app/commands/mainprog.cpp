@@ -123,7 +123,8 @@ void settings_start() {
     }
     redraw_view();
     if (r.option < 0)
-        app_input_error("no quantity to interpolate is named in " + settings_file_name() + "; choose one under Options");
+        app_input_error("no quantity to interpolate is named in " + os_shown_text_name(settings_file_name()) +
+                        "; choose one under Options");
     set_model_set(1);
     const int item = dat18.gridtype == GridSurfer ? MenuSurfer : dat18.gridtype == GridArcInfo ? MenuArcInfo : MenuModflow;
     WMenuSetState(item, MenuStateChecked, 1);
@@ -309,12 +310,19 @@ public:
         const auto waiting = [this] {
             app_error_to_stderr("another run in " + shown_folder() + " is going on; this run waits for it to end");
         };
-        // A folder that takes no lock file takes no settings file either:
-        // the run goes on without the lock, as far as it gets.
-        if (const int rc = os_lock_acquire(dir_, lock_, waiting); rc != OS_OK) {
-            lock_ = -1;
-            if (rc == OS_ERROR_BUSY) refusal_ = os_error_reason_utf8(rc);
-        }
+        const int rc = os_lock_acquire(dir_, lock_, waiting);
+        if (rc == OS_OK) return;
+        lock_ = -1;
+        // A folder where this user can make no file at all takes no
+        // settings file either: the run goes on without the lock, as far as
+        // it gets, and says so. One not there holds no settings file to
+        // read, which the run says. Anything else (another user's file at
+        // the lock file's name) ends the run before it writes anything.
+        if (rc == OS_ERROR_WRITE_PROTECT)
+            app_input_error_shown(os_cp1252_to_utf8("the folder " + shown_folder() + " takes no new file of this user (") +
+                                  os_error_reason_utf8(rc) + "), so no lock file either; this run goes on without it");
+        else if (rc != OS_ERROR_FILE_NOT_FOUND && rc != OS_ERROR_PATH_NOT_FOUND)
+            refusal_ = os_error_reason_utf8(rc);
     }
     ~SettingsDirLock() { os_lock_release(lock_); }
     SettingsDirLock(const SettingsDirLock&) = delete;

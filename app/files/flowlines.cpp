@@ -10,6 +10,7 @@
 #include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
+#include "platform/system/os_codepage.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
     TempRecords tmp;
     if (!tmp.write(text)) {
         app_input_error("cannot write file " +
-                        (tmp.name().empty() ? std::string(txt_trim(dat19.home)) + "flow2bln.*.tmp" : tmp.name()) +
+                        os_shown_text_name(tmp.name().empty() ? std::string(txt_trim(dat19.home)) + "flow2bln.*.tmp"
+                                                              : tmp.name()) +
                         ": " + tmp.reason());
         return false;
     }

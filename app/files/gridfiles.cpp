@@ -12,6 +12,7 @@
 #include "app/files/settings.h"
 #include "lib/window/text.h"
 #include "platform/system/os_file.h"
+#include "platform/system/os_codepage.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string file_clash(std::string_view written, std::initializer_list<RunFile> 
     for (const RunFile& f : files) {
         const std::string name = f.whole ? std::string(f.name) : txt_c(f.name);
         if (!name.empty() && os_same_file(txt_c(written), name))
-            return txt_c(written) + " is the " + f.what + " " + name;
+            return os_shown_text_name(txt_c(written)) + " is the " + f.what + " " + os_shown_text_name(name);
     }
     return {};
 }

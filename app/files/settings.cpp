@@ -12,6 +12,7 @@
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "lib/window/winops.h"
+#include "platform/system/os_codepage.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ int option_in_model(const TextIn& in, const Parsed& p, const FemModel& model) {
     if (p.option <= last) return 0;
     app_file_error(in.name(), p.option_line,
                    "grid option " + std::to_string(p.option) + " is beyond the " + std::to_string(model.naq) +
-                       (model.naq == 1 ? " aquifer" : " aquifers") + " of model " + txt_c(p.femname) + " (options 0.." +
+                       (model.naq == 1 ? " aquifer" : " aquifers") + " of model " + os_shown_text_name(txt_c(p.femname)) + " (options 0.." +
                        std::to_string(last) + ")");
     return ExitInputError;
 }

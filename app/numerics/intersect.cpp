@@ -18,6 +18,7 @@
 #include "lib/graphics/fill.h"
 #include "lib/graphics/lines.h"
 #include "lib/window/text.h"
+#include "platform/system/os_codepage.h"
 
 void NodeIndex::build(int nnode) {
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -126,7 +127,7 @@ bool read_attributes(std::string_view attr, std::vector<Attr>& list) {
     std::string_view heading;
     if (!in.next_line(heading)) {
         if (app_read_failed(in)) return false;
-        app_input_error("the heading line is missing from " + txt_c(attr));
+        app_input_error("the heading line is missing from " + os_shown_text_name(txt_c(attr)));
         return false;
     }
     for (;;) {
@@ -163,18 +164,19 @@ struct RiverLine {
     long double len = 0;
 };
 
-enum class LineRead { Line, NoMore, Failed };
-
-// The next river line: its identifier, then a point a record up to the
-// record that is none (its END). A file ending inside a line, or a line of
-// fewer than two points, is reported (Failed).
-LineRead read_river_line(TextIn& in, RiverLine& line) {
+// The identifier that starts the next river line; false where the record
+// is none (the END after the last line, or the end of the file).
+bool read_river_id(TextIn& in, RiverLine& line) {
     line = RiverLine{};
-    {
-        FreeRead r(in);
-        r.i(line.id);
-        if (r.end() != RecStatus::Ok) return LineRead::NoMore;
-    }
+    FreeRead r(in);
+    r.i(line.id);
+    return r.end() == RecStatus::Ok;
+}
+
+// The points of the river line whose identifier was read: a point a record
+// up to the record that is none (its END). A file ending inside a line, or
+// a line of fewer than two points, is reported (false).
+bool read_river_points(TextIn& in, RiverLine& line) {
     for (;;) {
         Pt p;
         FreeRead r(in);
@@ -182,7 +184,7 @@ LineRead read_river_line(TextIn& in, RiverLine& line) {
         const RecStatus st = r.end();
         if (st == RecStatus::End) {
             app_read_error(in, st, "point x y or the END of river line " + std::to_string(line.id));
-            return LineRead::Failed;
+            return false;
         }
         if (st != RecStatus::Ok) break;
         if (!line.pts.empty()) line.len += segment_length(line.pts.back(), p);
@@ -190,9 +192,9 @@ LineRead read_river_line(TextIn& in, RiverLine& line) {
     }
     if (line.pts.size() < 2) {
         app_read_error(in, RecStatus::Bad, "at least two points in river line " + std::to_string(line.id));
-        return LineRead::Failed;
+        return false;
     }
-    return LineRead::Line;
+    return true;
 }
 
 void echo_river_line(TextOut& echo, const std::vector<Pt>& pts) {
@@ -551,18 +553,23 @@ bool snijden_by(NodesInBox near, std::string_view riverfile, std::string_view wl
         app_io_error("cannot open", in);
         return fail();
     }
-    std::vector<Attr> attrs;
-    if (!read_attributes(attr, attrs)) return fail();
     Outputs out;
     if (!open_output(out.echo, home_name("zeltramo.wat"))) return fail();
 
+    // The attributes are those of river lines: they are read with the
+    // first line, after its identifier, so that a file without lines needs
+    // no attribute file and gets its results of nothing. The file holds the
+    // same records for every line, so it is read once.
+    std::vector<Attr> attrs;
+    bool attrs_read = false;
     PassScratch scratch;
     std::vector<std::int32_t> skipped, beyond;
     RiverLine line;
     for (;;) {
-        const LineRead got = read_river_line(in, line);
-        if (got == LineRead::Failed) return fail();
-        if (got == LineRead::NoMore) break;
+        if (!read_river_id(in, line)) break;
+        if (!attrs_read && !read_attributes(attr, attrs)) return fail();
+        attrs_read = true;
+        if (!read_river_points(in, line)) return fail();
         const Attr* found = attributes_of(attrs, line.id);
         float a[7] = {};
         if (found) std::copy(found->a, found->a + 7, a);

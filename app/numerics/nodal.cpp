@@ -327,7 +327,6 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
         first = last = node;
     }
     boundary_elements.start(first, last);
-    long double sum_total = 0;
     for (int i = first; i <= last; ++i) {
         float qx[MaxPolygonPoints], qy[MaxPolygonPoints];
         const int np = node_polygon(i, qx, qy, exact);
@@ -351,7 +350,8 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
             d.polyxy(1, i, np + 1) = qx[0];
             d.polyxy(2, i, np + 1) = qy[0];
             d.nodarea(i) = static_cast<float>(std::fabs(s));
-            sum_total += std::fabs(s);
+            // total is a real: each area is added to it as it stands.
+            total = static_cast<float>(total + std::fabs(s));
         }
         if (draw && fill > 0) {
             IGrColourN(wrgb(0, 255, 0));
@@ -359,7 +359,6 @@ void nodal_area_with(PolygonArea area_of, bool exact, int node, int fill, float&
             IGrPolygonComplex(qx, qy, np);
         }
     }
-    total = static_cast<float>(sum_total);
     if (pass == Pass::Drawn) dat40.set_pending(settle_nodal_areas);
 }
 

@@ -128,8 +128,9 @@ std::int32_t yydialogtypeof() {
 }
 
 OsHandle yydialogkeyboardwindow() {
-    if (dlgtab.hDlgCur && yydialogrecord(dlgtab.hDlgCur)) return dlgtab.hDlgCur;
-    return yycurrentdialog();
+    // Only the dialog that has the keyboard: a dialog merely loaded or left
+    // for a window keeps its accelerators to itself.
+    return dlgtab.hDlgCur && yydialogrecord(dlgtab.hDlgCur) ? dlgtab.hDlgCur : 0;
 }
 
 void yydialogtitles(OsHandle active) {

@@ -33,7 +33,8 @@ void yydialogclearcurrent();
 // Brings a combined dialog forward and gives it the focus.
 void yydialogtofront(OsHandle dialog);
 std::int32_t yydialogtypeof();
-// The dialog whose keyboard handling a fetched message goes through.
+// The dialog whose keyboard handling a fetched message goes through: the
+// one that has the keyboard (hDlgCur), else none.
 OsHandle yydialogkeyboardwindow();
 bool yydialogeventinfo(OsHandle window, DialogEventInfo& info);
 void yydialogsetlastchanged(OsHandle window, std::int32_t value);

@@ -31,6 +31,10 @@ void yypgdefaults1() {
 // positions, user tick values, category lists, wall colours) stay as they are.
 void yypgdefaults2() {
     PgState& s = pgstate;
+    // The default plot is linear; a request for logarithmic axes comes back
+    // into use with the next recomputation of the log state.
+    s.PGXLOG = 0;
+    s.PGYLOG = 0;
     // 45 degrees in radians as the single-precision constant.
     const float quarter = 0.78539819f;
     s.PGCOSROTM = static_cast<float>(std::cos(static_cast<double>(-quarter)));

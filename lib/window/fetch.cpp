@@ -248,7 +248,8 @@ void yyevent(std::int32_t type, WindowMessage& m) {
     const std::int32_t id = in_dialog ? m.VALUE4 : m.WIN;
     const std::int32_t dialog = in_dialog ? m.WIN : 0;
     const std::int32_t current_dialog = yycurrentdialogid();
-    const bool current = kind == g.DrawableType && id == g.drawable_id && (!in_dialog || dialog == current_dialog);
+    // The drawable drawn into, whichever dialog is current now.
+    const bool current = kind == g.DrawableType && id == g.drawable_id && (!in_dialog || dialog == g.dialog_id);
 
     // A temporary switch to it.
     EventSwitch sw;

@@ -430,8 +430,12 @@ bool os_set_window_placement(OsWindow w, const OsPlacement& p) {
         n.bottom += off.y;
     }
     r->normal = n;
-    if (r->state == 0 && p.show != OS_SW_SHOWMINIMIZED && p.show != OS_SW_SHOWMAXIMIZED &&
-        p.show != OS_SW_MINIMIZE && p.show != OS_SW_SHOWMINNOACTIVE) {
+    const bool stays_normal = p.show != OS_SW_SHOWMINIMIZED && p.show != OS_SW_SHOWMAXIMIZED &&
+                              p.show != OS_SW_MINIMIZE && p.show != OS_SW_SHOWMINNOACTIVE;
+    // Shown without activation, a minimised or maximised window comes back
+    // to its normal rectangle as with the normal show, and the active window
+    // stays the one it was.
+    if (stays_normal && (r->state == 0 || p.show == OS_SW_SHOWNOACTIVATE)) {
         apply_geometry(w, n, 0, true);
         if (p.show != OS_SW_HIDE && rec(w)) os_show_window(w, p.show);
         return rec(w) != nullptr;

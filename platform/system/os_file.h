@@ -180,6 +180,10 @@ void os_file_save_home(std::string_view directory);
 extern int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to);
 extern int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags);
 extern bool os_save_unnamed;
+// The open that makes a save's new file (openat, relative to the folder it
+// lies in: unnamed with O_TMPFILE, or under its name): tests look at the
+// file as it is made.
+extern int (*os_save_create_hook)(int dir, const char* name, int flags, unsigned mode);
 // The open of a record or a note named like a save's own that a process
 // putting a folder in order reads (openat, relative to the folder), after
 // it looked at the name: tests change what the name holds between the two.
@@ -208,11 +212,15 @@ bool os_same_file(std::string_view saved, std::string_view other);
 // in it that only this user may open (".zeltramo.<uid>.lock", made for the
 // user alone and removed again at the release), so that no other user can
 // take it and hold this user's processes: where that name holds anything
-// else (another user's file, a link, a FIFO, a file others may open), the
-// lock is refused with OS_ERROR_BUSY, naming it and its owner, and it is
-// left as it is. waiting, when given, is called once when the lock has been
-// held by another for a second, and the wait goes on: so that a wait is
-// never silent.
+// else (a file, link, socket, FIFO or folder of anyone's, the user's own
+// file that others may open), the lock is refused with OS_ERROR_BUSY,
+// naming it and its owner, and it is left as it is, not even opened. A
+// folder that takes no new file of this user at all (no write or search
+// permission, a read-only file system) takes no lock file either:
+// OS_ERROR_WRITE_PROTECT, with the system's reason. A name ending in "/"
+// names a folder. waiting, when given, is called once when the lock has
+// been held by another for a second, and the wait goes on: so that a wait
+// is never silent.
 int os_lock_acquire(std::string_view name, std::int32_t& lock, const std::function<void()>& waiting = {});
 void os_lock_release(std::int32_t lock);
 

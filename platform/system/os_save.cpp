@@ -20,16 +20,39 @@ using namespace osf;
 bool os_save_unnamed = true;
 
 namespace {
+int create_at(int dir, const char* name, int flags, unsigned mode) {
+    return ::openat(dir, name, flags, static_cast<mode_t>(mode));
+}
+}  // namespace
+
+int (*os_save_create_hook)(int dir, const char* name, int flags, unsigned mode) = create_at;
+
+namespace {
+int create_in(const Folder& f, const char* name, int flags, mode_t mode) {
+    int fd;
+    do fd = os_save_create_hook(f.fd.get(), name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Creates the file of a save in folder f: unnamed where the file system can
-// (it gets its name only when finished), else under the name temp.
-int create_save_file(const Folder& f, const std::string& temp, int& fd) {
+// (it gets its name only when finished), else under the name temp. An
+// unnamed file, which no other process can open, is made with the umask's
+// bits, which tell those of a new target (a folder's default ACL
+// included); a named one is the user's alone from the start (as records
+// are), since others may find it by its name: a process that opened it
+// before its bits were taken away would keep it open for writing once it
+// had become the target. named tells which was made.
+int create_save_file(const Folder& f, const std::string& temp, int& fd, bool& named) {
+    named = false;
     if (os_save_unnamed) {
-        fd = open_at(f.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = create_in(f, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) return OS_OK;
         // Refused by the file system or the kernel: a named file.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return last_error(f.file(temp));
     }
-    fd = open_at(f.fd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+    named = true;
+    fd = create_in(f, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     return fd >= 0 ? OS_OK : last_error(f.file(temp));
 }
 
@@ -46,6 +69,7 @@ int link_save_file(int fd, const Folder& f, const std::string& temp) {
 void os_file_save_reset() {
     os_save_rename_hook = ::renameat;
     os_save_link_hook = ::linkat;
+    os_save_create_hook = create_at;
     os_save_read_hook = open_to_read;
     os_save_unnamed = true;
     os_save_notice = nullptr;
@@ -88,11 +112,12 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     tidy_folder(w.at);
     std::string file, path;
     int fd = -1;
+    bool named = false;
     for (int k = 0; fd < 0; ++k) {
         file = save_file_name(w.base);
         path = dir.file(file);
         if (const int err = hold_directory(dir, path); err != OS_OK) return err;
-        const int err = create_save_file(dir, file, fd);
+        const int err = create_save_file(dir, file, fd, named);
         if (err == OS_OK) break;
         release_directory(path);
         // A directory that takes no new file: a writer that may writes the
@@ -119,20 +144,17 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         release_directory(path);
         return err;
     }
-    if (exists) {
-        // The new file takes the old one's owner (where this process may
-        // give it) and its permission bits.
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
-        (void)::fchmod(fd, st.st_mode & 07777);
-    }
-    // Those bits (or the umask's, for a new target) it takes just before it
-    // takes its target's place; until then only its owner may read or
-    // write it, so that a leftover of a killed save is the user's alone,
-    // which a later process tidies, whatever the umask. A file system that
-    // keeps no modes (FAT) refuses the change, which fails nothing.
-    struct stat now {};
-    const mode_t mode = (::fstat(fd, &now) == 0 ? now.st_mode : made.st_mode) & 07777;
-    if (mode & 077) (void)::fchmod(fd, mode & ~077);
+    // The new file takes the old one's owner (where this process may give
+    // it) and its permission bits, or for a new target those the umask
+    // gives, just before it takes its target's place; until then only its
+    // owner may read or write it, so that a leftover of a killed save is the
+    // user's alone, which a later process tidies, whatever the umask. A file
+    // system that keeps no modes (FAT) refuses the change, which fails
+    // nothing.
+    if (exists) (void)!::fchown(fd, st.st_uid, st.st_gid);
+    const mode_t mode = exists ? st.st_mode & 07777 : named ? 0666 & ~umask_now() : made.st_mode & 07777;
+    if (struct stat now {}; ::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (mode & ~077))
+        (void)::fchmod(fd, mode & ~077);
     begin_held(path, Begun{w.at, file, FileId::of(made), mode});
     temp = path;
     return OS_OK;

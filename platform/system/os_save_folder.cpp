@@ -33,6 +33,31 @@ std::string user_named(uid_t uid) {
     return number;
 }
 
+bool process_status(const char* field, int base, unsigned long long& value) {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[4096];
+    std::size_t n = 0;
+    const int err = read_all(fd, buf, sizeof buf - 1, n);
+    ::close(fd);
+    if (err != 0) return false;
+    buf[n] = '\0';
+    const std::string key = std::string("\n") + field + ":";
+    const char* at = std::strstr(buf, key.c_str());
+    if (!at) return false;
+    char* end = nullptr;
+    value = std::strtoull(at + key.size(), &end, base);
+    return end != at + key.size();
+}
+
+mode_t umask_now() {
+    if (unsigned long long mask = 0; process_status("Umask", 8, mask)) return static_cast<mode_t>(mask & 0777);
+    // Without /proc: asked by setting it, as briefly as can be.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
 void Fd::reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -99,16 +124,9 @@ int may_follow(const Fd& dir, const std::string& link, const struct stat& st) {
 // Whether the process may override the sticky bit of a directory
 // (CAP_FOWNER in its effective set).
 bool may_override_sticky() {
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ::geteuid() == 0;
-    char buf[4096];
-    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    if (n <= 0) return ::geteuid() == 0;
-    buf[n] = '\0';
-    const char* cap = std::strstr(buf, "\nCapEff:");
-    if (!cap) return ::geteuid() == 0;
-    return (std::strtoull(cap + 8, nullptr, 16) >> 3) & 1u;
+    unsigned long long caps = 0;
+    if (!process_status("CapEff", 16, caps)) return ::geteuid() == 0;
+    return (caps >> 3) & 1u;
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ constexpr std::size_t NameHint = 96;
 // How a person knows the owner of a file: the user's name and number.
 std::string user_named(uid_t uid);
 
+// A number of this process's status (/proc/self/status) in the base given:
+// false where the system does not tell it.
+bool process_status(const char* field, int base, unsigned long long& value);
+// The process's umask.
+mode_t umask_now();
+
 // A descriptor, closed with its object.
 class Fd {
 public:

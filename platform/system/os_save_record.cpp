@@ -311,13 +311,6 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
             return abandon(err);
         }
     }
-    if (r.members.size() == 1) {
-        const Member& m = r.members[0];
-        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
-        if (rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
-        failed = index[0];
-        return abandon(last_error(m.temp_at->file(m.temp)));
-    }
     if (r.members.empty()) return OS_OK;
     // A new file that others may write once it has its bits is named by the
     // record: a later process takes that very file for it, and no other.
@@ -329,6 +322,17 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
                    (st.st_mode & OthersWrite)) {
             m.temp_id = FileId::of(st);   // a file made some other way, with the bits it has
         }
+    }
+    // One file is renamed alone, without a record, unless others may write
+    // it: then a process killed between its bits and its rename would leave
+    // a file that no later process may take for this user's own without a
+    // record that names it.
+    if (r.members.size() == 1 && !r.members[0].temp_id.known) {
+        const Member& m = r.members[0];
+        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
+        if (rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
+        failed = index[0];
+        return abandon(last_error(m.temp_at->file(m.temp)));
     }
     // The record beside the last target, a note in every other directory.
     r.at = r.members.back().at;

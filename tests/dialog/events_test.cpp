@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "lib/graphics/areas.h"
+#include "lib/graphics/gstate.h"
+#include "lib/window/childwin.h"
+#include "lib/window/menus.h"
+
 namespace {
 
 class EventsTest : public DialogTest {
@@ -146,6 +151,51 @@ TEST_F(EventsTest, AGraphicsDialogReportsTheMouseOnlyOnceSelected) {
     EXPECT_EQ(m.X, 200);
     EXPECT_EQ(m.Y, 150);
     os_input_mouse(dlg(), OS_MOUSE_RELEASE, 3, 200, 150);
+}
+
+// Drawing goes to one dialog while another is current: a click in the
+// current one is measured in its own size, and the drawing keeps its mapping.
+TEST_F(EventsTest, AClickInADialogThatIsNotDrawnIntoHasItsOwnWorldUnits) {
+    IGrSelect(3, 0);
+    IGrUnits(0.0f, 0.0f, 100.0f, 100.0f);
+    const GraphicsState drawn = gstate;
+    ASSERT_EQ(load_show(702), 0);   // smaller than dialog 700
+    settle();
+    record().item[DlgGraphicsArea] = 1;
+    OsRect cr;
+    os_get_client_rect(dlg(), cr);
+    os_input_mouse(dlg(), OS_MOUSE_PRESS, 1, cr.width() / 2, cr.height() / 2);
+    WindowMessage m;
+    ASSERT_EQ(next(m), MsgMouseDown);
+    EXPECT_EQ(m.WIN, 702);
+    EXPECT_NEAR(m.GX, 50.0f, 1.0f);
+    EXPECT_NEAR(m.GY, 50.0f, 1.5f);
+    EXPECT_EQ(gstate.sx, drawn.sx);
+    EXPECT_EQ(gstate.sy, drawn.sy);
+    EXPECT_EQ(gstate.height_max, drawn.height_max);
+    os_input_mouse(dlg(), OS_MOUSE_RELEASE, 1, cr.width() / 2, cr.height() / 2);
+}
+
+// A dialog that is loaded but has not the keyboard leaves the keys of a
+// window to that window's accelerators, even when its own flag would give
+// them the root window's: the command names the window the key was typed in.
+TEST_F(DialogTest, AKeyInAWindowGoesPastADialogWithoutTheKeyboard) {
+    std::int32_t menu = 797;
+    yymenuchange(menu, 0);
+    ASSERT_NE(wtab.hAccel[0], 0);
+    std::int32_t child = 0;
+    windowopenchild2(child, 7 | WinInside, 100, 100, 5000, 5000, 0, {}, 0, "Inside");
+    ASSERT_EQ(child, 1);
+    WDialogLoad(703);
+    record().item[DlgFlag] = 1;   // the root window's accelerators while it has the keyboard
+    settle();
+    os_set_focus(wtab.hClient[1]);
+    ASSERT_EQ(dlgtab.hDlgCur, 0);
+    os_input_key(wtab.hClient[1], 'O', OS_IN_CONTROL);
+    WindowMessage m;
+    ASSERT_EQ(next(m), MsgMenu);
+    EXPECT_EQ(m.VALUE1, 7971);
+    EXPECT_EQ(m.WIN, 1);
 }
 
 }  // namespace

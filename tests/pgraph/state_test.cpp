@@ -64,9 +64,16 @@ TEST_F(PgStateTest, RequestedLogAxesSurviveReinitialisation) {
     pg_initialise();
     EXPECT_EQ(pgstate.PGXLOGREQ, 1);
     EXPECT_EQ(pgstate.PGYLOGREQ, 1);
-    EXPECT_EQ(pgstate.PGXLOG, 1);   // type 4 admits it again at once
+    // The default plot starts linear; the requests come back into use with
+    // the next recomputation that the plot type allows.
+    EXPECT_EQ(pgstate.PGXLOG, 0);
+    EXPECT_EQ(pgstate.PGYLOG, 0);
     EXPECT_EQ(pgstate.PGLOGXMIN, -38.0f);
     EXPECT_EQ(pgstate.PGTITLEPOS, 0.5f);
+    EXPECT_FLOAT_EQ(yyp2x(0.5f), 0.5f);
+    ipgunits(1.0f, 1.0f, 1000.0f, 100.0f);
+    EXPECT_EQ(pgstate.PGXLOG, 1);
+    EXPECT_EQ(pgstate.PGYLOG, 1);
 }
 
 struct UnitsCase {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/system/os_file.h"
@@ -35,5 +37,16 @@ struct KillAt {
         no_links = !links;
         os_save_rename_hook = rename;
         os_save_link_hook = link;
+    }
+    // fn (its result the exit code) in a child process whose save the seams
+    // end at step k: its wait status, -1 when it could not be waited for.
+    static int run(int k, bool links, const std::function<int()>& fn) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            install(k, links);
+            ::_exit(fn());
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
     }
 };

@@ -88,6 +88,18 @@ TEST_F(ChildWindowTest, InsideChildGeometryInWindowUnits) {
     os_get_window_rect(wtab.wWindow[3], frame);
     EXPECT_EQ(frame.left - parent.left, (parent.width() - frame.width()) / 2);
     EXPECT_EQ(frame.height() - client_rect(3).height(), 15 + 2 * 3);
+
+    // The frame's corner in window units of the parent, a pixel's centre:
+    // at the parent's left edge not quite 0. The query selects nothing.
+    windowselect(1);
+    EXPECT_EQ(winfowindow(5), static_cast<std::int32_t>(0.5 * 9999 / parent.width()));
+    EXPECT_EQ(winfowindow(13), winfowindow(5));
+    windowselect(2);
+    EXPECT_EQ(winfowindow(5), static_cast<std::int32_t>((5000 * 399 / 9999 + 0.5) * 9999 / parent.width()));
+    EXPECT_EQ(winfowindow(6), static_cast<std::int32_t>((2500 * 299 / 9999 + 0.5) * 9999 / parent.height()));
+    EXPECT_EQ(winfowindow(4), 2);
+    EXPECT_EQ(winfowindow(1), client_rect(2).width());
+    EXPECT_EQ(gstate.drawable_id, 2);
 }
 
 TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) {

@@ -83,6 +83,12 @@ TEST_F(WinOpsTest, StatusPartsAndBorderCodes) {
     windowstatusbarparts(2, std::span<const std::int32_t>(widths).first(2));
     EXPECT_EQ(part_style(0), OS_SBT_SUNKEN);
     EXPECT_EQ(part_style(1), OS_SBT_SUNKEN);
+    // A -1 ends the parts, whatever the count says; so does the end of the list.
+    const std::array<std::int32_t, 4> early{3000, -1, 3000, 3000};
+    windowstatusbarparts(4, early);
+    EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
+    windowstatusbarparts(4, std::span<const std::int32_t>(widths).first(1));
+    EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
 }
 
 TEST_F(WinOpsTest, StatusBarIgnoresBadPartsAndCutsLongTexts) {
@@ -229,6 +235,23 @@ TEST_F(WinOpsTest, SizePosMovesAndSizesTheClient) {
     EXPECT_FALSE(os_is_window_visible(wtab.wWindow[0]));
     yywindowsizepos(KeepValue, KeepValue, w, h, 2);
     EXPECT_TRUE(os_is_zoomed(wtab.wWindow[0]));
+    // Shown (state 1), a maximised or minimised window is restored to the
+    // place and size given.
+    for (std::int32_t from : {2, 0}) {
+        SCOPED_TRACE(from);
+        w = h = KeepValue;
+        yywindowsizepos(KeepValue, KeepValue, w, h, from);
+        w = 250;
+        h = 120;
+        yywindowsizepos(40, 60, w, h, 1);
+        EXPECT_FALSE(os_is_zoomed(wtab.wWindow[0]));
+        EXPECT_FALSE(os_is_iconic(wtab.wWindow[0]));
+        EXPECT_EQ(w, 250);
+        EXPECT_EQ(h, 120);
+        os_get_window_rect(wtab.wWindow[0], fr);
+        EXPECT_EQ(fr.left, 40);
+        EXPECT_EQ(fr.top, 60);
+    }
 }
 
 TEST_F(WinOpsTest, ErrorReportsGoToTheRootStatusBar) {

@@ -8,13 +8,17 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +29,12 @@
 #include <thread>
 #include <vector>
 #include "app/commands/mainprog.h"
+#include "app/files/flowlines.h"
+#include "app/files/gridfiles.h"
+#include "app/files/settings.h"
+#include "app/numerics/intersect.h"
+#include "app/records/records.h"
+#include "app/state/appdata.h"
 #include "app/state/mainstate.h"
 #include "lib/window/text.h"
 #include "platform/system/os_codepage.h"
@@ -480,5 +490,206 @@ TEST_F(BatchTest, NamesOfPlantedFilesReachStandardErrorOnOneLine) {
     for (const std::string& line : said_lines) {
         struct stat st {};
         EXPECT_EQ(::lstat(unshown(line.substr(10, line.find(" is a file of ") - 10)).c_str(), &st), 0) << line;
+    }
+}
+
+namespace {
+
+// Runs fn in a child process in folder, as nobody or as root: what fn
+// checks is to be returned, not asserted.
+bool in_folder_as(const std::string& folder, bool nobody, const std::function<bool()>& fn) {
+    const auto there = [&] { return ::chdir(folder.c_str()) == 0 && fn(); };
+    if (nobody) return as_nobody(there);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(there() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A socket bound at name (relative: a folder's path may be longer than a
+// socket's name may be), left there.
+bool socket_at(const std::string& name) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, name.c_str(), sizeof a.sun_path - 1);
+    const bool bound = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    if (s >= 0) ::close(s);
+    return bound;
+}
+
+}  // namespace
+
+// Whatever holds the name of a user's lock file in a shared folder (the
+// sticky bit) but the user's own lock file: another user's file, link (to
+// the user's settings file, to a file of that user's, to nothing), socket,
+// FIFO or folder, or the user's own file that others may open. Two runs of
+// the user started there together each end (exit 2) with one line naming
+// it and its owner, and nothing is written: no run goes on without the
+// lock. For root's runs, nobody having put it there, and for runs of a user
+// who is not root (nobody), root having put it there. A folder where the
+// user can make no file at all takes no lock file either: nobody's run in
+// root's folder goes on without it and says so, once.
+TEST_F(BatchTest, AnythingElseAtTheLockFilesNameEndsTheRunsThere) {
+    // Only root gives files to other users; the suite runs as root (./test.sh).
+    ASSERT_EQ(::geteuid(), 0u) << "run the tests as root";
+    const SharedLayout l(save_file_mark() + GoneProcess);
+    copy_samples(l.shared);
+    const std::string shown = os_cp1252_to_utf8(os_shown_name(l.shared));
+    const std::string root = "root (user 0)", nobody = "nobody (user 65534)";
+    const struct {
+        const char* what;
+        bool own;   // made by the user whose runs these are, else by the other
+        std::function<bool(const std::string&)> make;
+        const char* kind;
+    } kinds[] = {
+        {"a file", false, [](const std::string& n) { write_file(n, "theirs"); return true; }, "a file"},
+        {"a link to the user's settings file", false,
+         [](const std::string& n) { return ::symlink("zeltramo.ini", n.c_str()) == 0; }, "a link"},
+        {"a link to a file of the other user", false,
+         [](const std::string& n) {
+             write_file("theirs.txt", "theirs");
+             return ::symlink("theirs.txt", n.c_str()) == 0;
+         },
+         "a link"},
+        {"a link to nothing", false, [](const std::string& n) { return ::symlink("nowhere", n.c_str()) == 0; }, "a link"},
+        {"a socket", false, socket_at, "a socket"},
+        {"a FIFO", false, [](const std::string& n) { return ::mkfifo(n.c_str(), 0666) == 0; }, "a FIFO"},
+        {"a folder", false, [](const std::string& n) { return ::mkdir(n.c_str(), 0755) == 0; }, "a folder"},
+        {"the user's own file that others may open", true,
+         [](const std::string& n) {
+             write_file(n, "");
+             return ::chmod(n.c_str(), 0644) == 0;
+         },
+         "a file"},
+    };
+    for (const bool as_nobody_runs : {false, true}) {
+        const std::string user = as_nobody_runs ? nobody : root, other = as_nobody_runs ? root : nobody;
+        const std::string lock = ".zeltramo." + std::to_string(as_nobody_runs ? NobodyId : 0u) + ".lock";
+        const auto in_child = [&l, as_nobody_runs] {
+            return ::chdir(l.shared.c_str()) == 0 && (!as_nobody_runs || become_nobody());
+        };
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.what) + (as_nobody_runs ? ", runs of nobody" : ", runs of root"));
+            ASSERT_TRUE(in_folder_as(l.shared, k.own == as_nobody_runs, [&] { return k.make(lock); }));
+            const std::string said = "zeltramo: the folder " + shown + " cannot be held for this run: " + shown + lock +
+                                     " is " + k.kind + " of " + (k.own ? user + " that others may open" : other) +
+                                     ", which the runs of this user cannot take for their lock; it is left as it is; "
+                                     "nothing is written";
+            const auto before = folder_snapshot(l.dir, true, true);
+            const pid_t runs[] = {start_limited({"zeltramo.ini"}, "stderr1.txt", 0, in_child),
+                                  start_limited({"zeltramo.ini"}, "stderr2.txt", 0, in_child)};
+            for (int i = 0; i < 2; ++i) {
+                std::string err;
+                EXPECT_EQ(end_limited(runs[i], "stderr" + std::to_string(i + 1) + ".txt", err), 2) << err;
+                EXPECT_EQ(program_lines(err), std::vector<std::string>{said}) << err;
+            }
+            EXPECT_EQ(folder_snapshot(l.dir, true, true), before);
+            std::filesystem::remove_all(l.shared + lock);
+            std::filesystem::remove(l.shared + "theirs.txt");
+            if (HasFailure()) return;
+        }
+    }
+    // Root's folder, which nobody may read but not add to.
+    const std::string roots = l.dir + "roots/";
+    copy_samples(roots);
+    std::string err;
+    EXPECT_EQ(run_limited({"zeltramo.ini"}, err, 0, [&roots] { return ::chdir(roots.c_str()) == 0 && become_nobody(); }),
+              2)
+        << err;
+    const std::vector<std::string> lines = program_lines(err);
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "zeltramo: the folder " + os_cp1252_to_utf8(os_shown_name(roots)) +
+                            " takes no new file of this user (Permission denied), so no lock file either; this run "
+                            "goes on without it");
+    EXPECT_NE(lines[1].find("cannot create file"), std::string::npos) << err;
+}
+
+// Each message of the program that shows a name the program did not make
+// (a model, grid, settings, attribute or flowline file named in a settings
+// file or by a person, a working directory), the name holding ESC, BEL, CR,
+// DEL and a sequence that sets a terminal's title: on standard error it is
+// one line, with nothing a terminal acts on, and the name escaped, so that
+// it can be found.
+TEST_F(BatchTest, EveryMessageShowsTheNamesItDidNotMakeEscaped) {
+    set_home(dir);
+    const std::string odd = "\x1b]0;owned\x07\x1b[2J\r\x7f", here = std::filesystem::current_path().string() + "/";
+    const auto shown = [](const std::string& name) { return os_cp1252_to_utf8(os_shown_name(name)); };
+    const std::string surfer = "0 0\n154991 462991 157010 464510\n50 50\n0\n";
+    // A model, a grid that is a link to it, a link to the settings file and
+    // an attribute file without a line.
+    std::filesystem::copy_file("demo.fem", odd + ".fem");
+    std::filesystem::create_symlink(odd + ".fem", odd + ".grd");
+    std::filesystem::create_symlink("zeltramo.ini", odd + ".ini");
+    write_file(odd + ".att", "");
+    const struct {
+        const char* message;
+        std::function<void()> send;
+        std::string names;   // what the message says of the names, escaped
+    } messages[] = {
+        {"a grid that is a link to the model",
+         [&] {
+             write_file("run.ini", odd + ".fem\n" + surfer + "3\n" + odd + ".grd\n");
+             SettingsRead r;
+             read_settings_batch("run.ini", r);
+         },
+         "grid file name: " + shown(odd + ".grd") + " is the model file " + shown(odd + ".fem")},
+        {"a grid option beyond the model's aquifers",
+         [&] {
+             write_file("run.ini", odd + ".fem\n" + surfer + "20\nsurfer.grd\n");
+             SettingsRead r;
+             read_settings_batch("run.ini", r);
+         },
+         "grid option 20 is beyond the 3 aquifers of model " + shown(odd + ".fem")},
+        {"a model that is the settings file",
+         [&] {
+             write_file("run.ini", odd + ".ini\n" + surfer + "3\nsurfer.grd\n");
+             SettingsRead r;
+             read_settings_batch("run.ini", r);
+         },
+         "is the model file " + shown(odd + ".ini") + "; the settings file is not written over it"},
+        {"a grid that is the settings file",
+         [&] {
+             TextOut out;
+             grid_output(GridSurfer, odd + ".ini", RowOrderDefault, out);
+         },
+         "the grid is not written: " + shown(odd + ".ini") + " is the settings file"},
+        {"a settings file that is the grid",
+         [&] {
+             TextOut out;
+             settings_output(out, "demo.fem", odd + ".ini");
+         },
+         "is the grid file " + shown(odd + ".ini")},
+        {"an attribute file without its heading line",
+         [&] {
+             snijden("demo.ung", "wl.par", "bl.par", "rs.par", odd + ".att", 1);
+         },
+         "the heading line is missing from " + shown(odd + ".att")},
+        {"flowline records in a working directory that is gone",
+         [&] {
+             const std::string gone = here + odd + "/";
+             dat19.home = txt_fixed(gone, TextLength);
+             dat19.lhome = static_cast<int>(gone.size());
+             flow2bln("demo.flw", "flow.bln", 0);
+             set_home(dir);
+         },
+         "cannot write file " + shown(here + odd + "/flow2bln.*.tmp")},
+        {"a settings file that is not there",
+         [&] {
+             SettingsRead r;
+             read_settings_batch(odd + ".none", r);
+         },
+         "cannot read file " + shown(here + odd + ".none")},
+    };
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.message);
+        // Where the messages go with no sink set.
+        app_set_error_sink(nullptr);
+        const std::string err = stderr_of(m.send);
+        EXPECT_FALSE(drives_a_terminal(err, true)) << err;
+        const std::vector<std::string> lines = program_lines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_NE(lines[0].find(m.names), std::string::npos) << lines[0];
+        if (HasFailure()) return;
     }
 }

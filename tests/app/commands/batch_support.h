@@ -63,18 +63,18 @@ protected:
 // mount namespace, the user nobody).
 constexpr int CannotMake = 77;
 
-// Runs the program with the arguments here, each file it writes held to
+// Starts the program with the arguments here, each file it writes held to
 // limit bytes (0: no limit), after in_child (when given) has set up its
-// process; its exit code, and its standard error in err. The program is
-// opened before in_child and run from that descriptor: a process that has
-// become another user may not reach it by its path (a checkout in a folder
-// only its owner may enter).
-inline int run_limited(const std::vector<std::string>& args, std::string& err, long limit,
-                       const std::function<bool()>& in_child = {}) {
+// process, its standard error into the file err_file; its process. The
+// program is opened before in_child and run from that descriptor: a
+// process that has become another user may not reach it by its path (a
+// checkout in a folder only its owner may enter).
+inline pid_t start_limited(const std::vector<std::string>& args, const std::string& err_file, long limit,
+                           const std::function<bool()>& in_child = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open("/dev/null", O_WRONLY);
-        const int errfd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errfd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int program = ::open(ZELTRAMO_PROGRAM, O_RDONLY | O_CLOEXEC);
         if (out < 0 || errfd < 0 || program < 0 || ::dup2(out, 1) < 0 || ::dup2(errfd, 2) < 0) ::_exit(127);
         if (limit > 0) {
@@ -93,11 +93,23 @@ inline int run_limited(const std::vector<std::string>& args, std::string& err, l
         ::fexecve(program, argv.data(), environ);
         ::_exit(127);
     }
+    return pid;
+}
+
+// The end of a run start_limited started: its exit code, and its standard
+// error in err (the file removed).
+inline int end_limited(pid_t pid, const std::string& err_file, std::string& err) {
     int st = 0;
-    ::waitpid(pid, &st, 0);
-    err = read_file("stderr.txt");
-    std::filesystem::remove("stderr.txt");
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const bool waited = pid > 0 && ::waitpid(pid, &st, 0) == pid;
+    err = read_file(err_file);
+    std::filesystem::remove(err_file);
+    return waited && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A run start_limited starts, waited for.
+inline int run_limited(const std::vector<std::string>& args, std::string& err, long limit,
+                       const std::function<bool()>& in_child = {}) {
+    return end_limited(start_limited(args, "stderr.txt", limit, in_child), "stderr.txt", err);
 }
 
 // A folder's name that would clear a terminal and forge a line of the

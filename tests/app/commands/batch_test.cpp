@@ -676,16 +676,12 @@ void restore(const std::map<std::string, std::string>& files) {
 // step k, with unnamed files and links or with named files and copies: its
 // wait status, -1 when it could not be waited for.
 int batch_run_killed_at(int k, bool unnamed) {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return KillAt::run(k, unnamed, [unnamed] {
         os_save_unnamed = unnamed;
-        KillAt::install(k, unnamed);
-        if (main_startup() != 0) ::_exit(3);
+        if (main_startup() != 0) return 3;
         mainstate.batchfile = "run.ini";
-        ::_exit(batch_run());
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
+        return batch_run();
+    });
 }
 
 }  // namespace

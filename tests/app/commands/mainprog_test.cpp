@@ -36,27 +36,6 @@
 #include "tests/support/shown_names.h"
 #include "tools/femgen/femgen.h"
 
-namespace {
-
-// What the routine writes on standard error.
-std::string stderr_of(void (*routine)()) {
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    const int fd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (saved < 0 || fd < 0) return "(standard error not taken)";
-    ::dup2(fd, 2);
-    ::close(fd);
-    routine();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    std::string text = read_file("stderr.txt");
-    std::filesystem::remove("stderr.txt");
-    return text;
-}
-
-}  // namespace
-
 // The dialogs of the program load from its resources without a library
 // error, the model-layer dialog among them although no command opens it.
 TEST_F(MainProgramTest, EveryDialogOfTheProgramLoads) {

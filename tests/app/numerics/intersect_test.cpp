@@ -359,6 +359,22 @@ TEST_F(IntersectTest, EchoFileAndReadingEnds) {
     EXPECT_EQ(read_file("rs.par"), first);
 }
 
+// A river file without river lines asks nothing of the attribute file,
+// which need not exist: every node gets 0.0 in the three files and the echo
+// is empty.
+TEST_F(IntersectTest, RiverFileWithoutLinesNeedsNoAttributeFile) {
+    write_file("river.ung", "END\n");
+    ASSERT_TRUE(snijden("river.ung", "wl.par", "bl.par", "rs.par", "missing.att", 1))
+        << (errors().empty() ? "" : errors()[0]);
+    EXPECT_TRUE(errors().empty());
+    for (const char* name : {"wl.par", "bl.par", "rs.par"}) {
+        const auto lines = file_lines(name);
+        ASSERT_EQ(lines.size(), 25u) << name;
+        for (const std::string& l : lines) EXPECT_EQ(l, edit_g(0.0, 15, 6)) << name;
+    }
+    EXPECT_EQ(read_file("zeltramo.wat"), "");
+}
+
 TEST_F(IntersectTest, BadInputWritesNothing) {
     struct Case {
         const char* name;

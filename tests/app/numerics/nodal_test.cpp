@@ -4,6 +4,7 @@
 #include "app/numerics/nodal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -131,6 +132,34 @@ TEST_F(NodalAreaTest, AreasOfAModelSumToItsArea) {
             EXPECT_EQ(one, whole[static_cast<std::size_t>(i)]) << i;
         }
     }
+}
+
+// The total is a real, to which each node's area is added in turn: after
+// a first area of 6.7e7, where reals step by 8, the areas of 1.5 that
+// follow are lost, as the sum of reals loses them. Only the centres of the
+// stars have polygons.
+TEST_F(NodalAreaTest, TotalIsTheSumOfTheAreasInReals) {
+    std::vector<MeshPoint> nodes;
+    std::vector<std::array<int, 3>> elements;
+    auto star = [&](float cx, float r) {
+        const int c = static_cast<int>(nodes.size()) + 1;
+        nodes.push_back({cx, 0});
+        for (const MeshPoint d : {MeshPoint{r, 0}, MeshPoint{0, r}, MeshPoint{-r, 0}, MeshPoint{0, -r}})
+            nodes.push_back({cx + d.x, d.y});
+        for (int k = 1; k <= 4; ++k) elements.push_back({c, c + k, c + k % 4 + 1});
+    };
+    star(0, 10000);
+    for (int k = 0; k < 20; ++k) star(20000 + 10 * k, 1.5f);
+    small_mesh(nodes, elements);
+    for (int i = 1; i <= dat4.nnode; ++i)
+        if (i % 5 != 1) dat6.nnb(i) = 1;
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(-10000, -10000, 20200, 10000);
+    float total = 0;
+    nodal_area(0, 0, total);
+    ASSERT_NEAR(dat40.nodarea(1), 6.6667e7, 1e3);
+    ASSERT_NEAR(dat40.nodarea(6), 1.5, 1e-4);
+    EXPECT_EQ(total, dat40.nodarea(1));
 }
 
 TEST_F(NodalAreaTest, NodeWithoutTwoNeighboursHasNoPolygon) {

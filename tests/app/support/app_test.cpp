@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
@@ -37,6 +40,22 @@ void set_command_line(std::vector<std::string> args) {
     std::vector<char*> v;
     for (std::string& a : args) v.push_back(a.data());
     os_app_start(static_cast<int>(v.size()), v.data());
+}
+
+std::string stderr_of(const std::function<void()>& fn) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved < 0 || fd < 0) return "(standard error not taken)";
+    ::dup2(fd, 2);
+    ::close(fd);
+    fn();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text = read_file("stderr.txt");
+    std::filesystem::remove("stderr.txt");
+    return text;
 }
 
 void set_home(const TempDir& dir) {

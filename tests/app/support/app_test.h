@@ -72,6 +72,9 @@ std::vector<std::string> crlf_lines(const std::string& bytes);
 // written there.
 testing::AssertionResult strip_reads(int x, const std::string& text);
 
+// What the program writes on standard error while fn runs.
+std::string stderr_of(const std::function<void()>& fn);
+
 // Output of a shell command, and whether a program is on the PATH.
 std::string run_command(const std::string& command);
 bool have_program(const char* name);

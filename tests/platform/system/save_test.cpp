@@ -373,6 +373,93 @@ TEST(OsFile, KilledReplacementIsCompletedOrPutBackByTheNextProcess) {
     }
 }
 
+// A single file of a user whose umask lets the group (002) or everyone
+// (000) write it, saved by a process killed at each step of its save (each
+// link and rename), where unnamed files and links work and where neither
+// does: the next process to put the folder in order leaves the file old or
+// new, with the bits the umask gave it, no other file, and says nothing.
+TEST(OsFile, KilledSaveOfAFileOthersMayWriteIsPutInOrderByTheNextProcess) {
+    const SaveSeams seams;
+    for (const mode_t mask : {002, 000}) {
+        const UmaskGuard umask_of_the_user(mask);
+        const SaidNotices said;
+        for (const bool unnamed : {true, false}) {
+            std::set<bool> outcomes;
+            bool completed = false;
+            for (int k = 1; !completed && k < 20; ++k) {
+                SCOPED_TRACE(std::string(unnamed ? "unnamed files and links" : "named files") + ", umask 00" +
+                             std::to_string(mask) + ", killed at step " + std::to_string(k));
+                TempDir dir;
+                const std::string folder = dir.path().string() + "/", grid = folder + "surfer.grd";
+                write_file(grid, "old grid");
+                const int status = KillAt::run(k, unnamed, [&] {
+                    os_save_unnamed = unnamed;
+                    std::string temp;
+                    return save_text(grid, "new grid", temp) == OS_OK ? 0 : 1;
+                });
+                ASSERT_NE(status, -1);
+                completed = WIFEXITED(status);
+                EXPECT_TRUE(completed ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL) << status;
+                EXPECT_EQ(os_file_save_recover(folder), OS_OK);
+                const bool renewed = read_file(grid) == "new grid";
+                EXPECT_EQ(read_file(grid), renewed ? "new grid" : "old grid");
+                outcomes.insert(renewed);
+                EXPECT_EQ(names_in(folder), std::set<std::string>{"surfer.grd"});
+                struct stat st {};
+                ASSERT_EQ(stat(grid.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+            }
+            EXPECT_TRUE(completed);
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+        }
+        EXPECT_TRUE(said.texts().empty()) << said.texts().front();
+        if (HasFailure()) return;
+    }
+}
+
+namespace {
+// A seam that makes a save's new file as the system does and notes the
+// bits the file had as it was made.
+struct MadeBits {
+    static inline std::vector<mode_t> made;
+    static int create(int dir, const char* name, int flags, unsigned mode) {
+        const int fd = ::openat(dir, name, flags, static_cast<mode_t>(mode));
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0) made.push_back(st.st_mode & 07777);
+        return fd;
+    }
+};
+}  // namespace
+
+// Where the file system takes no unnamed file, a save's new file has a name
+// others can find from its creation: it is made for the user alone, whatever
+// the umask, so that no other user can open it before it takes its
+// target's place (and keep it open for writing once it has). It takes the
+// bits of the file it replaces, or of the umask for a new one, at its
+// rename.
+TEST(OsFile, NamedNewFileIsTheUsersAloneFromItsCreation) {
+    const SaveSeams seams;
+    const UmaskGuard open_to_all(0);
+    os_save_unnamed = false;
+    os_save_create_hook = MadeBits::create;
+    MadeBits::made.clear();
+    TempDir dir;
+    const std::string fresh = dir.file("fresh.grd"), shared = dir.file("shared.grd");
+    write_file(shared, "old");
+    ASSERT_EQ(chmod(shared.c_str(), 0664), 0);
+    for (const std::string& target : {fresh, shared}) {
+        std::string temp;
+        ASSERT_EQ(save_text(target, "new", temp), OS_OK);
+    }
+    EXPECT_EQ(MadeBits::made, (std::vector<mode_t>{0600, 0600}));
+    for (const auto& [target, bits] : {std::pair{fresh, 0666u}, std::pair{shared, 0664u}}) {
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, bits) << target;
+        EXPECT_EQ(read_file(target), "new");
+    }
+}
+
 // A file of another user in a folder with the sticky bit (a shared folder
 // such as /tmp), writable by everyone: its name may not be taken away, so
 // neither a save nor a replacement of several files may go ahead, and
