@@ -513,6 +513,8 @@ void put_number(std::int32_t field, double value, const std::string& text, const
     if (s == -2) return report(1009, name);
     s = field;
     yyfieldputtext(s, value, txt_trim(text), txt_trim(format));
+    // A control that refuses the text (a drop-down list) did not take the number.
+    if (s == -1) report(1006, name);
 }
 
 std::string chosen_format(std::int32_t field, OptText format) {

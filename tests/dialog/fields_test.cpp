@@ -131,6 +131,8 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"a drop-down list takes no text of its own",
          [&] { WDialogPutMenu(7619, options, 3, 2); WDialogPutString(7619, "abc"); WDialogGetMenu(7619, i, &t); }, 1006,
          [&] { EXPECT_EQ(i, 2); EXPECT_EQ(t, "two         "); EXPECT_EQ(yyfieldrecord(item(7619))->defined, 0); }},
+        {"a drop-down list takes no number", [&] { WDialogPutInteger(7619, 5); }, 1006,
+         [&] { EXPECT_EQ(text(item(7619)), "two"); }},
         {"a count above the texts appends those given", [&] { WDialogPutMenu(7617, options, 5, 2); }, 0,
          [&] { EXPECT_EQ(os_send_message(item(7617), LB_GETCOUNT, 0, 0), 3); }},
         {"the typed combo text", [&] { WDialogPutMenu(7618, options, 3, 0, "zzz"); WDialogGetMenu(7618, i, &t); }, 0,
