@@ -25,6 +25,22 @@ float axis_scale(float size, float range) {
 // The default word of the platform, so a restore without a save is harmless.
 std::uint16_t saved_control_word = 0x037F;
 
+#if defined(__SSE__)
+// Single- and double-precision arithmetic takes its rounding and exception
+// masks from the SSE control register, not from the x87 word: the pair saves
+// and restores its control bits too (the default ones until a save).
+constexpr std::uint32_t SseStatusBits = 0x3F;
+std::uint32_t saved_sse_control = 0x1F80;
+
+std::uint32_t sse_register() {
+    std::uint32_t v = 0;
+    __asm__ volatile("stmxcsr %0" : "=m"(v));
+    return v;
+}
+
+void load_sse_register(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
+#endif
+
 }  // namespace
 
 namespace {
@@ -139,6 +155,17 @@ void yysetcw(std::uint16_t cw) {
 #endif
 }
 
-void yysavefp() { yygetcw(saved_control_word); }
+void yysavefp() {
+    yygetcw(saved_control_word);
+#if defined(__SSE__)
+    saved_sse_control = sse_register() & ~SseStatusBits;
+#endif
+}
 
-void yyrestfp() { yysetcw(saved_control_word); }
+void yyrestfp() {
+    yysetcw(saved_control_word);
+#if defined(__SSE__)
+    // The exception flags raised meanwhile stay; only the controls go back.
+    load_sse_register((sse_register() & SseStatusBits) | saved_sse_control);
+#endif
+}

@@ -143,11 +143,17 @@ void yyeditprompt(std::int32_t& status, const char* text, std::int32_t length) {
     os_set_window_text(r->hPromptText, t);
     std::int32_t width = 0;
     if (!t.empty()) {
+        // Measured in the font the prompt is drawn in: its own, or the
+        // controls' default font once that has gone (yyeditfont deletes the
+        // font the text had, which the prompt was made with).
         const OsDC dc = os_get_dc(r->hPromptText);
-        const OsObject old = os_select_object(dc, r->hFont);
+        const OsObject before = os_current_object(dc, 3);
+        const auto own = static_cast<OsObject>(send(r->hPromptText, OSM_GETFONT));
+        os_select_object(dc, own);
+        if (!own || os_current_object(dc, 3) != own) os_select_object(dc, os_get_stock_object(OS_DEFAULT_GUI_FONT));
         OsPoint ext{};
         os_get_text_extent(dc, t, ext);
-        os_select_object(dc, old);
+        os_select_object(dc, before);
         os_release_dc(r->hPromptText, dc);
         OsRect fr{0, 0, ext.x, 10};
         os_adjust_window_rect(fr, os_get_style(r->hPromptFrame), false, os_get_ex_style(r->hPromptFrame));

@@ -473,15 +473,20 @@ void yyEditSwitchBuffer(OsHandle window, std::int32_t n) {
         os_check_menu_item(r->hViewMenu, static_cast<std::uint32_t>(old - 1), OS_MF_BYPOSITION | OS_MF_UNCHECKED);
         os_check_menu_item(r->hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION | OS_MF_CHECKED);
     }
+    // File n is the one shown while its text comes in: the change that
+    // brings it is n's own, so no other file's bookmark moves with it.
     r->iBuffer = n;
-    // The text of the old file goes into its entry, that of n comes out.
-    r->iBuffer = old;
     yyeditswap(slot, old, n);
-    r->iBuffer = n;
     yyeditstorebuffername(slot, old, r->szFileName, sizeof r->szFileName);
     std::string name;
     yyeditgetbuffername(slot, n, name, EditorMaxPath);
     copy_to_buffer(r->szFileName, sizeof r->szFileName, name);
     yyEditTitle(window);
-    send(r->hRichEdit, EM_SCROLLCARET);
+    // Laid out anew for its new text, at the first line it was left at.
+    OsRect wr;
+    os_get_window_rect(r->hRichEdit, wr);
+    OsPoint at{wr.left, wr.top};
+    os_screen_to_client(window, at);
+    os_move_window(r->hRichEdit, at.x, at.y, 1, 1, false);
+    os_move_window(r->hRichEdit, at.x, at.y, wr.width(), wr.height(), true);
 }

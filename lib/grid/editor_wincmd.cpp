@@ -380,11 +380,10 @@ void editor_do_command(OsHandle frame, EditorWindowData& r, std::int32_t id) {
         return;
     default:
         if (id >= gridcmd::ViewFirstFile && id <= gridcmd::ViewLastFile) {
-            const std::int32_t n = id - gridcmd::ViewMenu;
-            if (n <= r.nBuffers) {
-                yyEditSwitchBuffer(frame, n);
-                send_command(frame, id);
-            }
+            // An id past the files held switches nothing; the program still
+            // hears of it, as it may be an item of its own.
+            yyEditSwitchBuffer(frame, id - gridcmd::ViewMenu);
+            send_command(frame, id);
             return;
         }
         send_command(frame, id);

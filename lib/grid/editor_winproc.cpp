@@ -172,8 +172,10 @@ void close_request(OsHandle frame, EditorWindowData& r) {
     const std::int32_t shown = r.iBuffer;
     std::int32_t go = yyEditCheckSave(frame, r);
     if (r.bMultiFile) {
+        // The file shown first has been asked about; once another is swapped
+        // in, it is one of the stored files, and is not asked again.
         for (std::int32_t n = 1; n <= r.nBuffers && go; ++n) {
-            if (n == r.iBuffer) continue;
+            if (n == shown) continue;
             std::int32_t saved = 1;
             yyeditgetsave(slot, n, saved);
             if (saved != 0) continue;

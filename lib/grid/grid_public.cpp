@@ -24,8 +24,9 @@ bool no_dialog(std::int32_t field, std::string_view name) {
 }
 
 // The library error of a cell-interface status; undefined is the caller's number.
-int error_of(std::int32_t status, std::int32_t field, int undefined) {
-    if (status == field) return 0;
+// The status is read by its value alone: a field named -1 that is no grid
+// leaves -1 as it was, and that is no grid (1006), not a success.
+int error_of(std::int32_t status, int undefined) {
     if (status == -1) return 1006;
     if (status == -2) return 1017;
     if (status == -3) return undefined;
@@ -44,7 +45,7 @@ bool call_on_field(std::int32_t field, std::string_view name, Call call) {
     if (no_dialog(field, name)) return false;
     std::int32_t s = field;
     call(s);
-    return !report(error_of(s, field, 0), name);
+    return !report(error_of(s, 0), name);
 }
 
 std::string trimmed(std::string_view t) {
@@ -62,7 +63,7 @@ void put_number(std::int32_t field, std::int32_t col, std::int32_t row, double v
     yygridgetinfo(s, 9, top);
     yygridgetinfo(s, 101, shown);
     yygridgetinfo(s, 1, columns);
-    if (report(error_of(s, field, 0), name)) return;
+    if (report(error_of(s, 0), name)) return;
     std::string fmt;
     if (!integer) {
         if (format && !trimmed(*format).empty()) {
@@ -87,11 +88,11 @@ void put_number(std::int32_t field, std::int32_t col, std::int32_t row, double v
         text = integer ? "0" : "0.0";
     }
     yygridrangecheck(s, col - 1, value);
-    if (report(error_of(s, field, 1009), name)) return;
+    if (report(error_of(s, 1009), name)) return;
     const std::string f = trimmed(fmt);
     yygridputcellstring(s, col - 1, row - 1, value, text, f, static_cast<std::int32_t>(text.size()) + 1,
                         static_cast<std::int32_t>(f.size()) + 1);
-    report(error_of(s, field, 0), name);
+    report(error_of(s, 0), name);
 }
 
 // Reads a number: 1010 and the undefined value, or the value.
@@ -101,7 +102,7 @@ bool get_number(std::int32_t field, std::int32_t col, std::int32_t row, double& 
     if (no_dialog(field, name)) return false;
     std::int32_t s = field;
     yygridgetcellvalue(s, col - 1, row - 1, out);
-    const int e = error_of(s, field, 1010);
+    const int e = error_of(s, 1010);
     report(e, name);
     undefined = e == 1010;
     return e == 0;
@@ -121,7 +122,7 @@ void WGridRows(std::int32_t field, std::int32_t rows) {
     if (no_dialog(field, name)) return;
     std::int32_t s = field, allocated = 0;
     yygridgetinfo(s, 2, allocated);
-    if (report(error_of(s, field, 0), name)) return;
+    if (report(error_of(s, 0), name)) return;
     if (rows > allocated) {
         yygridsetrows(s, allocated);
         yyerror(1018, name);
@@ -137,7 +138,7 @@ void WGridLabelRow(std::int32_t field, std::int32_t row, std::string_view label)
     if (no_dialog(field, name)) return;
     std::int32_t s = field, allocated = 0;
     yygridgetinfo(s, 2, allocated);
-    if (report(error_of(s, field, 0), name)) return;
+    if (report(error_of(s, 0), name)) return;
     if (row < 1 || row > allocated) {
         yyerror(1017, name);
         return;
@@ -306,7 +307,7 @@ std::optional<RowMover> start_rows(std::int32_t field, std::int32_t row, std::in
     if (no_dialog(field, name)) return std::nullopt;
     std::int32_t s = field, columns = 0;
     yygridgetinfo(s, 3, rows);
-    if (report(error_of(s, field, 0), name)) return std::nullopt;
+    if (report(error_of(s, 0), name)) return std::nullopt;
     // A negative count is no block of rows at all.
     if (row < 1 || row > rows || count < 0) {
         yyerror(1017, name);

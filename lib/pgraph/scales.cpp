@@ -139,9 +139,10 @@ void draw_decade(const Call& c, float x, float y, std::int32_t just, const std::
 }
 
 // Length in character widths that a decade label takes: the exponent at
-// its reduced size, the base and the sideways part of the superscript.
+// its reduced size, the base and the sideways part of the superscript,
+// with its sign (on a label turned up the exponent sits back toward its base).
 float decade_length(const Call& c, float exponent_length, bool within) {
-    const float sup = char_w() * c.cw > 0.0f ? std::fabs(c.sin_t * c.aspect * c.e) / (char_w() * c.cw) : 0.0f;
+    const float sup = char_w() * c.cw > 0.0f ? -c.sin_t * c.aspect * c.e / (char_w() * c.cw) : 0.0f;
     return exponent_length * pgstate.PGSUPSIZE + wgrtextlength(within ? "1*10" : "10") + sup;
 }
 
@@ -242,12 +243,12 @@ LabelPlace label_place(Call& c, FlatAxis& a) {
     return p;
 }
 
-// The places of the ticks in plot units, with where the last index began,
-// where the one before it began and the position computed last, which
-// give the labels' spacing.
+// The places of the ticks in plot units, with the position at which the
+// last index began (the last one the index before it computed) and the
+// position computed last, which give the labels' spacing.
 struct Marks {
     std::vector<Mark> marks;
-    float began = 0, prev_began = 0, computed = 0;
+    float began = 0, computed = 0;
     std::int32_t nlabels = 0;
 };
 
@@ -256,7 +257,7 @@ Marks tick_marks(const Call& c, const FlatAxis& a) {
     Marks r;
     float pos = a.first, value = a.vfirst;
     for (std::int32_t n = 0; n < a.nidx; ++n) {
-        r.prev_began = r.began;
+        r.began = pos;
         if (!a.log) {
             const std::int32_t i = n + 1;
             if (a.catfreq > 0 && a.cat) {
@@ -277,7 +278,7 @@ Marks tick_marks(const Call& c, const FlatAxis& a) {
                 value += a.vstep;
                 if (prev != 0.0f && std::fabs(value / prev) < 0.01f) value = 0.0f;
             }
-            r.began = r.computed = pos;
+            r.computed = pos;
             if (pos >= a.low) {
                 const bool lab = c.labels;
                 r.marks.push_back({pos, value, 0, 1, i, false, lab});
@@ -288,7 +289,9 @@ Marks tick_marks(const Call& c, const FlatAxis& a) {
         const std::int32_t i = a.start + n * a.k;
         const float decade = pg_pow10(i);
         std::int32_t counter = 1;
-        pos = r.began = decade;
+        // Nothing comes before the first decade: it counts from itself.
+        if (n == 0) r.began = decade;
+        pos = decade;
         for (;;) {
             if (pos >= a.low) {
                 const bool lab = c.labels && (counter == 1 || a.dcount == 0);
@@ -328,13 +331,11 @@ float draw_ticks(const Call& c, const FlatAxis& a, const Marks& m, float line) {
     return longest;
 }
 
-// Fit the labels to their spacing: the distance from the start of the
-// last index to the position computed last, or where that is nothing,
-// the distance between the starts of the last two indices.
+// Fit the labels to their spacing: the distance from where the last index
+// began to the position computed last (one tick step on a linear axis).
 void fit_labels(const Call& c, const FlatAxis& a, const Marks& m, float longest, bool decades) {
     const float len = decades ? decade_length(c, longest, a.dcount == 0) : longest;
-    float dist = std::fabs(a.to_g(m.computed) - a.to_g(m.began));
-    if (dist == 0.0f && a.nidx >= 2) dist = std::fabs(a.to_g(m.began) - a.to_g(m.prev_began));
+    const float dist = std::fabs(a.to_g(m.computed) - a.to_g(m.began));
     if (m.nlabels < 2) return;
     if (a.isx)
         fit_width(dist, len * std::fabs(c.cos_t), c.cw);
@@ -766,7 +767,8 @@ void cell_row(Call& c) {
     if (s.PGFLAG3 != 0) {
         g.fill_style = 4;
         IGrColourN(g.PreviousColour.in_model(g.ColourModel));
-        if (near != far) {
+        // A row or an area without extent has nothing to fill.
+        if (near != far && (isx ? c.x1 != c.x2 : c.y1 != c.y2)) {
             if (isx)
                 IGrRectangle(c.x1, near, c.x2, far);
             else
@@ -814,7 +816,6 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
     TextState& ts = g.text;
     Call c;
     if (side == 0) side = last_side != 0 ? last_side : 1;
-    last_side = side;
     c.axis = axis;
     c.text = text;
     c.texts = std::move(texts);
@@ -827,6 +828,7 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
         c.labels = yyopt(options, 'N') != 0;
     }
     if (axis == 1 && s.PG3DAXES != 0) side = 2;
+    last_side = side;
     c.side = side;
     c.sign = side == 1 ? 1.0f : -1.0f;
 
@@ -845,7 +847,11 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
     yychrot(c.t);
     float a = c.t < 0.0f ? c.t + 360.0f : c.t;
     if (axis == 3 || s.PG3DAXES == 0) a += 45.0f;
-    c.q = std::clamp(pg_trunc((a - 360.0f * std::trunc(a / 360.0f)) / 90.0f), 0, 3);
+    // An angle more than a turn back still has its own quadrant.
+    float turn = a - 360.0f * std::trunc(a / 360.0f);
+    if (turn < 0.0f) turn += 360.0f;
+    if (turn >= 360.0f) turn = 0.0f;
+    c.q = std::clamp(pg_trunc(turn / 90.0f), 0, 3);
 
     static constexpr std::int32_t L = JustLeft, C = JustCentre, R = JustRight;
     static constexpr std::array<std::array<std::int32_t, 4>, 7> table = {{

@@ -57,45 +57,39 @@ struct Rows {
     std::int64_t picture_row(std::int64_t i) const { return top_down ? i : height - 1 - i; }
 };
 
-// Run-length 4- or 8-bit data from the reader's position. Pixels past the
-// last column are dropped, but the column moves on by the whole count; the
-// end of the bitmap, or a move past the last row, ends the data.
-ImageEnd read_rle(ImageFileReader& f, const Rows& rows, int depth) {
-    PictureSink& sink = rows.sink;
-    std::int64_t r = 0, c = 0;
-    auto put = [&](std::uint32_t index) {
-        sink.set(rows.picture_row(r), c, sink.palette[index & 0xFF]);
-        ++c;
+// Run-length 4- or 8-bit data from the reader's position, walked by the
+// one walk of such data (picture_bound.h). With a sink, the pixels inside
+// the picture are stored; pixels the codes skip keep what the sink holds.
+// Without one, nothing is stored: the data are checked whole.
+bool read_rle(ImageFileReader& f, const Rows* rows, int depth, std::int64_t width, std::int64_t height) {
+    struct Store {
+        const Rows& rows;
+        int depth;
+        std::int64_t width, height;
+        // Only what lies inside the picture: runs past the last column
+        // cost nothing.
+        std::int64_t inside(std::int64_t r, std::int64_t c, int count) const {
+            return r < 0 || r >= height || c >= width ? 0 : std::min<std::int64_t>(count, width - c);
+        }
+        std::uint8_t index(std::uint8_t b, int i) const {
+            return depth == 4 ? static_cast<std::uint8_t>(i % 2 == 0 ? b >> 4 : b & 0x0F) : b;
+        }
+        void coded(std::int64_t r, std::int64_t c, int count, std::uint8_t value) const {
+            const std::int64_t row = rows.picture_row(r);
+            for (std::int64_t i = 0, n = inside(r, c, count); i < n; ++i)
+                rows.sink.set(row, c + i, rows.sink.palette[index(value, static_cast<int>(i))]);
+        }
+        void absolute(std::int64_t r, std::int64_t c, const std::uint8_t* b, int count) const {
+            const std::int64_t row = rows.picture_row(r);
+            for (std::int64_t i = 0, n = inside(r, c, count); i < n; ++i) {
+                const std::uint8_t v = depth == 4 ? index(b[i / 2], static_cast<int>(i)) : b[i];
+                rows.sink.set(row, c + i, rows.sink.palette[v]);
+            }
+        }
     };
-    for (;;) {
-        std::uint8_t pair[2];
-        if (!f.read(pair, 2)) return ImageEnd::Short;
-        const std::uint32_t count = pair[0], value = pair[1];
-        if (count > 0) {
-            for (std::uint32_t i = 0; i < count; ++i) put(depth == 4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
-            continue;
-        }
-        if (value == 0) {
-            c = 0;
-            if (++r >= rows.height) return ImageEnd::Done;
-        } else if (value == 1) {
-            return ImageEnd::Done;
-        } else if (value == 2) {
-            std::uint8_t d[2];
-            if (!f.read(d, 2)) return ImageEnd::Short;
-            c += d[0];
-            r += d[1];
-            if (r >= rows.height) return ImageEnd::Done;
-        } else {
-            // An absolute run, padded to an even number of bytes.
-            std::uint32_t bytes = depth == 4 ? (value + 1) / 2 : value;
-            if (bytes % 2 != 0) ++bytes;
-            std::uint8_t run[256];
-            if (!f.read(run, bytes)) return ImageEnd::Short;
-            for (std::uint32_t i = 0; i < value; ++i)
-                put(depth == 4 ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 0x0F) : run[i]);
-        }
-    }
+    auto read = [&](std::uint8_t* out, int n) { return f.read(out, n); };
+    if (!rows) return bmp_run_length(read, depth, width, height, NoPixels{});
+    return bmp_run_length(read, depth, width, height, Store{*rows, depth, width, height});
 }
 
 ImageEnd read_rows(ImageFileReader& f, const Rows& rows, std::int64_t width, int depth, std::uint32_t compression) {
@@ -196,7 +190,9 @@ bool bmp_holds(const FileHead& head, std::int64_t size) {
     const BmpFields b = bmp_fields(head.data());
     if (b.width <= 0 || b.height == 0) return true;
     const std::int64_t data = size - b.rows_at();
-    if (b.compressed()) return picture_held(PictureCoding::BmpRunLength, b.width, b.height, data);
+    // Run-length data hold any picture in the two bytes of the end of
+    // the bitmap; whether they make it the readers find by walking them.
+    if (b.compressed()) return data >= 2;
     return picture_held(PictureCoding::Plain, row_bytes(b.width, std::max(b.depth, 1)), b.height, data);
 }
 
@@ -212,7 +208,7 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
     if (b.header < 40) return {ImageEnd::Unsupported};
     const int depth = b.depth;
     if (b.width <= 0 || b.raw_height == 0) return {ImageEnd::Unsupported};
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
+    if (!picture_within_limit(b.width, b.height)) return {ImageEnd::TooLarge};
     if (const ImageEnd e = sink.size(b.width, b.height); e != ImageEnd::Done) return {e};
 
     if (depth <= 8) {
@@ -224,10 +220,16 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
         for (std::int64_t i = 0; i < n; ++i)
             sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
     }
+    // The palette of a depth without a layout is taken all the same.
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
+    const bool rle = (depth == 4 || depth == 8) && b.compressed();
+    // Run-length data are walked once before anything is made of them:
+    // data cut before they end make no picture.
+    if (rle && !(f.seek(b.rows_at()) && read_rle(f, nullptr, depth, b.width, b.height))) return {ImageEnd::CannotHold};
     if (!f.seek(b.rows_at())) return {ImageEnd::Short};
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
     const Rows rows{sink, b.height, b.raw_height < 0};
-    if ((depth == 4 || depth == 8) && b.compressed()) return {read_rle(f, rows, depth)};
+    if (rle) return {read_rle(f, &rows, depth, b.width, b.height) ? ImageEnd::Done : ImageEnd::Short};
     return {read_rows(f, rows, b.width, depth, b.compression)};
 }
 

@@ -153,6 +153,12 @@ void page_palette(int depth, int count, std::uint8_t* rgb);
 // Bit-reversed byte: the page keeps its leftmost pixel in bit 0, the files in bit 7.
 std::uint8_t reversed(std::uint8_t b);
 
+// Undoes the filter of one PNG row of STRIDE bytes (its filter byte first)
+// in place; ABOVE is the row before it, unfiltered (nullptr for the first),
+// BPP the bytes of a whole pixel (at least 1). yypngfilter2 does so row by
+// row; the PNG reader, which holds no more than a few rows, one at a time.
+void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t stride, std::int64_t bpp);
+
 // Reports zlib's failure RC as ROUTINE's error 1044, its code kept in the
 // OS status word, as WCompress and WUnCompress do.
 void zlib_failure(std::int32_t rc, std::string_view routine);

@@ -36,10 +36,6 @@ bool noted(int code) {
     return false;
 }
 
-constexpr std::int64_t MaxDibBytes = std::int64_t{1} << 30;
-// Pictures of more pixels are not drawn (27): a damaged header must not
-// make the loader fill gigabytes before it finds the file short.
-constexpr std::int64_t MaxPicturePixels = std::int64_t{64} << 20;
 
 // A file of the OS layer, its last status kept: the codecs read it through
 // the image reader and write it as their output.
@@ -106,7 +102,9 @@ std::int64_t stride_of(std::int64_t w, int bits) { return 4 * ((w * bits + 31) /
 class DibSink final : public PictureSink {
 public:
     ImageEnd size(std::int64_t width, std::int64_t height) override {
-        if (width <= 0 || height <= 0 || width > MaxPicturePixels / height) return ImageEnd::TooLarge;
+        // The readers keep to the limit of a picture's pixels
+        // (picture_bound.h), which bounds the DIB too.
+        if (width <= 0 || height <= 0) return ImageEnd::TooLarge;
         width_ = width;
         height_ = height;
         stride_ = stride_of(width, 24);
@@ -114,7 +112,7 @@ public:
     }
     ImageEnd begin() override {
         const std::int64_t bytes = 40 + stride_ * height_;
-        if (bytes > MaxDibBytes || !allocate_zeroed(dib_block, bytes)) {
+        if (!allocate_zeroed(dib_block, bytes)) {
             noted(OS_ERROR_NOT_ENOUGH_MEMORY);
             return ImageEnd::NoMemory;
         }
@@ -361,7 +359,9 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
     // The system's error with 1 and 2 and with every failure of the BMP
     // reader; zlib's code with 1044.
     if (code == 1 || code == 2 || (code != 0 && format->code == FileBmp)) oserr = os_status;
-    if (code == 1044) oserr = zlib;
+    // zlib's code goes to the status word as well, as with every failure
+    // of zlib the library meets.
+    if (code == 1044) oserr = quinda.os_status = zlib;
     if (code == 0)
         draw_dib(target, x1, y1, x2, y2, stretch, err);
     else
@@ -418,7 +418,7 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
             case ImageEnd::Done: break;
             case ImageEnd::Zlib:
                 err = 1044;
-                oserr = result.zlib;
+                oserr = quinda.os_status = result.zlib;
                 break;
             case ImageEnd::NoMemory:
             case ImageEnd::TooLarge:

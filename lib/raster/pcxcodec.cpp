@@ -34,6 +34,23 @@ struct Runs {
     }
 };
 
+// Whether the run-length data from the reader's position decode to NEEDED
+// bytes before the file ends; nothing is kept.
+bool pcx_data_whole(ImageFileReader& f, std::int64_t needed) {
+    std::int64_t made = 0;
+    std::uint8_t b = 0, value = 0;
+    while (made < needed) {
+        if (!f.get(b)) return false;
+        if (!pcx_counts(b)) {
+            ++made;
+        } else {
+            if (!f.get(value)) return false;
+            made += b & 63;
+        }
+    }
+    return true;
+}
+
 // Pictures of one bit (set bits white, whatever the header's palette says)
 // and of four one-bit planes (bit p of the colour index from plane p, the
 // colours those of the header's palette). Rows are handed over whole; a
@@ -107,6 +124,7 @@ ImageResult pcx_read(ImageFileReader& f, PictureSink& sink) {
     if (width <= 0 || height <= 0) return {ImageEnd::Unsupported};
     const int bits = h[3] * h[65];
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return {ImageEnd::OtherDepth};
+    if (!picture_within_limit(width, height)) return {ImageEnd::TooLarge};
     if (const ImageEnd e = sink.size(width, height); e != ImageEnd::Done) return {e};
     if (bits == 8) {
         // The palette: 12 and 256 red, green, blue triplets at the end.
@@ -121,6 +139,10 @@ ImageResult pcx_read(ImageFileReader& f, PictureSink& sink) {
     const std::int64_t per_line = le16(h + 66);
     const std::int64_t bit_bytes = (width + 7) / 8;
     const std::int64_t line = bits <= 4 ? std::max(per_line, bit_bytes + bit_bytes % 2) : std::max(per_line, width);
+    // The data are decoded once before anything is made of them: data
+    // that end before the last line make no picture.
+    const std::int64_t planes = bits == 1 || bits == 8 ? 1 : bits == 4 ? 4 : 3;
+    if (!(f.seek(128) && pcx_data_whole(f, height * planes * line))) return {ImageEnd::CannotHold};
     if (!f.seek(128)) return {ImageEnd::Short};
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
     Runs s{f};

@@ -1,15 +1,16 @@
 // The PNG codec. The reader takes palette images of 1, 2, 4 and 8 bits and
-// RGB and RGBA images of 8 and 16 bits, not interlaced, their image data
-// taken in as the chunks come and within the bound of the picture, and
-// inflates them only when they can hold its rows; the writer writes
-// palette images of 1, 4 and 8 bits and RGB images of 8 bits, the whole
-// picture in one IDAT chunk. CRCs are written, never checked.
+// RGB and RGBA images of 8 and 16 bits, not interlaced. It inflates the
+// image data as the chunks bring them, twice: once storing nothing, to
+// find that they are whole and make the picture's rows, and then into the
+// sink row by row, a few rows held at a time. The writer writes palette
+// images of 1, 4 and 8 bits and RGB images of 8 bits, the whole picture in
+// one IDAT chunk. CRCs are written, never checked.
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
+#include <functional>
 
 #include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
@@ -30,6 +31,163 @@ bool png_holds(const FileHead& h, std::int64_t size) {
     return picture_held(PictureCoding::Deflate, png_row_bytes(width, bits), height, size);
 }
 
+namespace {
+
+// The image data of the chunks after the header, as they come: the bytes
+// of the IDAT chunks in order, up to IEND. PLTE chunks give their entries
+// to PALETTE when there is one; other chunks are passed over.
+class ImageData {
+public:
+    ImageData(ImageFileReader& f, std::int64_t bound, PictureSink* palette) : f_(f), bound_(bound), palette_(palette) {}
+
+    // Up to N bytes of image data into OUT, their count in GOT (0 after
+    // IEND); Short when the file ends before IEND, DataBound when the IDAT
+    // chunks exceed the bound.
+    ImageEnd next(std::uint8_t* out, std::int64_t n, std::int64_t& got) {
+        got = 0;
+        while (left_ == 0) {
+            if (ended_) return ImageEnd::Done;
+            if (const ImageEnd e = chunk(); e != ImageEnd::Done) return e;
+        }
+        const std::int64_t take = std::min(n, left_);
+        if (!f_.read(out, take)) return ImageEnd::Short;
+        left_ -= take;
+        got = take;
+        return ImageEnd::Done;
+    }
+    // The chunks that remain, to IEND, their image data passed over.
+    ImageEnd rest() {
+        while (!ended_) {
+            if (left_ > 0 && !f_.skip(left_)) return ImageEnd::Short;
+            left_ = 0;
+            if (const ImageEnd e = chunk(); e != ImageEnd::Done) return e;
+        }
+        return ImageEnd::Done;
+    }
+    std::int64_t total() const { return total_; }
+
+private:
+    // Past the chunk in hand (its CRC) into the next.
+    ImageEnd chunk() {
+        if (in_idat_ && !f_.skip(4)) return ImageEnd::Short;
+        in_idat_ = false;
+        std::uint8_t c[8];
+        if (!f_.read(c, 8)) return ImageEnd::Short;
+        const std::int64_t length = static_cast<std::uint32_t>(yypngc2i(c));
+        if (yypngcmp(c + 4, "IEND")) {
+            ended_ = true;
+        } else if (yypngcmp(c + 4, "IDAT")) {
+            if (total_ + length > bound_) return ImageEnd::DataBound;
+            total_ += length;
+            left_ = length;
+            in_idat_ = true;
+        } else if (palette_ && yypngcmp(c + 4, "PLTE")) {
+            std::uint8_t pal[768];
+            const std::int64_t take = std::min<std::int64_t>(length, 768);
+            if (!f_.read(pal, take) || !f_.skip(length - take + 4)) return ImageEnd::Short;
+            for (std::int64_t i = 0; i < take / 3; ++i)
+                palette_->palette[static_cast<std::size_t>(i)] = packed_rgb(pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]);
+        } else if (!f_.skip(length + 4)) {
+            return ImageEnd::Short;
+        }
+        return ImageEnd::Done;
+    }
+
+    ImageFileReader& f_;
+    std::int64_t bound_, total_ = 0, left_ = 0;
+    PictureSink* palette_;
+    bool in_idat_ = false, ended_ = false;
+};
+
+// Each row as it is made: its number from the top and its bytes, the
+// filter byte first, unfiltered.
+using RowTaker = std::function<void(std::int64_t, const std::uint8_t*)>;
+
+// The image data inflated as HEIGHT rows of ROW bytes, a window of rows at
+// a time. Done when they make exactly those rows and their stream ends
+// there; otherwise zlib's code as uncompress gives it for such a stream
+// (Z_DATA_ERROR for a corrupt one or one that ends before the rows do,
+// Z_BUF_ERROR for one that makes more or does not end after them), or
+// CannotHold for a stream that ends before the rows. TAKE, when given,
+// gets each row unfiltered, with PIXEL bytes a pixel.
+ImageResult inflate_rows(ImageData& data, std::int64_t row, std::int64_t height, std::int64_t pixel, const RowTaker* take) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return {ImageEnd::Zlib, Z_MEM_ERROR};
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } end{z};
+    const std::int64_t rows_a_window = std::max<std::int64_t>(1, 65536 / row);
+    std::vector<std::uint8_t> in, window, above;
+    if (!allocate_zeroed(in, 65536) || !allocate_zeroed(window, rows_a_window * row) || !allocate_zeroed(above, row))
+        return {ImageEnd::NoMemory};
+    // zlib's next input; false when there is none, INPUT_END saying why
+    // (Done: the image data ended).
+    ImageEnd input_end = ImageEnd::Done;
+    bool starved = false;
+    auto feed = [&] {
+        std::int64_t got = 0;
+        input_end = data.next(in.data(), static_cast<std::int64_t>(in.size()), got);
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(got);
+        return got > 0;
+    };
+    // Inflates into OUT until it is full, the stream ends or fails: zlib's
+    // code, Z_ERRNO when the chunks failed (INPUT_END).
+    auto inflate_into = [&](std::uint8_t* out, std::int64_t n, std::int64_t& made) -> int {
+        z.next_out = out;
+        z.avail_out = static_cast<uInt>(n);
+        for (;;) {
+            if (z.avail_in == 0 && !feed()) break;
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) {
+                made = n - z.avail_out;
+                return Z_STREAM_END;
+            }
+            if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
+                made = n - z.avail_out;
+                return rc == Z_NEED_DICT ? Z_DATA_ERROR : rc;
+            }
+            if (z.avail_out == 0) break;
+        }
+        made = n - z.avail_out;
+        if (input_end != ImageEnd::Done) return Z_ERRNO;
+        if (z.avail_out == 0) return Z_OK;
+        // The image data ended before the stream did.
+        starved = true;
+        return Z_DATA_ERROR;
+    };
+    std::int64_t done = 0;
+    while (done < height) {
+        const std::int64_t want = std::min(rows_a_window, height - done) * row;
+        std::int64_t made = 0;
+        const int rc = inflate_into(window.data(), want, made);
+        if (rc == Z_ERRNO) return {input_end};
+        const std::int64_t whole = made / row;
+        for (std::int64_t i = 0; take && i < whole; ++i) {
+            std::uint8_t* r = window.data() + i * row;
+            png_unfilter_row(r, done + i == 0 ? nullptr : i == 0 ? above.data() : r - row, row, pixel);
+            (*take)(done + i, r);
+        }
+        if (take && whole > 0) std::memcpy(above.data(), window.data() + (whole - 1) * row, static_cast<std::size_t>(row));
+        done += whole;
+        if (rc == Z_STREAM_END) {
+            if (done < height) return {ImageEnd::CannotHold};
+            return {ImageEnd::Done};
+        }
+        if (rc != Z_OK) return {ImageEnd::Zlib, rc};
+    }
+    // Every row is made: the stream must end there.
+    std::uint8_t spare = 0;
+    std::int64_t more = 0;
+    const int rc = inflate_into(&spare, 1, more);
+    if (rc == Z_ERRNO) return {input_end};
+    if (rc == Z_STREAM_END && more == 0) return {ImageEnd::Done};
+    return {ImageEnd::Zlib, rc == Z_OK || rc == Z_STREAM_END || starved ? Z_BUF_ERROR : rc};
+}
+
+}  // namespace
+
 ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
     std::uint8_t h[33] = {};
     const bool whole = f.seek(0) && f.read(h, 33);
@@ -45,62 +203,32 @@ ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
     if (type == 3 ? (depth != 1 && depth != 2 && depth != 4 && depth != 8) : (depth != 8 && depth != 16))
         return {ImageEnd::Unsupported};
     if (width == 0 || height == 0) return {ImageEnd::Unsupported};
+    if (!picture_within_limit(width, height)) return {ImageEnd::TooLarge};
     const std::int64_t sample = depth / 8;
     const std::int64_t pixel = type == 3 ? 1 : (type == 2 ? 3 : 4) * sample;
     const std::int64_t row = (type == 3 ? (width * depth + 7) / 8 : pixel * width) + 1;
-    const std::int64_t s = row * height;
-    // The inflated rows are addressed with 32-bit lengths.
-    if (s > INT32_MAX - 1) return {ImageEnd::Unsupported};
     if (const ImageEnd e = sink.size(width, height); e != ImageEnd::Done) return {e};
 
-    // The compressed data grow with the chunks that bring them, within the
-    // bound of the picture: a damaged header makes nothing large before
-    // the file is found short.
-    const std::int64_t bound = png_data_bound(s);
-    std::vector<std::uint8_t> in;
-    std::int64_t total = 0;
-    for (;;) {
-        std::uint8_t c[8];
-        if (!f.read(c, 8)) return {ImageEnd::Short};
-        const std::int64_t length = static_cast<std::uint32_t>(yypngc2i(c));
-        if (yypngcmp(c + 4, "IEND")) break;
-        if (yypngcmp(c + 4, "IDAT")) {
-            if (total + length > bound) return {ImageEnd::DataBound};
-            try {
-                in.resize(static_cast<std::size_t>(total + length));
-            } catch (const std::bad_alloc&) {
-                return {ImageEnd::NoMemory};
-            }
-            if (!f.read(in.data() + total, length)) return {ImageEnd::Short};
-            total += length;
-            if (!f.skip(4)) return {ImageEnd::Short};
-        } else if (yypngcmp(c + 4, "PLTE")) {
-            std::uint8_t pal[768];
-            const std::int64_t take = std::min<std::int64_t>(length, 768);
-            if (!f.read(pal, take) || !f.skip(length - take + 4)) return {ImageEnd::Short};
-            for (std::int64_t i = 0; i < take / 3; ++i)
-                sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]);
-        } else if (!f.skip(length + 4)) {
-            return {ImageEnd::Short};
-        }
+    // The first pass: every chunk to IEND (the palette taken on the way),
+    // the image data inflated and nothing kept. Chunks that end the file
+    // early or exceed the bound come first, then image data too few to
+    // hold the rows (before zlib has a say), then the stream itself.
+    const std::int64_t bound = png_data_bound(row * height);
+    ImageResult checked;
+    {
+        ImageData data(f, bound, &sink);
+        checked = inflate_rows(data, row, height, pixel, nullptr);
+        if (checked.end == ImageEnd::Short || checked.end == ImageEnd::DataBound) return checked;
+        if (const ImageEnd e = data.rest(); e != ImageEnd::Done) return {e};
+        if (!picture_held(PictureCoding::Deflate, row, height, data.total())) return {ImageEnd::CannotHold};
     }
-    // The rows come from the image data alone, whatever else the file holds.
-    if (!picture_held(PictureCoding::Deflate, row, height, total)) return {ImageEnd::CannotHold};
-    std::vector<std::uint8_t> out;
-    if (!allocate_zeroed(out, s)) return {ImageEnd::NoMemory};
-    std::int64_t made = s;
-    std::int32_t rc = 0;
-    // zlib wants a non-null input pointer even for no data.
-    std::uint8_t none = 0;
-    yyzuncom(in.empty() ? &none : in.data(), out.data(), total, made, rc);
-    if (rc != Z_OK) return {ImageEnd::Zlib, rc};
-    std::vector<std::uint8_t>().swap(in);
-    // Data that inflate to nothing hold no rows.
-    if (made == 0) return {ImageEnd::Short};
-    yypngfilter2(out, static_cast<std::int32_t>(row), static_cast<std::int32_t>(height), static_cast<std::int32_t>(pixel));
+    if (checked.end != ImageEnd::Done) return checked;
+
+    // The second: the rows into the sink as they are made.
+    if (!f.seek(33)) return {ImageEnd::Short};
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
-    for (std::int64_t r = 0; r < height; ++r) {
-        const std::uint8_t* b = out.data() + r * row + 1;
+    const RowTaker convert = [&](std::int64_t r, const std::uint8_t* bytes) {
+        const std::uint8_t* b = bytes + 1;
         for (std::int64_t x = 0; x < width; ++x) {
             std::int32_t v = 0;
             if (type == 3) {
@@ -116,8 +244,11 @@ ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
             }
             sink.set(r, x, v);
         }
-    }
-    return {ImageEnd::Done};
+    };
+    ImageData data(f, bound, nullptr);
+    const ImageResult read = inflate_rows(data, row, height, pixel, &convert);
+    // The file changed under the reader if the rows are not made again.
+    return read.end == ImageEnd::Done ? read : ImageResult{ImageEnd::Short};
 }
 
 ImageResult png_write(const PageView& p, ImageOutput& out, const ImageWriteOptions&) {

@@ -86,29 +86,32 @@ void yypngcrc(std::int32_t len, std::int32_t& crc, std::string_view data) {
     crc = static_cast<std::int32_t>(yypngcrc2(bytes(data), n));
 }
 
+void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t stride, std::int64_t bpp) {
+    const std::int64_t b = std::max<std::int64_t>(bpp, 1);
+    const std::uint8_t t = row[0];
+    for (std::int64_t j = 1; j < stride; ++j) {
+        const int left = j - b >= 1 ? row[j - b] : 0;
+        const int up = above ? above[j] : 0;
+        const int upleft = above && j - b >= 1 ? above[j - b] : 0;
+        int add = 0;
+        switch (t) {
+            case 1: add = left; break;
+            case 2: add = up; break;
+            case 3: add = (left + up) / 2; break;
+            case 4: add = paeth(left, up, upleft); break;
+            default: break;
+        }
+        row[j] = static_cast<std::uint8_t>(row[j] + add);
+    }
+}
+
 std::int32_t yypngfilter2(std::span<std::uint8_t> data, std::int32_t stride, std::int32_t nrows, std::int32_t bpp) {
     if (stride < 1 || nrows < 1) return nrows;
-    const std::int64_t b = std::max(bpp, 1);
     // Only rows that lie whole inside the buffer.
     const std::int64_t rows = std::min<std::int64_t>(nrows, static_cast<std::int64_t>(data.size()) / stride);
     for (std::int64_t i = 0; i < rows; ++i) {
         std::uint8_t* row = data.data() + i * stride;
-        const std::uint8_t* above = i > 0 ? row - stride : nullptr;
-        const std::uint8_t t = row[0];
-        for (std::int64_t j = 1; j < stride; ++j) {
-            const int left = j - b >= 1 ? row[j - b] : 0;
-            const int up = above ? above[j] : 0;
-            const int upleft = above && j - b >= 1 ? above[j - b] : 0;
-            int add = 0;
-            switch (t) {
-                case 1: add = left; break;
-                case 2: add = up; break;
-                case 3: add = (left + up) / 2; break;
-                case 4: add = paeth(left, up, upleft); break;
-                default: break;
-            }
-            row[j] = static_cast<std::uint8_t>(row[j] + add);
-        }
+        png_unfilter_row(row, i > 0 ? row - stride : nullptr, stride, bpp);
     }
     return nrows;
 }

@@ -27,7 +27,7 @@ struct UndefinedValue {
 // when a name or a text has been stored.
 struct EditBufEntry {
     std::int32_t text_length = 0;
-    // Editor information values 2, 4, 29, 1, 3 and 9 at the time of storing;
+    // Editor information values 2, 4, 5, 1, 3 and 9 at the time of storing;
     // the fourth is the saved state (1 = no unsaved changes).
     std::array<std::int32_t, 6> values{};
     std::int32_t name_present = 0;

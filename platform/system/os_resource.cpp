@@ -269,7 +269,17 @@ std::string dib_refusal(std::span<const std::uint8_t> dib, std::int64_t rows_at,
     if (rows_at < h.header) rows_at = h.header + h.table;
     const std::int64_t data = std::max<std::int64_t>(static_cast<std::int64_t>(dib.size()) - rows_at, 0);
     if (run_length) {
-        if (!picture_held(PictureCoding::BmpRunLength, width, height, data))
+        // The codes, walked to their end: skip codes leave any number of
+        // pixels in a few bytes, cut data leave the picture unmade.
+        std::span<const std::uint8_t> codes = dib.subspan(static_cast<std::size_t>(std::min<std::int64_t>(
+            rows_at, static_cast<std::int64_t>(dib.size()))));
+        auto read = [&](std::uint8_t* out, int n) {
+            if (codes.size() < static_cast<std::size_t>(n)) return false;
+            std::copy_n(codes.begin(), n, out);
+            codes = codes.subspan(static_cast<std::size_t>(n));
+            return true;
+        };
+        if (!bmp_run_length(read, bits, width, height, NoPixels{}))
             return cannot_hold(width, height, bits, total, "run-length data");
         return {};
     }

@@ -200,6 +200,16 @@ TEST(FloatingPointControlWord, SaveAndRestore) {
     yyrestfp();
     yygetcw(now);
     EXPECT_EQ(now, original);
+
+    // The rounding of single-precision arithmetic comes back as well.
+    volatile float one = 1.0f, three = 3.0f;
+    const float nearest = one / three;
+    yysavefp();
+    std::fesetround(FE_DOWNWARD);
+    yyrestfp();
+    const float after = one / three;
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(after, nearest);
 }
 
 TEST(DeviceUnits, TruncateTowardZeroWhateverTheRoundingMode) {

@@ -236,6 +236,7 @@ TEST_F(CellsTest, PublicErrorsInTheirOrder) {
     struct Case { const char* what; std::function<void()> call; int error; };
     const Case cases[] = {
         {"no grid", [&] { WGridGetCellDouble(9999, 1, 1, d); }, 1006},
+        {"no grid under -1", [&] { WGridGetCellCheckBox(-1, 6, 1, option); }, 1006},
         {"column 0", [&] { WGridGetCellDouble(Grid, 0, 1, d); }, 1017},
         {"row beyond", [&] { WGridPutCellDouble(Grid, 5, 21, 1.0); }, 1017},
         {"undefined", [&] { WGridGetCellDouble(Grid, 5, 1, d); }, 1010},

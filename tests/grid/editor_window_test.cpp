@@ -23,6 +23,8 @@
 #include "platform/system/os_cliptext.h"
 #include "platform/system/os_codepage.h"
 #include "platform/application/os_menu.h"
+#include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/controls/os_msgbox.h"
 #include "platform/system/os_resource.h"
@@ -373,6 +375,11 @@ TEST_F(EditorWindowTest, CommandsReachTheProgramAndPopupsFollowTheText) {
     command(32181);
     EXPECT_EQ(pending_message().value1, 32181);
     EXPECT_EQ(text(), "hello world");
+    // A View id past the files held switches nothing and still reaches the program.
+    wmsg.wMessageType = 0;
+    command(32190);
+    EXPECT_EQ(pending_message().value1, 32190);
+    EXPECT_EQ(r.iBuffer, 1);
     type("!");
     // Pop-ups when they open.
     select(3, 3);
@@ -416,6 +423,23 @@ TEST_F(EditorWindowTest, CommandsReachTheProgramAndPopupsFollowTheText) {
     EXPECT_EQ(wmsg.wMessageType, 0);
     EXPECT_EQ(r.iBuffer, 1);
     EXPECT_EQ(text(), "hello world!");
+}
+
+// The file shown when the close is asked for is asked about once, not again
+// when the files after it are swapped in.
+TEST_F(EditorWindowTest, ClosingAsksAboutEachModifiedFileOnce) {
+    child();
+    ASSERT_EQ(convert(EWF_MULTIFILE), 0);
+    answer = OS_IDNO;
+    for (const char* t : {"one", "two", "three"}) {
+        if (*t != 'o') command(32101);
+        type(t);
+    }
+    command(32182);
+    boxes.clear();
+    command(32108);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(pending_message().type, MsgClose);
 }
 
 TEST_F(EditorWindowTest, KeysReachTheCommandsOnlyThroughTheAcceleratorTable) {
@@ -503,6 +527,44 @@ TEST_F(EditorWindowTest, ARelativeNameIsCompletedInTheLibrarysCharacters) {
         EXPECT_EQ(std::string(ed().szFileName), folder + "/notes.txt");
         EXPECT_EQ(text(), "heads and flows");
     }
+}
+
+// Each file comes back as it was left: scrolled away from its caret, and
+// with its bookmark where it was set, whatever the length of the other text.
+TEST_F(EditorWindowTest, SwitchingFilesKeepsEachFilesTopLineAndBookmark) {
+    child();
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\n";
+    write_file("long.txt", lines);
+    write_file("short.txt", "abcdefgh");
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "long.txt"), 0);
+    select(4, 4);
+    command(32147);
+    os_send_message(ed().hRichEdit, OS_EM_LINESCROLL, 0, 100);
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "short.txt"), 0);
+    select(6, 6);
+    command(32147);
+    command(32181);
+    EXPECT_EQ(os_send_message(ed().hRichEdit, OS_EM_GETFIRSTVISIBLELINE, 0, 0), 100);
+    command(32182);
+    command(32181);
+    EXPECT_EQ(ed().iBookmark[0], 4);
+    EXPECT_EQ(ed().iBookmark[1], 6);
+}
+
+TEST_F(EditorWindowTest, NoNameAddsAnEmptyUntitledFile) {
+    child();
+    write_file("a.txt", "alpha");
+    ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, "a.txt"), 0);
+    for (std::int32_t n = 2; n <= 3; ++n) {
+        ASSERT_EQ(convert(EWF_MULTIFILE, 0, 2, ""), 0);
+        EXPECT_EQ(ed().nBuffers, n);
+        EXPECT_EQ(ed().iBuffer, n);
+        EXPECT_EQ(text(), "");
+    }
+    EXPECT_EQ(items(ed().hViewMenu).back(), "&3\tUntitled");
+    command(32181);
+    EXPECT_EQ(text(), "alpha");
 }
 
 TEST_F(EditorWindowTest, ClosingTheOnlyFileLeavesAnUntitledText) {
@@ -602,6 +664,17 @@ TEST_F(EditorWindowTest, CommandFieldHistory) {
     OsRect pr;
     os_get_window_rect(r.hPromptFrame, pr);
     EXPECT_GT(pr.width(), 20);
+    // A larger font for the text leaves the prompt in the font it is drawn in.
+    yyeditfont(3, 48, st);
+    yyeditprompt(st, "Command:", 8);
+    const OsDC dc = os_get_dc(r.hPromptText);
+    os_select_object(dc, r.hFont);
+    OsPoint large{};
+    os_get_text_extent(dc, "Command:", large);
+    os_release_dc(r.hPromptText, dc);
+    os_get_window_rect(r.hPromptFrame, pr);
+    EXPECT_GT(pr.width(), 20);
+    EXPECT_LT(pr.width(), large.x / 2);
     yyeditclearhistory(st);
     yyeditinfo(wtab.wIndex, 10, n);
     EXPECT_EQ(n, 0);

@@ -135,6 +135,17 @@ TEST_F(PgLabelsTest, FilledCellRowUsesThePreviousColourAndKeepsTheCurrentOne) {
     EXPECT_LT(s[0].x, X1);
 }
 
+// The fill of a cell row over an area without width is not drawn, and so
+// reports nothing of its own.
+TEST_F(PgLabelsTest, FilledCellRowOverAnAreaWithoutWidthReportsNothing) {
+    ipgnewplot1(9, 4, 3, 8);
+    IPgArea(0.5f, 0.2f, 0.5f, 0.8f);
+    const std::array<std::string_view, 3> t{"a", "b", "c"};
+    ipgxtext(t, 3);
+    EXPECT_EQ(infoerror(1), 0);
+    EXPECT_EQ(strings(texts()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(PgLabelsTest, NarrowMarginLimitsTheRowAndShrinksTheCharacters) {
     ipgnewplot1(9, 2, 1);
     IPgArea(0.25f, 0.01f, 0.75f, 0.8f);  // 3 graphics units below the area

@@ -1,6 +1,7 @@
 // Numeric scales of 2-D plots, as the recording driver receives them.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,7 +92,8 @@ TEST_F(PgScalesTest, LeftScaleJustificationFollowsTheTextAngle) {
         float angle;
         std::int32_t just;
     };
-    for (const Case& c : {Case{0, 2}, Case{90, 1}, Case{135, 0}, Case{224, 0}, Case{-30, 2}, Case{270, 1}}) {
+    for (const Case& c : {Case{0, 2}, Case{90, 1}, Case{135, 0}, Case{224, 0}, Case{-30, 2}, Case{270, 1},
+                          Case{-450, 1}, Case{-520, 0}}) {
         SCOPED_TRACE(c.angle);
         ipgunits(0, 0, 10, 10);
         ipgyscaleangle(0, c.angle);
@@ -100,7 +102,7 @@ TEST_F(PgScalesTest, LeftScaleJustificationFollowsTheTextAngle) {
         const auto t = texts();
         ASSERT_FALSE(t.empty());
         EXPECT_EQ(t[0].just, c.just);
-        EXPECT_NEAR(t[0].angle, c.angle < 0 ? c.angle + 360 : c.angle, 1e-3);
+        EXPECT_NEAR(t[0].angle, std::fmod(c.angle + 720, 360.0f), 1e-3);
     }
 }
 
@@ -190,8 +192,16 @@ TEST_F(PgScalesTest, ZScaleKeepsTheSideOfThePreviousCallStartingLeft) {
         std::function<void()> before;
         bool left;
     };
+    // The X scale of a projected 3-D plot stands on side 2, and so leaves it.
+    const auto x_scale_of_3d = [] {
+        const std::array<std::int32_t, 2> n{5, 4};
+        ipgnewplot1(5, 1, n, 1, 1);
+        ipgxscale("N");
+        ipgnewplot1(4, 1, 1);
+        ipgunits(0, 0, 10, 10);
+    };
     for (const Step& st : {Step{[] {}, true}, Step{[] { ipgyscaleright("N"); }, false},
-                           Step{[] { ipgyscaleleft("N"); }, true}}) {
+                           Step{[] { ipgyscaleleft("N"); }, true}, Step{x_scale_of_3d, false}}) {
         st.before();
         driver.clear();
         ipgzscale("N");
@@ -237,6 +247,34 @@ TEST_F(PgScalesTest, LabelsShrinkOnlyWhenTheyWouldOverlap) {
             EXPECT_FLOAT_EQ(gstate.text.char_width, DefaultWidth);
         }
     }
+}
+
+// On a logarithmic axis the spacing runs from where the last decade began
+// (the last sub-tick of the decade before) to the position computed last;
+// the superscript of a rotated label sits back toward its base.
+TEST_F(PgScalesTest, LogarithmicLabelsFitTheSpacingFromTheDecadeBefore) {
+    const float cw = gstate.text_ref_range_x;
+    const float e = gstate.text_ref_range_y * 0.04f * pgstate.PGTEXTGAP;
+    for (const float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(angle);
+        ipgscaling("LOG", " ");
+        ipgunits(1, 0, 1000, 1);
+        ipgxscaleangle(0, angle);
+        yychsize(0.05f, 0.04f);
+        driver.clear();
+        ipgxscale("N");
+        const float t = angle / 180.0f * 3.14159265f;
+        float longest = 0;
+        for (const char* x : {"0", "1", "2", "3"}) longest = std::max(longest, wgrtextlength(x));
+        const float length = longest * pgstate.PGSUPSIZE + wgrtextlength("10") -
+                             std::sin(t) * gstate.aspect_ratio * e / (0.05f * cw);
+        const float fitted = (yyp2x(2000) - yyp2x(900)) / (length * std::cos(t) * cw);
+        const auto s = texts();
+        ASSERT_EQ(strings(s), (std::vector<std::string>{"10", "0", "10", "1", "10", "2", "10", "3"}));
+        EXPECT_NEAR(s[0].width, fitted, 1e-4f * fitted);
+        EXPECT_FLOAT_EQ(gstate.text.char_width, 0.05f);
+    }
+    ipgscaling(" ", " ");
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 // with their pixels.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "lib/graphics/gdi.h"
 #include "lib/graphics/gstate.h"
@@ -45,8 +49,6 @@ std::vector<Crafted> crafted() {
         {"top-down bmp of 8192 x 8192", 1, bmp(8192, -8192, 24, 0, "", few)},
         {"1-bit bmp of 8192 x 8192", 1, bmp(8192, 8192, 1, 0, black_white, few)},
         {"32-bit bmp of 16,580,609 x 1", 1, bmp(16580609, 1, 32, 0, "", few)},
-        {"run-length 8-bit bmp of 8192 x 8192", 1, bmp(8192, 8192, 8, 1, black_white, bytes_of({255, 1, 255, 1, 0, 1}))},
-        {"run-length 4-bit bmp of 65,536 x 1,024", 1, bmp(65536, 1024, 4, 2, black_white, bytes_of({255, 0x10, 0, 1}))},
         // A depth the readers have no layout for: identification still
         // reports its size, which its bytes cannot hold at one bit a pixel.
         {"2-bit bmp of 8192 x 8192", 1, bmp(8192, 8192, 2, 0, black_white, few)},
@@ -153,11 +155,11 @@ TEST_F(HeldPictures, EachCodingAtItsBound) {
     const std::vector<Case> cases = {
         {"plain bmp: its rows exactly", 1, bmp(64, 2, 1, 0, black_white, rows_1bit), 64, 2, 1, 0, 0, {0, White}},
         {"plain bmp: a byte short", 1, bmp(64, 2, 1, 0, black_white, rows_1bit.substr(1)), 64, 2, -1, 27, 27, {}},
-        // Without their end-of-bitmap code the data end early, which the
-        // loader answers with 2.
-        {"run-length bmp: 255 pixels in two bytes", 1, bmp(255, 1, 8, 1, black_white, bytes_of({255, 1})), 255, 1, 1, 0, 2,
+        // Run-length data that reach the top row's last column are whole
+        // without their end-of-bitmap code; a pixel short, they are cut.
+        {"run-length bmp: 255 pixels in two bytes", 1, bmp(255, 1, 8, 1, black_white, bytes_of({255, 1})), 255, 1, 1, 0, 0,
          {White}},
-        {"run-length bmp: 256 pixels in two bytes", 1, bmp(256, 1, 8, 1, black_white, bytes_of({255, 1})), 256, 1, -1, 27, 27,
+        {"run-length bmp: 256 pixels in two bytes", 1, bmp(256, 1, 8, 1, black_white, bytes_of({255, 1})), 256, 1, 1, 27, 27,
          {}},
         {"pcx: runs of 63 exactly", 2, pcx(63, 2, 8, 3, 63, runs), 63, 2, 2, 0, 0, {0x030201, 0x060504}},
         {"pcx: a byte short", 2, pcx(63, 2, 8, 3, 63, runs.substr(0, 11)), 63, 2, -1, 27, 27, {}},
@@ -290,6 +292,176 @@ TEST_F(HeldPicturesDeathTest, RefusalsAndTheBombStayWithinAHundredMegabytes) {
     const std::string bomb = deflate_bomb();
     const std::string path = dir.file("caller.img");
     EXPECT_EXIT(std::_Exit(refused_within_bounds(files, path, bomb)), testing::ExitedWithCode(0), "");
+}
+
+// Run-length data hold their picture at any width: the codes that skip
+// pixels (the end of a line before its last column, moves, the end of the
+// bitmap) cover any number of them in two to four bytes. The skipped
+// pixels keep what the caller left in the array, and are black when drawn.
+TEST_F(HeldPictures, SkipCodesHoldPicturesOfAnyWidth) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int w, h;
+        std::vector<std::pair<int, int>> set;  // the pixels the codes give, (column, row from the top)
+        std::vector<std::int32_t> colour;      // and their colours
+    };
+    // Entry i of the palette is red i.
+    const std::vector<Case> cases = {
+        {"runs and line ends, 4 wide", rle8_runs_and_line_ends(4, 4), 4, 4,
+         {{0, 3}, {1, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {0, 0}, {1, 0}}, {10, 10, 11, 11, 12, 12, 13, 13}},
+        {"runs and line ends, 600 wide", rle8_runs_and_line_ends(600, 4), 600, 4,
+         {{0, 3}, {1, 3}, {0, 2}, {1, 2}, {0, 1}, {1, 1}, {0, 0}, {1, 0}}, {10, 10, 11, 11, 12, 12, 13, 13}},
+        // The pixel the move leads to lies beyond the last column at width 4.
+        {"a line end and a move, 4 wide", rle8_line_end_and_delta(4), 4, 3, {{0, 1}, {1, 1}}, {9, 9}},
+        {"a line end and a move, 1000 wide", rle8_line_end_and_delta(1000), 1000, 3, {{0, 1}, {1, 1}, {4, 0}}, {9, 9, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string f = file(c.bytes);
+        std::array<std::int32_t, 3> info{};
+        igrfileinfo(f, info, 3);
+        EXPECT_EQ(info, (std::array<std::int32_t, 3>{1, c.w, c.h}));
+        std::vector<std::int32_t> want(static_cast<std::size_t>(c.w * c.h), Keep);
+        for (std::size_t i = 0; i < c.set.size(); ++i)
+            want[static_cast<std::size_t>(c.set[i].second * c.w + c.set[i].first)] = c.colour[i];
+        int error = -1;
+        EXPECT_EQ(our_pixels(f, c.w, c.h, &error, Keep), want);
+        EXPECT_EQ(error, 0);
+        yywinclear(W, H, White);
+        EXPECT_EQ(draw(1, f).first, 0);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < std::min(c.w, W); ++x) {
+                const std::int32_t v = want[static_cast<std::size_t>(y * c.w + x)];
+                ASSERT_EQ(at(x, y), v == Keep ? 0 : v) << x << "," << y;
+            }
+    }
+}
+
+constexpr std::uint32_t Big = 8192;
+// The bytes of the rows of an 8-bit RGB picture of Big x Big.
+constexpr std::int64_t BigRows = (3 * std::int64_t{Big} + 1) * Big;
+
+// Files identification reports as pictures of millions of pixels whose
+// data do not make them, with the error each reader gives: the readers
+// walk or inflate the data, storing nothing, before they make anything of
+// the picture.
+struct Unmade {
+    const char* what;
+    std::int32_t source;
+    std::string bytes;
+    std::int32_t error;
+};
+std::vector<Unmade> unmade() {
+    const std::string zeros = zeros_deflated(BigRows);
+    std::string corrupt = zeros;
+    corrupt[2] = '\x07';  // the last block, of the type deflate does not define
+    // A whole stream of half the rows, and after its end as many bytes
+    // again: image data enough for the rows by their size.
+    const std::string half = zeros_deflated(BigRows / 2) + std::string(zeros.size() / 2 + 1024, '\0');
+    // 8191 rows of 8192 pixels in runs of 255 and 32, and the data end.
+    std::string rows;
+    for (std::uint32_t r = 0; r + 1 < Big; ++r) {
+        for (int k = 0; k < 32; ++k) rows += bytes_of({255, 1});
+        rows += bytes_of({32, 1, 0, 0});
+    }
+    // 8192 x 2048 of 8 bits: 15.75 M bytes in runs of 63, 40,000 lone
+    // bytes and the palette, which the 16.8 M bytes of the lines outlast.
+    std::string lines;
+    for (int k = 0; k < 250000; ++k) lines += bytes_of({0xFF, 7});
+    lines += std::string(40000, '\1') + bytes_of({12}) + std::string(768, '\2');
+    return {
+        {"rgb png of 8192 x 8192 whose image data are noise", 15, noise_png(Big, Big, 195 * 1024), 1044},
+        {"rgb png of 8192 x 8192 whose stream makes half its rows", 15, png(Big, Big, 8, 2, chunk("IDAT", half)), 27},
+        {"rgb png of 8192 x 8192 whose stream is corrupt", 15, png(Big, Big, 8, 2, chunk("IDAT", corrupt)), 1044},
+        // Enough bytes for the rows still, but the stream does not end.
+        {"rgb png of 8192 x 8192 whose stream is cut", 15,
+         png(Big, Big, 8, 2, chunk("IDAT", zeros.substr(0, zeros.size() - 100))), 1044},
+        {"run-length bmp of 8192 x 8192 cut after 8191 rows", 1,
+         bmp(Big, Big, 8, 1, bytes_of({0, 0, 0, 0, 255, 255, 255, 0}), rows), 27},
+        {"8-bit pcx of 8192 x 2048 cut", 2, pcx(Big, 2048, 8, 1, Big, lines), 27},
+    };
+}
+
+// An array of Big x Big pixels as a caller has it: its pages are had as
+// they are first written, so that an array no reader writes costs nothing
+// here. Its first and last rows are marked.
+std::unique_ptr<std::int32_t[]> big_array() {
+    std::unique_ptr<std::int32_t[]> px(new std::int32_t[std::size_t{Big} * Big]);
+    std::fill_n(px.get(), Big, Keep);
+    std::fill_n(px.get() + std::size_t{Big} * (Big - 1), Big, Keep);
+    return px;
+}
+
+// Each file of unmade() read into an array sized as identification says
+// and drawn by the screen's loader, within 100 MB beyond the array: 0 when
+// every call returns its error with the array and the window as they were.
+int refused_by_their_data(const std::vector<Unmade>& files, const std::string& path) {
+    const std::unique_ptr<std::int32_t[]> array = big_array();
+    const std::span<std::int32_t> px(array.get(), std::size_t{Big} * Big);
+    bound_child(60, 20, std::size_t{100} << 20);
+    int wrong = 0;
+    for (const Unmade& u : files) {
+        write_file(path, u.bytes);
+        std::array<std::int32_t, 3> info{};
+        igrfileinfo(path, info, 3);
+        infoerror(1);
+        IGrLoadImageData(path, px);
+        const std::int32_t error = infoerror(1);
+        std::int32_t err = 0, oserr = 0;
+        yyloadimage(u.source, 0, 0, 0, 0, 0, 0, err, oserr, path);
+        const auto marked = [](std::span<const std::int32_t> row) {
+            return std::all_of(row.begin(), row.end(), [](std::int32_t v) { return v == Keep; });
+        };
+        const bool kept = marked(px.first(Big)) && marked(px.last(Big));
+        if (info[0] != u.source || error != u.error || err != u.error || !kept || os_get_pixel(wtab.gDC, 0, 0) != White) {
+            std::fprintf(stderr, "%s: type %d, errors %d and %d%s\n", u.what, info[0], error, err, kept ? "" : ", the array changed");
+            ++wrong;
+        }
+    }
+    return wrong;
+}
+
+TEST_F(HeldPicturesDeathTest, DataThatDoNotMakeTheirPictureAreRefusedWithinAHundredMegabytes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<Unmade> files = unmade();
+    for (const Unmade& u : files) ASSERT_LE(u.bytes.size(), std::size_t{1} << 20) << u.what;
+    const std::string path = dir.file("unmade.img");
+    EXPECT_EXIT(std::_Exit(refused_by_their_data(files, path)), testing::ExitedWithCode(0), "");
+}
+
+// A real picture of 8192 x 8192 in one colour costs the caller's array
+// when read, and its bitmap when drawn, and a few MB besides.
+constexpr std::int32_t Blue = 0xCC6633;
+int one_colour_within_bounds(const std::string& path) {
+    constexpr std::size_t Margin = std::size_t{16} << 20;
+    int wrong = 0;
+    {
+        const std::unique_ptr<std::int32_t[]> array = big_array();
+        const std::span<std::int32_t> px(array.get(), std::size_t{Big} * Big);
+        bound_child(60, 30, Margin);
+        infoerror(1);
+        IGrLoadImageData(path, px);
+        wrong += infoerror(1) != 0;
+        wrong += !std::all_of(px.begin(), px.end(), [](std::int32_t v) { return v == Blue; });
+    }
+    // The bitmap: 24 bits a pixel.
+    bound_child(60, 30, 40 + std::size_t{3} * Big * Big + Margin);
+    std::int32_t err = -1, oserr = 0;
+    yyloadimage(FilePng, 0, 0, 0, 0, 0, 0, err, oserr, path);
+    wrong += err != 0;
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 7) wrong += os_get_pixel(wtab.gDC, x, y) != Blue;
+    return wrong;
+}
+
+TEST_F(HeldPicturesDeathTest, A8192PictureCostsItsArrayOrItsBitmap) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Palette entry 0 and rows of it: deflated zeros.
+    const std::string f = file(png(Big, Big, 8, 3, chunk("PLTE", bytes_of({0x33, 0x66, 0xCC})) +
+                                                      chunk("IDAT", zeros_deflated((std::int64_t{Big} + 1) * Big))));
+    ASSERT_LT(std::filesystem::file_size(f), 70000u);
+    EXPECT_EXIT(std::_Exit(one_colour_within_bounds(f)), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 // What the image-file tests share: external readers run through the shell,
-// pictures as rows of packed colours, and small file builders.
+// pictures as rows of packed colours, and the file builders.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "lib/raster/imagefiles.h"
+#include "tests/raster/picture_files.h"
 #include "lib/window/errors.h"
 #include "platform/system/byteorder.h"
 
@@ -52,76 +52,4 @@ inline std::vector<std::int32_t> our_pixels(const std::string& file, int w, int 
     const int e = infoerror(1);
     if (error) *error = e;
     return px;
-}
-
-// A little-endian field of 2 or 4 bytes at AT, S grown to hold it.
-inline void put_le(std::string& s, std::size_t at, std::uint32_t v, int bytes) {
-    if (s.size() < at + static_cast<std::size_t>(bytes)) s.resize(at + static_cast<std::size_t>(bytes), '\0');
-    auto* p = reinterpret_cast<std::uint8_t*>(s.data() + at);
-    if (bytes == 2)
-        put_le16(p, v);
-    else
-        put_le32(p, v);
-}
-
-inline std::string bytes_of(std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s += static_cast<char>(v);
-    return s;
-}
-
-// A little-endian field of N bytes, and a big-endian word.
-inline std::string le(std::uint32_t v, int n) {
-    std::string s;
-    put_le(s, 0, v, n);
-    return s;
-}
-inline std::string be(std::uint32_t v) {
-    return bytes_of({static_cast<int>(v >> 24 & 0xFF), static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
-                     static_cast<int>(v & 0xFF)});
-}
-
-// A BMP with a 40-byte header; TABLE and ROWS as given, the offset after
-// the table.
-inline std::string bmp(std::int32_t w, std::int32_t h, int bits, int compression, const std::string& table,
-                       const std::string& rows) {
-    const std::uint32_t offset = static_cast<std::uint32_t>(54 + table.size());
-    return "BM" + le(static_cast<std::uint32_t>(offset + rows.size()), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
-           le(static_cast<std::uint32_t>(w), 4) + le(static_cast<std::uint32_t>(h), 4) + le(1, 2) +
-           le(static_cast<std::uint32_t>(bits), 2) + le(static_cast<std::uint32_t>(compression), 4) + le(0, 4) +
-           std::string(16, '\0') + table + rows;
-}
-
-// A PNG chunk with its length and CRC.
-inline std::string chunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    return be(static_cast<std::uint32_t>(data.size())) + body +
-           be(yypngcrc2(reinterpret_cast<const std::uint8_t*>(body.data()), static_cast<std::int64_t>(body.size())));
-}
-
-inline std::string deflate(const std::string& raw) {
-    std::string out(compressBound(raw.size()), '\0');
-    uLongf n = out.size();
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
-    out.resize(n);
-    return out;
-}
-
-inline std::string png(std::uint32_t w, std::uint32_t h, int depth, int type, const std::string& middle, int interlace = 0) {
-    return bytes_of({137, 80, 78, 71, 13, 10, 26, 10}) +
-           chunk("IHDR", be(w) + be(h) + bytes_of({depth, type, 0, 0, interlace})) + middle + chunk("IEND", "");
-}
-
-// A PCX header (version 5, run-length) and DATA.
-inline std::string pcx(int w, int h, int bits, int planes, int per_line, const std::string& data) {
-    std::string head(128, '\0');
-    head[0] = 10;
-    head[1] = 5;
-    head[2] = 1;
-    head[3] = static_cast<char>(bits);
-    put_le(head, 8, static_cast<std::uint32_t>(w - 1), 2);
-    put_le(head, 10, static_cast<std::uint32_t>(h - 1), 2);
-    head[65] = static_cast<char>(planes);
-    put_le(head, 66, static_cast<std::uint32_t>(per_line), 2);
-    return head + data;
 }

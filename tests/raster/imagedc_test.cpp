@@ -300,9 +300,10 @@ TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
         // Drawing took compression 2 at 8 bits as plain rows.
         {"8-bit bmp of compression 2", 1, bmp(3, 2, 8, 2, table2, bytes_of({2, 0, 1, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1})), 0, 0, -1,
          two},
-        // Drawing drew data without their end when the image size lay in the file.
-        {"run-length bmp without its end", 1, with(with(bmp(3, 2, 8, 1, table2, bytes_of({3, 0, 0, 0})), 34, 4), 46, 2), 0, 2,
-         OS_ERROR_HANDLE_EOF, {Keep, Keep, Keep, c0, c0, c0}},
+        // Drawing drew data without their end when the image size lay in
+        // the file; data cut before their end make no picture.
+        {"run-length bmp without its end", 1, with(with(bmp(3, 2, 8, 1, table2, bytes_of({3, 0, 0, 0})), 34, 4), 46, 2), 27,
+         27, OS_ERROR_INVALID_DATA, {}},
         // Drawing refused bytes per line 0 (27) and took lines of the
         // header's length when it was short of the width.
         {"pcx of 0 bytes per line", 2, pcx(3, 2, 8, 1, 0, bytes_of({1, 2, 3, 3, 2, 1}) + trailer), 0, 0, -1, indexed},
@@ -315,10 +316,12 @@ TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
         {"8-bit pcx of odd width", 2, pcx(3, 2, 8, 1, 4, bytes_of({1, 2, 3, 99, 3, 2, 1, 99}) + trailer), 0, 0, -1, indexed},
         // Drawing gave no reason (0) for a file too short for its palette.
         {"8-bit pcx shorter than its palette", 2, pcx(3, 2, 8, 1, 4, bytes_of({1, 2, 3, 99})), 0, 2, OS_ERROR_HANDLE_EOF, {}},
-        // Drawing drew a black picture.
-        {"png data that inflate to nothing", 15, png(3, 2, 8, 2, chunk("IDAT", deflate(""))), 0, 2, OS_ERROR_HANDLE_EOF, {}},
+        // Drawing drew a black picture; data that make none of the rows are
+        // no picture.
+        {"png data that inflate to nothing", 15, png(3, 2, 8, 2, chunk("IDAT", deflate(""))), 27, 27, -1, {}},
         // Drawing was not bounded (2 when the file fell short). Run-length
-        // data hold up to 255 pixels in two bytes: enough for 8193 x 8193.
+        // data can leave any number of pixels: identification reports
+        // 8193 x 8193, beyond the pixels of a picture.
         {"bmp beyond 64 Mi pixels", 1, bmp(8193, 8193, 8, 1, table2, std::string(530000, '\0')), 1023, 27, OS_OK, {}},
     };
     for (const Case& c : cases) {
@@ -365,7 +368,8 @@ TEST_F(ImageOnWindow, RefusedFiles) {
         {"bmp cut short", 1, bmp24().substr(0, 100), 27, OS_ERROR_INVALID_DATA},
         {"bmp header cut short", 1, bmp24().substr(0, 10), 2, OS_ERROR_HANDLE_EOF},
         {"pcx maker byte", 2, not_pcx, 27, -1},
-        {"pcx cut short", 2, pcx24().substr(0, 200), 2, OS_ERROR_HANDLE_EOF},
+        // Nor can data that end before the last line.
+        {"pcx cut short", 2, pcx24().substr(0, 200), 27, -1},
         {"pcx header cut short", 2, pcx24().substr(0, 100), 27, -1},
         {"interlaced png", 15, png24(1), 27, -1},
         {"png data beyond the bound", 15, png24(0, 400), 2, OS_ERROR_INSUFFICIENT_BUFFER},
@@ -376,6 +380,12 @@ TEST_F(ImageOnWindow, RefusedFiles) {
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(r.oserr, c.oserr) << c.what;
     }
+    // zlib's code is also the status word's.
+    infoerror(3);
+    const Result z = load(15, file("z.img", png(1, 1, 8, 2, chunk("IDAT", "garbage"))), 0, 0, 10, 10, 1);
+    EXPECT_EQ(z.err, 1044);
+    EXPECT_EQ(z.oserr, Z_DATA_ERROR);
+    EXPECT_EQ(infoerror(3), Z_DATA_ERROR);
     // The printer and the metafile have no device context here; other
     // targets name none.
     for (std::int32_t target : {10, 11, 5}) {
@@ -408,6 +418,7 @@ TEST_F(ImageOnWindow, Companions) {
     };
     EXPECT_EQ(yypalettesize(header(40, 8, 0)), 1024);
     EXPECT_EQ(yypalettesize(header(40, 4, 3)), 12);
+    EXPECT_EQ(yypalettesize(header(40, 24, 1u << 30)), 1024);
     EXPECT_EQ(yypalettesize(header(40, 24, 0)), 0);
     EXPECT_EQ(yypalettesize(header(12, 1, 0)), 6);
     EXPECT_EQ(yypalettesize(header(124, 8, 7)), 1024);

@@ -67,9 +67,9 @@ TEST_F(ImageRead, SmallFilesOfEveryKind) {
         {"bmp upside down", bmp(1, -1, 24, 0, "", bytes_of({0, 0, 0, 0})), 1, 1, 27, {Keep}},
         {"bmp without width", bmp(0, 1, 24, 0, "", ""), 1, 1, 27, {Keep}},
         // Plain rows are as many bytes as the header says, or the file is
-        // not the picture; run-length data that end early keep what they gave.
+        // not the picture; so are run-length data that end before their end.
         {"bmp rows cut short", bmp(1, 2, 24, 0, "", bytes_of({1, 2, 3, 0})), 1, 2, 27, {Keep, Keep}},
-        {"rle8 cut short", bmp(3, 2, 8, 1, pal256, bytes_of({3, 5})), 3, 2, 0, {Keep, Keep, Keep, 5, 5, 5}},
+        {"rle8 cut short", bmp(3, 2, 8, 1, pal256, bytes_of({3, 5})), 3, 2, 27, {Keep, Keep, Keep, Keep, Keep, Keep}},
 
         {"palette png of width 10, 1 bit", png(10, 2, 1, 3, chunk("PLTE", plte2) +
                                                         chunk("IDAT", deflate(bytes_of({0, 0x80, 0x40, 0, 0x00, 0xFF})))),
@@ -141,6 +141,12 @@ TEST_F(ImageRead, ArraysAndNames) {
     our_pixels(dir.file("pal.bmp"), 1, 1);
     EXPECT_EQ(ImagePalette[0], 0x010203);
     EXPECT_EQ(ImagePalette[1], 0x040506);
+    // A depth without a layout gives no pixels, but its colour table all
+    // the same.
+    file("two_bits.bmp", bmp(1, 1, 2, 0, bytes_of({7, 8, 9, 0, 1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0}), bytes_of({0, 0, 0, 0})));
+    EXPECT_EQ(our_pixels(dir.file("two_bits.bmp"), 1, 1, nullptr, Keep), std::vector<std::int32_t>{Keep});
+    EXPECT_EQ(ImagePalette[0], 0x070809);
+    EXPECT_EQ(ImagePalette[3], 0x030303);
 }
 
 // A file named by ImageMagick's format prefix and options, made from one
