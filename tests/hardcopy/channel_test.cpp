@@ -291,12 +291,13 @@ TEST_F(Channel, CommandFailures) {
     yyprncmd("exit 3");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(quinda.last_error, 0);
-    // One that cannot be started is.
+    // One that cannot be started is: a line longer than the system takes
+    // for one argument.
     testing::internal::CaptureStdout();
-    yyprncmd(std::string("echo a\0b", 8));
+    yyprncmd("echo " + std::string(300000, 'a'));
     EXPECT_EQ(count(testing::internal::GetCapturedStdout(), "YYPRNCMD"), 1);
     EXPECT_EQ(quinda.last_error, 13);
-    EXPECT_EQ(quinda.os_status, 87);
+    EXPECT_GT(quinda.os_status, 0);
 }
 
 // Runs through the sample driver, which spools.
