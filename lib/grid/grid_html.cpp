@@ -101,7 +101,7 @@ void WGridSaveHTML(std::int32_t field, std::string_view filename, GridOptInt col
         return true;
     };
     std::string title;
-    if (title_in) title = html_text(txt_trim(title_in->substr(0, title_in->find('\0'))));
+    if (title_in) title = html_text(txt_trim(*title_in));
     if (!(flags & GHF_TABLEONLY)) {
         p.line("<html>");
         p.line("<head>");

@@ -98,6 +98,9 @@ TEST_F(HtmlTest, FlagsTitlesAndEmptyBlocks) {
         {"no columns: rows of labels", 3, 2, 1, 1, GHF_TABLEONLY, {}, {},
          {"<table border=0 cellpadding=5>", "<tr>", "<td></td>", "</tr>", "<tr>", "<td align=left>", "First"},
          {"</td>", "</tr>", "</table>"}},
+        {"a title holding a NUL keeps what follows it", 5, 5, 1, 1, GHF_TABLEONLY | GHF_YESNO,
+         std::string_view("A\0B  ", 5), {}, {std::string("<h2>A\0B</h2>", 12), "<table border=0 cellpadding=5>"},
+         {"</table>"}},
         {"a colour past 24 bits keeps its low 24", 1, 1, 1, 1, {}, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
