@@ -71,7 +71,10 @@ void WGridSaveHTML(std::int32_t field, std::string_view filename, GridOptInt col
     {
         std::int32_t s = field;
         yygridgetinfo(s, 3, rows);
-        if (s == -1) {
+        // Reference -2 answers for the last closed modal grid window, and only
+        // its two flags: no grid stands behind it, and writing on would
+        // replace the file with an empty table reported as saved.
+        if (s == -1 || field == -2) {
             error = 1006;
             return finish();
         }

@@ -177,8 +177,10 @@ open(sys.argv[2], 'w', encoding='utf-8').write(p.title + '\n' + '\n'.join(p.cell
 
 TEST_F(HtmlTest, FailuresReportOnceAndLeaveTheOldFile) {
     write_file(file(), "old page");
-    WGridSaveHTML(8999, file());
-    EXPECT_EQ(err(), 1006);
+    for (const std::int32_t field : {8999, -2}) {
+        WGridSaveHTML(field, file());
+        EXPECT_EQ(err(), 1006) << field;
+    }
     WGridSaveHTML(Files, dir.file("missing/dir/x.htm"));
     EXPECT_EQ(err(), 1);
     EXPECT_EQ(infoerror(2), OS_ERROR_PATH_NOT_FOUND);
