@@ -71,7 +71,10 @@ void WGridSaveHTML(std::int32_t field, std::string_view filename, GridOptInt col
     {
         std::int32_t s = field;
         yygridgetinfo(s, 3, rows);
-        if (s == -1) {
+        // Reference -2 answers for the last closed modal grid window, and only
+        // its two flags: no grid stands behind it, and writing on would
+        // replace the file with an empty table reported as saved.
+        if (s == -1 || field == -2) {
             error = 1006;
             return finish();
         }
@@ -101,7 +104,7 @@ void WGridSaveHTML(std::int32_t field, std::string_view filename, GridOptInt col
         return true;
     };
     std::string title;
-    if (title_in) title = html_text(txt_trim(title_in->substr(0, title_in->find('\0'))));
+    if (title_in) title = html_text(txt_trim(*title_in));
     if (!(flags & GHF_TABLEONLY)) {
         p.line("<html>");
         p.line("<head>");

@@ -98,6 +98,9 @@ TEST_F(HtmlTest, FlagsTitlesAndEmptyBlocks) {
         {"no columns: rows of labels", 3, 2, 1, 1, GHF_TABLEONLY, {}, {},
          {"<table border=0 cellpadding=5>", "<tr>", "<td></td>", "</tr>", "<tr>", "<td align=left>", "First"},
          {"</td>", "</tr>", "</table>"}},
+        {"a title holding a NUL keeps what follows it", 5, 5, 1, 1, GHF_TABLEONLY | GHF_YESNO,
+         std::string_view("A\0B  ", 5), {}, {std::string("<h2>A\0B</h2>", 12), "<table border=0 cellpadding=5>"},
+         {"</table>"}},
         {"a colour past 24 bits keeps its low 24", 1, 1, 1, 1, {}, {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -174,8 +177,10 @@ open(sys.argv[2], 'w', encoding='utf-8').write(p.title + '\n' + '\n'.join(p.cell
 
 TEST_F(HtmlTest, FailuresReportOnceAndLeaveTheOldFile) {
     write_file(file(), "old page");
-    WGridSaveHTML(8999, file());
-    EXPECT_EQ(err(), 1006);
+    for (const std::int32_t field : {8999, -2}) {
+        WGridSaveHTML(field, file());
+        EXPECT_EQ(err(), 1006) << field;
+    }
     WGridSaveHTML(Files, dir.file("missing/dir/x.htm"));
     EXPECT_EQ(err(), 1);
     EXPECT_EQ(infoerror(2), OS_ERROR_PATH_NOT_FOUND);
