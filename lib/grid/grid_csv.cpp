@@ -55,11 +55,13 @@ void quoted(std::string& out, std::string_view t) {
 }
 
 // The rows and columns of the grid a field names; false (and the error
-// reported) when there is none.
+// reported) when there is none. Reference -2 answers only the last closed
+// modal grid window's flags: no grid stands behind it, and a save through it
+// would replace the file with an empty one reported as saved.
 bool grid_size(std::int32_t field, std::string_view name, std::int32_t& rows, std::int32_t& columns) {
     std::int32_t s = field;
     yygridgetinfo(s, 3, rows);
-    if (s == -1) {
+    if (s == -1 || field == -2) {
         yyerror(1006, name);
         return false;
     }

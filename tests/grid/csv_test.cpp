@@ -482,11 +482,16 @@ TEST_F(CsvTest, BlocksBoundsAndDecimalCommas) {
 TEST_F(CsvTest, FailuresReportAndLeaveTheOldFile) {
     fill_sample();
     write_file(file(), "old contents");
-    // No grid under the field; no dialog at all; a file that cannot be made.
-    WGridSave(8999, file());
-    EXPECT_EQ(err(), 1006);
-    WGridLoad(8999, file());
-    EXPECT_EQ(err(), 1006);
+    // No grid under the field (-2 names the last closed modal grid window's
+    // flags, no grid); no dialog at all; a file that cannot be made.
+    for (std::int32_t none : {8999, -2}) {
+        SCOPED_TRACE(none);
+        WGridSave(none, file());
+        EXPECT_EQ(err(), 1006);
+        EXPECT_EQ(read_file(file()), "old contents");
+        WGridLoad(none, file());
+        EXPECT_EQ(err(), 1006);
+    }
     WGridSave(Files, dir.file("no/such/dir/x.csv"));
     EXPECT_EQ(err(), 1);
     WGridLoad(Files, dir.file("missing.csv"));
