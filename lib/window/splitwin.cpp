@@ -609,8 +609,11 @@ std::int32_t yyCloseCheck(std::int32_t slot) {
             if (EditorWindowData* e = yyeditrecord(f)) {
                 allowed = yyEditCheckSave(f, *e);
                 // Every other modified file of the pane is shown and asked about in turn.
+                // The file shown first was asked about already: once another is
+                // swapped in, its entry holds it, unsaved when the answer was No.
+                const std::int32_t shown = e->iBuffer;
                 for (std::int32_t b = 1; allowed && e->bMultiFile && b <= e->nBuffers; ++b) {
-                    if (b == e->iBuffer) continue;
+                    if (b == shown) continue;
                     std::int32_t saved = 1;
                     yyeditgetsave(s, b, saved);
                     if (saved != 0) continue;
