@@ -406,11 +406,13 @@ void windowclosechild(std::int32_t child) {
         yyerror(1003, "WindowCloseChild");
         return;
     }
-    // The current window went: the root window is current again.
+    // The current window went: the root window is current again. One that
+    // is still there but lost its device context with a window the layer
+    // forgot (a modal grid window or viewer) is selected again as the root
+    // too, without marking the closed slot, which was not current.
     const std::int32_t cur = wtab.wIndex;
-    if (cur < 0 || cur > MaxChildWindows || !wtab.wWindow[ix(cur)] || !wtab.wDC) {
-        quinda.open_flags[ix(child)] = -1;
-        windowselect(0);
-    }
+    const bool current_gone = cur < 0 || cur > MaxChildWindows || !wtab.wWindow[ix(cur)];
+    if (current_gone) quinda.open_flags[ix(child)] = -1;
+    if (current_gone || !wtab.wDC) windowselect(0);
     quinda.EDITBUF.release_window(child);
 }

@@ -138,6 +138,15 @@ TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) 
     EXPECT_EQ(quinda.current_slot, 0);
     EXPECT_EQ(quinda.open_flags[1], -1);
     EXPECT_EQ(wtab.hWinCur, wtab.wWindow[4]);   // the window with the keyboard stays the current handle
+
+    // The current window lost its device context (as when a modal grid window
+    // goes): it is selected again, and the closed slot, not current, keeps its flags.
+    windowselect(0);
+    yyreleaseslotdc(0);
+    WindowCloseChild(4);
+    EXPECT_EQ(quinda.open_flags[4], 7);
+    EXPECT_EQ(quinda.current_slot, 0);
+    EXPECT_NE(wtab.wDC, 0);
 }
 
 TEST_F(ChildWindowTest, CaptionDragMovesAnInsideChild) {
