@@ -100,6 +100,12 @@ TEST_F(ChildWindowTest, InsideChildGeometryInWindowUnits) {
     EXPECT_EQ(winfowindow(4), 2);
     EXPECT_EQ(winfowindow(1), client_rect(2).width());
     EXPECT_EQ(gstate.drawable_id, 2);
+
+    // Sizes in units far beyond the parent scale without overflow.
+    WindowOpenChild(c, 0x10 | 0x40 | 0x80, 0, 0, 2000000000, 1000000000);
+    ASSERT_EQ(c, 4);
+    EXPECT_EQ(client_rect(4).width(), static_cast<std::int32_t>(2000000000LL * 400 / 9999));
+    EXPECT_EQ(client_rect(4).height(), static_cast<std::int32_t>(1000000000LL * 300 / 9999));
 }
 
 TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) {
