@@ -596,9 +596,8 @@ void yysplitpanefocus(std::int32_t slot) {
 
 // ---- closing ------------------------------------------------------------------------
 
-std::int32_t yyCloseCheck(std::int32_t slot) {
-    if (!valid_slot(slot)) return 1;
-    SplitWindowRecord* r = yysplitrecord(wtab.wWindow[ix(slot)]);
+std::int32_t yyCloseCheck(OsHandle window) {
+    SplitWindowRecord* r = yysplitrecord(window);
     if (!r) return 1;
     std::int32_t allowed = 1;
     for (std::int32_t p = 0; p < 2 && allowed; ++p) {
@@ -632,7 +631,7 @@ std::int32_t yyCloseCheck(std::int32_t slot) {
             allowed = yygridwinmayclose(f);
             break;
         case WindowKindSplit:
-            allowed = yyCloseCheck(s);
+            allowed = yyCloseCheck(f);
             break;
         default:
             break;
