@@ -3,6 +3,7 @@
 #include "lib/window/childwin.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "lib/dialog/dialog.h"
@@ -298,10 +299,15 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
         OsRect pr;
         os_get_client_rect(wtab.hClient[ix(parent)], pr);
         const std::int32_t pw = pr.width(), ph = pr.height();
-        if (x != CentredPosition) x = x * (pw - 1) / WindowUnits;
-        if (y != CentredPosition) y = y * (ph - 1) / WindowUnits;
-        width = (width <= 0 ? 8000 : width) * pw / WindowUnits;
-        height = (height <= 0 ? 8000 : height) * ph / WindowUnits;
+        // Any unit value the caller gives scales without overflow.
+        auto scale = [](std::int32_t units, std::int32_t pixels) {
+            const std::int64_t v = static_cast<std::int64_t>(units) * pixels / WindowUnits;
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX));
+        };
+        if (x != CentredPosition) x = scale(x, pw - 1);
+        if (y != CentredPosition) y = scale(y, ph - 1);
+        width = scale(width <= 0 ? 8000 : width, pw);
+        height = scale(height <= 0 ? 8000 : height, ph);
     } else {
         if (width < 1) width = wtab.wScreenWidth * 80 / 100;
         if (height < 1) height = wtab.wScreenHeight * 80 / 100;
@@ -406,11 +412,13 @@ void windowclosechild(std::int32_t child) {
         yyerror(1003, "WindowCloseChild");
         return;
     }
-    // The current window went: the root window is current again.
+    // The current window went: the root window is current again. One that
+    // is still there but lost its device context with a window the layer
+    // forgot (a modal grid window or viewer) is selected again as the root
+    // too, without marking the closed slot, which was not current.
     const std::int32_t cur = wtab.wIndex;
-    if (cur < 0 || cur > MaxChildWindows || !wtab.wWindow[ix(cur)] || !wtab.wDC) {
-        quinda.open_flags[ix(child)] = -1;
-        windowselect(0);
-    }
+    const bool current_gone = cur < 0 || cur > MaxChildWindows || !wtab.wWindow[ix(cur)];
+    if (current_gone) quinda.open_flags[ix(child)] = -1;
+    if (current_gone || !wtab.wDC) windowselect(0);
     quinda.EDITBUF.release_window(child);
 }

@@ -596,9 +596,8 @@ void yysplitpanefocus(std::int32_t slot) {
 
 // ---- closing ------------------------------------------------------------------------
 
-std::int32_t yyCloseCheck(std::int32_t slot) {
-    if (!valid_slot(slot)) return 1;
-    SplitWindowRecord* r = yysplitrecord(wtab.wWindow[ix(slot)]);
+std::int32_t yyCloseCheck(OsHandle window) {
+    SplitWindowRecord* r = yysplitrecord(window);
     if (!r) return 1;
     std::int32_t allowed = 1;
     for (std::int32_t p = 0; p < 2 && allowed; ++p) {
@@ -609,8 +608,11 @@ std::int32_t yyCloseCheck(std::int32_t slot) {
             if (EditorWindowData* e = yyeditrecord(f)) {
                 allowed = yyEditCheckSave(f, *e);
                 // Every other modified file of the pane is shown and asked about in turn.
+                // The file shown first was asked about already: once another is
+                // swapped in, its entry holds it, unsaved when the answer was No.
+                const std::int32_t shown = e->iBuffer;
                 for (std::int32_t b = 1; allowed && e->bMultiFile && b <= e->nBuffers; ++b) {
-                    if (b == e->iBuffer) continue;
+                    if (b == shown) continue;
                     std::int32_t saved = 1;
                     yyeditgetsave(s, b, saved);
                     if (saved != 0) continue;
@@ -629,7 +631,7 @@ std::int32_t yyCloseCheck(std::int32_t slot) {
             allowed = yygridwinmayclose(f);
             break;
         case WindowKindSplit:
-            allowed = yyCloseCheck(s);
+            allowed = yyCloseCheck(f);
             break;
         default:
             break;

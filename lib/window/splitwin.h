@@ -31,8 +31,8 @@ void yywindowsplit(std::int32_t& pane1, std::int32_t& pane2, std::int32_t flags,
 std::intptr_t yySplitProc(OsHandle bar, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp);
 // Non-zero when pane 0 or 1 of the record cannot change size along axis 0 (x) or 1 (y).
 std::int32_t yySplitFixed(SplitWindowRecord& rec, std::int32_t pane, std::int32_t axis);
-// 1 when the split window of the slot may close (always for other windows).
-std::int32_t yyCloseCheck(std::int32_t slot);
+// 1 when the split window whose frame is given may close (always for other windows).
+std::int32_t yyCloseCheck(OsHandle window);
 
 // ---- what the window layer asks of a split --------------------------------
 

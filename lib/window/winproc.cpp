@@ -546,7 +546,7 @@ std::intptr_t yyWndProc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std
         if (valid_slot(slot) && wtab.hClient[ix(slot)]) os_set_focus(wtab.hClient[ix(slot)]);
         return 0;
     case OSM_CLOSE:
-        if (kind == WindowKindSplit && !yyCloseCheck(slot)) return 0;
+        if (kind == WindowKindSplit && !yyCloseCheck(hwnd)) return 0;
         yyinterpretmessage(MsgClose, 0, wp, lp, hwnd);
         return 0;  // the program decides; the window stays
     case OSM_ACTIVATEAPP:

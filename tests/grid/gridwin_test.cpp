@@ -560,11 +560,11 @@ TEST_F(GridWindowTest, ASplitPaneAsksBeforeItsSplitWindowCloses) {
     child = p1;
     windowselect(p1);
     ASSERT_EQ(convert(), 0);
-    EXPECT_EQ(yyCloseCheck(0), 1);   // unchanged
+    EXPECT_EQ(yyCloseCheck(wtab.wWindow[0]), 1);   // unchanged
     gd().bUnsaved = 1;
     box_answers = {OS_IDCANCEL, OS_IDNO};
-    EXPECT_EQ(yyCloseCheck(0), 0);
-    EXPECT_EQ(yyCloseCheck(0), 1);
+    EXPECT_EQ(yyCloseCheck(wtab.wWindow[0]), 0);
+    EXPECT_EQ(yyCloseCheck(wtab.wWindow[0]), 1);
     EXPECT_EQ(boxes.size(), 2u);
 }
 

@@ -100,6 +100,12 @@ TEST_F(ChildWindowTest, InsideChildGeometryInWindowUnits) {
     EXPECT_EQ(winfowindow(4), 2);
     EXPECT_EQ(winfowindow(1), client_rect(2).width());
     EXPECT_EQ(gstate.drawable_id, 2);
+
+    // Sizes in units far beyond the parent scale without overflow.
+    WindowOpenChild(c, 0x10 | 0x40 | 0x80, 0, 0, 2000000000, 1000000000);
+    ASSERT_EQ(c, 4);
+    EXPECT_EQ(client_rect(4).width(), static_cast<std::int32_t>(2000000000LL * 400 / 9999));
+    EXPECT_EQ(client_rect(4).height(), static_cast<std::int32_t>(1000000000LL * 300 / 9999));
 }
 
 TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) {
@@ -138,6 +144,15 @@ TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) 
     EXPECT_EQ(quinda.current_slot, 0);
     EXPECT_EQ(quinda.open_flags[1], -1);
     EXPECT_EQ(wtab.hWinCur, wtab.wWindow[4]);   // the window with the keyboard stays the current handle
+
+    // The current window lost its device context (as when a modal grid window
+    // goes): it is selected again, and the closed slot, not current, keeps its flags.
+    windowselect(0);
+    yyreleaseslotdc(0);
+    WindowCloseChild(4);
+    EXPECT_EQ(quinda.open_flags[4], 7);
+    EXPECT_EQ(quinda.current_slot, 0);
+    EXPECT_NE(wtab.wDC, 0);
 }
 
 TEST_F(ChildWindowTest, CaptionDragMovesAnInsideChild) {

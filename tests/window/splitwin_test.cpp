@@ -240,14 +240,15 @@ TEST_F(SplitWindowTest, ClosingAPaneUndoesTheSplit) {
 
 TEST_F(SplitWindowTest, PaneRefusingToCloseGivesNoCloseMessage) {
     split(SplitStacked);
-    // Pane 2 is a multi-file editor holding three modified files.
+    // Pane 2 is a multi-file editor holding three modified files; the second is shown.
     os_register_controls();
     const OsHandle re = os_create_window(0, "RichEdit20A", "", OS_WS_CHILD | OS_ES_MULTILINE, 0, 0, 50, 50, wtab.wWindow[2], 0, 1002);
     EditorWindowData* e = yyeditattach(wtab.wWindow[2], re, EWF_MULTIFILE);
     ASSERT_NE(e, nullptr);
     e->nBuffers = 3;
-    os_send_message(re, EM_REPLACESEL, 1, reinterpret_cast<std::intptr_t>("one"));
-    for (std::int32_t b = 2; b <= 3; ++b) {
+    e->iBuffer = 2;
+    os_send_message(re, EM_REPLACESEL, 1, reinterpret_cast<std::intptr_t>("two"));
+    for (std::int32_t b : {1, 3}) {
         EditBufEntry* entry = quinda.EDITBUF.at(2, b);
         entry->DATA.assign(3, 'x');
         entry->text_length = 3;
@@ -269,7 +270,7 @@ TEST_F(SplitWindowTest, PaneRefusingToCloseGivesNoCloseMessage) {
     EXPECT_NE(peek(m), MsgClose);   // no close request
     EXPECT_EQ(asked, 1);
 
-    // Not saved but allowed: every modified file is asked about in turn, then the request comes.
+    // Not saved but allowed: every modified file is asked about once, in turn, then the request comes.
     answer = OS_IDNO;
     asked = 0;
     os_input_close(wtab.wWindow[0]);
