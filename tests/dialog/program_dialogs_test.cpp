@@ -19,7 +19,12 @@ TEST_F(ProgramDialogTest, TheWaitTakesOnlyPushButtonsOfTheDialog) {
     os_input_mouse(wtab.hClient[0], OS_MOUSE_PRESS, 1, 20, 20);
     os_input_mouse(wtab.hClient[0], OS_MOUSE_RELEASE, 1, 20, 20);
     os_input_key(wtab.hClient[0], 'A', OS_IN_CONTROL);
-    // Enter in a field of the dialog presses OK.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(app_peek_message(), -1);
+    // The click gave the map the keyboard; a click in a field of the dialog
+    // takes it back, and Enter there presses OK: the wait passes over the
+    // click and takes the Enter.
+    os_input_mouse(item(1001), OS_MOUSE_PRESS, 1, 5, 5);
+    os_input_mouse(item(1001), OS_MOUSE_RELEASE, 1, 5, 5);
     os_input_key(item(1001), OS_VK_RETURN, 0);
     EXPECT_EQ(app_wait_message(), 1);
     // The polling form answers -1 for what is no push button of the dialog.
