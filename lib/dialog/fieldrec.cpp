@@ -156,7 +156,8 @@ void yyfieldapply(OsHandle c, std::int32_t state, std::int32_t update) {
         os_enable_window(c, state == 1 || state == 2);
         const std::uint32_t style = os_get_style(c) & ~static_cast<std::uint32_t>(OS_ES_READONLY);
         os_set_style(c, state == 2 ? (style | OS_ES_READONLY) : style);
-        os_invalidate_rect(c, nullptr, false);
+        // The cells are drawn by the cell area, which paints the read-only look.
+        if (const GridData* g = yygriddata(c); g && g->hCellArea) os_invalidate_rect(g->hCellArea, nullptr, false);
     } else if (yyeditlike(c)) {
         os_enable_window(c, state == 1 || state == 2);
         os_send_message(c, EM_SETREADONLY, state == 2 ? 1 : 0, 0);

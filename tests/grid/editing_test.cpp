@@ -418,6 +418,10 @@ TEST_P(FieldStateTest, ClicksAndKeysFollowTheFieldState) {
     WDialogFieldState(Grid, c.state);
     ASSERT_EQ(err(), 0);
     EXPECT_EQ(g.hEditor != 0, c.state != 0);
+    // The cells show the state at once: editable ones on the window colour,
+    // the others on the face colour.
+    const OsPoint away = centre(1, 3);
+    EXPECT_EQ(pixel(away.x, away.y), os_sys_colour(c.state == 1 ? OS_COLOR_WINDOW : OS_COLOR_BTNFACE) & 0xFFFFFF);
     // The editor there already follows the state too.
     if (g.hEditor) {
         EXPECT_EQ((os_get_style(g.hEditor) & OS_ES_READONLY) != 0, c.state == 2);
