@@ -58,7 +58,7 @@ constexpr std::int32_t LastOpcode = 40;
 
 // Handshake words of operation 1.
 constexpr std::int32_t ProbeDriverNumber = -999;   // in N: reply with the driver number
-constexpr std::int32_t KeepPageOptions = -998;     // in K: keep the page options
+constexpr std::int32_t KeepOptionsMarker = -998;   // in K: keep the page options
 
 // DeviceCapabilities strings installed at operation 1. Position 27 (index
 // 26) tells proportional hardware text; position 29 (index 28) of the screen

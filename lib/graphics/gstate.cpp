@@ -140,7 +140,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     if (restore) {
         for (int k = 1; k <= 29; ++k) saved[static_cast<std::size_t>(k - 1)] = g.hc.options.get(k);
         saved_name = g.hc.output_name;
-        drvargs.K = KeepPageOptions;
+        drvargs.K = KeepOptionsMarker;
     } else {
         drvargs.K = 0;
     }

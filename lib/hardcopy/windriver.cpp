@@ -380,7 +380,7 @@ void printer_initialise() {
     yydefh();
     // The page is asked for when something first reads it; a query still
     // pending from before fills the same words and is one with this one.
-    if (d.K != KeepPageOptions) hcstate.printer_query_pending |= PendingPrinterPage;
+    if (d.K != KeepOptionsMarker) hcstate.printer_query_pending |= PendingPrinterPage;
     device_words();
     gstate.hc.active_driver = DriverWindowsPrinter;
 }

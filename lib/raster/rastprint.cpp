@@ -218,7 +218,7 @@ void dump_escp2(int channel, PixelTest test) {
             // out up to 65,528 dots.
             last = std::min(last, 8191);
             std::int32_t count = last;
-            yycmprp2(count, work, 1, row);
+            yycmprp2(count, work, row);
             const std::int64_t dots = std::int64_t{last} * 8;
             head[10] = static_cast<char>(dots & 0xFF);
             head[11] = static_cast<char>((dots >> 8) & 0xFF);

@@ -45,9 +45,9 @@ void yycmpr(std::int32_t& count, std::int32_t header, std::span<unsigned char> r
 void yycmpr(std::int32_t& count, std::int32_t header);
 // PackBits of the COUNT bytes of ROW into WORK (at least COUNT + COUNT / 128
 // + 1 bytes), kept only when shorter; the ESC/P2 compression byte says which.
-void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::int32_t mode,
-              std::span<unsigned char> row);
-void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::int32_t mode);
+void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::span<unsigned char> row);
+// The same on quin01.
+void yycmprp2(std::int32_t& count, std::span<unsigned char> work);
 // The column count of an Epson band of COUNT bytes into RowHeader entry 0;
 // 24-dot bands raise COUNT to whole columns.
 void yybitimg(std::int32_t& count);

@@ -133,17 +133,14 @@ void yycmpr(std::int32_t& count, std::int32_t header, std::span<unsigned char> r
 
 void yycmpr(std::int32_t& count, std::int32_t header) { yycmpr(count, header, work_block()); }
 
-void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::int32_t mode,
-              std::span<unsigned char> row) {
+void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::span<unsigned char> row) {
     const std::size_t n = clamp_count(count, row.size());
     Bytes out;
-    if (mode != 0) {
-        out.reserve(n + n / 128 + 1);
-        packbits(row.first(n), out);
-    }
+    out.reserve(n + n / 128 + 1);
+    packbits(row.first(n), out);
     std::string& head = printer_codes.RowHeader[0];
     if (head.size() < 12) head.resize(12, '\0');
-    if (mode != 0 && out.size() < n && out.size() <= work.size()) {
+    if (out.size() < n && out.size() <= work.size()) {
         std::copy(out.begin(), out.end(), work.begin());
         std::copy(out.begin(), out.end(), row.begin());
         count = static_cast<std::int32_t>(out.size());
@@ -154,8 +151,8 @@ void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::int32_t m
     }
 }
 
-void yycmprp2(std::int32_t& count, std::span<unsigned char> work, std::int32_t mode) {
-    yycmprp2(count, work, mode, work_block());
+void yycmprp2(std::int32_t& count, std::span<unsigned char> work) {
+    yycmprp2(count, work, work_block());
 }
 
 void yybitimg(std::int32_t& count) {

@@ -123,7 +123,7 @@ TEST_F(GraphicsInit, OptionPKeepsPageOptionsOnlyAfterADriverAnswered) {
     igrinit("p");
     const auto init = driver.find(HardcopySide, OpInitialise);
     ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(init[0]->args.K, KeepPageOptions);
+    EXPECT_EQ(init[0]->args.K, KeepOptionsMarker);
     // The driver saw the table cleared before it answered.
     EXPECT_EQ(init[0]->state.line_thickness, 0);
     EXPECT_EQ(drvargs.K, 0);

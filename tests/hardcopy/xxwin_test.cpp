@@ -250,7 +250,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
         {"keep options",
          [] {
              for (int k = 1; k <= 6; ++k) gstate.hc.options.set(k, 100 + k);
-             drvargs.N = 0, drvargs.K = KeepPageOptions;
+             drvargs.N = 0, drvargs.K = KeepOptionsMarker;
              xxwin(OpInitialise);
          },
          {},

@@ -529,14 +529,14 @@ TEST_F(RasterPrinter, CompressionTables) {
     std::vector<unsigned char> row = bytes_of({'A', 'B', 'B', 'C'});
     std::vector<unsigned char> work(16);
     std::int32_t count = 4;
-    yycmprp2(count, work, 1, row);
+    yycmprp2(count, work, row);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(row, bytes_of({'A', 'B', 'B', 'C'}));
     EXPECT_EQ(printer_codes.RowHeader[0][6], 0);
     std::vector<unsigned char> run(129, 9);
     work.assign(200, 0);
     count = 129;
-    yycmprp2(count, work, 1, run);
+    yycmprp2(count, work, run);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(std::vector<unsigned char>(run.begin(), run.begin() + 4), bytes_of({130, 9, 255, 9}));
     EXPECT_EQ(printer_codes.RowHeader[0][6], 1);
@@ -579,7 +579,7 @@ TEST_F(RasterPrinter, RandomRowsDecodeBackInEveryMode) {
         std::vector<unsigned char> copy = row, work(n + n / 128 + 2);
         auto count = static_cast<std::int32_t>(n);
         printer_codes.RowHeader[0] = std::string(12, '\0');
-        yycmprp2(count, work, 1, copy);
+        yycmprp2(count, work, copy);
         const std::vector<unsigned char> sent(copy.begin(), copy.begin() + count);
         ASSERT_EQ(printer_codes.RowHeader[0][6] ? unpack_bits(sent) : sent, row) << n;
         ASSERT_LE(static_cast<std::size_t>(count), n);

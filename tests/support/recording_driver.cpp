@@ -111,7 +111,7 @@ void RecordingDriver::answer(DriverCall& call) {
                     return;
                 }
                 yydefh();
-                if (drvargs.K != KeepPageOptions) {
+                if (drvargs.K != KeepOptionsMarker) {
                     g.hc.options.set(1, a.page_width);
                     g.hc.options.set(2, a.page_height);
                 }
