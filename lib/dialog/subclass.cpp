@@ -54,8 +54,7 @@ std::intptr_t yysubbutton(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::i
     }
     case OSM_KILLFOCUS: {
         const std::intptr_t r = call(lpNormalButtonProc, w, m, wp, lp);
-        if (dlgtab.button_reentry && dlgtab.hBadVal && static_cast<OsHandle>(wp) != dlgtab.hBadVal)
-            yyselectinvalid(w, dlgtab.hBadVal, 1);
+        if (dlgtab.button_reentry && dlgtab.hBadVal) yyselectinvalid(w, dlgtab.hBadVal, 1);
         return r;
     }
     case BM_SETSTATE: {
