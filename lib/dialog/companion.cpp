@@ -212,7 +212,8 @@ void apply(OsHandle d, std::int32_t index, int section, OsHandle c, Scan& s, std
             os_send_message(c, TBM_SETRANGE, 0, os_make_lparam(static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)));
             os_send_message(c, TBM_SETPOS, 1, text_value(c));
         } else {
-            yyfieldrange2(c, lo, hi);
+            std::int32_t field = id;
+            yyfieldrange2(field, lo, hi, d);
         }
         return;
     }

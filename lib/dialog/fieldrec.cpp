@@ -35,11 +35,14 @@ FieldRecord* yyfieldrecord(OsHandle control) {
     return reinterpret_cast<FieldRecord*>(os_get_window_user(control));
 }
 
-void yyfieldrange2(OsHandle control, double min, double max) {
-    if (FieldRecord* f = yyfieldrecord(control)) {
-        f->range_min = min;
-        f->range_max = max;
+void yyfieldrange2(std::int32_t& field, double min, double max, OsHandle dialog) {
+    FieldRecord* f = dialog ? yyfieldrecord(os_get_dlg_item(dialog, field)) : nullptr;
+    if (!f) {
+        field = -1;
+        return;
     }
+    f->range_min = min;
+    f->range_max = max;
 }
 
 void yyFieldColour2(OsHandle control, std::int32_t which, std::int32_t red, std::int32_t green, std::int32_t blue) {

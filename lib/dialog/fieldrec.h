@@ -52,8 +52,9 @@ std::string window_text(OsHandle window, std::size_t room);
 std::string item_text(OsHandle control, std::uint32_t get, std::uint32_t len, std::intptr_t index);
 // The record of a control, nullptr when it has none.
 FieldRecord* yyfieldrecord(OsHandle control);
-// Range limits of a field's record (a minimum above the maximum: no range).
-void yyfieldrange2(OsHandle control, double min, double max);
+// Range limits of the record of a field of the given dialog (a minimum
+// above the maximum: no range); status -1 when the dialog has no such field.
+void yyfieldrange2(std::int32_t& field, double min, double max, OsHandle dialog);
 // One colour of a field's record: which 1 text, 2 background; red -1 leaves
 // it, red 256 restores the default, else the components modulo 256.
 void yyFieldColour2(OsHandle control, std::int32_t which, std::int32_t red, std::int32_t green, std::int32_t blue);

@@ -17,7 +17,6 @@ namespace {
 
 bool edit_like(OsHandle c) { return atom_is(c, dlgtab.atomEdit) || yynumerickind(c) != 0; }
 
-
 }  // namespace
 
 void yyDialogSelectAll(OsHandle c) {
@@ -30,8 +29,6 @@ void yyDialogSelectAll(OsHandle c) {
         os_send_message(c, EM_SCROLLCARET, 0, 0);
     } else if (atom_is(c, dlgtab.atomCombo)) {
         os_send_message(c, CB_SETEDITSEL, 0, os_make_lparam(-1, 0));
-    } else if (atom_is(os_get_parent(c), dlgtab.atomCombo)) {
-        os_send_message(c, EM_SETSEL, static_cast<std::uintptr_t>(-1), 0);
     }
 }
 

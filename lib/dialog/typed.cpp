@@ -82,7 +82,12 @@ void yyfieldputtext(std::int32_t& field, double value, std::string_view text, st
     const std::int32_t report_changes = f ? f->report_changes : 0;
     if (f) f->report_changes = 0;
     const std::string t(text);
-    os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
+    // A control that refuses the text (a drop-down list) keeps the field as it was.
+    if (os_send_message(c, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str())) < 0) {
+        if (f) f->report_changes = report_changes;
+        field = -1;
+        return;
+    }
     if (f) {
         // A zero value stands for the value of the text.
         f->value = value;
@@ -153,13 +158,7 @@ std::string yyfieldgetformat(std::int32_t field) {
 }
 
 void yyfieldrange(std::int32_t& field, double minimum, double maximum) {
-    FieldRecord* f = yyfieldrecord(yyfieldwindow(field));
-    if (!f) {
-        field = -1;
-        return;
-    }
-    f->range_min = minimum;
-    f->range_max = maximum;
+    yyfieldrange2(field, minimum, maximum, yycurrentdialog());
 }
 
 void yyfieldrangecheck(std::int32_t& field, double value) {
@@ -390,7 +389,8 @@ void yyfieldputtrack(std::int32_t& field, std::int32_t position, std::int32_t st
     os_send_message(c, TBM_SETPOS, 1, position);
     if (!(os_get_style(c) & OS_TBS_ENABLESELRANGE)) return;
     if (mode == 0) {
-        os_send_message(c, TBM_SETSEL, 1, os_make_lparam(start, end));
+        os_send_message(c, TBM_SETSELSTART, 0, start);
+        os_send_message(c, TBM_SETSELEND, 1, end);
     } else if (mode == 2) {
         os_send_message(c, TBM_CLEARSEL, 1, 0);
     }
@@ -419,7 +419,8 @@ void yyrangetrack(std::int32_t& field, std::int32_t minimum, std::int32_t maximu
         field = -1;
         return;
     }
-    os_send_message(c, TBM_SETRANGE, 1, os_make_lparam(minimum, maximum));
+    os_send_message(c, TBM_SETRANGEMIN, 0, minimum);
+    os_send_message(c, TBM_SETRANGEMAX, 1, maximum);
     if (ticks > 0) os_send_message(c, TBM_SETTICFREQ, static_cast<std::uintptr_t>(ticks), 0);
 }
 
@@ -512,6 +513,8 @@ void put_number(std::int32_t field, double value, const std::string& text, const
     if (s == -2) return report(1009, name);
     s = field;
     yyfieldputtext(s, value, txt_trim(text), txt_trim(format));
+    // A control that refuses the text (a drop-down list) did not take the number.
+    if (s == -1) report(1006, name);
 }
 
 std::string chosen_format(std::int32_t field, OptText format) {

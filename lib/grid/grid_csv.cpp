@@ -209,11 +209,9 @@ struct Loader {
         case TypeReal:
         case TypeDouble: {
             const int saved = infoerror(1);
-            // The writer gives an undefined cell an empty field, so an empty
-            // field is an undefined cell, not a number that failed.
-            if (text.empty()) {
-                WGridClearCell(field, column + 1, row + 1);
-            } else if (types[c] == TypeInteger) {
+            // An empty field fails to convert like any other non-number: the
+            // cell becomes undefined and the converter's error stays.
+            if (types[c] == TypeInteger) {
                 int v = 0;
                 IStringToInteger(text, v);
                 if (quinda.last_error == 0) WGridPutCellInteger(field, column + 1, row + 1, v);

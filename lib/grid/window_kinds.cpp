@@ -1,5 +1,8 @@
 #include "lib/grid/window_kinds.h"
 
+#include "lib/graphics/bitmapview.h"
+#include "lib/grid/editor.h"
+#include "lib/grid/grid_window.h"
 #include "lib/window/messages.h"
 
 std::intptr_t yyspecialmessage(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
@@ -20,4 +23,29 @@ bool yyspecialkeyboard(OsHandle frame, const OsMsg& m) {
 
 std::int32_t yyspecialextraheight(OsHandle frame) {
     return yyspecialkind(frame) == WindowKindEditor ? yyeditextraheight(frame) : 0;
+}
+
+OsHandle* yyspecialtoolbar(OsHandle frame, std::int32_t position) {
+    if (position < 0 || position > 3) return nullptr;
+    if (EditorWindowData* e = yyeditrecord(frame)) {
+        OsHandle* bars[4] = {&e->hToolbarTop, &e->hToolbarLeft, &e->hToolbarRight, &e->hToolbarBottom};
+        return bars[position];
+    }
+    if (GridWindowData* g = yygridwindata(frame)) {
+        OsHandle* bars[4] = {&g->hToolbarTop, &g->hToolbarLeft, &g->hToolbarRight, &g->hToolbarBottom};
+        return bars[position];
+    }
+    if (BitmapViewerData* v = yybitmapviewerrecord(frame)) return &v->toolbar(position);
+    return nullptr;
+}
+
+OsHandle yyspecialownbar(OsHandle frame) {
+    const EditorWindowData* e = yyeditrecord(frame);
+    return e ? e->hEditToolbar : 0;
+}
+
+OsHandle* yyspecialstatusbar(OsHandle frame) {
+    if (EditorWindowData* e = yyeditrecord(frame)) return &e->hStatusBar;
+    if (GridWindowData* g = yygridwindata(frame)) return &g->hStatusBar;
+    return nullptr;
 }

@@ -206,7 +206,7 @@ void with_caller_changes(const Session& s, F run) {
 
 void on_browse(Session& s) {
     with_caller_changes(s, [&] {
-        if (choose_file(s.setup.filter, s.name, s.setup.title)) WDialogPutString(FieldOutputName, s.name);
+        if (choose_file(hcstate.OptionsFilter, s.name, hcstate.OptionsTitle)) WDialogPutString(FieldOutputName, s.name);
     });
 }
 
@@ -285,6 +285,11 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
     WDialogTitle(setup->caption);
     WDialogPutString(FieldDeviceLabel, setup->label);
     WDialogPutMenu(FieldDevices, entries, static_cast<std::int32_t>(entries.size()), s.item);
+    // The file selector's filter and title go where the option dialogs keep
+    // theirs (hcstate.OptionsFilter and OptionsTitle): an option dialog
+    // without its own finds these.
+    txt_set(hcstate.OptionsFilter, setup->filter);
+    txt_set(hcstate.OptionsTitle, setup->title);
 
     // PostScript of a fixed format keeps its list and options shut.
     const std::int32_t state = driver == DriverPostScript && s.fixed ? FieldDisabled : FieldEnabled;

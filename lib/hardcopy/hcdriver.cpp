@@ -33,9 +33,9 @@ std::int32_t driver_text_count() {
 
 std::int32_t driver_point_count() { return std::clamp<std::int32_t>(drvargs.N, 0, WorkBlockPoints); }
 
-std::string fixed_real(float value, int w, int d) {
+std::string fixed_real(double value, int w, int d) {
     d = std::clamp(d, 0, 9);
-    if (!std::isfinite(value)) value = 0.0f;
+    if (!std::isfinite(value)) value = 0.0;
     std::string s;
     append_fixed_field(s, value, std::max(w, 0), d);
     if (s.empty() || s[0] != '*') return s;
@@ -307,6 +307,24 @@ std::int64_t hpgl_trunc(long double v) {
 // REAL first, a coordinate just below a whole unit became that unit.
 std::int64_t hpgl_user_x(float x) { return hpgl_trunc(static_cast<long double>(x) * gstate.hc.x_scale); }
 std::int64_t hpgl_user_y(float y) { return hpgl_trunc(static_cast<long double>(y) * gstate.hc.y_scale); }
+
+float hpgl_relative_size(float size, float factor, float area, float divisor, float extent) {
+    return static_cast<float>(static_cast<long double>(size) * factor * area * 100.0L /
+                              (static_cast<long double>(divisor) * extent));
+}
+
+float hpgl_pen_width(float t) {
+    return static_cast<float>(static_cast<long double>(0.4f) * option(hcopt::LineThickness) / t);
+}
+
+// Rounded after every step, a label rotated a little started a user unit
+// off now and then (899.6 + 0.22 x 12 + 0.22 x 0.6 on a 1000-unit page).
+void hpgl_label_start(std::int32_t kind, float& x, float& y) {
+    const long double p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
+    const auto& d = gstate.text.along_down;
+    x = static_cast<float>(x + p * d[0] + q * d[3]);
+    y = static_cast<float>(y + p * d[1] - q * d[2]);
+}
 
 std::string hpgl_label_text(std::string_view text, char terminator) {
     std::string s = one_line_text(text);

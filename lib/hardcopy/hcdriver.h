@@ -42,8 +42,9 @@ bool driver_load_image(std::vector<std::int32_t>& pixels);
 // asterisks: readers of these files take any width, but no reader takes
 // asterisks. A value that is not a number or infinite is written as 0.
 // The text is the writer's fixed-field routine's (append_fixed_field), made
-// as fast as a file's inner loop needs; d is taken within 0..9.
-std::string fixed_real(float value, int w, int d);
+// as fast as a file's inner loop needs; d is taken within 0..9. A REAL
+// passes as it is; a double carries a product of REALs not rounded to one.
+std::string fixed_real(double value, int w, int d);
 // VALUE with Iw, widened in the same way.
 std::string fixed_int(std::int64_t value, int w);
 // The text without leading and trailing blanks.
@@ -160,6 +161,16 @@ std::string hpgl_real(float value, int w, int d);
 // precision.
 std::int64_t hpgl_user_x(float x);
 std::int64_t hpgl_user_y(float y);
+// The start point of a label at (X, Y): moved by p and q of the text
+// direction words, (0.22, 0.22) for font kind 0, else (0, 0.3); each sum
+// taken in extended precision and stored once as a REAL.
+void hpgl_label_start(std::int32_t kind, float& x, float& y);
+// The relative character size of "SR" in percent: SIZE (a fraction of the
+// area) x FACTOR x AREA x 100 / (DIVISOR x EXTENT); and the pen width of
+// "PW" in millimetres, 0.4 x option 9 / T plotter units per point. Each
+// taken in extended precision and stored once as a REAL.
+float hpgl_relative_size(float size, float factor, float area, float divisor, float extent);
+float hpgl_pen_width(float t);
 // Truncation toward zero of any value; not a number gives 0.
 std::int64_t hpgl_trunc(long double v);
 // The aspect line for axis ratio value N; the centre and radius change to

@@ -197,15 +197,20 @@ void figure(std::int32_t op) {
         hardware = false;
     s.hardware_fill = hardware ? 1 : 0;
     if (hardware) {
-        const float w = std::clamp(25.4f * static_cast<float>(option(hcopt::HatchSpacingOption)) / 7200.0f, 0.1f, 5.0f);
+        // Taken whole and stored once, as every value below: rounded after
+        // each step, option 12 = 1260 gave PT 4.45 instead of 4.44.
+        const float w = std::clamp(
+            static_cast<float>(static_cast<long double>(25.4f) * option(hcopt::HatchSpacingOption) / 7200.0L), 0.1f,
+            5.0f);
         if (w != s.last_fill_width) {
             yyhpg3("FT2;PT  " + hpgl_real(w, 4, 2));
             s.last_fill_width = w;
         }
     } else {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
-        gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /
-                                    static_cast<float>(std::max(option(hcopt::PageHeight), 1));
+        gs.hc.HardcopyFillSpacing =
+            static_cast<float>(static_cast<long double>(0.01f) * option(hcopt::HatchSpacingOption) * gs.extent_y /
+                               std::max(option(hcopt::PageHeight), 1));
         if (gs.fill_style == 3) gs.hc.HardcopyFillSpacing *= 2.0f;
         if (op != OpEllipsePattern)
             yyhpg6(code, 0, gs.fill_style, gs.fill_density, gs.fill_angle + 10 * gs.outline_flag);
@@ -269,8 +274,8 @@ void label() {
     const std::int32_t kind = t.TextPitch;
     if (s.size_pending != 0) {
         const float wf = kind == 0 ? 1.0f : 1.007f, hf = kind == 0 ? 1.0f : 1.211f;
-        const float w = t.char_width * wf * gs.text_ref_size_x * 100.0f / (1.5f * gs.extent_x);
-        const float h = t.char_height * hf * gs.text_ref_size_y * 100.0f / (2.0f * gs.extent_y);
+        const float w = hpgl_relative_size(t.char_width, wf, gs.text_ref_size_x, 1.5f, gs.extent_x);
+        const float h = hpgl_relative_size(t.char_height, hf, gs.text_ref_size_y, 2.0f, gs.extent_y);
         yyhpg3("SR" + hpgl_real(w, 8, 2) + hpgl_real(h, 8, 2));
         s.size_pending = 0;
     }
@@ -279,9 +284,9 @@ void label() {
         s.last_style = t.TextStyle;
         s.last_kind = kind;
     }
-    const float p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
-    const auto& d = t.along_down;
-    yyhpg1("PU", a.X[0] + p * d[0] + q * d[3], a.Y[0] + p * d[1] - q * d[2]);
+    float x = a.X[0], y = a.Y[0];
+    hpgl_label_start(kind, x, y);
+    yyhpg1("PU", x, y);
     const std::string_view text = std::string_view(DriverText).substr(0, static_cast<std::size_t>(driver_text_count()));
     yyhpg2(hpgl_label_text(text, s.terminator) + s.terminator);
     hcstate.PenPosition = {UnknownPenPosition, UnknownPenPosition};
@@ -295,7 +300,7 @@ void line_type() {
 
 void line_width() {
     if (option(hcopt::HpglSwitch) == 0) return;
-    const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / hpglstate.t, 0.1f, 5.0f);
+    const float w = std::clamp(hpgl_pen_width(hpglstate.t), 0.1f, 5.0f);
     yyhpg3("PW" + hpgl_real(w, 5, 3));
 }
 

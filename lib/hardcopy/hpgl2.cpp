@@ -155,7 +155,7 @@ void polyline() {
     const std::int32_t n = driver_point_count();
     if (n < 1) return;
     hpgl_move_unless_there(quin01.X[0], quin01.Y[0]);
-    if (n > 1) yyhpgl2a();
+    yyhpgl2a();
     hcstate.PenPosition = {quin01.X[static_cast<std::size_t>(n - 1)], quin01.Y[static_cast<std::size_t>(n - 1)]};
 }
 
@@ -309,7 +309,7 @@ void figure(std::int32_t op) {
             if (n < 1) return;
             yyhpg1("PU", quin01.X[0], quin01.Y[0]);
             squeezed("PM0");
-            if (n > 1) yyhpgl2a();
+            yyhpgl2a();
             squeezed("PM2;FP");
             hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
             return;
@@ -341,8 +341,8 @@ void label() {
     const std::int32_t kind = t.TextPitch;
     if (s.font_pending != 0) {
         const float wf = kind == 1 ? 0.932f : kind == 2 ? 1.06f : 1.0f, hf = kind == 0 ? 1.0f : 1.211f;
-        const float w = t.char_width * wf * gs.text_ref_size_x * 100.0f / (s.divisor * gs.extent_x);
-        const float h = t.char_height * hf * gs.text_ref_size_y * 100.0f / (2.0f * gs.extent_y);
+        const float w = hpgl_relative_size(t.char_width, wf, gs.text_ref_size_x, s.divisor, gs.extent_x);
+        const float h = hpgl_relative_size(t.char_height, hf, gs.text_ref_size_y, 2.0f, gs.extent_y);
         if (kind != s.last_kind) record("10 " + hpgl_int(kind, 1));
         squeezed("SR" + hpgl_real(w, 8, 2) + hpgl_real(h, 8, 2));
         s.font_pending = 0;
@@ -363,11 +363,11 @@ void label() {
             c = r == s.terminator ? ' ' : r;
         }
     }
-    const float p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
-    const auto& d = t.along_down;
-    float x0 = a.X[0] + p * d[0] + q * d[3], y0 = a.Y[0] + p * d[1] - q * d[2];
+    float x0 = a.X[0], y0 = a.Y[0];
+    hpgl_label_start(kind, x0, y0);
     const std::int32_t j = kind == 1 ? 0 : std::clamp(t.justification, 0, 2);
-    const float ex = a.X[2] + (x0 - a.X[0]), ey = a.Y[2] + (y0 - a.Y[0]);
+    const auto ex = static_cast<float>(a.X[2] + (static_cast<long double>(x0) - a.X[0]));
+    const auto ey = static_cast<float>(a.Y[2] + (static_cast<long double>(y0) - a.Y[0]));
     if (j == 1) {
         x0 = (ex + x0) / 2.0f;
         y0 = (ey + y0) / 2.0f;
@@ -419,7 +419,7 @@ void dispatch(std::int32_t op) {
             return;
         }
         case OpLineWidth: {
-            const float w = std::clamp(0.4f * static_cast<float>(option(hcopt::LineThickness)) / T, 0.0284f, 5.0f);
+            const float w = std::clamp(hpgl_pen_width(T), 0.0284f, 5.0f);
             squeezed("PW" + hpgl_real(w, 5, 3));
             return;
         }

@@ -478,7 +478,7 @@ void yymetafilecreate(int index, int wpt, int hpt, int& wpix, int& hpix) {
     wpix = hsize > 0 ? static_cast<int>(wpt * hres * 254 / (hsize * 720)) : 0;
     hpix = vsize > 0 ? static_cast<int>(hpt * vres * 254 / (vsize * 720)) : 0;
     const OsRect frame{0, 0, wpt * 2540 / 72, hpt * 2540 / 72};
-    recording(index) = os_create_enh_metafile(ref, "", &frame, std::string_view("\0\0", 2));
+    recording(index) = os_create_enh_metafile(ref, "", &frame, {});
     closed(index) = 0;
     gdi.wMetafileDPI = os_get_device_caps(ref, OS_LOGPIXELSX);
     if (information) os_delete_dc(ref);

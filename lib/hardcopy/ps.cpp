@@ -64,15 +64,15 @@ std::string squeezed(std::string_view text) {
 }
 
 // A number of a number line: F9.2, blanks dropped, ".00" shortened to ".0".
-std::string number_text(float v) {
+std::string number_text(double v) {
     std::string s(trimmed(fixed_real(v, 9, 2)));
     if (s.size() >= 3 && s.compare(s.size() - 3, 3, ".00") == 0) s.pop_back();
     return s;
 }
 
-void number_line(std::span<const float> values, std::string_view word) {
+void number_line(std::span<const double> values, std::string_view word) {
     std::string line;
-    for (float v : values) {
+    for (double v : values) {
         line += number_text(v);
         line += ' ';
     }
@@ -81,7 +81,12 @@ void number_line(std::span<const float> values, std::string_view word) {
     emit(line);
 }
 
-std::string f(float v, int w, int d) { return fixed_real(v, w, d); }
+std::string f(double v, int w, int d) { return fixed_real(v, w, d); }
+
+// A REAL product or quotient taken as extended precision takes it, not
+// rounded to a REAL before it is stored or written: the product of two
+// REALs is exact in a double.
+double product(float a, float b) { return static_cast<double>(a) * static_cast<double>(b); }
 
 // ---------------------------------------------------------------- colours
 
@@ -297,9 +302,9 @@ void polyline() {
 
 // Height over width of the graphics area, the y scale that makes a circle
 // of the page round; 1 for an area without a size.
-float area_ratio() {
-    const float r = gstate.area_width_y / gstate.area_width_x;
-    return std::isfinite(r) && r > 0.0f ? r : 1.0f;
+double area_ratio() {
+    const double r = static_cast<double>(gstate.area_width_y) / gstate.area_width_x;
+    return std::isfinite(r) && r > 0.0 ? r : 1.0;
 }
 
 void scale_group(float r) { yypos6("gsave 1.0" + f(r, 8, 4) + " scale newpath"); }
@@ -307,10 +312,11 @@ void scale_group(float r) { yypos6("gsave 1.0" + f(r, 8, 4) + " scale newpath");
 void ellipse() {
     const DriverArguments& a = drvargs;
     const GraphicsState& gs = gstate;
-    float s = a.X[2] * area_ratio();
+    float s = static_cast<float>(a.X[2] * area_ratio());
     if (!std::isfinite(s) || s <= 0.0f) s = 1.0f;
     scale_group(s);
-    yypos3(a.X[0] * gs.hc.x_scale, a.Y[0] * gs.hc.y_scale / s, a.X[1] * gs.hc.x_scale, "90. 450. arc");
+    yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / s), a.X[1] * gs.hc.x_scale,
+           "90. 450. arc");
     group_colour();
     emit(gs.fill_style <= 2 ? "s" : "cf");
     emit("grestore");
@@ -321,12 +327,13 @@ void yypos0(std::int32_t op) {
     const DriverArguments& a = drvargs;
     GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
-    const float r = area_ratio();
+    const auto r = static_cast<float>(area_ratio());
     scale_group(r);
     const bool through_centre = op == OpSectorPattern || gs.fill_style != 0 || gs.fill_density <= 2;
     if (through_centre) yypos4(a.X[0], a.Y[0] / r, "m");
     const std::string word = f(a.X[2] * Degrees, 8, 1) + f(a.Y[2] * Degrees, 8, 1) + " arc";
-    yypos3(a.X[0] * gs.hc.x_scale, a.Y[0] * gs.hc.y_scale / r, a.X[1] * gs.hc.x_scale, word);
+    yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / r), a.X[1] * gs.hc.x_scale,
+           word);
     group_colour();
     if (op == OpSectorPattern) emit("cf");
     else if (gs.fill_style == 0 && gs.fill_density > 2) emit("s");
@@ -412,8 +419,8 @@ void string_op() {
         static constexpr float A[3] = {1.65f, 1.33f, 1.72f};
         static constexpr float B[3] = {1.0f, 0.82f, 0.82f};
         const std::size_t k = t.TextPitch >= 0 && t.TextPitch <= 2 ? static_cast<std::size_t>(t.TextPitch) : 0;
-        const std::string matrix = " ff [" + std::string(trimmed(f(w * A[k], 5, 1))) + " 0 0 " +
-                                   std::string(trimmed(f(h * B[k], 5, 1))) + " 0 0] ms";
+        const std::string matrix = " ff [" + std::string(trimmed(f(product(w, A[k]), 5, 1))) + " 0 0 " +
+                                   std::string(trimmed(f(product(h, B[k]), 5, 1))) + " 0 0] ms";
         static constexpr const char* names[3] = {"/Courier-", "/Helvetica-", "/Times-"};
         const std::int32_t family = driver_text_family();
         std::string font =
@@ -542,17 +549,20 @@ void yypos6(std::string_view text) { emit(squeezed(text.substr(0, std::min(text.
 void yypos7(std::string_view text) { emit(text); }
 
 void yypos5(float v, std::string_view word) {
-    const float values[1] = {v};
+    const double values[1] = {v};
     number_line(values, word);
 }
 
+// The scaled coordinates are written as computed, never stored as REALs:
+// rounded to a REAL first, 377.25 points on a scale of 756 / 755.99 came
+// out as 377.26 instead of 377.25.
 void yypos4(float x, float y, std::string_view word) {
-    const float values[2] = {x * gstate.hc.x_scale, y * gstate.hc.y_scale};
+    const double values[2] = {product(x, gstate.hc.x_scale), product(y, gstate.hc.y_scale)};
     number_line(values, word);
 }
 
 void yypos3(float a, float b, float c, std::string_view word) {
-    const float values[3] = {a, b, c};
+    const double values[3] = {a, b, c};
     number_line(values, word);
 }
 

@@ -79,7 +79,9 @@ void WHardcopyOptions(std::optional<int> measure, std::string* name) {
     // The platform dialog knows inches (below 2) and millimetres.
     int units = 0;
     const bool restricted = measure && *measure < 0;
-    if (measure && std::abs(*measure) <= 3) {
+    // The bounds are compared, not the absolute value, which the lowest
+    // integer does not have.
+    if (measure && *measure >= -3 && *measure <= 3) {
         units = std::abs(*measure);
     } else {
         std::int32_t locale = 2;

@@ -28,7 +28,9 @@ std::string cut(std::string_view s, std::size_t room) {
 }  // namespace
 
 std::int32_t yywprintername() {
-    const std::string text = os_default_printer_device();
+    // The entry is read as the profile gives it, into a buffer of 552 bytes:
+    // 551 characters at most.
+    const std::string text = os_default_printer_device().substr(0, 551);
     if (text.empty()) return 0;
     // "name,driver,port": each of the first two commas ends a field and the
     // blanks after it are passed over; the scan stops at the second comma,
@@ -160,6 +162,10 @@ void yywpropen(std::int32_t width, std::int32_t height, std::int32_t xoff, std::
             return;
         }
         l.doc_open = 1;
+    } else if (l.page_pending == 0) {
+        // An open while the document is open begins a new page of it; the
+        // platform starts no page over one still open.
+        os_end_page(wtab.gPrDC);
     }
     err = 0;
     colours = os_get_device_caps(wtab.gPrDC, OS_NUMCOLORS);

@@ -25,8 +25,10 @@
 namespace {
 
 
-std::int32_t px(float x) { return yytrunc(gstate.hc.x_scale * x); }
-std::int32_t py(float y) { return yytrunc(gstate.hc.y_scale * y); }
+// The product of two REALs is exact in extended precision: rounded to a
+// float first, a coordinate just below a whole pixel came out one pixel high.
+std::int32_t px(float x) { return yytruncl(static_cast<long double>(gstate.hc.x_scale) * x); }
+std::int32_t py(float y) { return yytruncl(static_cast<long double>(gstate.hc.y_scale) * y); }
 
 void mark_page() { gstate.hc.page_in_progress = 1; }
 
@@ -304,8 +306,9 @@ void line_type() {
 
 void line_width() {
     RasterState& r = raster;
-    const float t = static_cast<float>(option(hcopt::LineThickness));
-    auto extent = [t](float dpi) { return std::max(1, yytrunc(dpi * t / 720.0f + 0.5f)) - 1; };
+    const long double t = option(hcopt::LineThickness);
+    // Taken in extended precision up to the cut, as the coordinates are.
+    auto extent = [t](float dpi) { return std::max(1, yytruncl(dpi * t / 720 + 0.5L)) - 1; };
     r.lineExtraX = extent(r.dotsPerInchY);
     r.lineExtraY = extent(r.dotsPerInchX);
     if (option(hcopt::Orientation) != 0) std::swap(r.lineExtraX, r.lineExtraY);

@@ -178,7 +178,9 @@ void hpgl_items(std::string_view name, bool hpgl2, std::array<std::int32_t, 6>& 
     if (!lines.next(record)) return;
     std::int64_t w = 0, h = 0;
     std::int32_t device = 0;
-    bool found = false;
+    // HP-GL/2 knows its size once it met an IP, whatever the size is;
+    // HP-GL waits for a size of some extent.
+    bool found = false, sized = false;
     for (;;) {
         const std::size_t p = record_start(record);
         bool next_record = p + 1 >= record.size();
@@ -201,6 +203,7 @@ void hpgl_items(std::string_view name, bool hpgl2, std::array<std::int32_t, 6>& 
                 integer(record, p2y);
                 w = std::int64_t{p2x} - p1x + 1;
                 h = std::int64_t{p2y} - p1y + 1;
+                sized = true;
                 next_record = true;
             } else if (hpgl2 && mnemonic == "CO" && !comment_tag) {
                 std::string q = quoted(record);
@@ -219,12 +222,14 @@ void hpgl_items(std::string_view name, bool hpgl2, std::array<std::int32_t, 6>& 
         }
         if (next_record) {
             if (!lines.next(record)) break;
-            if (w != 0 && h != 0 && found) break;
+            if (found && (hpgl2 ? sized : w != 0 && h != 0)) break;
         }
     }
     if (hpgl2) {
-        if (w != 0) info[1] = item(w * 72 / 1016);
-        if (h != 0) info[2] = item(h * 72 / 1016);
+        if (sized) {
+            info[1] = item(w * 72 / 1016);
+            info[2] = item(h * 72 / 1016);
+        }
         if (found) {
             info[4] = device;
             static constexpr std::int32_t colours[] = {2, 256, 2, 256, 256};
@@ -288,10 +293,11 @@ void dxf_items(std::string_view name, std::array<std::int32_t, 6>& info) {
     }
 }
 
-// The number in quotes after the first KEY of LINE (lower case).
+// The number in quotes after the first KEY of LINE (lower case) that a
+// double quote follows: an unquoted one before it is passed over.
 std::int32_t svg_number(const std::string& line, const std::string& original, std::string_view key) {
-    const std::size_t k = line.find(key);
-    if (k == std::string::npos || k + key.size() >= line.size() || line[k + key.size()] != '"') return -1;
+    const std::size_t k = line.find(std::string(key) + '"');
+    if (k == std::string::npos) return -1;
     const std::size_t start = k + key.size() + 1;
     const std::size_t end = line.find('"', start);
     const std::string text = original.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -460,7 +466,7 @@ void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32
                 items[1] = 3201;
                 items[2] = 2312;
                 if (n >= 4) {
-                    std::int32_t count = 0;
+                    std::int32_t count = -1;
                     yycntpic(file, count);
                     items[3] = count;
                 }

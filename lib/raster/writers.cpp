@@ -85,7 +85,26 @@ void yyvra4(std::int32_t value, std::int32_t x1, std::int32_t y, std::int32_t x2
     if (y < 0 || y > r.rasterMaxY) return;
     const std::int32_t from = std::max(x1, 0);
     const std::int32_t to = std::min(x2, r.rasterMaxX);
-    for (std::int32_t x = from; x <= to; ++x) put(value, x, y);
+    if (to < from) return;
+    if (r.storageMode == StorageBytes || r.storageMode == StorageRgb) {
+        for (std::int32_t x = from; x <= to; ++x) put(value, x, y);
+        return;
+    }
+    // Bit pages: a run is long and of one value, so each plane's words are
+    // fetched once and the bit position walks along them.
+    const bool planes = r.storageMode == StoragePlanes;
+    const std::int32_t last = planes ? std::min(r.lastPlane, 31) : 0;
+    const auto size = static_cast<std::int64_t>(IRBUFF.size());
+    for (std::int32_t p = 0; p <= last; ++p) {
+        const bool set = planes ? ((static_cast<std::uint32_t>(value) >> p) & 1u) != 0 : value != 0;
+        std::int64_t index = std::int64_t{p} * r.wordsPerPlane + std::int64_t{y} * r.wordsPerRow + from / 32;
+        std::uint32_t bit = 1u << (from & 31);
+        for (std::int32_t x = from; x <= to && index >= 0 && index < size; ++index, bit = 1u) {
+            auto u = static_cast<std::uint32_t>(IRBUFF[static_cast<std::size_t>(index)]);
+            for (; x <= to && bit != 0; ++x, bit <<= 1) u = set ? (u | bit) : (u & ~bit);
+            IRBUFF[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(u);
+        }
+    }
 }
 
 void yyvra2(std::int32_t x1, std::int32_t x2, std::int32_t y) {

@@ -7,6 +7,7 @@
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_process.h"
+#include "platform/system/os_registry.h"
 
 EmailState email_state;
 
@@ -97,14 +98,23 @@ void yyemailaddattachfile(std::int32_t index, std::string_view path) {
     email_state.cmc_attachments[i].filename = std::string(path);
 }
 
-std::int32_t yyEmailUseCMC() { return 0; }
+std::int32_t yyEmailUseCMC() {
+    std::string value(8, '\0');
+    std::int32_t type = -2, size = static_cast<std::int32_t>(value.size());
+    yyregkeyget(OS_HKEY_LOCAL_MACHINE, type, size, "SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "CMC", value);
+    if (type == -2 || size <= 0 || size > static_cast<std::int32_t>(value.size())) return 0;
+    value.resize(static_cast<std::size_t>(size));
+    return value.substr(0, value.find('\0')) == "1" ? 1 : 0;
+}
 
 void yyemailsend([[maybe_unused]] std::int32_t options, std::int32_t& status, std::int32_t& mail_code, std::string_view subject,
                  std::string_view text) {
     status = 0;
     mail_code = 0;
-    // CMC goes only where the system prefers it (never here: yyEmailUseCMC)
-    // and unless option bit 2; the message takes the other path.
+    // CMC would go only where the system prefers it (yyEmailUseCMC) and
+    // unless option bit 2, and only through a mail library offering its
+    // three calls; no such library is loaded here, so every message takes
+    // the other path.
     // The message, every part one argument of the mail program.
     const EmailState& s = email_state;
     std::vector<std::string> args{kMailProgram};

@@ -63,5 +63,6 @@ void yyemailaddattachfile(std::int32_t index, std::string_view path);
 // the desktop's mail program always shows; bit 2 keeps off CMC.
 void yyemailsend(std::int32_t options, std::int32_t& status, std::int32_t& mail_code, std::string_view subject,
                  std::string_view text);
-// 1 when the system prefers CMC; there is no such setting here.
+// 1 when the system prefers CMC: the registry value "CMC" of the messaging
+// subsystem's key is the text "1".
 std::int32_t yyEmailUseCMC();

@@ -8,6 +8,3 @@ void yywmessagebox(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxRes
                    std::string_view text, std::string_view title) {
     WMessageBox(buttons, icon, default_button, text, title);
 }
-
-int yywmessageboxresult() { return dialog_state.last_result; }
-

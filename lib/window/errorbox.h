@@ -10,6 +10,3 @@
 // under "WMessageBox" and leaves the last result as it was.
 void yywmessagebox(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxResult default_button,
                    std::string_view text, std::string_view title);
-// The result of the last box: 1 OK, Yes or Retry; 0 Cancel or Ignore;
-// 2 No or Abort; 0 before any box.
-int yywmessageboxresult();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/fields.h"
 #include "lib/window/convert.h"
 #include "lib/window/errorbox.h"
 #include "lib/window/errortable.h"
@@ -123,7 +124,7 @@ void yyerror(int code, std::string_view name) {
                 // so the report goes to standard error and the program goes on.
                 std::fprintf(stderr, "%s\n", trimmed.c_str());
                 std::fflush(stderr);
-            } else if (yywmessageboxresult() == 0) {
+            } else if (winfodialog(4) == 0) {
                 exit_program(" ", 0);
             }
             break;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "lib/window/osservices.h"
 #include "lib/window/text.h"
-#include "platform/system/os_error.h"
 
 namespace {
 
@@ -167,8 +167,6 @@ std::string_view yyerrortext(int number) { return find_text(library_texts, numbe
 
 std::string_view yyziptext(int status) { return find_text(zip_texts, status); }
 
-std::string yyostext(int code) { return os_error_text(code); }
-
 void winfoerrormessage(int number, std::string& text, int kind) {
     switch (kind) {
         case ErrorTextLibrary:
@@ -179,7 +177,9 @@ void winfoerrormessage(int number, std::string& text, int kind) {
             // ends at its first NUL.
             std::string work(300, ' ');
             if (number != 0) {
-                txt_set(work, yyostext(number));
+                std::string system_text;
+                yyerrorstr(number, system_text, static_cast<int>(work.size()));
+                txt_set(work, system_text);
                 const auto nul = work.find('\0');
                 if (nul != std::string::npos) std::fill(work.begin() + static_cast<std::ptrdiff_t>(nul), work.end(), ' ');
             }

@@ -19,8 +19,3 @@ std::string_view yyerrortext(int number);
 
 // The compression library's status text; empty when it has none (0 included).
 std::string_view yyziptext(int status);
-
-// The system's English message for an operating-system error code (codes
-// numbered as on the platform the library was designed for); empty when the
-// system has no message for it.
-std::string yyostext(int code);

@@ -110,8 +110,8 @@ void yyhelphtm(std::int32_t, std::int32_t topic, std::int32_t& status, const std
         if (web) {
             argument = address;
         } else {
+            // The path's separators are "/" already; a backslash is a character of a name.
             argument = "file://" + file;
-            std::replace(argument.begin(), argument.end(), '\\', '/');
         }
         if (topic >= 1) argument += "#" + topic_text;
         status = start(program, argument);

@@ -109,6 +109,14 @@ bool mirror_to_toolbars(std::int32_t slot, std::uint32_t msg, std::int32_t id, b
     return known;
 }
 
+// Tells a frame its client area changed, so that it lays out its parts again.
+void frame_resized(OsHandle frame) {
+    OsRect cr;
+    os_get_client_rect(frame, cr);
+    os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED,
+                    os_make_lparam(cr.width(), cr.height()));
+}
+
 }  // namespace
 
 // ---- loading -----------------------------------------------------------------------
@@ -533,8 +541,11 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
     const bool vertical = position == 1 || position == 2;
     // The old bar goes.
     OsRect old_rect{0, 0, 0, 0};
+    OsHandle* kept = yyspecialtoolbar(frame, position);
     if (bars[p]) {
         os_get_window_rect(bars[p], old_rect);
+        // The record lets go of it too: its number may come back as another window's.
+        if (kept && *kept == bars[p]) *kept = 0;
         os_destroy_window(bars[p]);
         bars[p] = 0;
         if (!has_toolbar(slot)) {
@@ -545,8 +556,9 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
     // Id 0 only removes the bar; otherwise the bar is made from its resource.
     const std::int32_t bar_id = id;
     if (bar_id == 0) {
-        // Close the room the bar had.
-        if (old_rect.width() > 0 && wtab.hClient[ix(slot)]) yylayoutframe(slot);
+        // The client takes back the room the bar had, laid out by the
+        // frame's own procedure as for any resize (an editor places its parts).
+        if (old_rect.width() > 0 && !os_is_iconic(frame) && wtab.hClient[ix(slot)]) frame_resized(frame);
         id = 0;
         return;
     }
@@ -609,11 +621,14 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
         os_get_window_rect(sb, r);
         status_h = r.height();
     }
-    if (position == 0)
-        os_move_window(bar, 0, 0, cr.width(), ih + 12, true);
-    else if (position == 3)
+    if (position == 0) {
+        // Below an editor's own bar.
+        OsRect own{0, 0, 0, 0};
+        if (const OsHandle eb = yyspecialownbar(frame)) os_get_window_rect(eb, own);
+        os_move_window(bar, 0, own.height(), cr.width(), ih + 12, true);
+    } else if (position == 3) {
         os_move_window(bar, 0, cr.height() - status_h - (ih + 12), cr.width(), ih + 12, true);
-    else {
+    } else {
         os_set_window_user(bar, iw + 9);
         os_move_window(bar, position == 1 ? 0 : cr.width() - (iw + 9), 0, iw + 9, cr.height(), true);
     }
@@ -627,10 +642,11 @@ void yymntbar(std::int32_t& id, std::int32_t slot, std::int32_t position, std::i
     os_get_window_rect(bar, nr);
     const std::int32_t dw = vertical ? nr.width() - old_rect.width() : 0;
     const std::int32_t dh = vertical ? 0 : nr.height() - old_rect.height();
+    // A window with a record of its own lays its bars out from the record.
+    if (kept) *kept = bar;
     id = 0;
     if ((dw != 0 || dh != 0) && !os_is_iconic(frame) && wtab.hClient[ix(slot)]) {
-        os_send_message(frame, OSM_SIZE, os_is_zoomed(frame) ? OS_SIZE_MAXIMIZED : OS_SIZE_RESTORED,
-                        os_make_lparam(cr.width(), cr.height()));
+        frame_resized(frame);
         OsRect c;
         os_get_client_rect(wtab.hClient[ix(slot)], c);
         width = c.width();
@@ -682,7 +698,9 @@ void yytooltip(std::int32_t& id, std::string_view text) {
         for (auto& t : table)
             if (t.id == 0) e = &t;
     if (!e) return;  // the table is full: the text is dropped
-    if (text.size() == 1 || txt_blank(text)) {
+    // A text of one character (a blank, by custom) frees the entry; a longer
+    // blank text is a text like any other.
+    if (text.size() == 1) {
         *e = TooltipEntry{};
         return;
     }
@@ -725,6 +743,8 @@ void yymenuprompthandler(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, s
     if (!sb) return;
     // The slot that owns the menu being shown.
     const OsHandle bar = os_get_menu(frame);
+    // The loop that starts decides whose menu is shown.
+    if (msg == OSM_ENTERMENULOOP) menustate.popup_loop = wp != 0 ? 1 : 0;
     std::int32_t owner = -1;
     if (menustate.popup_loop) {
         owner = yyGetMainMenuWindow(slot);
@@ -740,7 +760,6 @@ void yymenuprompthandler(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, s
     const bool handled = prompts || bar == 0 || special;
 
     if (msg == OSM_ENTERMENULOOP) {
-        menustate.popup_loop = wp != 0 ? 1 : 0;
         if (handled) {
             set_status_simple(sb, "");
             os_send_message(sb, OSM_SB_SIMPLE, 1, 0);
@@ -774,8 +793,8 @@ void yymenuprompthandler(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, s
         std::int32_t command = item;
         if (flags != OS_MENU_CLOSED && (flags & OS_MF_POPUP)) command = os_get_menu_item_id(static_cast<OsHandle>(lp), item);
         if (has_owner) {
-            const OsHandle main = wtab.hMenuRoot[ix(yyGetMainMenuWindow(owner))];
-            if (const std::string* p = menu_item_prompt(main, command)) {
+            // The owner's menu is the main menu: a pane's own, or the one a floating menu mirrors.
+            if (const std::string* p = menu_item_prompt(wtab.hMenuRoot[ix(owner)], command)) {
                 text = *p;
                 found = true;
             }
@@ -784,9 +803,15 @@ void yymenuprompthandler(OsHandle frame, std::uint32_t msg, std::uintptr_t wp, s
         if (!found && command > 0) found = yypromptlookup(menustate.hFloatPrompt, command, text);
     }
     if (!found && special && !menustate.forwarding_prompt) {
+        // The window shows its prompt in this status bar, not in its own.
+        const OsHandle target = wtab.wWindow[ix(owner)];
+        OsHandle* word = yyspecialstatusbar(target);
+        const OsHandle own = word ? *word : 0;
+        if (word) *word = sb;
         menustate.forwarding_prompt = 1;
-        yyspecialmessage(wtab.wWindow[ix(owner)], msg, wp, lp);
+        yyspecialmessage(target, msg, wp, lp);
         menustate.forwarding_prompt = 0;
+        if ((word = yyspecialstatusbar(target))) *word = own;
         return;
     }
     set_status_simple(sb, found ? text : std::string());

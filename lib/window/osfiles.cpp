@@ -197,12 +197,12 @@ void yydisk(std::uint32_t& serial, std::string_view root) { serial = os_volume_s
 void yydrivetype(int& type, std::string_view root) { type = os_drive_type(root); }
 
 void yydspace(std::int32_t& bytes) {
-    // The free space of a large disk does not fit the 32-bit result: it is
-    // given as the largest value that does, never less than what is free.
+    // The free bytes are never given as more than FreeBytesCap; less free
+    // space is given as it is.
     std::uint64_t free = 0;
     bytes = 0;
     if (os_disk_free(".", free) != OS_OK) return;
-    bytes = static_cast<std::int32_t>(std::min<std::uint64_t>(free, INT32_MAX));
+    bytes = static_cast<std::int32_t>(std::min<std::uint64_t>(free, FreeBytesCap));
 }
 
 void yydspacemb(std::int32_t& megabytes) {

@@ -90,7 +90,9 @@ void yyputenv(std::string_view name, std::string_view value) { os_env_set(name, 
 
 void yyexec(int& status, std::string_view command) {
     std::int32_t process = -1;
-    status = os_process_start(command, process);
+    // The command line is a NUL-terminated text: a NUL ends it. Refused
+    // instead, it gave a code above 31, which reads as a program started.
+    status = os_process_start(txt_until_nul(command), process);
     if (status != OS_OK) return;
     os_process_close(process);
     status = ProgramStarted;
@@ -100,7 +102,7 @@ void yycmnd(std::string_view command, int /*hidden: no console windows here*/, i
             int wait_seconds, int& status) {
     if (process_flag == 0) return yyexec(status, command);
     std::int32_t process = -1;
-    status = os_process_start(command, process);
+    status = os_process_start(txt_until_nul(command), process);
     if (status != OS_OK) return;
     int exit_code = 0;
     if (wait_seconds >= 0) {
@@ -265,9 +267,9 @@ std::int32_t yyargs(int n, std::string& text) {
         if (c[pos] == '"') {
             const std::size_t close = c.find('"', pos + 1);
             const std::size_t stop = close == std::string_view::npos ? end : close;
-            const std::string_view quoted = c.substr(pos + 1, stop - pos - 1);
-            if (pos + 1 < end && !txt_blank(quoted)) {
-                word = quoted;
+            if (pos + 1 < end && !txt_blank(c.substr(pos + 1)) && close != pos + 1) {
+                // Blanks between the quotes are an argument too.
+                word = c.substr(pos + 1, stop - pos - 1);
                 next = close == std::string_view::npos ? end : close + 2;
             } else {
                 // An empty pair of quotes (or a quote with only blanks after

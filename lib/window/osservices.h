@@ -73,6 +73,8 @@ void yyfullpathname(int& status, std::string_view name, std::string& buffer, int
 // The drive's root path ("/" for the one root drive).
 void yydisk(std::uint32_t& serial, std::string_view root);
 void yydrivetype(int& type, std::string_view root);
+// The most free bytes yydspace gives (hexadecimal 7FFB0000).
+constexpr std::int32_t FreeBytesCap = 2147155968;
 void yydspace(std::int32_t& bytes);
 void yydspacemb(std::int32_t& megabytes);
 

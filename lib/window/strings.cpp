@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/window/convert.h"
+#include "lib/window/osservices.h"
 #include "lib/window/text.h"
 
 void ilowercase(std::string& text) {
@@ -32,16 +33,6 @@ int ilocatechar(std::string_view text) {
     return 0;
 }
 
-namespace {
-
-// The letter occurs in the option in either case.
-bool has_option(std::string_view option, char capital) {
-    const char small = static_cast<char>(capital + 32);
-    return option.find(capital) != std::string_view::npos || option.find(small) != std::string_view::npos;
-}
-
-}  // namespace
-
 void ijustifystring(std::string& text, std::string_view option) {
     const auto L = static_cast<long>(text.size());
     const auto n = static_cast<long>(txt_len(text));
@@ -52,10 +43,10 @@ void ijustifystring(std::string& text, std::string_view option) {
     if (w == L) return;
 
     long target;
-    if (has_option(option, 'L')) {
+    if (yyopt(option, 'L')) {
         if (f == 1) return;
         target = 1;
-    } else if (has_option(option, 'R')) {
+    } else if (yyopt(option, 'R')) {
         if (n == L) return;
         target = L - w + 1;
     } else {

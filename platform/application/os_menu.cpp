@@ -1,22 +1,29 @@
 // Menus and accelerator tables: the layer's own menu model, the menu bar a
 // frame draws, and the tracking of pop-ups (by the user on a display, by a
 // responder otherwise).
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/system/os_codepage_qt.h"
 #include "platform/application/os_app.h"
 #include "platform/system/os_config.h"
 #include "platform/application/os_menu.h"
+#include "platform/application/os_message_p.h"
 #include "platform/application/os_window_p.h"
 
 namespace {
@@ -58,20 +65,15 @@ MenuRec* menu(OsMenu m) {
 
 QString qtext(const std::string& s) { return os_qstring(s); }
 
-// What a menu item shows: "&" marks the mnemonic ("&&" is a plain "&");
-// the text after a tab is the key shown at the right.
-QString shown_text(const std::string& s, QString* key = nullptr) {
-    std::string t = s, k;
-    if (auto tab = t.find('\t'); tab != std::string::npos) {
-        k = t.substr(tab + 1);
-        t.resize(tab);
-    }
+// What an item of the menu bar shows: "&" marks the mnemonic ("&&" is a
+// plain "&"); a tab and what follows it are not shown.
+QString shown_text(const std::string& s) {
+    std::string t = s.substr(0, s.find('\t'));
     std::string out;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] == '&' && i + 1 < t.size()) ++i;
         out += t[i];
     }
-    if (key) *key = qtext(k);
     return qtext(out);
 }
 
@@ -214,9 +216,109 @@ std::int32_t walk(OsWindow owner, OsMenu m, const OsMenuChoice& c) {
     return chosen;
 }
 
+// Keys typed behind the one that closes a pop-up (a letter that chose an
+// item) were sent to the pop-up: while it is open it holds the keyboard.
+// They arrive once it has closed, and would be lost with it. So would keys
+// typed as an inner pop-up gave the keyboard back to its outer one.
+
+// The window system's key events for the window of a pop-up that has closed
+// are readdressed, before the toolkit reads them, to the window of the
+// frame it opened from: the toolkit hands them to a pop-up still open there,
+// or else to the window with the focus. The toolkit would drop them, since
+// it has forgotten that window. (The X window system: the key events' layout
+// is the protocol's.)
+class ClosedPopupWindows : public QAbstractNativeEventFilter {
+public:
+    void closed(WId popup, WId frame) {
+        if (popup && frame) to_frame_[static_cast<std::uint32_t>(popup)] = static_cast<std::uint32_t>(frame);
+    }
+    void opened(WId popup) { to_frame_.erase(static_cast<std::uint32_t>(popup)); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || to_frame_.empty()) return false;
+        auto* bytes = static_cast<unsigned char*>(message);
+        const int kind = bytes[0] & 0x7F;
+        if (kind == KeyPress || kind == KeyRelease) {
+            KeyEvent k;
+            std::memcpy(&k, bytes, sizeof k);
+            const auto it = to_frame_.find(k.event);
+            if (it == to_frame_.end()) return false;
+            k.event = it->second;
+            k.child = 0;
+            std::memcpy(bytes, &k, sizeof k);
+        } else if (kind == FocusOut && bytes[8] == NotifyUngrab) {
+            // The pop-up let the keyboard go: what is typed now goes to the
+            // frame's window by itself.
+            std::uint32_t window = 0;
+            std::memcpy(&window, bytes + 4, sizeof window);
+            to_frame_.erase(window);
+        }
+        return false;
+    }
+
+private:
+    enum { KeyPress = 2, KeyRelease = 3, FocusOut = 10, NotifyUngrab = 2 };
+    struct KeyEvent {
+        std::uint8_t kind, code;
+        std::uint16_t sequence;
+        std::uint32_t time, root, event, child;
+    };
+    std::map<std::uint32_t, std::uint32_t> to_frame_;
+};
+
+ClosedPopupWindows& closed_popup_windows() {
+    static ClosedPopupWindows* w = [] {
+        auto* f = new ClosedPopupWindows;
+        QCoreApplication::instance()->installNativeEventFilter(f);
+        return f;
+    }();
+    return *w;
+}
+
+// Watches a pop-up: its window is told to the filter above when it closes,
+// and keys the toolkit still delivers to it then go on to the pop-up open
+// now, or else to the program, typed at the owner.
+class PopupWatch : public QObject {
+public:
+    PopupWatch(OsWindow owner, QMenu* menu) : QObject(menu), owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* m = qobject_cast<QMenu*>(o);
+        if (!m) return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            window_ = m->windowHandle() && m->windowHandle()->handle() ? m->windowHandle()->winId() : 0;
+            closed_popup_windows().opened(window_);
+            return false;
+        case QEvent::Hide:
+            if (const osw::WinRec* top = osw::rec(osw::top_level_of(owner_)); top && top->widget && top->widget->isVisible())
+                closed_popup_windows().closed(window_, top->widget->winId());
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (m->isVisible()) return false;
+            if (QWidget* open = QApplication::activePopupWidget(); open && open != m) {
+                const std::unique_ptr<QEvent> copy(e->clone());
+                QCoreApplication::sendEvent(open, copy.get());
+            } else {
+                osw::queue_key(*static_cast<QKeyEvent*>(e), owner_);
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    OsWindow owner_;
+    WId window_ = 0;  // its window while it is open
+};
+
 // A toolkit menu mirroring one of ours; highlighting reports to the owner.
 QMenu* qt_menu(OsMenu m, OsWindow owner, QWidget* parent) {
     auto* qm = new QMenu(parent);
+    qm->installEventFilter(new PopupWatch(owner, qm));
     MenuRec* r = menu(m);
     if (!r) return qm;
     for (std::size_t i = 0; i < r->items.size(); ++i) {
@@ -226,9 +328,9 @@ QMenu* qt_menu(OsMenu m, OsWindow owner, QWidget* parent) {
             qm->addSeparator();
             continue;
         }
-        QString key;
-        QString label = shown_text(it.text, &key);
-        if (!key.isEmpty()) label += QLatin1Char('\t') + key;
+        // The toolkit's menus read "&" and the tab as ours do: a letter typed
+        // in an open pop-up chooses the item with that mnemonic.
+        const QString label = qtext(it.text);
         QAction* a = nullptr;
         if (it.kind == OS_MENU_POPUP) {
             QMenu* sub = qt_menu(it.sub, owner, qm);
@@ -265,7 +367,7 @@ std::int32_t track(OsMenu m, OsWindow owner, bool popup_loop, const OsMenuChoice
     }
     if (os_is_window(owner)) os_send_message(owner, OSM_MENUSELECT, os_make_lparam(0, static_cast<std::int32_t>(OS_MENU_CLOSED)), 0);
     if (os_is_window(owner)) os_send_message(owner, OSM_EXITMENULOOP, popup_loop ? 1 : 0, 0);
-    if (chosen && os_is_window(owner)) os_post_message(owner, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
+    if (chosen) osw::post_ahead_of_input(owner, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
     return chosen;
 }
 
@@ -290,6 +392,37 @@ int next_item(const MenuRec& r, int pos, int dir) {
     return pos;
 }
 
+// Keys typed ahead that are still queued as messages leave the queue and
+// come again, in their order, as the toolkit's key events to the frame,
+// which hands them to an open pop-up first. The menu bar takes the keys
+// typed behind the one that put it in use this way: the toolkit had made
+// messages of them before the program took that one, and while the bar is
+// in use it has the keyboard.
+void replay_queued_keys(OsWindow frame) {
+    osw::WinRec* r = osw::rec(osw::top_level_of(frame));
+    if (!r || !r->widget || !r->widget->windowHandle()) return;
+    QWindow* to = r->widget->windowHandle();
+    auto& q = osw::window_system().queue;
+    for (auto it = q.begin(); it != q.end();) {
+        const OsMsg& k = it->msg;
+        if (it->source != osw::Source::typed) {
+            ++it;
+            continue;
+        }
+        const bool down = k.message == OSM_KEYDOWN || k.message == OSM_SYSKEYDOWN;
+        std::uint32_t mods = 0;
+        if (k.keystate & OS_KS_SHIFT) mods |= OS_IN_SHIFT;
+        if (k.keystate & OS_KS_CONTROL) mods |= OS_IN_CONTROL;
+        if (k.keystate & OS_KS_ALT) mods |= OS_IN_ALT;
+        const std::string text = down && k.character >= 32 ? std::string(1, static_cast<char>(k.character)) : std::string();
+        osw::ToolkitKey t;
+        if (osw::toolkit_key(static_cast<std::int32_t>(k.wParam), mods, text, t))
+            QCoreApplication::postEvent(to, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, t.key, t.mods,
+                                                          t.text, down && (k.lParam & (1 << 30)) != 0));
+        it = q.erase(it);
+    }
+}
+
 enum class BarKey { Left, Right, Open, Enter, Leave };
 
 // What a person does to the highlighted bar: the keys are the bar's (the
@@ -301,7 +434,7 @@ public:
     BarKey wait() {
         if (!os_app_interactive() || !QApplication::instance()) return BarKey::Leave;
         qApp->installEventFilter(this);
-        osw::replay_queued_keys(frame_);
+        replay_queued_keys(frame_);
         loop_.exec();
         qApp->removeEventFilter(this);
         return key_;
@@ -365,7 +498,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* m = qobject_cast<QMenu*>(o);
-        if (!m || e->type() != QEvent::KeyPress) return false;
+        if (!m || e->type() != QEvent::KeyPress || !m->isVisible()) return false;
         const QAction* a = m->activeAction();
         switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Left:
@@ -414,7 +547,7 @@ PopupEnd open_popup(OsWindow frame, OsMenu bar, int pos, bool first) {
                 }
         });
     // Keys typed before it opened are its own, after its first highlight.
-    osw::replay_queued_keys(frame);
+    replay_queued_keys(frame);
     if (QAction* a = qm->exec(w->widget->mapToGlobal(QPoint(box.left, box.bottom)))) end.chosen = a->data().toInt();
     qm->deleteLater();
     return end;
@@ -474,7 +607,7 @@ void use_bar(OsWindow frame, int pos, bool open, bool keyboard) {
     set_hot(frame, -1);
     if (os_is_window(frame)) os_send_message(frame, OSM_MENUSELECT, os_make_lparam(0, static_cast<std::int32_t>(OS_MENU_CLOSED)), 0);
     if (os_is_window(frame)) os_send_message(frame, OSM_EXITMENULOOP, 0, 0);
-    if (chosen && os_is_window(frame)) os_post_message(frame, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
+    if (chosen) osw::post_ahead_of_input(frame, OSM_COMMAND, static_cast<std::uint32_t>(chosen) & 0xFFFF, 0);
 }
 
 // A click on a frame's menu bar (screen position): a command on the bar
@@ -498,14 +631,42 @@ void bar_click(OsWindow frame, OsPoint screen) {
     }
 }
 
-// F10 or Alt: the bar in use with its first item highlighted.
-void bar_keys(OsWindow frame) {
+// The mnemonic of an item's text, upper case: the character after its "&"
+// ("&&" is a plain "&"); 0 none.
+int mnemonic_of(const std::string& t) {
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] != '&') return std::toupper(static_cast<unsigned char>(t[i + 1]));
+        ++i;
+    }
+    return 0;
+}
+
+// F10 or Alt (mnemonic 0): the bar in use with its first item highlighted.
+// Alt and a mnemonic: the first item of the bar that has it opens its
+// pop-up on its first item, or is chosen when it is a command; a greyed
+// one is only highlighted. False when no item has the mnemonic.
+bool bar_keys(OsWindow frame, std::int32_t mnemonic) {
     osw::WinRec* w = osw::rec(frame);
     MenuRec* r = w ? menu(w->menu) : nullptr;
-    if (!r || r->items.empty()) return;
-    const int first = next_item(*r, -1, 1);
-    if (r->items[static_cast<std::size_t>(first)].kind == OS_MENU_SEPARATOR) return;
-    use_bar(frame, first, false, true);
+    if (!r || r->items.empty()) return false;
+    if (mnemonic == 0) {
+        const int first = next_item(*r, -1, 1);
+        if (r->items[static_cast<std::size_t>(first)].kind != OS_MENU_SEPARATOR) use_bar(frame, first, false, true);
+        return true;
+    }
+    const int want = mnemonic > 0 && mnemonic < 256 ? std::toupper(mnemonic) : -1;
+    for (std::size_t i = 0; i < r->items.size(); ++i) {
+        const Item it = r->items[i];
+        if (it.kind == OS_MENU_SEPARATOR || mnemonic_of(it.text) != want) continue;
+        const bool grey = (it.state & (OS_MF_GRAYED | OS_MF_DISABLED)) != 0;
+        if (it.kind == OS_MENU_ITEM && !grey)
+            osw::post_ahead_of_input(frame, OSM_COMMAND, static_cast<std::uint32_t>(it.id) & 0xFFFF, 0);
+        else
+            use_bar(frame, static_cast<int>(i), true, true);
+        return true;
+    }
+    return false;
 }
 
 void install_frame_hooks() {

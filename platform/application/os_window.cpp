@@ -530,7 +530,20 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
         window_system().menu_key = 0;
         if (!menu_key || (window_system().keystate & (OS_KS_SHIFT | OS_KS_CONTROL)) || !window_system().menu_bar_keys) return 0;
         const OsWindow top = top_level_of(w);
-        if (WinRec* t = rec(top); t && t->menu) window_system().menu_bar_keys(top);
+        if (WinRec* t = rec(top); t && t->menu) window_system().menu_bar_keys(top, 0);
+        return 0;
+    }
+    case OSM_SYSCHAR: {
+        // Alt and a character: the menu of the top-level window whose title
+        // has it as its mnemonic opens. A character that no title has (or a
+        // window without a menu bar) beeps, and nothing is typed. Alt and
+        // Space would open the system menu, which windows here do not have.
+        if (wp == ' ') return 0;
+        const OsWindow top = top_level_of(w);
+        const WinRec* t = rec(top);
+        if (!t || !t->menu || !window_system().menu_bar_keys ||
+            !window_system().menu_bar_keys(top, static_cast<std::int32_t>(wp)))
+            os_message_beep(0);
         return 0;
     }
     default:

@@ -116,6 +116,18 @@ struct Drag {
     OsMinMaxInfo limits;
 };
 
+// A message waiting in the queue, and where it came from: posted by the
+// program, typed at the keyboard, or made with the pointer. A typed key is
+// addressed when the program takes it, to the window that holds the focus
+// then: the window it was queued for may have lost the focus or be gone by
+// that time (a grid's cell editor left by Tab, a dialog opened). Any other
+// message keeps the window it was queued for.
+enum class Source : std::uint8_t { posted, typed, pointer };
+struct Queued {
+    OsMsg msg;
+    Source source = Source::posted;
+};
+
 // The window system's record: classes, windows, the message queue and
 // timers, focus, capture and the keyboard as the last message saw it.
 struct WindowSystem {
@@ -126,7 +138,7 @@ struct WindowSystem {
     std::uint64_t next_z = 0;
     std::map<std::string, std::uint32_t> registered_names;
     std::uint32_t next_registered = 0xC000;
-    std::deque<OsMsg> queue;
+    std::deque<Queued> queue;
     std::vector<Timer> timers;
     OsWindow focus = 0, active = 0, capture = 0;
     // The window the program last asked the window system to activate.
@@ -153,8 +165,10 @@ struct WindowSystem {
     void (*paint_menu_bar)(OsWindow, QPainter&, const QRect&) = nullptr;
     // A click on the menu bar of a frame (screen position); set by the menu model.
     void (*menu_bar_click)(OsWindow, OsPoint) = nullptr;
-    // The menu bar of a frame put in use from the keyboard; set by the menu model.
-    void (*menu_bar_keys)(OsWindow) = nullptr;
+    // The menu bar of a frame put in use from the keyboard: by F10 or Alt
+    // (mnemonic 0), or by Alt and the mnemonic of one of its items, which
+    // opens; false when no item has that mnemonic. Set by the menu model.
+    bool (*menu_bar_keys)(OsWindow frame, std::int32_t mnemonic) = nullptr;
     // Rows the menu bar of a frame needs at the frame's width; set by the menu model.
     std::int32_t (*menu_bar_rows)(OsWindow) = nullptr;
     // OS_VK_F10 or OS_VK_MENU while that key is down with no other key
@@ -173,12 +187,6 @@ struct ToolkitKey {
     Qt::KeyboardModifiers mods;
 };
 bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, ToolkitKey& k);
-// Keys typed at a frame's windows that are still queued as messages leave
-// the queue and come again, in their order, as the toolkit's key events to
-// the frame, which hands them to an open pop-up first. The menu bar takes
-// the keys typed behind the one that put it in use this way: the toolkit
-// had made messages of them before the program took that one.
-void replay_queued_keys(OsWindow frame);
 Insets insets_of(std::uint32_t style, std::uint32_t ex_style, bool menu);
 Insets insets_of(const WinRec& r);
 OsPoint client_size(const WinRec& r);
@@ -242,10 +250,16 @@ void ensure_builtin_classes();
 // A class by name, compared without regard to case; nullptr when none.
 ClassRec* find_class(std::string_view name);
 std::intptr_t statusbar_proc(OsWindow, std::uint32_t, std::uintptr_t, std::intptr_t);
-void enqueue(const OsMsg& m);
+void enqueue(const OsMsg& m, Source source = Source::posted);
+// Posts a message ahead of the input queued (keys typed, pointer messages),
+// behind what the program posted: the command a menu chose comes before the
+// keys typed after the choice. False when the window is gone.
+bool post_ahead_of_input(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp);
 // What lies under a screen point of a window by its geometry: client,
 // caption and its buttons, sizing borders, menu bar.
 std::int32_t geometric_hit(OsWindow h, OsPoint screen);
+// What was posted to a window that goes, and its timers: keys typed at it
+// stay, for the window that holds the focus when they are taken.
 void drop_window_messages(OsWindow h);
 std::uint32_t keystate_from_qt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 QColor qcolour(std::uint32_t colorref);
@@ -293,7 +307,7 @@ protected:
 
 private:
     void mouse(QMouseEvent* e, int kind);
-    void key(QKeyEvent* e, bool down);
+    void key(QKeyEvent* e);
     OsWindow h_;
 };
 

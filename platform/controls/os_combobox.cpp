@@ -162,9 +162,11 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
     case OSM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (d->dropped ? DLGC_WANTALLKEYS : 0);
     case OSM_SETTEXT:
+        // A drop-down list shows its selected item and nothing else: a text
+        // of its own is refused, as the system's combo box refuses it.
+        if (!d->edit) return OS_LB_ERR;
         r->title = lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string();
-        if (d->edit) return os_send_message(d->edit, m, wp, lp);
-        break;
+        return os_send_message(d->edit, m, wp, lp);
     case OSM_GETTEXT:
     case OSM_GETTEXTLENGTH:
         if (d->edit) return os_send_message(d->edit, m, wp, lp);

@@ -46,9 +46,22 @@ std::intptr_t track_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
         d->pos = std::clamp(d->pos, d->min, std::max(d->min, d->max));
         if (wp) control_repaint(w);
         return 0;
+    // One end of the range or of the selection: the whole 32-bit value,
+    // where the requests for both ends pack two 16-bit ones.
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+        (m == TBM_SETRANGEMIN ? d->min : d->max) = v;
+        d->pos = std::clamp(d->pos, d->min, std::max(d->min, d->max));
+        if (wp) control_repaint(w);
+        return 0;
     case TBM_SETSEL:
         d->sel_start = static_cast<std::int16_t>(lp & 0xFFFF);
         d->sel_end = static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
+        if (wp) control_repaint(w);
+        return 0;
+    case TBM_SETSELSTART:
+    case TBM_SETSELEND:
+        (m == TBM_SETSELSTART ? d->sel_start : d->sel_end) = v;
         if (wp) control_repaint(w);
         return 0;
     case TBM_GETSELSTART: return d->sel_start;

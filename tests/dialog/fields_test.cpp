@@ -128,6 +128,11 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"a push button has no radio group", [&] { WDialogPutRadioButton(1); }, 1006, [] {}},
         {"option 0 on a drop-down list: 1011 after filling", [&] { WDialogPutMenu(7619, options, 3, 0); }, 1011,
          [&] { EXPECT_EQ(os_send_message(item(7619), CB_GETCOUNT, 0, 0), 3); }},
+        {"a drop-down list takes no text of its own",
+         [&] { WDialogPutMenu(7619, options, 3, 2); WDialogPutString(7619, "abc"); WDialogGetMenu(7619, i, &t); }, 1006,
+         [&] { EXPECT_EQ(i, 2); EXPECT_EQ(t, "two         "); EXPECT_EQ(yyfieldrecord(item(7619))->defined, 0); }},
+        {"a drop-down list takes no number", [&] { WDialogPutInteger(7619, 5); }, 1006,
+         [&] { EXPECT_EQ(text(item(7619)), "two"); }},
         {"a count above the texts appends those given", [&] { WDialogPutMenu(7617, options, 5, 2); }, 0,
          [&] { EXPECT_EQ(os_send_message(item(7617), LB_GETCOUNT, 0, 0), 3); }},
         {"the typed combo text", [&] { WDialogPutMenu(7618, options, 3, 0, "zzz"); WDialogGetMenu(7618, i, &t); }, 0,
@@ -238,6 +243,12 @@ TEST_F(FieldsTest, TrackbarTabAndClearBackEnds) {
     EXPECT_EQ(b, -7);
     yygettrackrange(s, lo, hi);
     EXPECT_EQ(hi, 50);
+    // Ranges and selections beyond 16 bits.
+    yyrangetrack(s, -10, 100000, 0);
+    yyfieldputtrack(s, 50000, 40000, 70000, 0);
+    yygettrackrange(s, lo, hi);
+    yyfieldgettrack(s, pos, a, b);
+    EXPECT_EQ(std::vector<std::int32_t>({lo, hi, pos, a, b}), std::vector<std::int32_t>({-10, 100000, 50000, 40000, 70000}));
     s = 7616;
     yyfieldgettrack(s, pos, a, b);
     EXPECT_EQ(s, -1);

@@ -172,8 +172,13 @@ TEST_F(ServicesTest, FieldColoursAndLastActiveControl) {
         EXPECT_EQ(yyfieldrecord(c)->text_colour, k.text);
         EXPECT_EQ(yyfieldrecord(c)->background_colour, k.back);
     }
-    yyfieldrange2(c, 2.0, 1.0);
+    std::int32_t field = 7301;
+    yyfieldrange2(field, 2.0, 1.0, dlg());
+    EXPECT_EQ(field, 7301);
     EXPECT_EQ(yyfieldrecord(c)->range_min, 2.0);
+    field = 4444;
+    yyfieldrange2(field, 2.0, 1.0, dlg());
+    EXPECT_EQ(field, -1);
     yyUpdateLast(dlg(), c);
     EXPECT_EQ(record().item[DlgLastActive], c);
     yyFieldColour2(dlg(), 1, 1, 1, 1);  // a window without a field record: nothing

@@ -145,6 +145,8 @@ TEST(FillRows, RowCrossingOfAnEdge) {
     EXPECT_EQ(yyxini(3, 7, 9, 7, 7), 32767);
     EXPECT_EQ(yyxini(10, 0, 0, 10, 3), 7);
     EXPECT_EQ(yyxini(0, 0, -10, 4, 1), -2);  // toward zero
+    // The product of a long edge's rise and run does not overflow.
+    EXPECT_EQ(yyxini(0, 0, 100000, 100000, 50000), 50000);
 }
 
 // ---------------------------------------------------------------- polygons
@@ -207,6 +209,38 @@ TEST_F(FillTest, PolygonOutsideSendsNothingButMovesThePosition) {
     EXPECT_TRUE(driver.calls.empty());
     EXPECT_EQ(gstate.pos_x, 500.0f);
     EXPECT_EQ(gstate.pos_y, 10.0f);
+}
+
+// A polygon or ellipse that has no place on the drawable (an infinite vertex
+// or radius, a first vertex or centre that is not a number) sends nothing,
+// on either side, and its hatch does not run for ever; the position moves as
+// for a shape outside the window.
+TEST_F(FillTest, ShapesThatAreNotFiniteDrawNothing) {
+    const HangGuard guard(60);
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        float x[3], y[3];  // a polygon, or centre and radius of a circle in x[0], y[0], x[1]
+        bool circle;
+    };
+    const Case cases[] = {
+        {"polygon, infinite vertex", {10, 100, inf}, {10, 10, 50}, false},
+        {"polygon, first vertex not a number", {nan, 100, 50}, {10, 10, 50}, false},
+        {"circle, centre not a number", {100, 50, 0}, {nan, 0, 0}, true},
+        {"circle, infinite radius", {100, inf, 0}, {100, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        start_hardcopy();
+        igrfillpattern(2, 5);
+        gstate.pos_x = gstate.pos_y = 1.0f;
+        if (c.circle)
+            igrcircle(c.x[0], c.y[0], c.x[1]);
+        else
+            IGrPolygonComplex(c.x, c.y, 3);
+        EXPECT_TRUE(driver.calls.empty()) << c.what;
+        EXPECT_EQ(infoerror(1), 0) << c.what;
+        EXPECT_TRUE(gstate.pos_x == c.x[0] || (std::isnan(c.x[0]) && std::isnan(gstate.pos_x))) << c.what;
+    }
 }
 
 TEST_F(FillTest, StarHasAnEmptyCentre) {

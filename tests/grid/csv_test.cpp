@@ -183,7 +183,8 @@ TEST_F(CsvTest, SavedFilesLoadBackCellForCell) {
         WGridPutCellDouble(Files, 4, r, 7.0);
     }
     WGridLoad(Files, file());
-    EXPECT_EQ(err(), 0);
+    // The empty fields of the undefined numbers report 10, as any field that is no number.
+    EXPECT_EQ(err(), 10);
     EXPECT_EQ(shown_rows(6), saved);
     EXPECT_EQ(defined(), saved_defined);
 }
@@ -200,7 +201,8 @@ TEST_F(CsvTest, FilesOfPythonsWriterLoadAsWritten) {
     ASSERT_EQ(python(dir, WriteRows, "'" + file() + "' '" + file("rows.txt") + "'"), 0);
     err();
     WGridLoad(Files, file());
-    // The empty number fields are undefined cells; the empty menu field reports 1055.
+    // The empty number fields are undefined cells (error 10); the empty menu field, the
+    // last field that fails, reports 1055.
     EXPECT_EQ(err(), 1055);
     Rows want = rows;
     want[2][4] = "Yes";
@@ -230,22 +232,23 @@ TEST_F(CsvTest, TheReadersGrammar) {
         int error;
     };
     // Menus untouched by a file show "plain": the set-up and clearing select the first option.
+    // Empty number fields are no numbers: error 10, unless a later field fails otherwise.
     const Case cases[] = {
         {"quotes undoubled, comma inside quotes", "\"a \"\"b\"\", c\",,,,yes,\"A,B\",\"x\"\r\n",
-         {"a \"b\", c", "Yes", "a,b", "x"}, {"", "No", "plain", ""}, 0},
+         {"a \"b\", c", "Yes", "a,b", "x"}, {"", "No", "plain", ""}, 10},
         {"first and last character of a quoted field go", "x\"y\"z,,,,YeS,plain\r\n", {"\"y\"", "Yes", "plain", ""},
-         {"", "No", "plain", ""}, 0},
+         {"", "No", "plain", ""}, 10},
         // The second line's comma follows an odd number of quotes: one field to the line end.
         {"an LF inside quotes ends the line", "\"ab\ncd\",,,,Yes\n", {"a", "No", "plain", ""},
          {"d\",,,,Ye", "No", "plain", ""}, 0},
         {"CR alone does not end a line", "\"a\"\r\"b\"\r", {"a\"\r\"b", "No", "plain", ""}, {"", "No", "plain", ""}, 0},
         {"trailing blanks go inside quotes too, leading ones stay", "\"  ab  \",,,,\"yes \",\"plain\"\r\n",
-         {"  ab", "Yes", "plain", ""}, {"", "No", "plain", ""}, 0},
+         {"  ab", "Yes", "plain", ""}, {"", "No", "plain", ""}, 10},
         {"a blank after the closing quote is the character dropped", "\"ab\" ,,,, yes,plain\r\n",
-         {"ab\"", "No", "plain", ""}, {"", "No", "plain", ""}, 0},
-        {"not yes", "a,,,,Y\nb,,,,1\nc,,,,true\nd,,,,\n", {"a", "No", "plain", ""}, {"b", "No", "plain", ""}, 0},
+         {"ab\"", "No", "plain", ""}, {"", "No", "plain", ""}, 10},
+        {"not yes", "a,,,,Y\nb,,,,1\nc,,,,true\nd,,,,\n", {"a", "No", "plain", ""}, {"b", "No", "plain", ""}, 10},
         {"a last line without line end", "one\r\ntwo,,,,yes,\"a,b\",\"tail\"", {"one", "No", "plain", ""},
-         {"two", "Yes", "a,b", "tail"}, 0},
+         {"two", "Yes", "a,b", "tail"}, 10},
         {"a text cut to its column's length; an empty menu field matches nothing", ",,,,,,\"1234567890\"\r\n",
          {"", "No", "plain", "123456"}, {"", "No", "plain", ""}, 1055},
         {"menu letter case ignored; no match takes the first option", "a,,,,,\"A,B\"\nb,,,,,zz\n",
@@ -269,8 +272,9 @@ TEST_F(CsvTest, NumbersThatFailStayUndefinedAndTheLastFailureIsReported) {
         const char* shown;
         int error;
     };
-    // An empty field, blanks only included, is an undefined cell and no failure.
-    const Case cases[] = {{"12", "12", 0}, {"", "", 0},         {"   ", "", 0},
+    // An empty field, blanks only included, is no number: the cell becomes
+    // undefined and the conversion's error stays.
+    const Case cases[] = {{"12", "12", 0}, {"", "", 10},        {"   ", "", 10},
                           {"1x", "", 12},  {"5000", "", 1009}, {"  -7", "-7", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -329,7 +333,8 @@ TEST_F(CsvTest, NaNAndInfinitiesComeBack) {
     }
     yyseterror(0);
     WGridLoad(Files, file());
-    EXPECT_EQ(err(), 0);
+    // Only the cells left undefined fail (their empty fields, error 10).
+    EXPECT_EQ(err(), 10);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].written);
         EXPECT_TRUE(same(value_of(cases[i].col, static_cast<int>(i) + 1), cases[i].value));

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lib/grid/editor.h"
 #include "lib/window/fetch.h"
+#include "platform/application/os_menu.h"
 #include "platform/controls/os_finddlg.h"
 #include "platform/controls/os_richedit.h"
 #include "platform/drawing/os_metafile.h"
@@ -338,5 +341,96 @@ TEST_F(EditorPersonTest, ActivationNoticesAreTakenWithoutAnAnswer) {
     EXPECT_EQ(text(), "abcdefgh");
     for (const auto& [type, win] : got) EXPECT_NE(type, MsgKey) << "window " << win;
 }
+
+// Alt and a letter in a window with a menu bar, as typed: the menu whose
+// title has that mnemonic opens on its first item, and Escape twice leaves
+// it. A letter that no title has opens nothing, beeps and types nothing; so
+// does every letter in a menu whose titles have no mnemonics (the program's
+// main menu).
+struct AltKeyCase {
+    const char* name;
+    const char* window;  // "grid", "editor", or "plain": the root window with a menu of no mnemonics
+    std::int32_t letter;
+    const char* sight;   // what the open menu highlights; "" nothing opens
+};
+
+void PrintTo(const AltKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorAltKeyTest : public EditorPersonTest, public ::testing::WithParamInterface<AltKeyCase> {};
+
+TEST_P(EditorAltKeyTest, AltAndAMnemonicOpenItsMenu) {
+    const HangGuard guard(120);
+    const AltKeyCase& c = GetParam();
+    const std::string kind = c.window;
+    OsHandle frame_window = 0;
+    if (kind == "grid") {
+        open();
+        ASSERT_EQ(convert(), 0);
+        frame_window = frame();
+    } else if (kind == "editor") {
+        ASSERT_EQ(open_editor(), 0);
+        frame_window = editor_frame();
+    } else {
+        frame_window = wtab.wWindow[0];
+        const OsMenu bar = os_create_menu(), grid = os_create_popup_menu();
+        os_insert_menu_item(grid, -1, 9001, "Open");
+        os_insert_menu_popup(bar, -1, 9000, "Grid", grid);
+        os_set_menu(frame_window, bar);
+        os_set_active_window(frame_window);
+        os_set_focus(wtab.hClient[0]);
+    }
+    loop();
+    const std::int32_t beeps = os_beep_count();
+    std::string seen;
+    std::vector<OsUserStep> steps{{"Alt and the letter", true, [&c] {
+                                       os_user_key(c.letter, OS_IN_ALT);
+                                       return true;
+                                   }}};
+    if (*c.sight) {
+        steps.push_back({"the menu open", false, [&] {
+                             const std::string now = os_user_menu_sight(frame_window);
+                             if (now.rfind("popup", 0) != 0) return false;
+                             seen = now;
+                             os_user_key(OS_VK_ESCAPE);
+                             return true;
+                         }});
+        steps.push_back({"back on the bar", false, [&] {
+                             if (os_user_menu_sight(frame_window).rfind("bar", 0) != 0) return false;
+                             os_user_key(OS_VK_ESCAPE);
+                             return true;
+                         }});
+    }
+    // The fetch below waits for a message: one that ends it.
+    steps.push_back({"the program waits again", true, [frame_window] { return os_post_message(frame_window, OSM_NULL, 0, 0); }});
+    os_user_session(std::move(steps), 10000, [](const std::string& what) {
+        std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    });
+    std::vector<std::uint32_t> taken;
+    for (OsMsg m; os_user_steps_left() > 0 && os_get_message(m);) {
+        taken.push_back(m.message);
+        os_translate_message(m);
+        os_dispatch_message(m);
+    }
+    os_user_session_end();
+    EXPECT_EQ(seen, c.sight);
+    EXPECT_EQ(os_beep_count() - beeps, *c.sight ? 0 : 1);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), OSM_CHAR), 0);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), OSM_SYSCHAR), 1);
+    if (kind == "editor") {
+        EXPECT_EQ(text(), "");
+    }
+    EXPECT_EQ(os_user_menu_sight(frame_window), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditorAltKeyTest,
+                         ::testing::Values(AltKeyCase{"GridSearch", "grid", 'S', "popup Find"},
+                                           AltKeyCase{"GridEdit", "grid", 'E', "popup Select All"},
+                                           AltKeyCase{"GridNoSuchTitle", "grid", 'Q', ""},
+                                           AltKeyCase{"EditorEdit", "editor", 'E', "popup Undo"},
+                                           AltKeyCase{"EditorSearch", "editor", 'S', "popup Find"},
+                                           AltKeyCase{"MainMenuWithoutMnemonics", "plain", 'G', ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -453,7 +453,11 @@ TEST_F(EditorWindowTest, KeysReachTheCommandsOnlyThroughTheAcceleratorTable) {
         os_input_key(ed().hRichEdit, 'F', OS_IN_CONTROL);
         settle();
         EXPECT_EQ(ed().hFindDialog != 0, accel);
-        // Typing reaches the text either way.
+        // Typing reaches the text either way, once a click in it has given
+        // it the keyboard again (the Find dialog took it).
+        os_input_mouse(ed().hRichEdit, OS_MOUSE_PRESS, 1, 5, 5);
+        os_input_mouse(ed().hRichEdit, OS_MOUSE_RELEASE, 1, 5, 5);
+        settle();
         os_input_key(ed().hRichEdit, 'A', 0, "a");
         settle();
         EXPECT_EQ(text(), "a");

@@ -73,6 +73,8 @@ TEST_F(EnhancedSlots, RecordSaveLoadPlayEmf2svg) {
     ASSERT_GE(emf.size(), 40u);
     EXPECT_EQ((std::array{le32(emf, 24), le32(emf, 28), le32(emf, 32), le32(emf, 36)}),
               (std::array{0, 0, 26670, 19050}));
+    // The recording was made without a description.
+    EXPECT_EQ((std::array{le32(emf, 60), le32(emf, 64)}), (std::array{0, 0}));
     // A closed recording is no drawing target any more.
     quinda.last_error = 0;
     IGrSelect(4, 1);

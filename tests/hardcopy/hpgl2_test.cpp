@@ -281,6 +281,14 @@ TEST_F(Hpgl2, EncodedPolylines) {
     }
     yyhpgl2a();
     yyhpgl2c(0);
+    // A polyline and a polygon of one point: an encoded line without moves.
+    drvargs.N = 1;
+    hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
+    yyhdrv(OpPolyline);
+    gstate.fill_style = 4;
+    drvargs.K = 1;
+    yyhdrv(OpPolygonPattern);
+    gstate.fill_style = 0;
     igrhardcopy("S");
     const Lines all = split_crlf(read_file("pe.plt"));
     const Lines l(all.begin() + static_cast<std::ptrdiff_t>(head), all.end());
@@ -300,6 +308,11 @@ TEST_F(Hpgl2, EncodedPolylines) {
     ASSERT_GE(l.size(), i + 2);
     EXPECT_EQ(l[i], "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,");
     EXPECT_EQ(l[i + 1], "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;");
+    ASSERT_GE(l.size(), i + 3);
+    EXPECT_EQ(l[i + 2], "PE7;");
+    const auto fill = std::find(l.begin() + static_cast<std::ptrdiff_t>(i) + 3, l.end(), "PM0");
+    ASSERT_GE(l.end() - fill, 3);
+    EXPECT_EQ(Lines(fill, fill + 3), (Lines{"PM0", "PE7;", "PM2;FP"}));
 }
 
 // The encoded moves are differences of user units, each the truncated

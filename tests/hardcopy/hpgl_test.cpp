@@ -20,6 +20,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/hardcopy/hpgl.h"
+#include "lib/window/text.h"
 #include "tests/hardcopy/hpgl_support.h"
 #include "tests/hardcopy/scene_support.h"
 
@@ -154,6 +155,10 @@ TEST_F(Hpgl, PlotterFillsWithOptionTwentyFive) {
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("RA"); }), 1);
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("WG"); }), 1);
     for (const std::string& s : l) EXPECT_FALSE(s.starts_with("SC-6") || s.starts_with("SC-11")) << s;
+    // The pen width taken whole: 25.4 (as a REAL, a little less) x 1260 / 7200.
+    igrhardcopyoptions(12, 1260);
+    const Lines wide = after_head(run("wide.plt", [] { IGrRectangle(10, 10, 100, 100); }));
+    EXPECT_EQ(std::count(wide.begin(), wide.end(), "FT2;PT 4.44"), 1) << ::testing::PrintToString(wide);
 }
 
 // An HP plotter does not fill a polygon of more than 127 points; it is
@@ -339,6 +344,27 @@ TEST_F(Hpgl, UserUnitsAreTruncatedExactProductsHp2xx) {
     ASSERT_NE(corner, shapes.end());
     EXPECT_EQ(corner[1], "SC-9 18836 18836 0");
     expect_hp2xx_places_user_unit_cases("units.plt");
+}
+
+// A label starts where its sums put it, each taken whole and stored once:
+// rounded after every step, this slightly turned label started one user
+// unit to the right, in both drivers.
+TEST_F(Hpgl, LabelStartsWhereItsSumsPutIt) {
+    for (std::int32_t driver : {DriverHpgl, DriverHpgl2}) {
+        SCOPED_TRACE(driver);
+        select(driver);
+        const Lines l = after_head(run("start.plt", [] {
+            gstate.text.TextPitch = 0;
+            gstate.text.justification = 0;
+            gstate.text.along_down = {12.0f, 0.0f, 0.0f, 0.6f};
+            drvargs = DriverArguments{};
+            drvargs.X = {899.6f, 0.0f, 899.6f, 0.0f};
+            drvargs.IX[0] = 1;
+            txt_set(DriverText, "a");
+            yyhdrv(OpText);
+        }));
+        EXPECT_EQ(std::count(l.begin(), l.end(), "PU29561 0"), 1) << ::testing::PrintToString(l);
+    }
 }
 
 // ---------------------------------------------------------------- hp2xx

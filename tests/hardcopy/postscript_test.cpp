@@ -382,7 +382,7 @@ TEST_F(PostScript, HugeFontAndCoordinatesKeepTheirDigits) {
     EXPECT_TRUE(font->starts_with("/Times-1 ff [1718.3 0 0 ")) << *font;
     const auto end = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(" 10.0 l"); });
     ASSERT_NE(end, l.end());
-    EXPECT_EQ(end->find(' '), 11u) << *end;  // nine digits, the point and one decimal
+    EXPECT_EQ(*end, "100000005.25 10.0 l");  // nine digits, the point and both decimals
     ghostscript_reads("huge.ps");
 }
 

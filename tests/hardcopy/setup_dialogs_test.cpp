@@ -516,6 +516,9 @@ TEST_F(SetupRoutines, BrowseAsksForASaveFileOfTheDriversKind) {
     EXPECT_TRUE(rq.add_extension);
     EXPECT_EQ(seen, chosen);
     EXPECT_EQ(txt_c(name), chosen);
+    // The filter and title stay where the option dialogs keep theirs.
+    EXPECT_EQ(txt_c(hcstate.OptionsFilter), "HP-GL/2 file|*.plt|");
+    EXPECT_EQ(txt_c(hcstate.OptionsTitle), "HP-GL/2 file");
     // Cancelled: the field keeps its name.
     chosen.clear();
     txt_set(name, "kept.plt");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,6 +140,13 @@ TEST_F(HardcopySetup, PageSetUpInThousandthsOfAnInchAndBack) {
     WHardcopyOptions(0);
     EXPECT_EQ(hardcopy_pending.dialog_result(), 0);
     EXPECT_EQ(gstate.hc.options.slots(), before.slots());
+
+    // Units beyond 3 either way follow the locale, the lowest integer too.
+    os_config().measurement_system = 2;
+    for (int measure : {4, -4, INT_MIN}) {
+        WHardcopyOptions(measure);
+        EXPECT_EQ(script.dialog_in[6], 1) << measure;
+    }
 }
 
 TEST_F(HardcopySetup, ImagePrintDevices) {

@@ -90,9 +90,17 @@ TEST_F(PrinterPdf, PageLinePageCloseGivesTwoPages) {
     igrjoin(0.1f, 0.1f, 0.9f, 0.9f);
     yyhdrv(OpEndPage);
     igrhardcopy("S");
+    // A second open while the document is open begins a new page of it.
+    std::int32_t rx = 0, ry = 0, colours = 0, err = 0, oserr = 0;
+    for (int i = 0; i < 2; ++i) {
+        yywpropen(648, 468, 72, 72, rx, ry, colours, err, oserr, 1, 1, "reopened");
+        yywprline(10, 10, 500, 500);
+    }
+    yywprclose();
     if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_EQ(pages("two.pdf"), 2);
     EXPECT_EQ(pages("one.pdf"), 1);
+    EXPECT_EQ(pages("reopened.pdf"), 2);
 }
 
 TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {

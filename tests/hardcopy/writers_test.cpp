@@ -110,6 +110,15 @@ TEST_F(Writers, PostScriptLineWriter) {
         {"line mode: comments stay in column one", 1, [] { yypos6("%%EOF"); }, "%%EOF\r\n"},
         {"line mode: string", 1, [] { yypos7("(%) lsh"); }, " (%) lsh\r\n"},
         {"long text cut", 2, [] { yypos7(std::string(300, 'x')); }, std::string(255, 'x') + "\r\n"},
+        // The default page's scale: the product rounded to a REAL first is
+        // 377.255005, written 377.26.
+        {"scaled coordinate as computed", 2,
+         [] {
+             gstate.hc.x_scale = 756.0f / 755.99f;
+             yypos4(377.25f, 0.0f, "m");
+             gstate.hc.x_scale = 0.5f;
+         },
+         "377.25 0.0 m\r\n"},
     };
     gstate.hc.x_scale = 0.5f;
     gstate.hc.y_scale = 0.25f;

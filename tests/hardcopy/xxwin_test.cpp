@@ -442,6 +442,11 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
         EXPECT_EQ(wtab.printer().lpPrintDriver, e.driver);
         EXPECT_EQ(wtab.printer().lpPrintPort, e.port);
     }
+    // The entry is read into 551 characters: a port beyond them is cut there.
+    os_config().printer_name = "Laser," + std::string(300, 'd') + "," + std::string(300, 'p');
+    EXPECT_EQ(yywprintername(), 1);
+    EXPECT_EQ(wtab.printer().lpPrintDriver, std::string(31, 'd'));
+    EXPECT_EQ(wtab.printer().lpPrintPort, std::string(551 - 307, 'p'));
     // A name without commas still finds the PDF printer.
     os_config().printer_name = "Quindarolex PDF";
     wtab.printer_to_change().GotPrName = 0;

@@ -96,10 +96,10 @@ TEST_F(RasterBuffer, ImageFileShrinksByATenthOnEveryFailedAttempt) {
         const std::int64_t total = std::int64_t{(w + 31) / 32} * h;
         expected.push_back(total + 1);
         const std::int64_t a = 9 * total / 10;
-        const float f = std::sqrt(static_cast<float>(total) / static_cast<float>(a));
+        const float f = static_cast<float>(std::sqrt(static_cast<long double>(total) / a));
         if (attempt < 2) {
-            w = static_cast<int>(static_cast<float>(w) / f);
-            h = static_cast<int>(static_cast<float>(h) / f);
+            w = static_cast<int>(w / static_cast<long double>(f));
+            h = static_cast<int>(h / static_cast<long double>(f));
         }
     }
     EXPECT_EQ(alloc.asked, expected);
@@ -112,6 +112,19 @@ TEST_F(RasterBuffer, ImageFileShrinksByATenthOnEveryFailedAttempt) {
     EXPECT_NE(reported_errors()[0].find("XXIMAG"), std::string::npos);
     EXPECT_NE(reported_errors()[0].find("34"), std::string::npos);
     EXPECT_EQ(gstate.hardcopy_flag, 1);
+
+    // f is a REAL, the quotients are taken exactly: 604 / f is
+    // 572.99999615, which a single-precision quotient rounds up to 573.
+    ScriptedAllocator once;
+    once.failures = 1;
+    raster_allocator = once.make();
+    gstate.hc.options.set(1, 604);
+    gstate.hc.options.set(2, 225);
+    gstate.hc.options.set(23, 8);
+    ASSERT_TRUE(raster_size_image());
+    EXPECT_EQ(once.asked, (std::vector<std::int64_t>{151 * 225 + 1, 143 * 213 + 1}));
+    EXPECT_EQ(raster.rasterWidth, 572);
+    EXPECT_EQ(raster.rasterHeight, 213);
 }
 
 TEST_F(RasterBuffer, ImageFileShrinkAlwaysEnds) {

@@ -199,6 +199,10 @@ TEST_F(RasterColour, LineWidthAndTypeFollowTheResolution) {
         {300, 600, 5, 0, 3, 1, 1, 0, 4, 8},
         {300, 600, 5, 1, 1, 3, 0, 1, 4, 8},
         {108, 36, 0, 0, 0, 0, 0, 0, 2, 1},
+        // A family-4 printer's rows (216 x 24 / 29, doubled): 93,240.4968
+        // + 0.5 cuts to 93,240; in single precision the product rounds up
+        // to 67,133,160, the quotient to 93,240.5 and the sum to 93,241.
+        {360, 10368.0f / 29.0f, 187776, 0, 93239, 93887, 46619, 46943, 5, 5},
     };
     for (const Case& c : cases) {
         page(8, 4, 1);

@@ -156,6 +156,42 @@ TEST_F(RasterDrawing, FilledShapesAnswerTheGraphicsCore) {
     EXPECT_EQ(drvargs.K, -1);
 }
 
+// A 10 x 10 page drawn from a 6 x 6 drawable: the scale is the REAL
+// 1.6666666, and device 3 is pixel 4 (4.99999988), not the 5 that the
+// product rounded to single precision gives.
+TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedExactProducts) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"point", [] {
+             drvargs.X[0] = 3;
+             drvargs.Y[0] = 3;
+             yyvras(OpPoint);
+         }, {{4, 4}}},
+        {"line", [] { line(3, 0, 3, 2); }, {{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
+        {"rectangle", [] {
+             igrfillpattern(4);
+             shape(OpRectanglePattern, 1, {{0, 0}, {3, 0}});
+         }, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page(6, 6, 8);
+        gstate.hc.options.set(1, 10);
+        gstate.hc.options.set(2, 10);
+        ASSERT_TRUE(raster_size_image());
+        begin_and_clear();
+        colour(1);
+        c.draw();
+        TestBitmap expected(10, 10);
+        for (const auto& [x, y] : c.pixels) expected.set(x, y);
+        EXPECT_EQ(picture().pbm(), expected.pbm()) << art();
+    }
+}
+
 TEST_F(RasterDrawing, GradientReachesEveryPixelOfItsTriangles) {
     page(24, 12, 24);
     const std::vector<std::array<float, 2>> corners = {{2, 2}, {21, 2}, {21, 9}, {2, 9}};

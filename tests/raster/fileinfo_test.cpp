@@ -108,6 +108,8 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
                     cgm(0, 3, "") + cgm(4, 1, "abc") + cgm(0, 5, "") + cgm(0, 2, ""),
          {6, 1000, 500, 2, -1, -1}},
         {"lotus pic", lotus(), {7, 3201, 2312, 2, -1, -1}},
+        // Its counter cannot read the header: the count stays unknown.
+        {"lotus pic cut inside its header", lotus().substr(0, 14), {7, 3201, 2312, -1, -1, -1}},
         {"draw", "Draw" + std::string(28, '\0') + le(6400, 4) + le(12800, 4), {8, 10, 20, -1, -1, -1}},
         {"tektronix", esc + "[?38h  ", {9, -1, -1, -1, -1, -1}},
         {"pcl", esc + "E" + esc + "*r1A" + esc + "*t300R" + esc + "(s3u1A", {11, -1, -1, 8, 300, -1}},
@@ -120,10 +122,15 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
         {"hpgl of the last device, six pens", "IN;SC-13 10 0 32760;\nIP0 0 10160 7620 ;\n", {4, 720, 540, 6, 10, 1}},
         {"hpgl2 device from its scale record", esc + "%0BIN;SC-13 14 0 32760;\nIP0 0 10160 7620 ;\n", {5, 720, 540, 256, 4, 1}},
         {"hpgl2", esc + "%0BIN;CO\"13 3\";\nIP0 0 10160 7620 ;\nCO\"3 1\";\nCO:\"3\";\n", {5, 720, 540, 2, 3, 1}},
+        // The first IP gives the size, even one of no width; the walk ends
+        // before the second.
+        {"hpgl2 sized by its first IP", esc + "%0BIN;CO\"13 3\";\nIP0 0 -1 7620 ;\nIP0 0 10160 7620 ;\n", {5, 0, 540, 2, 3, 1}},
         {"postscript", "%!PS-Adobe-3.0\n%%BoundingBox: 10 20 300 400\n", {10, 300, 400, 1, -1, -1}},
         {"postscript without a box", "%!PS-Adobe-3.0\n%%Title: x\n", {10, -1, -1, 0, -1, -1}},
         {"dxf", "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n10\n0.0\n20\n0.0\n9\n$EXTMAX\n10\n10.5\n20\n7.25\n0\n", {14, 756, 522, -1, -1, -1}},
         {"svg", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC>\n<svg width=\"640\" height=\"480.7\">\n", {16, 640, 480, -1, -1, -1}},
+        {"svg with an unquoted width before the quoted one",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg data-width=5 width=\"64\" height=\"48\">\n", {16, 64, 48, -1, -1, -1}},
         {"svg without its size", "<?xml version=\"1.0\"?>\n<!doctype svg>\n<svg viewBox=\"0 0 1 1\">\n", {16, -1, -1, -1, -1, -1}},
         {"xml that is no svg", "<?xml version=\"1.0\"?>\n<svg width=\"3\">\n", {0, -1, -1, -1, -1, -1}},
         {"bm with a core header", "BM" + le(0, 4) + le(0, 4) + le(26, 4) + le(12, 4) + std::string(12, '\0'), {0, -1, -1, -1, -1, -1}},

@@ -155,10 +155,26 @@ TEST_F(ByteFileTest, ReadWriteSeek) {
     IFileReadChar(h, in, 11, done);   // more than the buffer holds
     EXPECT_EQ(done, -1);
     EXPECT_EQ(outcome(), (Outcome{2, 87, 2}));
-    pos = -20;
-    IFileSeek(h, pos, 1);
-    EXPECT_EQ(pos, -1);
-    EXPECT_EQ(outcome(), (Outcome{2, 131, 2}));
+    // Past 2^31 - 1 the position cannot be told in 32 bits: a failure that
+    // leaves the file position where it was.
+    struct Seek {
+        std::int32_t position;
+        int method;
+        std::int32_t result;
+        Outcome after;
+    };
+    const Seek seeks[] = {
+        {-20, 1, -1, {2, 131, 2}},
+        {2147483647, 0, 2147483647, {0, 0, 2}},
+        {1, 1, -1, {2, 87, 2}},
+        {0, 1, 2147483647, {0, 0, 2}},
+    };
+    for (const Seek& k : seeks) {
+        pos = k.position;
+        IFileSeek(h, pos, k.method);
+        EXPECT_EQ(pos, k.result) << k.position << " " << k.method;
+        EXPECT_EQ(outcome(), k.after) << k.position << " " << k.method;
+    }
     ifileclose(h);
 
     pos = 0;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "lib/window/email.h"
+#include "lib/window/osservices.h"
+#include "platform/system/os_registry.h"
 #include "tests/support/quinda_test.h"
 
 namespace fs = std::filesystem;
@@ -193,5 +195,27 @@ TEST_F(EmailTest, StatusesOfTheMailProgram) {
         EXPECT_EQ(status, -1);
         EXPECT_EQ(code, 0);
     }
+}
+
+TEST_F(EmailTest, TheSystemsPreferenceForCmcComesFromTheRegistry) {
+    const std::string key = "SOFTWARE\\Microsoft\\Windows Messaging Subsystem";
     EXPECT_EQ(yyEmailUseCMC(), 0);
+    const struct {
+        std::string data;
+        std::int32_t prefers;
+    } cases[] = {{std::string("0\0", 2), 0}, {std::string("11\0", 3), 0}, {std::string("1\0", 2), 1}};
+    int status = 0;
+    for (const auto& c : cases) {
+        yyregkeyput(OS_HKEY_LOCAL_MACHINE, OS_REG_SZ, status, key, "CMC", c.data,
+                    static_cast<std::int32_t>(c.data.size()));
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(yyEmailUseCMC(), c.prefers) << c.data;
+    }
+    // No mail library offers the three calls, so the message still goes out.
+    yyemailclearrecip(1);
+    yyemailaddaddress(0, "to@example.org");
+    std::int32_t sent = -9, code = -9;
+    yyemailsend(0, sent, code, "S", "T");
+    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(recorded().empty());
 }

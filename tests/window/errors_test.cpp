@@ -6,6 +6,7 @@
 
 #include "lib/window/errorbox.h"
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/fields.h"
 #include "lib/window/errors.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/quinda_state.h"
@@ -223,7 +224,7 @@ TEST_F(ErrorReportTest, ModeFourShowsTheBoxAndGoesOnAfterOk) {
     EXPECT_EQ(boxes[0].caption, "Library Error");
     EXPECT_EQ(boxes[0].style, OS_MB_OKCANCEL | OS_MB_ICONEXCLAMATION | OS_MB_DEFBUTTON1);
     EXPECT_TRUE(exits.empty());
-    EXPECT_EQ(yywmessageboxresult(), 1);
+    EXPECT_EQ(winfodialog(4), 1);
     EXPECT_EQ(infoerror(1), 44);
     EXPECT_EQ(infoerror(4), 4);
 }

@@ -117,7 +117,7 @@ TEST_F(HelpTest, ViewerByTheFilesType) {
 }
 
 TEST_F(HelpTest, NameWithQuotesBlanksAndCommandsIsOneArgument) {
-    const std::string name = "it's a \"$(touch pwned)\" `touch pwned2`.htm";
+    const std::string name = "it's a \"$(touch pwned)\" `touch pwned2` \\.htm";
     write_file(dir.file(name), "x");
     WHelpFile(name, 1);
     EXPECT_EQ(infoerror(1), 0);

@@ -22,6 +22,7 @@ namespace {
 struct Press {
     std::string shown;
     std::int32_t vk;
+    std::uint32_t mods = 0;  // OS_IN_*
 };
 
 std::string what_is_shown() { return os_user_menu_sight(wtab.wWindow[0]); }
@@ -48,7 +49,7 @@ protected:
                              [k, look] {
                                  if (what_is_shown() != k.shown) return false;
                                  if (look) look(k.shown);
-                                 os_user_key(k.vk);
+                                 os_user_key(k.vk, k.mods);
                                  return true;
                              }});
         os_user_session(std::move(steps), 10000, [](const std::string& what) {
@@ -84,11 +85,13 @@ TEST_P(MenuKeysChoose, TheChosenCommandArrivesAsAMenuMessage) {
 }
 
 // Typed ahead, all before the program takes the first: the bar and its
-// pop-ups take them in their order, as when each waits for its sight.
+// pop-ups take them in their order, as when each waits for its sight, and
+// a key typed behind them comes after the command.
 TEST_P(MenuKeysChoose, TheSameKeysTypedAheadChooseTheSameCommand) {
     const std::vector<Press> keys = GetParam().keys;
     std::vector<OsUserStep> steps{{"every key typed at once", true, [keys] {
-                                       for (const Press& k : keys) os_user_key(k.vk);
+                                       for (const Press& k : keys) os_user_key(k.vk, k.mods);
+                                       os_user_key('A');
                                        return true;
                                    }},
                                    // Never taken: the command ends the wait first, or the
@@ -106,6 +109,9 @@ TEST_P(MenuKeysChoose, TheSameKeysTypedAheadChooseTheSameCommand) {
     ASSERT_EQ(type, MsgMenu);
     EXPECT_EQ(m.VALUE1, GetParam().command);
     EXPECT_EQ(what_is_shown(), "");
+    wmessage(type, m);
+    EXPECT_EQ(type, MsgKey);
+    EXPECT_EQ(m.VALUE1, 'a');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"", OS_VK_F10}, {"bar 0", OS_VK_RETURN}, {"popup Open", OS_VK_RIGHT}, {"popup Grid", OS_VK_RIGHT},
                   {"bar 2", OS_VK_RIGHT}, {"popup Open", OS_VK_DOWN}, {"popup Save", OS_VK_RETURN}},
                  612},
+        // Alt and a title's mnemonic open its pop-up on its first item; a
+        // letter there chooses the item with that mnemonic.
+        MenuCase{"AltMnemonicThenItsItemsMnemonic", {{"", 'V', OS_IN_ALT}, {"popup Grid", 'G'}}, 615},
+        MenuCase{"AltMnemonicIntoAnInnerPopup", {{"", 'F', OS_IN_ALT}, {"popup Open", 'E'}, {"popup WMF", 'W'}}, 613},
+        // A command on the bar itself is chosen at once.
+        MenuCase{"AltMnemonicOfACommandOnTheBar", {{"", 'H', OS_IN_ALT}}, 617},
         // Down over the separator to Export, Right into its pop-up.
         MenuCase{"IntoAnInnerPopup",
                  {{"", OS_VK_F10}, {"bar 0", OS_VK_RETURN}, {"popup Open", OS_VK_DOWN}, {"popup Save", OS_VK_DOWN},

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "lib/grid/command_ids.h"
+#include "lib/grid/editor.h"
+#include "lib/grid/window_kinds.h"
 #include "lib/window/errors.h"
+#include "lib/window/splitwin.h"
 #include "lib/window/wininfo.h"
 #include "lib/window/winops.h"
 #include "platform/application/os_menu.h"
@@ -186,7 +190,10 @@ TEST_F(MenusTest, TooltipsFromTheTableThenTheStringTable) {
     yytooltip(id, std::string(100, 'y'));
     EXPECT_EQ(os_input_tooltip(tb, 0), std::string(79, 'y'));
     id = 611;
-    yytooltip(id, " ");  // frees the entry: the string table again
+    yytooltip(id, "   ");  // a blank text is a text
+    EXPECT_EQ(os_input_tooltip(tb, 0), "   ");
+    id = 611;
+    yytooltip(id, " ");  // one character frees the entry: the string table again
     EXPECT_EQ(os_input_tooltip(tb, 0), "Open");
     id = 613;            // in the menu, not on a bar
     yytooltip(id, "x y");
@@ -301,6 +308,79 @@ TEST_F(MenusTest, PromptLookupOrder) {
                     static_cast<std::uintptr_t>(OS_SC_CLOSE) | (static_cast<std::uintptr_t>(OS_MF_SYSMENU) << 16), 0);
     EXPECT_EQ(last_prompt, "Closes the window");
     spy_target = nullptr;
+}
+
+// A split window shows a pane's menu: the pane's prompts appear in the
+// split window's status bar, whichever loop came before, and an editor pane
+// writes its own prompts there.
+TEST_F(MenusTest, PromptsOfAPanesMenuInTheSplitWindowsStatusBar) {
+    open(400, 354, 606, {}, 7 | 0x20);
+    windowselect(0);
+    std::int32_t p1 = 0, p2 = 0, d1 = 0, d2 = 0;
+    yywindowsplit(p1, p2, SplitStacked, 0, 0, 100, 605, 606, {}, {}, d1, d2, "First", "Second");
+    ASSERT_EQ(p1, 1);
+    const OsHandle frame = wtab.wWindow[0], sb = wtab.wMessLine[0];
+    ASSERT_EQ(os_get_menu(frame), wtab.hMenuRoot[1]);
+    const auto select = [&](std::int32_t command) {
+        os_send_message(frame, OSM_ENTERMENULOOP, 0, 0);
+        os_send_message(frame, OSM_MENUSELECT, static_cast<std::uintptr_t>(command), os_get_menu(frame));
+        const std::string text = simple_text();
+        os_send_message(frame, OSM_EXITMENULOOP, 0, 0);
+        return text;
+    };
+    // A loop of the menu bar after a floating menu's loop is the bar's.
+    os_send_message(frame, OSM_ENTERMENULOOP, 1, 0);
+    os_send_message(frame, OSM_EXITMENULOOP, 1, 0);
+    os_send_message(frame, OSM_ENTERMENULOOP, 0, 0);
+    EXPECT_EQ(os_send_message(sb, OSM_SB_ISSIMPLE, 0, 0), 1);
+    os_send_message(frame, OSM_EXITMENULOOP, 0, 0);
+    // The pane's run-time prompt comes before its menu's prompt resource.
+    windowselect(1);
+    std::int32_t id = 619;
+    yymenuprompt(id, "Run-time pan");
+    EXPECT_EQ(select(619), "Run-time pan");
+    EXPECT_EQ(select(616), "Floating zoom");
+    // An editor pane without a status bar of its own.
+    const OsHandle pane2 = wtab.wWindow[2];
+    os_insert_menu_item(wtab.hMenuRoot[2], 0, gridcmd::Find, "&Find");
+    os_set_menu(frame, wtab.hMenuRoot[2]);
+    EditorWindowData* e = yyeditattach(pane2, 0, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(select(gridcmd::Find), "Finds the specified text");
+    EXPECT_EQ(e->hStatusBar, 0);
+    yyeditdetach(pane2);
+}
+
+// A tool bar of an editor lies below the editor's own bar, and the editor
+// keeps it in its record, which lays the window out.
+TEST_F(MenusTest, AnEditorsToolBarIsInItsRecordBelowItsOwnBar) {
+    open(300, 200);
+    make_child(1, 0, 0, 200, 150);
+    const OsHandle frame = wtab.wWindow[1];
+    EditorWindowData* e = yyeditattach(frame, 0, 0);
+    ASSERT_NE(e, nullptr);
+    os_set_window_proc(frame, yyEditWndProc);
+    e->hEditToolbar = os_create_window(0, "STATIC", "", OS_WS_CHILD | OS_WS_VISIBLE, 0, 0, 200, 30, frame, 0, 0);
+    std::int32_t id = 603, w = 0, h = 0;
+    yymntbar(id, 1, 0, w, h);
+    ASSERT_EQ(id, 0);
+    const OsHandle tb = wtab.hToolbar[1][0];
+    EXPECT_EQ(e->hToolbarTop, tb);
+    OsPoint origin{0, 0};
+    os_client_to_screen(frame, origin);
+    OsRect r;
+    os_get_window_rect(tb, r);
+    EXPECT_EQ(r.top - origin.y, 30);
+    os_get_window_rect(wtab.hClient[1], r);
+    EXPECT_EQ(r.top - origin.y, 30 + 16 + 12);
+    // Taken away, its room goes back to the client, below the editor's bar.
+    id = 0;
+    yymntbar(id, 1, 0, w, h);
+    EXPECT_EQ(e->hToolbarTop, 0);
+    os_get_window_rect(wtab.hClient[1], r);
+    EXPECT_EQ(r.top - origin.y, 30);
+    os_set_window_proc(frame, yyWndProc);
+    yyeditdetach(frame);
 }
 
 TEST_F(MenusTest, FloatingMenuMirrorsTheMainMenu) {

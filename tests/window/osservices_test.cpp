@@ -260,6 +260,8 @@ TEST_F(CommandLineTest, Tokenizer) {
         {{"prog", "two words", "last"}, 3, "", 2},
         {{"prog", "", "x"}, 1, "x", 1},              // empty quotes are no argument
         {{"prog", "", "x"}, -1, "", 1},
+        {{"prog", " ", "x"}, 1, "", 1},             // blanks in quotes are an argument
+        {{"prog", " ", "x"}, 2, "x", 2},
         {{"prog", "a", "\"b c"}, 2, "b c", 2},      // unterminated quote: rest of the line
         {{"prog", "ab\"cd"}, 1, "ab\"cd", 1},       // quotes inside a word are ordinary
         {{"prog", "\"x\"y", "z"}, 1, "x", 1},       // the character after the quote is skipped
@@ -342,16 +344,16 @@ TEST_F(QuindaTest, SystemInformationItems) {
         std::filesystem::current_path(t.path());
     }
 
-    // Free space: the bytes up to what 32 bits hold, the megabytes in full.
+    // Free space: the bytes up to 2,147,155,968, the megabytes in full.
     std::uint64_t free = 0;
     ASSERT_EQ(os_disk_free(".", free), 0);
     const std::int64_t bytes = infoopsystem(17);
     const std::int64_t mb = infoopsystem(21);
-    const auto expected = static_cast<std::int64_t>(std::min<std::uint64_t>(free, 2147483647u));
+    const auto expected = static_cast<std::int64_t>(std::min<std::uint64_t>(free, 2147155968u));
     EXPECT_NEAR(static_cast<double>(bytes), static_cast<double>(expected), 64.0 * 1048576);
     EXPECT_NEAR(static_cast<double>(mb), static_cast<double>(free / 1048576), 64.0);
-    if (free >= 2147483648u) {
-        EXPECT_EQ(bytes, 2147483647);
+    if (free >= 2147155968u + 64u * 1048576u) {
+        EXPECT_EQ(bytes, 2147155968);
     }
 }
 
@@ -367,6 +369,13 @@ TEST_F(QuindaTest, CommandsRunThroughTheShell) {
     EXPECT_EQ(status, -1);
     yyexec(status, "true");
     EXPECT_GT(status, 31);
+    // A NUL ends the command line.
+    using namespace std::string_view_literals;
+    yycmnd("echo cut > cut.txt\0; echo more >> cut.txt"sv, 0, 1, 5, status);
+    EXPECT_EQ(status, 32);
+    EXPECT_EQ(read_file("cut.txt"), "cut\n");
+    yyexec(status, "true\0 &"sv);
+    EXPECT_EQ(status, 33);
 
     static int waits = 0;
     waits = 0;

@@ -59,6 +59,7 @@ TEST_F(StringUtilTest, Justify) {
         {"x", "C", "x"},
         {"  abc  ", "l", "abc    "},
         {"a     ", "xyz", "  a   "},
+        {std::string("\0  ", 3), "L", std::string("\0  ", 3)},   // NULs only: nothing to move
     };
     for (const auto& c : cases) {
         std::string t = c.text;

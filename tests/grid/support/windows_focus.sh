@@ -19,6 +19,13 @@
 #    window's close box closed nothing. So does the library's file dialog,
 #    a dialog of the toolkit's own, when the root window is clicked into:
 #    a name typed then is its choice.
+#  - Keys typed at full speed while the focus moves reach, in order, the
+#    window that has the focus when the program takes them. Eight times: a
+#    click on a cell of the grid window, then "3 Tab 2 Return": the cell
+#    keeps the 3 and the next cell the 2 (the 2 came while the first cell's
+#    editor was destroyed and the next one's made); then "Alt+S g 3 Tab 2
+#    Return": Alt+S opens the Search menu, g chooses Goto Cell, and the
+#    dialog that opens takes column 3 and row 2.
 #  - With a grid window clicked first, then the editor: the editor gets the
 #    keys and the grid window tells of no cell once the editor has the
 #    keyboard (two windows that took the activation from each other told
@@ -163,8 +170,35 @@ else
 fi
 stop_started
 
+# The grid window's last line: its current cell "COL ROW", then the Depth
+# and Head texts of its rows.
+grid_line() { grep '^grid ' "$log" | tail -1; }
+# The grid's current cell is COL ROW (zero-based).
+current_is() { grid_line | grep -q "^grid $1 $2 "; }
+# Depth and Head of a row (zero-based): "DEPTH,HEAD".
+row_texts() { grid_line | cut -d' ' -f4 | cut -d'|' -f$(($1 + 1)); }
+#   typed_ahead TRY: both sequences once, the first in row TRY.
+typed_ahead() {
+  xdotool mousemove --window "$grid" "$cell_x" $((cell_y + $1 * pitch)) click 1
+  until_ok current_is 2 "$1" || { fail "[typed ahead $1] the click did not reach the cell"; return; }
+  xdotool key --delay 0 3 Tab 2 Return
+  # Return leaves the Head cell for the one below it.
+  if until_ok current_is 3 $(($1 + 1)); then
+    [ "$(row_texts "$1")" = "3.00,2.0000" ] ||
+      fail "[typed ahead $1] \"3 Tab 2 Return\" left Depth,Head \"$(row_texts "$1")\""
+  else
+    fail "[typed ahead $1] \"3 Tab 2 Return\" did not end in the next row: $(grid_line | cut -d' ' -f1-3)"
+  fi
+  xdotool key --delay 0 alt+s g 3 Tab 2 Return
+  until_ok current_is 2 1 ||
+    fail "[typed ahead $1] \"Alt+S g 3 Tab 2 Return\" did not go to column 3, row 2: $(grid_line | cut -d' ' -f1-3)"
+}
+
 # A grid window clicked first, then the editor.
 if start_probe grid; then
+  read -r cell_x cell_y pitch < <(sed -n 's/^cells //p' "$log")
+  for try in 1 2 3 4 5 6 7 8; do typed_ahead $try; done
+  [ "$failures" -eq 0 ] || import -window root "$grabs/windows-focus-typed-ahead.png" 2>/dev/null
   click_in "$grid" 150 90
   until_ok active_is "$grid" || fail "[grid] the click did not activate the grid window"
   type_into_editor grid abcdefgh && {
@@ -177,4 +211,4 @@ else
   fail "[grid] $why"
 fi
 
-x_session_end "the keys went to the window clicked, and the activation stayed there"
+x_session_end "the keys went to the window clicked or holding the focus, and the activation stayed there"

@@ -132,6 +132,105 @@ TEST_F(OsWindowTest, CharacterFollowsItsKeyAndPaintAndTimersWaitForIdle) {
     EXPECT_FALSE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
 }
 
+// Keys typed while the focus moves reach, in their order, the window that
+// holds the focus when the program takes them: the window they were typed
+// at may have lost the focus or be gone by then, or be one that a modal
+// phase disabled (whose keys the toolkit would drop). X is typed, the
+// program acts, Y is typed; then the program takes both.
+TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
+    // A frame and a dialog with a child each, and a window opened later.
+    struct Windows {
+        OsWindow a = 0, a1 = 0, d = 0, d1 = 0, n = 0, n1 = 0;
+    };
+    const auto window = [](std::uint32_t style, OsWindow parent) {
+        return os_create_window(0, "TESTWIN", "", style, 0, 0, 60, 40, parent, 0, 0);
+    };
+    const auto dialog_opens = [](Windows& w) {
+        os_enable_window(w.a, false);
+        os_show_window(w.d, OS_SW_SHOW);
+        os_set_active_window(w.d);
+        os_set_focus(w.d1);
+    };
+    struct Case {
+        const char* what;
+        bool in_dialog;  // X is typed in the dialog, open before it
+        std::function<void(Windows&)> act;
+        OsWindow Windows::*y_at;    // where the toolkit delivers Y
+        OsWindow Windows::*target;  // where both keys go
+    };
+    const std::vector<Case> cases{
+        {"the window typed at goes with the focus", false, [](Windows& w) { os_destroy_window(w.a1); }, &Windows::a,
+         &Windows::a},
+        {"a dialog opens", false, dialog_opens, &Windows::a1, &Windows::d1},
+        {"the dialog closes", true,
+         [](Windows& w) {
+             os_destroy_window(w.d);
+             os_enable_window(w.a, true);
+             os_set_active_window(w.a);
+             os_set_focus(w.a1);
+         },
+         &Windows::a1, &Windows::a1},
+        {"a window opens", false,
+         [&window](Windows& w) {
+             w.n = window(OS_WS_POPUP | OS_WS_VISIBLE, 0);
+             w.n1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.n);
+             os_set_active_window(w.n);
+             os_set_focus(w.n1);
+         },
+         &Windows::a1, &Windows::n1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Windows w;
+        w.a = window(OS_WS_POPUP | OS_WS_VISIBLE, 0);
+        w.a1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.a);
+        w.d = window(OS_WS_POPUP, 0);
+        w.d1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.d);
+        os_set_active_window(w.a);
+        os_set_focus(w.a1);
+        OsMsg m;
+        while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
+        if (c.in_dialog) dialog_opens(w);
+        os_input_key(c.in_dialog ? w.d1 : w.a1, 'X', 0);
+        c.act(w);
+        os_input_key(w.*c.y_at, 'Y', 0);
+        std::vector<std::string> taken;
+        while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) {
+            if (m.message == OSM_KEYDOWN || m.message == OSM_KEYUP)
+                taken.push_back(std::string(m.message == OSM_KEYDOWN ? "down " : "up ") + static_cast<char>(m.wParam) +
+                                (m.hwnd == w.*c.target ? "" : " elsewhere"));
+            else
+                os_dispatch_message(m);
+        }
+        EXPECT_EQ(taken, (std::vector<std::string>{"down X", "up X", "down Y", "up Y"}));
+        for (OsWindow top : {w.a, w.d, w.n}) os_destroy_window(top);
+    }
+}
+
+// A character goes to the window its key went to, though the key moved the
+// focus on (Tab in a field): it is posted there by the translation, not typed.
+TEST_F(OsWindowTest, ACharacterGoesWhereItsKeyWent) {
+    const OsWindow top = os_create_window(0, "TESTWIN", "", OS_WS_POPUP | OS_WS_VISIBLE, 0, 0, 60, 40, 0, 0, 0);
+    const OsWindow one = os_create_window(0, "TESTWIN", "", OS_WS_CHILD | OS_WS_VISIBLE, 0, 0, 20, 20, top, 0, 1);
+    const OsWindow two = os_create_window(0, "TESTWIN", "", OS_WS_CHILD | OS_WS_VISIBLE, 20, 0, 20, 20, top, 0, 2);
+    os_set_active_window(top);
+    os_set_focus(one);
+    OsMsg m;
+    while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
+    os_input_key(one, OS_VK_TAB, 0);
+    ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
+    ASSERT_EQ(m.message, OSM_KEYDOWN);
+    os_set_focus(two);
+    os_translate_message(m);
+    ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
+    EXPECT_EQ(m.message, OSM_CHAR);
+    EXPECT_EQ(m.hwnd, one);
+    ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
+    EXPECT_EQ(m.message, OSM_KEYUP);
+    EXPECT_EQ(m.hwnd, two);
+    os_destroy_window(top);
+}
+
 TEST_F(OsWindowTest, SurfaceKeepsDrawingAcrossResize) {
     const OsWindow w = os_create_window(0, "TESTWIN", "", OS_WS_POPUP, 0, 0, 20, 10, 0, 0, 0);
     os_surface_fill(w, {0, 0, 5, 5}, 0x00FF00);
