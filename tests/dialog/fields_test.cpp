@@ -999,13 +999,14 @@ TEST_F(SubclassTest, ReturnInEditsAndCtrlAInTrackbars) {
     EXPECT_EQ(text(item(7626)), "\r\n");
     // Ctrl+A selects a trackbar's whole range and reports the change.
     yyenablemessage(MsgFieldChanged, 1);
-    os_send_message(item(7621), TBM_SETRANGE, 1, os_make_lparam(2, 30));
+    std::int32_t s = 7621;
+    yyrangetrack(s, 2, 100000, 0);
     os_set_focus(item(7621));
     settle();
     key('A', OS_IN_CONTROL);
     EXPECT_TRUE(has_type(messages(), "10:"));
     EXPECT_EQ(os_send_message(item(7621), TBM_GETSELSTART, 0, 0), 2);
-    EXPECT_EQ(os_send_message(item(7621), TBM_GETSELEND, 0, 0), 30);
+    EXPECT_EQ(os_send_message(item(7621), TBM_GETSELEND, 0, 0), 100000);
 }
 
 TEST_F(SubclassTest, FieldImagesInOneTable) {
