@@ -175,7 +175,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     // buffer is the variable's size, so the dialog refuses it.
     std::string chosen = buffer;
     yygetfiledialog(filter_id, filter_index, save, (flags & FilePrompt) != 0, (flags & FilePathMayBeMissing) != 0,
-                    !save && (flags & FileMultiple) != 0, (flags & FileAddExtension) != 0,
+                    !save && (flags & FileMultiple) != 0, (flags & FileAddExtension) != 0 && wtab.WinVer != 3,
                     (flags & FileMustExist) != 0, result, error, caption, chosen, initial, filter);
     if (result == 1)
         txt_set(name, chosen);

@@ -220,7 +220,6 @@ std::intptr_t yysubupdown(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::i
     if (m == OSM_LBUTTONDOWN) {
         const auto buddy = static_cast<OsHandle>(os_send_message(w, UDM_GETBUDDY, 0, 0));
         if (buddy && os_get_focus() != buddy) os_set_focus(buddy);
-        if (os_get_focus() != buddy) return 0;
     }
     return lpNormalUpDownProc ? lpNormalUpDownProc(w, m, wp, lp) : os_def_window_proc(w, m, wp, lp);
 }

@@ -54,8 +54,7 @@ std::intptr_t yysubbutton(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::i
     }
     case OSM_KILLFOCUS: {
         const std::intptr_t r = call(lpNormalButtonProc, w, m, wp, lp);
-        if (dlgtab.button_reentry && dlgtab.hBadVal && static_cast<OsHandle>(wp) != dlgtab.hBadVal)
-            yyselectinvalid(w, dlgtab.hBadVal, 1);
+        if (dlgtab.button_reentry && dlgtab.hBadVal) yyselectinvalid(w, dlgtab.hBadVal, 1);
         return r;
     }
     case BM_SETSTATE: {
@@ -168,7 +167,8 @@ std::intptr_t yysubtrack(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::in
         } else if (wp == 'A' && ctrl) {
             const auto lo = static_cast<std::int32_t>(os_send_message(w, TBM_GETRANGEMIN, 0, 0));
             const auto hi = static_cast<std::int32_t>(os_send_message(w, TBM_GETRANGEMAX, 0, 0));
-            os_send_message(w, TBM_SETSEL, 1, os_make_lparam(lo, hi));
+            os_send_message(w, TBM_SETSELSTART, 0, lo);
+            os_send_message(w, TBM_SETSELEND, 1, hi);
         } else {
             return call(lpNormalTrackProc, w, m, wp, lp);
         }

@@ -161,6 +161,12 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
     index = 1;
     WSelectFile("Maps|*.bln|", 1 | 32, name, {}, &index);
     EXPECT_EQ(txt_c(name), cwd() + "/new.bln");
+    // A system of major version 3 appends no extension.
+    wtab.WinVer = 3;
+    answers = {choose(cwd(), {"new"}, 1)};
+    WSelectFile("Maps|*.bln|", 1 | 32, name, {}, &index);
+    EXPECT_FALSE(requests.back().add_extension);
+    EXPECT_EQ(txt_c(name), cwd() + "/new");
 }
 
 TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {

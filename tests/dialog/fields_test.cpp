@@ -325,6 +325,30 @@ TEST_F(FieldsTest, AValueOutOfRangeCannotGetPastOk) {
     EXPECT_EQ(dlgtab.hBadVal, 0);
 }
 
+// A push button that took the focus from an invalid field sends it back with
+// a beep whenever it loses it; a click on another field's spin sends the
+// focus back too, and the spin still runs.
+TEST_F(FieldsTest, TheInvalidFieldTakesTheFocusBackFromAButtonAndASpin) {
+    os_set_focus(item(7612));
+    settle();
+    keys("11");
+    os_set_focus(item(2));
+    EXPECT_EQ(dlgtab.hBadVal, item(7612));
+    std::int32_t beeps = os_beep_count();
+    os_set_focus(item(7612));
+    settle();
+    EXPECT_EQ(os_get_focus(), item(7612));
+    EXPECT_EQ(os_beep_count() - beeps, 1);
+    dlgtab.hBadVal = 0;
+    WDialogPutInteger(7611, 3);
+    beeps = os_beep_count();
+    click(yyfieldrecord(item(7611))->buddy, 2, 1);
+    settle();
+    EXPECT_EQ(os_get_focus(), item(7612));
+    EXPECT_EQ(os_beep_count() - beeps, 1);
+    EXPECT_EQ(text(item(7611)), "4");
+}
+
 TEST_F(FieldsTest, SpinStepsAndTheirGrid) {
     const OsHandle spin = item(7611);
     const OsHandle ud = yyfieldrecord(spin)->buddy;
@@ -975,13 +999,14 @@ TEST_F(SubclassTest, ReturnInEditsAndCtrlAInTrackbars) {
     EXPECT_EQ(text(item(7626)), "\r\n");
     // Ctrl+A selects a trackbar's whole range and reports the change.
     yyenablemessage(MsgFieldChanged, 1);
-    os_send_message(item(7621), TBM_SETRANGE, 1, os_make_lparam(2, 30));
+    std::int32_t s = 7621;
+    yyrangetrack(s, 2, 100000, 0);
     os_set_focus(item(7621));
     settle();
     key('A', OS_IN_CONTROL);
     EXPECT_TRUE(has_type(messages(), "10:"));
     EXPECT_EQ(os_send_message(item(7621), TBM_GETSELSTART, 0, 0), 2);
-    EXPECT_EQ(os_send_message(item(7621), TBM_GETSELEND, 0, 0), 30);
+    EXPECT_EQ(os_send_message(item(7621), TBM_GETSELEND, 0, 0), 100000);
 }
 
 TEST_F(SubclassTest, FieldImagesInOneTable) {
