@@ -57,7 +57,7 @@ constexpr std::int32_t FirstOpcode = 1;
 constexpr std::int32_t LastOpcode = 40;
 
 // Handshake words of operation 1.
-constexpr std::int32_t ProbeDriverNumber = -999;   // in N: reply with the driver number
+constexpr std::int32_t ProbeMarker = -999;   // in N: reply with the driver number
 constexpr std::int32_t KeepOptionsMarker = -998;   // in K: keep the page options
 
 // DeviceCapabilities strings installed at operation 1. Position 27 (index

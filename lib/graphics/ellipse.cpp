@@ -265,7 +265,7 @@ void igrcircleset(CircleSet& set, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to;) {
         // A device fill with nothing else to do (no hardcopy side) is sent
         // straight away; every other case takes the whole protocol.
-        const bool device_fill = (g.fill_style == 3 || g.fill_style == 4) && g.hardcopy_flag <= 0;
+        const bool device_fill = (g.FillStyle == 3 || g.FillStyle == 4) && g.hardcopy_flag <= 0;
         if (!device_fill || !(r[i] > 0.0f)) {
             yyelip(set.x[i], set.y[i], r[i], 1.0f);
             ++i;

@@ -43,9 +43,9 @@ void igrfillpattern(int style, std::optional<int> density, std::optional<int> an
     GraphicsState& g = gstate;
     g.outline_flag = 1;
     if (style < -2 || style > 4) {
-        g.fill_style = 0;
+        g.FillStyle = 0;
     } else {
-        g.fill_style = std::abs(style);
+        g.FillStyle = std::abs(style);
         if (style < 0) g.outline_flag = 0;
     }
     const int d = density.value_or(2);
@@ -57,7 +57,7 @@ void igrfillpattern(int style, std::optional<int> density, std::optional<int> an
 // ---------------------------------------------------------------- protocol
 
 std::int32_t yydevicefillop(std::int32_t shapeop) {
-    int op = shapeop + gstate.fill_style - 3;
+    int op = shapeop + gstate.FillStyle - 3;
     yyfact(shapeop + 1, op);
     return op;
 }
@@ -70,7 +70,7 @@ bool yydevicefilldone() {
 
 void yyfillshape(const FillShape& shape) {
     GraphicsState& g = gstate;
-    const int style = g.fill_style;
+    const int style = g.FillStyle;
     int hatch_style = style;
     int hatch_angle = g.fill_angle;
     const bool device_fill = style == 3 || style == 4;
@@ -128,7 +128,7 @@ void yyfillshape(const FillShape& shape) {
 void yystep(int side, int density, float& stepx, float& stepy, int& istepx, int& istepy, float& offset,
             int& alternate) {
     const GraphicsState& g = gstate;
-    const int style = g.fill_style;
+    const int style = g.FillStyle;
     const bool lines = style >= 0 && style <= 2;
     const int d = valid_density(density);
     const int divy = 10 * pow2(d - 1) + 20;
@@ -162,14 +162,14 @@ void yystep(int side, int density, float& stepx, float& stepy, int& istepx, int&
 
 bool yy2colneeded(int side) {
     const GraphicsState& g = gstate;
-    if (request_of(side) != 2 || g.fill_style != 3) return false;
+    if (request_of(side) != 2 || g.FillStyle != 3) return false;
     const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count();
     return colours != 1;
 }
 
 void yy2col(int side, int& pass) {
     GraphicsState& g = gstate;
-    if (request_of(side) != 2 || g.fill_style != 3) return;
+    if (request_of(side) != 2 || g.FillStyle != 3) return;
     if (pass == 1) {
         if (!yy2colneeded(side)) return;
         const std::int32_t colours = side == 1 ? g.colour_count : g.hc.colour_count();
@@ -192,7 +192,7 @@ void yy2col(int side, int& pass) {
 
 void yyfact(int solidop, int& op) {
     const GraphicsState& g = gstate;
-    if (g.fill_style != 3) return;
+    if (g.FillStyle != 3) return;
     const bool equal = g.colour_count > 2
                            ? g.PreviousColour.device() == g.CurrentColour.device()
                            : g.PreviousColour.in_model(g.ColourModel) == g.CurrentColour.in_model(g.ColourModel);
@@ -247,7 +247,7 @@ void yysav(int mode) {
             s.current = g.CurrentColour;
             s.line_type = g.LineType;
             s.direction = g.text.direction;
-            s.style = g.fill_style;
+            s.style = g.FillStyle;
             s.angle = g.fill_angle;
             s.density = g.fill_density;
             break;
@@ -256,7 +256,7 @@ void yysav(int mode) {
             yycon(s.current.index(), s.current.rgb(), s.current.device(), 0);
             if (s.line_type != g.LineType) igrlinetype(s.line_type);
             g.text.direction = s.direction;
-            g.fill_style = s.style;
+            g.FillStyle = s.style;
             g.fill_angle = s.angle;
             g.fill_density = s.density;
             break;

@@ -165,7 +165,7 @@ void igrinit(std::string_view options, std::optional<int>, std::optional<int>, s
     // Fill and position.
     g.FillEmulationRequest = {0, 0};
     g.pos_x = g.pos_y = 0.0f;
-    g.fill_style = 0;
+    g.FillStyle = 0;
     g.outline_flag = 1;
 
     // Presentation-graphics defaults.

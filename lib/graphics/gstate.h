@@ -187,7 +187,7 @@ struct GraphicsState {
     std::int32_t LineType = 0;
     std::int32_t screen_line_width = 0;     // pixels
     std::int32_t metafile_line_width = 0;   // tenths of a point
-    std::int32_t fill_style = 0;
+    std::int32_t FillStyle = 0;
     std::int32_t fill_density = 2;  // the defaults of igrfillpattern
     std::int32_t fill_angle = 3;
     std::int32_t outline_flag = 0;

@@ -391,7 +391,7 @@ void yyplygon(const float* x, const float* y, int n_given, int mode) {
             // A solid or pattern fill the device does itself (the common
             // case of many small filled polygons) ends here, as the fill
             // protocol would end it, without setting the protocol up.
-            const bool device_fill = g.fill_style == 3 || g.fill_style == 4;
+            const bool device_fill = g.FillStyle == 3 || g.FillStyle == 4;
             if (device_fill) yygdrv(yydevicefillop(OpPolygonPattern));
             if (device_fill && yydevicefilldone()) {
                 if (mode == 0 && n_given >= 1) {

@@ -390,7 +390,7 @@ void yygapi(std::int32_t op) {
         case OpArc: {
             const SectorPixels p = sector_points();
             screen_gdi.outlinearc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
-                                  gstate.fill_density, gstate.fill_style);
+                                  gstate.fill_density, gstate.FillStyle);
             break;
         }
         case OpPalette: whole_palette(); break;

@@ -332,11 +332,11 @@ void yychdraw(float x, float y, std::string_view string, float w, float h) {
 
     // Outline glyphs are filled solid, and the devices that fill in their
     // own way know it is text; bold line glyphs get doubled line widths.
-    const std::int32_t fill_style = g.fill_style;
+    const std::int32_t FillStyle = g.FillStyle;
     const std::int32_t screen_width = g.screen_line_width;
     const std::int32_t thickness = option(hcopt::LineThickness);
     if (outline) {
-        g.fill_style = 4;
+        g.FillStyle = 4;
         g.stroke_text_flag = 1;
     } else if (bold_lines) {
         g.screen_line_width = 2 * screen_width;
@@ -361,7 +361,7 @@ void yychdraw(float x, float y, std::string_view string, float w, float h) {
     yychdraw_geometry(t.stroke_font, t.widths, f, string, draw_stroke, nullptr);
 
     if (outline) {
-        g.fill_style = fill_style;
+        g.FillStyle = FillStyle;
         g.stroke_text_flag = 0;
     } else if (bold_lines) {
         g.screen_line_width = screen_width;

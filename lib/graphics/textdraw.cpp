@@ -309,7 +309,7 @@ void igrcharoutrel(std::string_view s) { wgrtextstring(std::nullopt, std::nullop
 void yychback(float x, float y, std::string_view s, int measure, int screen, int hardcopy, int n) {
     GraphicsState& g = gstate;
     const TextState& t = g.text;
-    const std::int32_t fill_style = g.fill_style;
+    const std::int32_t FillStyle = g.FillStyle;
     const ColourTriple current = g.CurrentColour;
     const ColourTriple previous = g.PreviousColour;
     const std::int32_t target = screen == 0 ? 2 : (hardcopy == 0 ? 1 : 0);
@@ -327,7 +327,7 @@ void yychback(float x, float y, std::string_view s, int measure, int screen, int
     const float px[5] = {p1.x, p2.x, p3.x, p4.x, p1.x};
     const float py[5] = {p1.y, p2.y, p3.y, p4.y, p1.y};
 
-    g.fill_style = 4;
+    g.FillStyle = 4;
     const std::int32_t saved_screen = g.screen_flag, saved_hardcopy = g.hardcopy_flag;
     g.screen_flag = screen;
     g.hardcopy_flag = hardcopy;
@@ -335,5 +335,5 @@ void yychback(float x, float y, std::string_view s, int measure, int screen, int
     g.screen_flag = saved_screen;
     g.hardcopy_flag = saved_hardcopy;
     yycon(current.index(), current.rgb(), current.device(), target);
-    g.fill_style = fill_style;
+    g.FillStyle = FillStyle;
 }

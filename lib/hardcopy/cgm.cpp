@@ -397,7 +397,7 @@ std::int64_t width_vdc() {
 void initialise() {
     // The shared initialisation answers a probe by putting the driver number
     // in N, so the probe is known only before it.
-    const bool probe = drvargs.N == ProbeDriverNumber;
+    const bool probe = drvargs.N == ProbeMarker;
     vector_driver_initialise({DriverCgm, {{1, 756}, {2, 540}, {3, 0}, {4, 0}, {5, 0}, {28, 2}}, 600, 256,
                               CapsCgmFile, NoTextSizeThreshold, "derizure.cgm", 0});
     if (probe) return;
@@ -476,7 +476,7 @@ void shape(std::int32_t op) {
     DriverArguments& a = drvargs;
     if (a.K == -1) return;
     gs.hc.page_in_progress = 1;
-    const std::int32_t style = gs.fill_style;
+    const std::int32_t style = gs.FillStyle;
     if (style != 3 && style != 4 && op != OpEllipsePattern) return;
     std::string& out = pending();
     Rgb fill = s.current;

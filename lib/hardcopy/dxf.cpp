@@ -245,7 +245,7 @@ void shape(std::int32_t op) {
     DriverArguments& a = drvargs;
     GraphicsState& gs = gstate;
     if (a.K == -1) return;
-    const std::int32_t style = gs.fill_style;
+    const std::int32_t style = gs.FillStyle;
     if (style == 3 || op == OpEllipsePattern || op == OpSectorPattern || op == OpPolygonPattern) {
         gs.FillEmulationRequest[HardcopySide] = CoreFills;
         gs.hc.HardcopyFillSpacing = 0.01f * static_cast<float>(option(hcopt::HatchSpacingOption)) * gs.extent_y /

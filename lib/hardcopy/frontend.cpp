@@ -69,9 +69,9 @@ void run_print_command() {
 void start_run(std::optional<std::string_view> name, std::optional<std::string_view> title) {
     GraphicsState& g = gstate;
     // Probe.
-    drvargs.N = ProbeDriverNumber;
+    drvargs.N = ProbeMarker;
     xxhcif(OpInitialise);
-    if (drvargs.N == ProbeDriverNumber) return;
+    if (drvargs.N == ProbeMarker) return;
     // The output name.
     DriverText = txt_fixed(g.hc.output_name, DriverTextLength);
     drvargs.N = 1;

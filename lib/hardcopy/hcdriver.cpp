@@ -162,7 +162,7 @@ std::int32_t driver_text_family() {
 }
 
 void vector_driver_initialise(const VectorDriverValues& v) {
-    if (drvargs.N == ProbeDriverNumber) {
+    if (drvargs.N == ProbeMarker) {
         drvargs.N = v.number;
         return;
     }
@@ -405,10 +405,10 @@ void hpgl_arc(std::int32_t op, std::string_view restore, bool hpgl2) {
     if (hpgl2) g.hc.page_in_progress = 1;
     // A sector always starts at its centre; it is a wedge only when filled
     // or sparsely hatched, otherwise its arc is drawn as for operation 34.
-    const bool wedge = g.fill_style != 0 || g.fill_density <= 2;
+    const bool wedge = g.FillStyle != 0 || g.fill_density <= 2;
     if (wedge || op == OpSectorPattern) yyhpg1("PU", a.X[0], a.Y[0]);
-    if (hpgl2 && g.fill_style >= 1 && g.fill_style <= 2)
-        hpgl_line("CO\"4 " + hpgl_int(g.fill_style, 1) + " " + hpgl_int(g.fill_density, 1) + " " +
+    if (hpgl2 && g.FillStyle >= 1 && g.FillStyle <= 2)
+        hpgl_line("CO\"4 " + hpgl_int(g.FillStyle, 1) + " " + hpgl_int(g.fill_density, 1) + " " +
                   hpgl_int(g.fill_angle, 1) + " " + hpgl_int(g.outline_flag, 1) + "\";");
     const long double page_w = g.hc.options.get(hcopt::PageWidth), page_h = g.hc.options.get(hcopt::PageHeight);
     const std::int64_t n = hpgl_trunc(32760.0L * g.area_width_x * page_h / (g.area_width_y * page_w));

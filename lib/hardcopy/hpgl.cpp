@@ -43,7 +43,7 @@ constexpr std::int32_t CoreFills = 2;
 std::int32_t model_number() { return std::clamp(hcstate.models.plotter_model, 1, 10); }
 
 void initialise() {
-    if (drvargs.N == ProbeDriverNumber) {
+    if (drvargs.N == ProbeMarker) {
         drvargs.N = DriverHpgl;
         return;
     }
@@ -173,7 +173,7 @@ bool mixed_colours_equal() {
 void ellipse(bool hardware) {
     const GraphicsState& gs = gstate;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
-    if (!hardware) yyhpg6(5, 0, gs.fill_style, gs.fill_density, gs.fill_angle);
+    if (!hardware) yyhpg6(5, 0, gs.FillStyle, gs.fill_density, gs.fill_angle);
     hpgl_ellipse_body(hardware);
 }
 
@@ -190,7 +190,7 @@ void figure(std::int32_t op) {
     const std::int32_t n = op / 2 - 1;
     const std::int32_t points = op == OpPolygonPattern ? driver_point_count() : 0;
     bool hardware = ((s.fill_mask >> n) & 1) != 0 && option(hcopt::HpglOption) != 0 &&
-                    (gs.fill_style == 4 || (gs.fill_style == 3 && mixed_colours_equal()));
+                    (gs.FillStyle == 4 || (gs.FillStyle == 3 && mixed_colours_equal()));
     // An HP plotter cannot fill a polygon of more points: it is announced
     // and left to the graphics core like any figure the plotter does not fill.
     if (hardware && op == OpPolygonPattern && s.plotter_class == ClassH && points > HpPolygonFillLimit)
@@ -211,9 +211,9 @@ void figure(std::int32_t op) {
         gs.hc.HardcopyFillSpacing =
             static_cast<float>(static_cast<long double>(0.01f) * option(hcopt::HatchSpacingOption) * gs.extent_y /
                                std::max(option(hcopt::PageHeight), 1));
-        if (gs.fill_style == 3) gs.hc.HardcopyFillSpacing *= 2.0f;
+        if (gs.FillStyle == 3) gs.hc.HardcopyFillSpacing *= 2.0f;
         if (op != OpEllipsePattern)
-            yyhpg6(code, 0, gs.fill_style, gs.fill_density, gs.fill_angle + 10 * gs.outline_flag);
+            yyhpg6(code, 0, gs.FillStyle, gs.fill_density, gs.fill_angle + 10 * gs.outline_flag);
     }
     const bool records = option(hcopt::HpglSwitch) != 0;
     switch (op) {

@@ -45,7 +45,7 @@ void squeezed(std::string_view line) { hpgl_line(line); }
 void record(const std::string& text) { squeezed("CO\"" + text + "\";"); }
 
 void initialise() {
-    if (drvargs.N == ProbeDriverNumber) {
+    if (drvargs.N == ProbeMarker) {
         drvargs.N = DriverHpgl2;
         return;
     }
@@ -223,7 +223,7 @@ void fill_setup(std::int32_t code) {
     Hpgl2State& s = hpgl2state;
     GraphicsState& gs = gstate;
     const std::int32_t a = gs.PreviousColour.in_model(gs.ColourModel), b = gs.CurrentColour.in_model(gs.ColourModel);
-    const bool mixed = gs.fill_style == 3 && a != b;
+    const bool mixed = gs.FillStyle == 3 && a != b;
     if (black_and_white()) {
         if (gs.stroke_text_flag != 0) {
             squeezed("FT2");
@@ -259,16 +259,16 @@ void fill_setup(std::int32_t code) {
         select_pen(s.fill_pen);
         s.defined[static_cast<std::size_t>(q)] = ' ';
     }
-    record(fixed_int(code, 2) + " " + hpgl_int(gs.fill_style, 1) + " " + hpgl_int(gs.fill_density, 1) + " " +
+    record(fixed_int(code, 2) + " " + hpgl_int(gs.FillStyle, 1) + " " + hpgl_int(gs.fill_density, 1) + " " +
            hpgl_int(gs.fill_angle, 1) + " " + hpgl_int(gs.outline_flag, 1));
 }
 
 void ellipse() {
     const GraphicsState& gs = gstate;
-    const bool filled = gs.fill_style >= 3;
+    const bool filled = gs.FillStyle >= 3;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!filled)
-        record("5 " + hpgl_int(gs.fill_style, 1) + " " + hpgl_int(gs.fill_density, 1) + " " +
+        record("5 " + hpgl_int(gs.FillStyle, 1) + " " + hpgl_int(gs.fill_density, 1) + " " +
                hpgl_int(gs.fill_angle, 1) + " " + hpgl_int(gs.outline_flag, 1));
     hpgl_ellipse_body(filled);
 }
@@ -279,13 +279,13 @@ void figure(std::int32_t op) {
     const DriverArguments& a = drvargs;
     const std::int32_t code = figure_code(op);
     if (a.K == -1) {
-        if (code == 5 || code == 4 || gs.fill_style >= 3) record(fixed_int(code, 2) + " -1");
+        if (code == 5 || code == 4 || gs.FillStyle >= 3) record(fixed_int(code, 2) + " -1");
         if (s.fill_pen != s.pen) select_pen(s.pen);
         return;
     }
     gs.hc.page_in_progress = 1;
     s.fill_pen = "   ";
-    if (gs.fill_style < 3) {
+    if (gs.FillStyle < 3) {
         if (op == OpEllipsePattern) ellipse();
         return;
     }

@@ -150,7 +150,7 @@ void fill(std::string& out, std::int32_t op) {
     GraphicsState& gs = gstate;
     DriverArguments& a = drvargs;
     Rgb colour = rec.current;
-    if (gs.fill_style == 3) {
+    if (gs.FillStyle == 3) {
         const Rgb p = colour_components(gs.PreviousColour.in_model(gs.ColourModel));
         colour = {(p.r + colour.r) / 2, (p.g + colour.g) / 2, (p.b + colour.b) / 2};
     }

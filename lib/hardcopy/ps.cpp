@@ -318,7 +318,7 @@ void ellipse() {
     yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / s), a.X[1] * gs.hc.x_scale,
            "90. 450. arc");
     group_colour();
-    emit(gs.fill_style <= 2 ? "s" : "cf");
+    emit(gs.FillStyle <= 2 ? "s" : "cf");
     emit("grestore");
 }
 
@@ -329,14 +329,14 @@ void yypos0(std::int32_t op) {
     gs.hc.page_in_progress = 1;
     const auto r = static_cast<float>(area_ratio());
     scale_group(r);
-    const bool through_centre = op == OpSectorPattern || gs.fill_style != 0 || gs.fill_density <= 2;
+    const bool through_centre = op == OpSectorPattern || gs.FillStyle != 0 || gs.fill_density <= 2;
     if (through_centre) yypos4(a.X[0], a.Y[0] / r, "m");
     const std::string word = f(a.X[2] * Degrees, 8, 1) + f(a.Y[2] * Degrees, 8, 1) + " arc";
     yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / r), a.X[1] * gs.hc.x_scale,
            word);
     group_colour();
     if (op == OpSectorPattern) emit("cf");
-    else if (gs.fill_style == 0 && gs.fill_density > 2) emit("s");
+    else if (gs.FillStyle == 0 && gs.fill_density > 2) emit("s");
     else emit("cs");
     emit("grestore");
 }
@@ -352,7 +352,7 @@ void shape(std::int32_t op) {
     PostScriptState& s = psstate;
     GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    const std::int32_t style = gs.fill_style;
+    const std::int32_t style = gs.FillStyle;
     if (a.K == -1) {
         if (style > 0) yypos2(1);
         s.current = yypos1(s.saved_colour);

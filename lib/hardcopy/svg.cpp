@@ -140,7 +140,7 @@ void shape(std::int32_t op) {
     SvgDriverState& s = svgstate;
     GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    const std::int32_t style = gs.fill_style;
+    const std::int32_t style = gs.FillStyle;
     if (a.K == -1) {
         // Only a fill group this driver opened is closed.
         if (style > 2 && s.fill_open > 0) {
@@ -283,7 +283,7 @@ void yysvg2(std::int32_t op) {
     const float sx = a.X[0] + a.X[1] * std::cos(a.X[2]), sy = a.Y[0] + a.Y[1] * std::sin(a.X[2]);
     const float ex = a.X[0] + a.X[1] * std::cos(a.Y[2]), ey = a.Y[0] + a.Y[1] * std::sin(a.Y[2]);
     const char* large = a.Y[2] - a.X[2] >= 3.1415927f ? "1" : "0";
-    const bool closed = op == OpSectorPattern || gs.fill_style != 0 || gs.fill_density <= 2;
+    const bool closed = op == OpSectorPattern || gs.FillStyle != 0 || gs.fill_density <= 2;
     std::string line = "<path d=\"M " + x_of(sx) + "," + y_of(sy) + " A " + dx_of(a.X[1]) + "," + dy_of(a.Y[1]) +
                        " 0 " + large + " 0 " + x_of(ex) + "," + y_of(ey);
     if (closed) line += " L " + x_of(a.X[0]) + "," + y_of(a.Y[0]) + " L " + x_of(sx) + "," + y_of(sy);

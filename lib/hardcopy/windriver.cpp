@@ -124,7 +124,7 @@ SectorPixels sector_points(const Twin& t) {
 void filled_shape(const Twin& t, std::int32_t op) {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
-    const std::int32_t style = g.fill_style;
+    const std::int32_t style = g.FillStyle;
     const bool fill = style > 2 || (!t.metafile && (style == 1 || style == 2) && option(hcopt::Monochrome) != 0);
     if (d.K == -1) {
         // Puts back the layer's colour pair that the fill colour changed.
@@ -373,7 +373,7 @@ const Twin& metafile_twin() {
 
 void printer_initialise() {
     DriverArguments& d = drvargs;
-    if (d.N == ProbeDriverNumber) {
+    if (d.N == ProbeMarker) {
         d.N = DriverWindowsPrinter;
         return;
     }
@@ -451,7 +451,7 @@ namespace {
 void metafile_initialise() {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
-    if (d.N == ProbeDriverNumber) {
+    if (d.N == ProbeMarker) {
         d.N = DriverWindowsMetafile;
         return;
     }

@@ -43,10 +43,10 @@ void polar_frame(float aspect) {
 
 void polar_axes() {
     GraphicsState& g = gstate;
-    const std::int32_t style = g.fill_style;
-    g.fill_style = 0;
+    const std::int32_t style = g.FillStyle;
+    g.FillStyle = 0;
     pg_polar_passes(polar_frame);
-    g.fill_style = style;
+    g.FillStyle = style;
 }
 
 // A box of a front and a back frame, the back one shifted up and right by
@@ -59,7 +59,7 @@ void box_axes(float x1, float y1, float x2, float y2) {
     const float fx2 = x2 - dx, fy2 = y2 - dy;
     if (s.PGWALLFILL != 0) {
         yysav(0);
-        gstate.fill_style = s.PGWALLFILL;
+        gstate.FillStyle = s.PGWALLFILL;
         fill_quad(2, {bx1, bx1, x2, x2}, {by1, y2, y2, by1});
         fill_quad(0, {bx1, x1, fx2, x2}, {by1, y1, y1, by1});
         fill_quad(1, {bx1, x1, x1, bx1}, {by1, y1, fy2, y2});
@@ -94,7 +94,7 @@ void projected_axes() {
 
     if (s.PGWALLFILL != 0) {
         yysav(0);
-        gstate.fill_style = s.PGWALLFILL;
+        gstate.FillStyle = s.PGWALLFILL;
         fill_quad(2, gx, gy);
         fill_quad(even ? 1 : 0, {gx[k], gx[k], gx[b], gx[b]}, {gy[k], gy[k] + h, gy[b] + h, gy[b]});
         fill_quad(even ? 0 : 1, {gx[k2], gx[k2], gx[b], gx[b]}, {gy[k2], gy[k2] + h, gy[b] + h, gy[b]});

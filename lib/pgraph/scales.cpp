@@ -765,7 +765,7 @@ void cell_row(Call& c) {
     if (char_w() > fw || char_h() > fh) yychsize(std::min(fw, char_w()), std::min(fh, char_h()));
 
     if (s.PGFLAG3 != 0) {
-        g.fill_style = 4;
+        g.FillStyle = 4;
         IGrColourN(g.PreviousColour.in_model(g.ColourModel));
         // A row or an area without extent has nothing to fill.
         if (near != far && (isx ? c.x1 != c.x2 : c.y1 != c.y2)) {
@@ -837,7 +837,7 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
     c.angle = ts.angle;
     c.width = ts.char_width;
     c.height = ts.char_height;
-    c.fill = g.fill_style;
+    c.fill = g.FillStyle;
     c.screen = g.screen_flag;
     c.hardcopy = g.hardcopy_flag;
     ts.direction = 0;
@@ -911,7 +911,7 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
     ts.justification = c.just;
     if (ts.angle != c.angle) yychrot(c.angle);
     if (ts.char_width != c.width || ts.char_height != c.height) yychsize(c.width, c.height);
-    g.fill_style = c.fill;
+    g.FillStyle = c.fill;
 }
 
 std::vector<std::string_view> texts_of(std::span<const std::string_view> texts, std::int32_t n) {

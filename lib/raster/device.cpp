@@ -214,13 +214,13 @@ void filled_shape(std::int32_t op) {
     DriverArguments& a = drvargs;
     if (a.K == -1) return;
     mark_page();
-    if (g.fill_style < 3) {
+    if (g.FillStyle < 3) {
         // Hatches and outlines are drawn by the graphics core; an ellipse
         // is handed back whole.
         if (op == OpEllipsePattern) a.K = -1;
         return;
     }
-    r.twoColourFill = (g.fill_style == 3 && g.PreviousColour.index() != g.CurrentColour.index()) ? 1 : 0;
+    r.twoColourFill = (g.FillStyle == 3 && g.PreviousColour.index() != g.CurrentColour.index()) ? 1 : 0;
     if (g.stroke_text_flag != 0) {
         r.fillPattern = g.CurrentColour.index() == 0 ? 0 : -1;
         if (option(hcopt::ColourMode) != 0) r.fillPattern = ~r.fillPattern;

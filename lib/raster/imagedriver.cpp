@@ -27,7 +27,7 @@ void clearing_masks() {
 
 void initialise() {
     DriverArguments& a = drvargs;
-    if (a.N == ProbeDriverNumber) {
+    if (a.N == ProbeMarker) {
         a.N = DriverImageFile;
         return;
     }

@@ -33,7 +33,7 @@ void send(int channel, std::span<const unsigned char> bytes) {
 
 void initialise() {
     DriverArguments& a = drvargs;
-    if (a.N == ProbeDriverNumber) {
+    if (a.N == ProbeMarker) {
         a.N = DriverRasterPrinter;
         return;
     }

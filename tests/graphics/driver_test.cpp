@@ -74,7 +74,7 @@ TEST_F(Routers, ProbeAnswersTheNumberAndChangesNothingElse) {
     gstate.hc.options.set(9, 33);
     gstate.hc.active_driver = 0;
     const GraphicsState before = gstate;
-    drvargs.N = ProbeDriverNumber;
+    drvargs.N = ProbeMarker;
     xxhcif(OpInitialise);
     EXPECT_EQ(drvargs.N, DriverWindowsPrinter);
     EXPECT_EQ(gstate.hc.options.slots(), before.hc.options.slots());

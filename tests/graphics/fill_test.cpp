@@ -26,7 +26,7 @@ TEST_F(FillTest, FillPatternTakesDefaultsForOutOfRangeValues) {
     for (const auto& c : cases) {
         gstate.outline_flag = 7;
         igrfillpattern(c.style, c.density, c.angle);
-        EXPECT_EQ(gstate.fill_style, c.want_style) << c.style;
+        EXPECT_EQ(gstate.FillStyle, c.want_style) << c.style;
         EXPECT_EQ(gstate.outline_flag, c.want_outline) << c.style;
         EXPECT_EQ(gstate.fill_density, c.want_density) << c.style;
         EXPECT_EQ(gstate.fill_angle, c.want_angle) << c.style;
@@ -120,7 +120,7 @@ TEST_F(FillTest, SaveAndRestoreAttributesAndClipWindow) {
     EXPECT_EQ(gstate.PreviousColour.index(), 223);
     EXPECT_EQ(gstate.CurrentColour.index(), 5);
     EXPECT_EQ(gstate.LineType, 2);
-    EXPECT_EQ(gstate.fill_style, 2);
+    EXPECT_EQ(gstate.FillStyle, 2);
     EXPECT_EQ(gstate.fill_density, 4);
     EXPECT_EQ(gstate.fill_angle, 1);
     EXPECT_EQ(gstate.text.direction, 1);

@@ -44,7 +44,7 @@ TEST_F(GraphicsInit, ResetsTheState) {
     gstate.PlotMode = 3;
     gstate.LineType = 5;
     gstate.pos_x = 7.0f;
-    gstate.fill_style = 4;
+    gstate.FillStyle = 4;
     gstate.outline_flag = 0;
     gstate.FillEmulationRequest = {1, 2};
     gstate.text.justification = 0;
@@ -58,7 +58,7 @@ TEST_F(GraphicsInit, ResetsTheState) {
     EXPECT_EQ(g.screen_line_width, 1);
     EXPECT_EQ(g.metafile_line_width, 5);
     EXPECT_EQ(g.pos_x, 0.0f);
-    EXPECT_EQ(g.fill_style, 0);
+    EXPECT_EQ(g.FillStyle, 0);
     EXPECT_EQ(g.outline_flag, 1);
     EXPECT_EQ(g.FillEmulationRequest, (std::array<std::int32_t, 2>{0, 0}));
     EXPECT_EQ(g.text.justification, 1);
@@ -167,7 +167,7 @@ TEST_F(GraphicsInit, ReappliesKeptOptionsThroughTheOptionRoutineInOrder) {
 }
 
 TEST_F(GraphicsInit, InitialisesTheHardcopyDriverAfterALeftOverProbe) {
-    drvargs.N = ProbeDriverNumber;
+    drvargs.N = ProbeMarker;
     igrinit();
     EXPECT_EQ(gstate.hc.active_driver, DriverWindowsPrinter);
     EXPECT_EQ(gstate.hc.options.get(108), 8);

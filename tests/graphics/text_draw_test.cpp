@@ -394,5 +394,5 @@ TEST_F(TextDraw, BackgroundBoxUsesThePreviousColour) {
     EXPECT_EQ(colours[1]->state.CurrentColour, current);
     EXPECT_EQ(gstate.PreviousColour, previous);
     EXPECT_EQ(gstate.CurrentColour, current);
-    EXPECT_EQ(gstate.fill_style, 0);
+    EXPECT_EQ(gstate.FillStyle, 0);
 }

@@ -51,11 +51,11 @@ TEST_F(TextOutline, GlyphsAreFilledSolidAsText) {
             if (side == ScreenSide) {
                 EXPECT_EQ(c->op, OpPolygonSolid);
             }
-            EXPECT_EQ(c->state.fill_style, 4);
+            EXPECT_EQ(c->state.FillStyle, 4);
             EXPECT_EQ(c->state.stroke_text_flag, 1);
         }
     }
-    EXPECT_EQ(gstate.fill_style, 2);
+    EXPECT_EQ(gstate.FillStyle, 2);
     EXPECT_EQ(gstate.stroke_text_flag, 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(TextOutline, BackgroundBoxCoversTheTextInThePreviousColour) {
     ASSERT_FALSE(p.empty());
     const DriverCall& box = *p[0];
     EXPECT_EQ(box.state.CurrentColour, previous);
-    EXPECT_EQ(box.state.fill_style, 4);
+    EXPECT_EQ(box.state.FillStyle, 4);
     const float x = 0.5f * gstate.sx, y = 0.5f * gstate.sy;
     const float w = gstate.text_ref_size_x * gstate.text.char_width;
     const float h = gstate.text_ref_size_y * gstate.text.char_height;

@@ -389,7 +389,7 @@ TEST_F(Cgm, FarCoordinatesAndRunawaySectorsStayBounded) {
         drvargs.X = {-1.0e6f, 1.0e6f, 0, 0};
         yyhdrv(OpLine);
         drvargs.K = 1;
-        gstate.fill_style = 4;
+        gstate.FillStyle = 4;
         drvargs.X = {100, 1.0e30f, 0.0f, 1.0e30f};
         drvargs.Y = {100, 50, 0, 0};
         yyhdrv(OpSectorPattern);

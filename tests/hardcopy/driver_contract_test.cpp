@@ -158,7 +158,7 @@ TEST_P(DriverContract, ProbeChangesOnlyTheDriverNumber) {
     drvargs.X = {1, 2, 3, 4};
     drvargs.K = 17;
     const Snapshot before = Snapshot::take();
-    drvargs.N = ProbeDriverNumber;
+    drvargs.N = ProbeMarker;
     xxhcif(OpInitialise);
     EXPECT_EQ(drvargs.N, GetParam().number);
     EXPECT_TRUE(Snapshot::take() == before);

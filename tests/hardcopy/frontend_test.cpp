@@ -171,7 +171,7 @@ TEST_F(FrontEnd, PrimitivesGoToBothSidesOnlyWhileRunning) {
 TEST_F(FrontEnd, SelectionInitialisesTheDriverWithoutStoppingTheRun) {
     igrhardcopy("run.out");
     driver.clear();
-    drvargs.N = ProbeDriverNumber;   // left over from an earlier probe
+    drvargs.N = ProbeMarker;   // left over from an earlier probe
     igrhardcopyselect(1, DriverWindowsPrinter);
     EXPECT_EQ(hardcopy_ops(), Ops{1});
     EXPECT_EQ(driver.calls.at(0).args.N, 0);   // initialise, not a probe

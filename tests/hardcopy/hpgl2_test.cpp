@@ -158,7 +158,7 @@ TEST_F(Hpgl2, EveryFigureEndSelectsTheCurrentPen) {
                  {OpPolygonPattern, 4, "CO\"11 -1\";"}};
     for (const auto& c : cases) {
         const std::size_t before = split_crlf(written_so_far()).size();
-        gstate.fill_style = c.style;
+        gstate.FillStyle = c.style;
         drvargs.K = -1;
         yyhdrv(c.op);
         const Lines all = split_crlf(written_so_far());
@@ -168,13 +168,13 @@ TEST_F(Hpgl2, EveryFigureEndSelectsTheCurrentPen) {
         expected.push_back(*pen);
         EXPECT_EQ(l, expected) << "operation " << c.op << " style " << c.style;
     }
-    gstate.fill_style = 0;
+    gstate.FillStyle = 0;
     igrhardcopy("S");
 }
 
 TEST_F(Hpgl2, RecordValuesTooWideKeepTheirDigits) {
     const Lines l = run("wide.plt", [] {
-        gstate.fill_style = 4;
+        gstate.FillStyle = 4;
         gstate.fill_density = 12;
         gstate.fill_angle = -5;
         drvargs = DriverArguments{};
@@ -182,7 +182,7 @@ TEST_F(Hpgl2, RecordValuesTooWideKeepTheirDigits) {
         drvargs.Y = {10, 20, 0, 0};
         drvargs.K = 1;
         yyhdrv(OpRectanglePattern);
-        gstate.fill_style = 0;
+        gstate.FillStyle = 0;
     });
     EXPECT_EQ(count(l, "CO\" 6 4 12 -5 1\";"), 1);
     for (const std::string& s : l) EXPECT_EQ(s.find('*'), std::string::npos) << s;
@@ -192,7 +192,7 @@ TEST_F(Hpgl2, RecordValuesTooWideKeepTheirDigits) {
 // ";" a reader takes what follows for part of it.
 TEST_F(Hpgl2, HatchedArcRecordEndsItsCommand) {
     const Lines l = run("arc.plt", [] {
-        gstate.fill_style = 1;
+        gstate.FillStyle = 1;
         gstate.fill_density = 2;
         gstate.fill_angle = 3;
         drvargs = DriverArguments{};
@@ -200,7 +200,7 @@ TEST_F(Hpgl2, HatchedArcRecordEndsItsCommand) {
         drvargs.Y = {300, 100, 0, 0};
         drvargs.K = 1;
         yyhdrv(OpArc);
-        gstate.fill_style = 0;
+        gstate.FillStyle = 0;
     });
     int records = 0;
     for (const std::string& s : l)
@@ -285,10 +285,10 @@ TEST_F(Hpgl2, EncodedPolylines) {
     drvargs.N = 1;
     hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
     yyhdrv(OpPolyline);
-    gstate.fill_style = 4;
+    gstate.FillStyle = 4;
     drvargs.K = 1;
     yyhdrv(OpPolygonPattern);
-    gstate.fill_style = 0;
+    gstate.FillStyle = 0;
     igrhardcopy("S");
     const Lines all = split_crlf(read_file("pe.plt"));
     const Lines l(all.begin() + static_cast<std::ptrdiff_t>(head), all.end());
@@ -349,13 +349,13 @@ TEST_F(Hpgl2, SectorIsAWedgeOnlyWhenFilledOrSparselyHatched) {
         gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
         gstate.hc.options.set(1, 600);
         gstate.hc.options.set(2, 600);
-        gstate.fill_style = c.style;
+        gstate.FillStyle = c.style;
         gstate.fill_density = c.density;
         drvargs = DriverArguments{};
         drvargs.X = {1000, 100, 0, 0};
         drvargs.Y = {2000, 0, 0, 90};
         yyhpgl2e(OpSectorPattern, Scale);
-        gstate.fill_style = 0;
+        gstate.FillStyle = 0;
         igrhardcopy("S");
         const Lines all = split_crlf(read_file("sector.plt"));
         Lines l(all.begin() + static_cast<std::ptrdiff_t>(head), all.end());

@@ -163,7 +163,7 @@ TEST_F(MemoryMetafiles, RecorderOperations) {
         quin01.X[0] = 1, quin01.X[1] = 50.7f, quin01.X[2] = 9;
         quin01.Y[0] = 2, quin01.Y[1] = 3, quin01.Y[2] = 40.9f;
     };
-    gstate.fill_style = 4;
+    gstate.FillStyle = 4;
     const std::string solid = octets(OpPolygonSolid, polygon);
     EXPECT_EQ(octets(OpPolygonPattern, polygon), solid.substr(solid.size() - 20));
     EXPECT_EQ(solid.substr(solid.size() - 12), std::string("\0\x01\0\x02\0\x32\0\x03\0\x09\0\x28", 12));

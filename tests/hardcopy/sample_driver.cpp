@@ -24,7 +24,7 @@ void sample_driver(std::int32_t op) {
     DriverArguments& a = drvargs;
     switch (op) {
         case OpInitialise: {
-            if (a.N == ProbeDriverNumber) {
+            if (a.N == ProbeMarker) {
                 a.N = SampleDriverNumber;
                 return;
             }

@@ -136,7 +136,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
         std::function<void()> check = [] {};
     };
     const std::vector<Case> cases = {
-        {"probe", [] { drvargs.N = ProbeDriverNumber; xxwin(OpInitialise); }, {},
+        {"probe", [] { drvargs.N = ProbeMarker; xxwin(OpInitialise); }, {},
          [] { EXPECT_EQ(drvargs.N, 10); }},
         {"query",
          [] {
@@ -172,7 +172,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
         {"clipped rectangle and clip rounded outwards",
          [] {
              gstate.wx1 = 100, gstate.wy1 = 100, gstate.wx2 = 700, gstate.wy2 = 500;
-             gstate.fill_style = 4;
+             gstate.FillStyle = 4;
              drvargs.K = 1, drvargs.X = {50, 750, 0, 0}, drvargs.Y = {50, 550, 0, 0};
              xxwin(OpRectanglePattern);
              stand.calls.erase(stand.calls.begin());  // the fill colour
@@ -181,7 +181,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
          {"rectangle 675 649 4725 3249", "clip 675 649 4725 3250"}},
         {"fill of two colours is their mean",
          [this] {
-             gstate.fill_style = 3;
+             gstate.FillStyle = 3;
              colour(0xFF0000);
              colour(0x0000FF);
              stand.calls.clear();
@@ -217,7 +217,7 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
          {"textsize 32 64 0 2 1 ", "drawstring 675 1965 1350 1965 0 0 abc"}},
         {"thin wedge",
          [] {
-             gstate.fill_style = 4;
+             gstate.FillStyle = 4;
              gstate.aspect_ratio = 648.0f / 468.0f;
              drvargs.K = 1;
              drvargs.X = {400, 100, 0.001f, 45}, drvargs.Y = {300, 100, 0.001f, 1};
@@ -284,7 +284,7 @@ TEST_F(PrinterDriver, MonochromeAndColourModes) {
     xxwin(OpColour);
     gstate.ColourModel = 2;
     colour(0x0000FF);
-    gstate.fill_style = 4;
+    gstate.FillStyle = 4;
     drvargs.K = 1, drvargs.X = {100, 200, 0, 0}, drvargs.Y = {100, 200, 0, 0};
     xxwin(OpRectanglePattern);
     EXPECT_EQ(std::vector<std::string>(stand.calls.begin(), stand.calls.begin() + 5),

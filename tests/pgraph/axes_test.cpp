@@ -56,7 +56,7 @@ TEST_F(PgAxesTest, CrossingsInsideTheRangeAreUsedOthersFallBackToTheMinimum) {
 TEST_F(PgAxesTest, PolarAxesAreDrawnOncePerDeviceWithItsAspect) {
     ipgnewplot1(4, 1, 1, 64);
     IPgUnitsPolar(10);
-    gstate.fill_style = 2;
+    gstate.FillStyle = 2;
     // Screen alone: once, a circle on a drawable of aspect 4:3.
     ipgaxes();
     EXPECT_EQ(lines(ScreenSide).size(), 2u);
@@ -83,10 +83,10 @@ TEST_F(PgAxesTest, PolarAxesAreDrawnOncePerDeviceWithItsAspect) {
         ASSERT_EQ(hl.size(), 2u);
         EXPECT_NEAR(hl[0].x2 - hl[0].x1, 2 * c.rx, Tol);
         EXPECT_GE(ellipses(HardcopySide), 1);
-        for (const DriverCall& call : driver.calls) EXPECT_EQ(call.state.fill_style, 0);
+        for (const DriverCall& call : driver.calls) EXPECT_EQ(call.state.FillStyle, 0);
         EXPECT_EQ(gstate.screen_flag, 1);
         EXPECT_EQ(gstate.hardcopy_flag, 1);
-        EXPECT_EQ(gstate.fill_style, 2);
+        EXPECT_EQ(gstate.FillStyle, 2);
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(PgAxesTest, BoxWallsAreFilledInTheirColoursAndTheAttributesComeBack) {
     pgstate.PGWALLCOLOUR = {{{10, 11}, {20, 21}, {30, 31}}};
     IGrColourN(5);
     IGrColourN(7);
-    gstate.fill_style = 1;
+    gstate.FillStyle = 1;
     driver.clear();
     ipgaxes();
     const auto f = fills();
@@ -120,11 +120,11 @@ TEST_F(PgAxesTest, BoxWallsAreFilledInTheirColoursAndTheAttributesComeBack) {
     EXPECT_EQ(f[0]->state.CurrentColour.index(), 30);  // back wall
     EXPECT_EQ(f[1]->state.CurrentColour.index(), 10);  // floor
     EXPECT_EQ(f[2]->state.CurrentColour.index(), 20);  // left wall
-    for (const auto* c : f) EXPECT_EQ(c->state.fill_style, 4);
+    for (const auto* c : f) EXPECT_EQ(c->state.FillStyle, 4);
     EXPECT_EQ(lines().size(), 9u);
     EXPECT_EQ(gstate.CurrentColour.index(), 7);
     EXPECT_EQ(gstate.PreviousColour.index(), 5);
-    EXPECT_EQ(gstate.fill_style, 1);
+    EXPECT_EQ(gstate.FillStyle, 1);
 
     // The two-colour pattern selects each wall's second colour after its first.
     pgstate.PGWALLFILL = 3;

@@ -124,7 +124,7 @@ TEST_F(PgLabelsTest, FilledCellRowUsesThePreviousColourAndKeepsTheCurrentOne) {
         if (c.op == OpRectangleSolid || c.op == OpRectanglePattern) fills.push_back(&c);
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills[0]->state.CurrentColour.index(), 40);
-    EXPECT_EQ(fills[0]->state.fill_style, 4);
+    EXPECT_EQ(fills[0]->state.FillStyle, 4);
     EXPECT_EQ(gstate.CurrentColour.index(), 7);
     for (const DriverCall* c : driver.find(ScreenSide, OpLine)) EXPECT_EQ(c->state.CurrentColour.index(), 7);
     // A column left of the area: texts left-justified, one row per value.
@@ -194,7 +194,7 @@ TEST_F(PgLabelsTest, EveryRoutineRestoresTheGraphicsState) {
             TextState& s = gstate.text;
             s.justification = 2;
             s.direction = 1;
-            gstate.fill_style = 3;
+            gstate.FillStyle = 3;
             gstate.hardcopy_flag = 1;
             const TextState before = s;
             call();
@@ -205,7 +205,7 @@ TEST_F(PgLabelsTest, EveryRoutineRestoresTheGraphicsState) {
             EXPECT_FLOAT_EQ(s.sin_r, before.sin_r);
             EXPECT_FLOAT_EQ(s.char_width, 0.05f);
             EXPECT_FLOAT_EQ(s.char_height, 0.02f);
-            EXPECT_EQ(gstate.fill_style, 3);
+            EXPECT_EQ(gstate.FillStyle, 3);
             EXPECT_EQ(gstate.screen_flag, 1);
             EXPECT_EQ(gstate.hardcopy_flag, 1);
             gstate.hardcopy_flag = 0;

@@ -76,7 +76,7 @@ TEST_F(RasterColour, DitheredFillOnAOneBitPage) {
     EXPECT_EQ(gstate.hc.colour_count(), 2);
     EXPECT_EQ(dither_tables.red[1], 0x02400801u);
     EXPECT_EQ(static_cast<std::uint32_t>(raster.ditherPatterns[0][1]), 0xD555AA55u);
-    gstate.fill_style = 4;
+    gstate.FillStyle = 4;
     drvargs.K = 0;
     drvargs.X[0] = 0.0f;
     drvargs.X[1] = 15.0f;

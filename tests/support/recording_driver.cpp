@@ -25,7 +25,7 @@ RecordedState RecordedState::capture() {
     s.LineType = g.LineType;
     s.screen_line_width = g.screen_line_width;
     s.metafile_line_width = g.metafile_line_width;
-    s.fill_style = g.fill_style;
+    s.FillStyle = g.FillStyle;
     s.fill_density = g.fill_density;
     s.fill_angle = g.fill_angle;
     s.outline_flag = g.outline_flag;
@@ -106,7 +106,7 @@ void RecordingDriver::answer(DriverCall& call) {
     switch (call.op) {
         case OpInitialise:
             if (call.side == HardcopySide) {
-                if (drvargs.N == ProbeDriverNumber) {
+                if (drvargs.N == ProbeMarker) {
                     drvargs.N = a.driver_number;
                     return;
                 }

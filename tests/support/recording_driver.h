@@ -19,7 +19,7 @@ struct RecordedState {
     std::int32_t ColourModel = 0;
     ColourTriple PreviousColour, CurrentColour;
     std::int32_t PlotMode = 0, LineType = 0, screen_line_width = 0, metafile_line_width = 0;
-    std::int32_t fill_style = 0, fill_density = 0, fill_angle = 0, outline_flag = 0;
+    std::int32_t FillStyle = 0, fill_density = 0, fill_angle = 0, outline_flag = 0;
     std::int32_t stroke_text_flag = 0;
     std::array<float, 4> window{};          // device window wx1, wy1, wx2, wy2
     std::array<std::int32_t, 4> iclip{};    // integer clip window

@@ -53,7 +53,7 @@ protected:
             if (call.side != ScreenSide || (call.op != OpEllipse && call.op != OpEllipsePattern && call.op != OpEllipseSolid))
                 continue;
             EXPECT_EQ(call.op, OpEllipseSolid);
-            EXPECT_EQ(call.state.fill_style, 4);
+            EXPECT_EQ(call.state.FillStyle, 4);
             EXPECT_EQ(call.state.CurrentColour.rgb(), wrgb(0, 125, 0));
             c.push_back(&call);
         }
