@@ -8,15 +8,17 @@
 
 GdiState gdi;
 
-const std::array<std::vector<std::uint32_t>, 7> BaseDashArrays = {{
-    {1, 4},                // Dot
-    {8, 6},                // LongDash
-    {1, 4, 8, 4},          // DotDash
-    {1, 4, 1, 4, 8, 4},    // DotDotDash
-    {8, 4, 4, 4},          // LongShort
-    {4, 4},                // ShortDash
-    {8, 4, 4, 4, 4, 4},    // LongShortShort
-}};
+// Dash and gap lengths, alternating, in line widths at screen resolution;
+// line types 1 to 7 in this order.
+const std::vector<std::uint32_t> Dot{1, 4};
+const std::vector<std::uint32_t> LongDash{8, 6};
+const std::vector<std::uint32_t> DotDash{1, 4, 8, 4};
+const std::vector<std::uint32_t> DotDotDash{1, 4, 1, 4, 8, 4};
+const std::vector<std::uint32_t> LongShort{8, 4, 4, 4};
+const std::vector<std::uint32_t> ShortDash{4, 4};
+const std::vector<std::uint32_t> LongShortShort{8, 4, 4, 4, 4, 4};
+const std::array<std::vector<std::uint32_t>, 7> BaseDashArrays = {{Dot, LongDash, DotDash, DotDotDash, LongShort,
+                                                                   ShortDash, LongShortShort}};
 
 namespace {
 

@@ -69,6 +69,7 @@ struct GdiState {
 extern GdiState gdi;
 
 // Dash arrays of line types 1..7 at screen resolution, before scaling.
+extern const std::vector<std::uint32_t> Dot, LongDash, DotDash, DotDotDash, LongShort, ShortDash, LongShortShort;
 extern const std::array<std::vector<std::uint32_t>, 7> BaseDashArrays;
 
 void yywinline(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
