@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,16 +21,6 @@ int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const cha
 int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags) = ::linkat;
 
 namespace osf {
-
-std::string user_named(uid_t uid) {
-    passwd pw {};
-    passwd* found = nullptr;
-    char buf[4096];
-    const std::string number = "user " + std::to_string(uid);
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
-        return std::string(found->pw_name) + " (" + number + ")";
-    return number;
-}
 
 bool process_status(const char* field, int base, unsigned long long& value) {
     const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -56,18 +45,6 @@ mode_t umask_now() {
     const mode_t mask = ::umask(077);
     ::umask(mask);
     return mask;
-}
-
-void Fd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-int open_at(int at, const char* name, int flags, mode_t mode) {
-    int fd;
-    do fd = ::openat(at, name, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 int write_all(int fd, const char* data, std::size_t size) {
@@ -214,13 +191,6 @@ int walk(const std::string& name, bool folder, Walked& w) {
     w.at = std::move(f);
     w.base = base;
     return OS_OK;
-}
-
-std::string absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) return path;
-    return os_path_join(cwd, path);
 }
 
 void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get(), name.c_str(), 0); }
