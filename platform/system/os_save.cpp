@@ -132,7 +132,15 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         if (err != OS_ERROR_FILE_EXISTS || k + 1 >= NameAttempts) return err;
     }
     struct stat made {};
-    (void)::fstat(fd, &made);
+    if (::fstat(fd, &made) != 0) {
+        // Its file system cannot tell what it made (a FUSE or network file
+        // system's error): nothing is saved into it.
+        const int err = last_error(path);
+        if (named) remove_in(dir, file);
+        ::close(fd);
+        release_directory(path);
+        return err;
+    }
     if (probe) {
         if (made.st_nlink > 0) remove_in(dir, file);
         ::close(fd);
@@ -153,7 +161,7 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     // nothing.
     if (exists) (void)!::fchown(fd, st.st_uid, st.st_gid);
     const mode_t mode = exists ? st.st_mode & 07777 : named ? 0666 & ~umask_now() : made.st_mode & 07777;
-    if (struct stat now {}; ::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (mode & ~077))
+    if (struct stat now {}; ::fstat(fd, &now) != 0 || (now.st_mode & 07777) != (mode & ~077))
         (void)::fchmod(fd, mode & ~077);
     begin_held(path, Begun{w.at, file, FileId::of(made), mode});
     temp = path;

@@ -460,6 +460,42 @@ TEST(OsFile, NamedNewFileIsTheUsersAloneFromItsCreation) {
     }
 }
 
+namespace {
+// A seam that makes a save's new file as the system does and hands back a
+// descriptor the system does not know: what is made cannot be looked at
+// (fstat fails, as a FUSE or network file system's error fails it).
+int made_but_not_told(int dir, const char* name, int flags, unsigned mode) {
+    const int fd = ::openat(dir, name, flags, static_cast<mode_t>(mode));
+    if (fd < 0) return fd;
+    ::close(fd);
+    return 1 << 30;   // far above any descriptor a process is given
+}
+}  // namespace
+
+// A save whose new file cannot be looked at once made does not begin (nor
+// does its check say it could): its file is gone again, the target is as it
+// was.
+TEST(OsFile, NewFileThatCannotBeLookedAtFailsTheSave) {
+    const SaveSeams seams;
+    os_save_create_hook = made_but_not_told;
+    TempDir dir;
+    const std::string target = dir.file("t.grd");
+    write_file(target, "old");
+    for (const bool unnamed : {true, false})
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (check ? ", checked" : ", begun"));
+            os_save_unnamed = unnamed;
+            std::string temp;
+            std::int32_t h = -1;
+            const int rc = check ? os_file_save_check(target) : os_file_save_begin(target, temp, h);
+            EXPECT_NE(rc, OS_OK);
+            EXPECT_EQ(h, -1);
+            if (rc == OS_OK && !check) os_file_save_abandon(h, temp);
+            EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"t.grd"});
+            EXPECT_EQ(read_file(target), "old");
+        }
+}
+
 // A file of another user in a folder with the sticky bit (a shared folder
 // such as /tmp), writable by everyone: its name may not be taken away, so
 // neither a save nor a replacement of several files may go ahead, and
