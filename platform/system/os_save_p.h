@@ -33,8 +33,6 @@ constexpr std::size_t NameHint = 96;
 // A number of this process's status (/proc/self/status) in the base given:
 // false where the system does not tell it.
 bool process_status(const char* field, int base, unsigned long long& value);
-// The process's umask.
-mode_t umask_now();
 
 // A folder as a save found it, held open: every name a save gives, takes
 // or removes there is given relative to it, so that the save acts in the
@@ -48,6 +46,11 @@ struct Folder {
     std::string file(const std::string& name) const { return path + name; }
 };
 using FolderRef = std::shared_ptr<const Folder>;
+
+// The permission bits the system gives a file made with 0666 in the folder
+// f: those its default ACL allows where it has one (which no umask
+// narrows), else 0666 less the process's umask.
+mode_t new_file_bits(const Folder& f);
 
 // Where a walk ended: the folder, held open, and the name in it (empty
 // when the name is a folder itself).
