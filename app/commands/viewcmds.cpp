@@ -236,7 +236,7 @@ void location_regular() {
 // keeps its extent; after a quarter or three-quarter turn its axes trade
 // places, and so do the point counts, while a half turn keeps both.
 void reanchor(int degrees) {
-    if (degrees < 90) return;
+    if (degrees < 90 || degrees > 359) return;
     const std::array<Pt, 4> c = grid_corners();
     Pt origin, far;
     long double turn;
@@ -281,17 +281,25 @@ void set_view_to(float xmin, float ymin, float xmax, float ymax) {
 
 void angle_from_pointer(float x, float y) {
     const float dX = x - dat8.gx0, dY = y - dat8.gy0;
-    if (dX == 0.0f) return;
     const long double pi = MainPi;
-    const long double t = std::atan(std::fabs(static_cast<long double>(dY) / dX));
-    long double a;
-    if (dY >= 0 && dX > 0) a = std::atan(static_cast<long double>(dY) / dX);
-    else if (dY >= 0) a = pi - t;
-    else if (dX < 0) a = pi + t;
-    else a = 2 * pi - t;
+    // Straight above or below the origin the angle stays, but like every
+    // angle chosen here it is cut to whole degrees, so that the angle drawn,
+    // shown and written into the grid texts is one.
+    long double a = dat12.rotang;
+    if (dX != 0.0f) {
+        const long double t = std::atan(std::fabs(static_cast<long double>(dY) / dX));
+        if (dY >= 0 && dX > 0) a = std::atan(static_cast<long double>(dY) / dX);
+        else if (dY >= 0) a = pi - t;
+        else if (dX < 0) a = pi + t;
+        else a = 2 * pi - t;
+    }
     const float r = static_cast<float>(a);
-    const int d = std::clamp(static_cast<int>(std::trunc(static_cast<long double>(r) / pi * 180.0L)), 0, 359);
-    dat12.rotang = degrees_to_rotang(static_cast<float>(d));
+    long double deg = std::trunc(static_cast<long double>(r) / pi * 180.0L);
+    // A full turn that the single-precision angle rounds up to stays below it;
+    // a kept angle outside one turn (typed into a grid dialog) keeps its degrees.
+    if (dX != 0.0f) deg = std::clamp(deg, 0.0L, 359.0L);
+    if (!(std::fabs(deg) < 1.0e9L)) return;
+    dat12.rotang = degrees_to_rotang(static_cast<float>(deg));
 }
 
 bool view_key(std::int32_t code) {

@@ -273,8 +273,10 @@ bool resize_message(std::uintptr_t wParam, std::intptr_t lParam, bool hidden) {
     return true;
 }
 
-void field_changed_message(const DialogEventInfo& dlg, std::intptr_t lParam, OsHandle window) {
-    wmsg.wMessageWin = dlg.dialog_id;
+// Over a complete message the pending type, window and time stay; only the
+// values of the change are written.
+void field_changed_message(const DialogEventInfo& dlg, std::intptr_t lParam, OsHandle window, bool header_kept) {
+    if (!header_kept) wmsg.wMessageWin = dlg.dialog_id;
     const std::int32_t x = wmsg.bSetFromCell == 1 ? dlg.previous_changed : wmsg.wMessageX;
     set_values(dlg.previous_field, dlg.current_field, 0, -1, x, static_cast<std::int32_t>(lParam));
     wmsg.bSetFromCell = 0;
@@ -319,10 +321,26 @@ bool dialog_resize_message(const DialogEventInfo& dlg, std::uintptr_t wParam, st
     return true;
 }
 
+// The message types and the dialog events that make a message; the other
+// internal numbers (a push button, a close or a timer of a dialog, and so
+// on) make none and leave the pending message as it is.
+bool makes_message(std::int32_t type) {
+    if (type >= 1 && type <= MessageTypeCount) return true;
+    switch (type) {
+    case MsgDialogMouseDown:
+    case MsgDialogMouseUp:
+    case MsgDialogMouseMove:
+    case MsgDialogExpose:
+    case MsgDialogResize:
+    case MsgDialogDoubleClick: return true;
+    default: return false;
+    }
+}
+
 // Fills the values of the pending message for one event; false when the
 // event produces no message.
 bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
-                  OsHandle window, const DialogEventInfo& dlg, bool hidden) {
+                  OsHandle window, const DialogEventInfo& dlg, bool hidden, bool header_kept) {
     switch (type) {
     case MsgKey:
         key_message(button, wParam, window);
@@ -350,7 +368,7 @@ bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam,
         set_values(-1, -1, -1, -1);
         return true;
     case MsgFieldChanged:
-        field_changed_message(dlg, lParam, window);
+        field_changed_message(dlg, lParam, window, header_kept);
         return true;
     case MsgTabChanged:
         wmsg.wMessageWin = dlg.dialog_id;
@@ -377,8 +395,7 @@ bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam,
         return true;
     case MsgDialogResize:
         return dialog_resize_message(dlg, wParam, lParam, hidden);
-    default:
-        return false;  // the numbers between the message types and the dialog events produce nothing
+    default: return false;
     }
 }
 
@@ -393,6 +410,7 @@ void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t w
         return;
     }
     if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return;
+    if (!makes_message(type)) return;
 
     const bool hidden = !os_is_window_visible(window);
     DialogEventInfo dlg;
@@ -400,17 +418,20 @@ void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t w
         type == MsgPushButton || type == MsgFieldChanged || type == MsgTabChanged || type > DialogEventOffset;
     if (dialog_type) yydialogeventinfo(window, dlg);
 
-    if (type == MsgFieldChanged && wmsg.wValidMessage == 0 && wmsg.bInWMessage) {
+    // A field change over a complete message keeps its header; during a
+    // fetch the change waits in its own entry so that neither is lost.
+    const bool change_over_complete = type == MsgFieldChanged && wmsg.wValidMessage == 0;
+    if (change_over_complete && wmsg.bInWMessage) {
         defer_field_change(dlg, lParam, window);
         return;
     }
     const bool hidden_resize = (type == MsgResize || type == MsgDialogResize) && hidden && wParam != OS_SIZE_MINIMIZED;
-    if (!hidden_resize) {
+    if (!hidden_resize && !change_over_complete) {
         wmsg.wMessageType = type > DialogEventOffset ? type - DialogEventOffset : type;
         wmsg.wMessageWin = yygetwindowindex(window);
         wmsg.wMessageTime = os_get_message_time();
     }
-    if (fill_message(type, button, wParam, lParam, window, dlg, hidden)) wmsg.wValidMessage = 0;
+    if (fill_message(type, button, wParam, lParam, window, dlg, hidden, change_over_complete)) wmsg.wValidMessage = 0;
 }
 
 // ---- timers, waiting and small queries -----------------------------------------

@@ -24,6 +24,7 @@ OsConfig machine_default() {
         return static_cast<std::int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     };
     c.measurement_system = QLocale::system().measurementSystem() == QLocale::MetricSystem ? 2 : 1;
+    c.locale_decimal = os_locale_decimal();
     // The logged-on user, the machine's name and the registry store file of
     // this user's configuration.
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
@@ -58,6 +59,17 @@ OsConfig os_config_test_profile() {
 }
 
 void os_config_set(const OsConfig& cfg) { current() = cfg; }
+
+char os_locale_decimal(std::string_view locale_name) {
+    const QLocale locale =
+        locale_name.empty() ? QLocale::system()
+                            : QLocale(QString::fromUtf8(locale_name.data(), static_cast<qsizetype>(locale_name.size())));
+    const QString point = locale.decimalPoint();
+    if (point.isEmpty()) return '.';
+    const char32_t first = point.toUcs4().front();
+    const int byte = os_unicode_to_cp1252(first);
+    return byte > 0 ? static_cast<char>(byte) : '.';
+}
 
 int os_screen_colours() {
     int bits = current().colour_bits;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 struct OsConfig {
     int screen_width = 1024;        // pixels
@@ -64,6 +65,15 @@ OsConfig os_config_test_profile();
 
 // Install a profile.
 void os_config_set(const OsConfig& cfg);
+
+// The decimal character of a locale as the toolkit reports it, in the
+// library's code page: a name such as "de_DE.UTF-8" (codeset and modifier
+// may follow), or empty for the user's own locale (LC_ALL, LC_NUMERIC,
+// LANG). The toolkit carries its own locale data, so the answer holds where
+// the C library has none for that locale. '.' for the C locale, for a name
+// the toolkit does not know, and where the separator has no character in
+// the code page.
+char os_locale_decimal(std::string_view locale_name = {});
 
 // Number of colours of the display (2^bits, capped where the library needs an int).
 int os_screen_colours();

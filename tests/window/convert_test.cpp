@@ -9,8 +9,10 @@
 #include "lib/window/convert.h"
 #include "lib/window/errors.h"
 #include "lib/window/fmtwrite.h"
+#include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/system/os_config.h"
 #include "tests/support/quinda_test.h"
 
 class ConvertTest : public QuindaTest {};
@@ -274,6 +276,7 @@ TEST_F(ConvertTest, DecimalCharacterIsFetchedButNotUsed) {
     EXPECT_EQ(quinda.decimal_char, ',');
     EXPECT_EQ(conversion_state.wDecimal, ',');
     EXPECT_EQ(quinda.locale_decimal_switch, 0);
+    EXPECT_EQ(infoopsystem(20), ',');
     // Numbers keep the point.
     std::string t(6, ' ');
     IDoubleToString(1.5, t, "(F6.2)");
@@ -294,6 +297,19 @@ TEST_F(ConvertTest, DecimalCharacterIsFetchedButNotUsed) {
     conversion_state.pGradientFill = 1;
     yygradfilltype(type);
     EXPECT_EQ(type, 2);
+}
+
+// The machine's profile takes the decimal character of the user's locale
+// from the toolkit's locale data, which needs none of the C library's.
+TEST(LocaleDecimal, AsTheToolkitReportsIt) {
+    const struct {
+        const char* name;
+        char decimal;
+    } cases[] = {
+        {"de_DE.UTF-8", ','}, {"de_DE", ','},    {"fr_FR.UTF-8@euro", ','}, {"nl_NL", ','}, {"en_US.UTF-8", '.'},
+        {"en_GB", '.'},       {"C", '.'},        {"POSIX", '.'},            {"xx_nowhere", '.'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(os_locale_decimal(c.name), c.decimal) << c.name;
 }
 
 // The writer's fixed fields made fast: for every width (0, as wide as the

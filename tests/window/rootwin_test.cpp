@@ -325,6 +325,31 @@ TEST_F(RootWindowTest, DisabledTypesAreDropped) {
     EXPECT_EQ(yyinfomessage(0, out), 0);
 }
 
+// Events that make no message, and a field change outside a fetch, leave
+// the type, window and time of a complete message as they are.
+TEST_F(RootWindowTest, CompleteMessageKeepsItsHeader) {
+    WindowOpen(7, 0, 0, 200, 100);
+    yyenablemessage(MsgFieldChanged, 1);
+    const std::int32_t numbers[] = {101, 102, 103, 109, 110, 111, 112, 113, 114, 115, MsgFieldChanged};
+    for (const std::int32_t n : numbers) {
+        SCOPED_TRACE(n);
+        os_input_key(client(), 'K', 0, "k");
+        ASSERT_TRUE(fetch());
+        ASSERT_EQ(wmsg.wMessageType, MsgKey);
+        const QDXEntry before = pending_message();
+        yyinterpretmessage(n, 0, 0, 5, client());
+        const QDXEntry after = pending_message();
+        EXPECT_EQ(after.type, MsgKey);
+        EXPECT_EQ(after.win, before.win);
+        EXPECT_EQ(after.time, before.time);
+        if (n != MsgFieldChanged) {
+            EXPECT_EQ(after.value1, 'k');
+            EXPECT_EQ(after.x, before.x);
+        }
+        EXPECT_EQ(wmsg.wValidMessage, 0);
+    }
+}
+
 TEST_F(RootWindowTest, DoubleClickWithAndWithoutType16) {
     WindowOpen(7, 0, 0, 200, 100);
     os_input_mouse(client(), OS_MOUSE_DOUBLE, 1, 3, 4);

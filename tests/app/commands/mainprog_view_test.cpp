@@ -170,13 +170,25 @@ TEST_F(ViewCommandTest, RotationByThePointer) {
         EXPECT_EQ(mainstate.showcontour, 0);
         EXPECT_EQ(gstate.PlotMode, normal_mode());
     }
-    // A pointer straight above the origin leaves the angle as it was.
-    regular_grid();
-    dat12.rotang = degrees_to_rotang(30);
-    move(0.5f, 20.5f);
-    press();
-    cmd_rotation();
-    EXPECT_EQ(dat12.rotang, degrees_to_rotang(30));
+    // A pointer straight above or below the origin leaves the angle as it
+    // was, cut to whole degrees like every angle chosen here; one typed
+    // beyond a full turn keeps its degrees and moves no corner.
+    const struct {
+        float typed, y;
+        int degrees;
+    } kept[] = {{30, 20.5f, 30}, {12.5f, 20.5f, 12}, {-12.5f, -20.5f, -12}, {370.5f, 20.5f, 370}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.typed);
+        regular_grid();
+        dat12.rotang = degrees_to_rotang(k.typed);
+        move(0.5f, k.y);
+        press();
+        cmd_rotation();
+        EXPECT_EQ(dat12.rotang, degrees_to_rotang(static_cast<float>(k.degrees)));
+        EXPECT_EQ(mainstate.gridtexts[TxRot], edit_i(k.degrees, 12));
+        EXPECT_EQ(dat8.gx0, 0.0f);
+        EXPECT_EQ(dat8.nx, 11);
+    }
     // A MODFLOW grid keeps its origin and angle past a quarter turn.
     regular_grid();
     mainstate.mfgrid = 1;
