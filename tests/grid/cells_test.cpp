@@ -325,10 +325,25 @@ TEST_F(CellsTest, RedefineRebuildsColumnsFromTemplatePositions) {
     EXPECT_EQ(data().column(2).iType, GridInteger);
     EXPECT_EQ(cell(2, 1), "");   // the cells start empty
     EXPECT_EQ(data().nRowsAllocated, 20);
-    // A position outside the template fails the rebuild.
-    const std::int32_t bad[] = {99};
-    yygridredefine(s, 1, bad);
+    // A position outside the template fails the rebuild, also after a
+    // column it could build: the grid is left with no columns, not with a
+    // column without cells, and can be rebuilt.
+    const std::int32_t bad[] = {1, 99};
+    yygridredefine(s, 2, bad);
     EXPECT_EQ(s, -1);
+    EXPECT_EQ(data().nColumns, 0);
+    std::string text;
+    for (std::int32_t column : {0, 1}) {
+        s = Grid;
+        yygridgetcellstring(s, column, 0, text, 10);
+        EXPECT_EQ(s, -2) << column;
+    }
+    os_invalidate_rect(data().hCellArea, nullptr, true);
+    os_update_window(data().hCellArea);
+    s = Grid;
+    yygridredefine(s, 1, positions);
+    EXPECT_EQ(s, Grid);
+    EXPECT_EQ(data().column(0).iType, GridMenu);
 }
 
 // A grid scrolled down and across is rebuilt at its top left corner, its row
