@@ -368,7 +368,7 @@ void yygridputcellstring(std::int32_t& ref, std::int32_t column, std::int32_t ro
     if (value == 0.0) yyst2dblcheck(v, valid, t);
     FieldRecord* f = nullptr;
     if (is_current(*g, column, row)) {
-        os_set_window_text(g->hEditor, t);
+        grid_set_editor_text(g->hEditor, t);
         f = yyfieldrecord(g->hEditor);
         if (f) {
             f->value = (value == 0.0 && valid) ? v : value;
@@ -469,7 +469,7 @@ void yygridclearcell(std::int32_t& ref, std::int32_t column, std::int32_t row, s
     }
     if (is_current(*g, column, row)) {
         if (c.iType <= GridDouble) {
-            os_set_window_text(g->hEditor, "");
+            grid_set_editor_text(g->hEditor, "");
             os_send_message(g->hEditor, EM_SETMODIFY, 0, 0);
             if (FieldRecord* f = yyfieldrecord(g->hEditor)) {
                 f->value = 0.0;

@@ -424,6 +424,7 @@ void reset_grid_state() {
     grid_state.GridSortBlock = {};
     grid_state.print_options_ready = 0;
     grid_state.focus = GridFocusFlags{};
+    grid_state.editor_loading = 0;
 }
 
 void yygridregister() {
@@ -755,7 +756,7 @@ void yygridcopy(OsHandle dest, OsHandle source) {
     if (o->hEditor) {
         if (!n->hEditor) yyGridCreateCurrent(dest);
         if (n->hEditor) {
-            os_set_window_text(n->hEditor, yyGridGetString(o->hEditor).substr(0, 32767));
+            grid_set_editor_text(n->hEditor, yyGridGetString(o->hEditor).substr(0, 32767));
             const std::int32_t type = n->pColumns ? n->column(n->iCurrentColumn).iType : GridText;
             if (type == GridCheckBox) {
                 os_send_message(n->hEditor, BM_SETCHECK, static_cast<std::uintptr_t>(os_send_message(o->hEditor, BM_GETCHECK, 0, 0)), 0);
@@ -780,7 +781,7 @@ void yyGridClear(OsHandle grid, std::int32_t clear_options) {
     if (g->hEditor) {
         const std::int32_t type = g->column(g->iCurrentColumn).iType;
         if (type <= GridDouble) {
-            os_set_window_text(g->hEditor, "");
+            grid_set_editor_text(g->hEditor, "");
             os_send_message(g->hEditor, EM_SETMODIFY, 0, 0);
             if (FieldRecord* f = yyfieldrecord(g->hEditor)) {
                 f->value = 0.0;
