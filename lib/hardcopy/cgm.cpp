@@ -755,8 +755,12 @@ std::string cgm::integer_pair(std::int32_t a, std::int32_t b) {
     return o;
 }
 std::string cgm::counted_string(std::string_view text, std::int32_t n, bool padded) {
+    // N characters whatever the text holds: the caller's header counts N, so
+    // a shorter text goes on in blanks as a fixed-width field would.
+    std::string t(text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))));
+    t.resize(static_cast<std::size_t>(std::max(n, 0)), ' ');
     std::string o;
-    string(o, text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))), padded);
+    string(o, t, padded);
     return o;
 }
 

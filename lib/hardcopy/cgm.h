@@ -116,8 +116,8 @@ void orientation(std::string& out, float s);
 // The octets of the small element routines the file writer (yycgm*) and
 // the recorder (yygcgm*) share: a header word, one integer word, a pair of
 // integer words, the first N characters of TEXT as a string with or without
-// its pad octet. Every word goes whole, as a caller writing a long-form
-// length word needs it.
+// its pad octet (a text shorter than N goes on in blanks). Every word goes
+// whole, as a caller writing a long-form length word needs it.
 namespace cgm {
 std::string header_word(std::int32_t cls, std::int32_t id, std::int32_t length);
 std::string integer_word(std::int32_t value);

@@ -64,6 +64,8 @@ TEST(CgmEncoding, GoldenOctets) {
     yycgm2(4, 1, 31);
     yycgm5(32768 + 4);
     yycgm6(65535, -32768);
+    // A string of the length its caller gives, a short text going on in blanks.
+    yycgm8("ab", 4);
     const std::string file_routines = cgmstate.pending;
     reset_cgm_state();
     std::string colour;
@@ -83,7 +85,8 @@ TEST(CgmEncoding, GoldenOctets) {
         // An integer word is written whole: its low 16 bits.
         {"32772", num(32768 + 4), bytes({0x80, 0x04})},
         {"65535", num(65535), bytes({0xFF, 0xFF})},
-        {"yycgm2, yycgm5, yycgm6", file_routines, bytes({0x40, 0x3F, 0x80, 0x04, 0xFF, 0xFF, 0x80, 0x00})},
+        {"yycgm2, yycgm5, yycgm6, yycgm8", file_routines,
+         bytes({0x40, 0x3F, 0x80, 0x04, 0xFF, 0xFF, 0x80, 0x00, 0x04}) + "ab  "},
         // Coordinates beyond 16 bits stay at their edge instead of wrapping.
         {"VDC 40000", coordinate(40000), bytes({0x7F, 0xFF})},
         {"VDC -40000", coordinate(-40000), bytes({0x80, 0x00})},

@@ -180,8 +180,9 @@ TEST_F(MemoryMetafiles, RecorderOperations) {
     yygcgm6(65535, -32768);
     yygcgm7("abcd", 2);
     yygcgm8("abcd", 3);
+    yygcgm7("x", 3);
     EXPECT_EQ(stream(6).substr(static_cast<std::size_t>(before)),
-              std::string("\x40\x3F\x80\x04\xFF\xFF\x80\x00\x02" "ab\0\x03" "abc", 16));
+              std::string("\x40\x3F\x80\x04\xFF\xFF\x80\x00\x02" "ab\0\x03" "abc\x03" "x  ", 20));
 }
 
 }  // namespace
