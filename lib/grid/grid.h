@@ -156,6 +156,9 @@ struct GridState {
     // Sort and find: grid, key column, columns, key type, descending, ignore case, move labels.
     std::array<std::int32_t, 7> GridSortBlock{};
     GridFocusFlags focus;
+    // The in-place editor whose text the grid itself is setting: the
+    // layer's edit controls report that as a change, multi-line or not.
+    OsHandle editor_loading = 0;
 };
 extern GridState grid_state;
 void reset_grid_state();

@@ -368,7 +368,7 @@ void yygridputcellstring(std::int32_t& ref, std::int32_t column, std::int32_t ro
     if (value == 0.0) yyst2dblcheck(v, valid, t);
     FieldRecord* f = nullptr;
     if (is_current(*g, column, row)) {
-        os_set_window_text(g->hEditor, t);
+        grid_set_editor_text(g->hEditor, t);
         f = yyfieldrecord(g->hEditor);
         if (f) {
             f->value = (value == 0.0 && valid) ? v : value;
@@ -469,7 +469,7 @@ void yygridclearcell(std::int32_t& ref, std::int32_t column, std::int32_t row, s
     }
     if (is_current(*g, column, row)) {
         if (c.iType <= GridDouble) {
-            os_set_window_text(g->hEditor, "");
+            grid_set_editor_text(g->hEditor, "");
             os_send_message(g->hEditor, EM_SETMODIFY, 0, 0);
             if (FieldRecord* f = yyfieldrecord(g->hEditor)) {
                 f->value = 0.0;
@@ -837,18 +837,23 @@ void yygridredefine(std::int32_t& ref, std::int32_t columns, const std::int32_t*
     os_send_message(grid, OSM_VSCROLL, SB_THUMBPOSITION, 0);
     os_send_message(grid, OSM_HSCROLL, SB_THUMBPOSITION, 0);
     yyGridDestroyCurrent(grid);
-    if (g->hColumnHeader)
-        while (os_send_message(g->hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
-    for (GridColumn& c : *g->pColumns) {
-        // A spin column's up-down lives beside its control in the cell area.
-        if (FieldRecord* f = yyfieldrecord(c.hControl); f && f->buddy) {
-            os_destroy_window(f->buddy);
-            f->buddy = 0;
-        }
-        grid_release_record(c.hControl);
-        os_destroy_window(c.hControl);
-    }
-    g->pColumns.reset();
+    const auto drop_columns = [&] {
+        if (g->hColumnHeader)
+            while (os_send_message(g->hColumnHeader, HDM_DELETEITEM, 0, 0)) {}
+        if (g->pColumns)
+            for (GridColumn& c : *g->pColumns) {
+                if (!c.hControl) continue;
+                // A spin column's up-down lives beside its control in the cell area.
+                if (FieldRecord* f = yyfieldrecord(c.hControl); f && f->buddy) {
+                    os_destroy_window(f->buddy);
+                    f->buddy = 0;
+                }
+                grid_release_record(c.hControl);
+                os_destroy_window(c.hControl);
+            }
+        g->pColumns.reset();
+    };
+    drop_columns();
     const OsHandle tmpl = os_create_dialog(g->idTemplate, wtab.wWindow[0], yygridrowtemplateproc, g->idTemplate);
     g->nColumns = columns;
     const bool ok = tmpl && os_send_message(grid, GM_BUILDCOLUMNS, static_cast<std::uintptr_t>(tmpl),
@@ -862,6 +867,17 @@ void yygridredefine(std::int32_t& ref, std::int32_t columns, const std::int32_t*
         }
         if (GridWindowData* w = yygridwindata(os_get_parent(grid))) yyGridWinSize(*w);
     } else {
+        // Columns built before the failure have no neighbours with cells:
+        // the grid is left with no columns at all rather than half a set.
+        drop_columns();
+        g->pColumns = std::make_shared<GridColumns>();
+        g->nColumns = 0;
+        g->iFirstColumn = g->iLastColumn = 0;
+        os_send_message(grid, GM_SCROLLRANGES, 0, 0);
+        if (g->hCellArea) {
+            os_invalidate_rect(g->hCellArea, nullptr, true);
+            os_update_window(g->hCellArea);
+        }
         ref = -1;
     }
     if (tmpl) os_destroy_window(tmpl);

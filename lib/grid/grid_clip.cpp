@@ -385,7 +385,7 @@ void yygridclipdelete(OsHandle grid) {
         const std::int32_t type = g->column(g->iCurrentColumn).iType;
         if (type <= GridDouble) {
             const std::int32_t keep = yyfieldrecord(g->hEditor) ? yyfieldrecord(g->hEditor)->defined : 0;
-            os_set_window_text(g->hEditor, "");
+            grid_set_editor_text(g->hEditor, "");
             if (FieldRecord* f = yyfieldrecord(g->hEditor)) {
                 f->value = 0.0;
                 f->defined = keep;

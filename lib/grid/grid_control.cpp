@@ -182,6 +182,21 @@ std::intptr_t build_columns(OsHandle grid, GridData& g, OsHandle tmpl, const std
     return 1;
 }
 
+// One label line from P, P left past its line end; false when the text has
+// ended. At most 50 characters are kept, carriage returns dropped and
+// trailing blanks cut.
+bool label_line(const char*& p, std::string& label) {
+    label.clear();
+    if (!*p) return false;
+    while (*p && *p != '\n') {
+        if (*p != '\r' && label.size() < 50) label += *p;
+        ++p;
+    }
+    if (*p) ++p;
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return true;
+}
+
 // Row labels: the rest of the width line is skipped, then one line per row.
 std::intptr_t row_labels(OsHandle grid, GridData& g, std::int32_t width_du, const char* text) {
     bool failed = false;
@@ -201,20 +216,15 @@ std::intptr_t row_labels(OsHandle grid, GridData& g, std::int32_t width_du, cons
     const bool no_text = (os_get_style(grid) & GS_NOROWLABELTEXT) != 0;
     for (std::int32_t j = 0; j < g.nRows; ++j) {
         std::string label;
-        if (*p && !no_text) {
-            while (*p && *p != '\n') {
-                if (*p != '\r' && label.size() < 50) label += *p;
-                ++p;
-            }
-            if (*p) ++p;
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-        }
+        if (!no_text) label_line(p, label);
         (*g.pRowLabels)[static_cast<std::size_t>(j)] = label;
         if (j < g.nRowHeaderSlots && g.phRowHeaders[static_cast<std::size_t>(j)])
             grid_insert_header_item(g.phRowHeaders[static_cast<std::size_t>(j)], 0, g.nRowLabelWidth + 1, label, HDF_STRING);
     }
+    // A text that ends at the width token holds no width line: -1, and the
+    // set-up fails.
     if (failed) return -1;
-    return std::max<std::intptr_t>(0, (p - 1) - text);
+    return (p - 1) - text;
 }
 
 void scroll_ranges(OsHandle grid, GridData& g) {
@@ -414,6 +424,7 @@ void reset_grid_state() {
     grid_state.GridSortBlock = {};
     grid_state.print_options_ready = 0;
     grid_state.focus = GridFocusFlags{};
+    grid_state.editor_loading = 0;
 }
 
 void yygridregister() {
@@ -631,7 +642,7 @@ std::int32_t yygridinitialise(OsHandle grid, const char* text) {
     const OsHandle dialog = os_create_dialog(tmpl, wtab.wWindow[0], yygridrowtemplateproc, tmpl);
     bool failed = dialog == 0;
     std::int32_t consumed = static_cast<std::int32_t>(tmpl_start - text);
-    if (!failed && (os_get_style(grid) & GS_ROWHEADERS)) {
+    if (os_get_style(grid) & GS_ROWHEADERS) {
         const char* q = p;
         while (*q && *q != '\n') ++q;
         if (*q) ++q;
@@ -639,11 +650,27 @@ std::int32_t yygridinitialise(OsHandle grid, const char* text) {
         const char* wstart = q;
         std::int32_t width = 0;
         const char* dummy = q;
-        grid_token(q, width, dummy);
-        const auto used = os_send_message(grid, GM_ROWLABELS, static_cast<std::uintptr_t>(width),
-                                          reinterpret_cast<std::intptr_t>(wstart));
-        if (used < 0) failed = true;
-        else consumed = static_cast<std::int32_t>(wstart - text + used);
+        if (!grid_token(q, width, dummy) && *wstart) {
+            // The next line holds no width (another section follows): the
+            // set-up fails and the reader goes on with that line, which
+            // would otherwise be taken for labels.
+            failed = true;
+        } else if (!failed) {
+            const auto used = os_send_message(grid, GM_ROWLABELS, static_cast<std::uintptr_t>(width),
+                                              reinterpret_cast<std::intptr_t>(wstart));
+            if (used < 0) failed = true;
+            else consumed = static_cast<std::int32_t>(wstart - text + used);
+        } else {
+            // No template: the entry's width and label lines are read all
+            // the same, so the reader does not take them for grid entries.
+            const char* e = q;
+            while (*e && *e != '\n') ++e;
+            if (*e) ++e;
+            std::string label;
+            if (!(os_get_style(grid) & GS_NOROWLABELTEXT))
+                for (std::int32_t j = 0; j < rows && label_line(e, label); ++j) {}
+            consumed = static_cast<std::int32_t>((e - 1) - text);
+        }
     }
     if (!failed && !os_send_message(grid, GM_BUILDCOLUMNS, static_cast<std::uintptr_t>(dialog), 0)) failed = true;
     if (!failed) {
@@ -694,9 +721,14 @@ void yygridcopy(OsHandle dest, OsHandle source) {
                 n->phRowHeaders.push_back(h);
             } else if (c == o->hCellArea && !n->hCellArea) {
                 n->hCellArea = grid_make_cell_area(dest, *n, os_get_ex_style(c), os_get_style(c), os_get_control_id(c));
+                if (n->hCellArea && o->hFont)
+                    os_send_message(n->hCellArea, OSM_SETFONT, static_cast<std::uintptr_t>(o->hFont), 0);
             }
         }
         if ((style & GS_COLUMNHEADER) && o->hColumnHeader && n->hColumnHeader) {
+            // The captions in the old grid's font, whoever sends the new
+            // grid its font afterwards.
+            if (o->hFont) os_send_message(n->hColumnHeader, OSM_SETFONT, static_cast<std::uintptr_t>(o->hFont), 0);
             grid_copy_column_header(*o, *n, false);
             OsRect hr;
             os_get_window_rect(o->hColumnHeader, hr);
@@ -724,7 +756,7 @@ void yygridcopy(OsHandle dest, OsHandle source) {
     if (o->hEditor) {
         if (!n->hEditor) yyGridCreateCurrent(dest);
         if (n->hEditor) {
-            os_set_window_text(n->hEditor, yyGridGetString(o->hEditor).substr(0, 32767));
+            grid_set_editor_text(n->hEditor, yyGridGetString(o->hEditor).substr(0, 32767));
             const std::int32_t type = n->pColumns ? n->column(n->iCurrentColumn).iType : GridText;
             if (type == GridCheckBox) {
                 os_send_message(n->hEditor, BM_SETCHECK, static_cast<std::uintptr_t>(os_send_message(o->hEditor, BM_GETCHECK, 0, 0)), 0);
@@ -749,7 +781,7 @@ void yyGridClear(OsHandle grid, std::int32_t clear_options) {
     if (g->hEditor) {
         const std::int32_t type = g->column(g->iCurrentColumn).iType;
         if (type <= GridDouble) {
-            os_set_window_text(g->hEditor, "");
+            grid_set_editor_text(g->hEditor, "");
             os_send_message(g->hEditor, EM_SETMODIFY, 0, 0);
             if (FieldRecord* f = yyfieldrecord(g->hEditor)) {
                 f->value = 0.0;

@@ -480,6 +480,8 @@ void mouse_down(OsHandle grid, GridData& g, std::uint32_t msg, std::uintptr_t wp
 
 void editor_notification(OsHandle grid, GridData& g, std::int32_t code, OsHandle from) {
     if (!from || from != g.hEditor) return;
+    // The grid loading its own editor changes no cell.
+    if (code == EN_CHANGE && from == grid_state.editor_loading) return;
     if (code == CBN_DROPDOWN) {
         g.hDroppedList = from;
         return;

@@ -56,6 +56,9 @@ void grid_copy_record(FieldRecord& to, const FieldRecord& from);
 void grid_copy_format(FieldRecord& to, const FieldRecord& from);
 // Puts the stored value of the current cell into the in-place editor.
 void grid_load_editor(GridData& g);
+// Sets the text of an in-place editor as the grid's own doing: no change
+// of the cell, so the grid is not marked changed and its dialog not told.
+void grid_set_editor_text(OsHandle editor, std::string_view text);
 // Appends the options of one combo box to another's.
 void grid_copy_options(OsHandle from, OsHandle to);
 // Writes the grid's paste-or-delete message (kind 1) when its style asks for it.

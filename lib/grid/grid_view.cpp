@@ -28,6 +28,13 @@ std::int32_t column_left(GridData& g, std::int32_t column) {
 
 }  // namespace
 
+void grid_set_editor_text(OsHandle editor, std::string_view text) {
+    const OsHandle outer = grid_state.editor_loading;
+    grid_state.editor_loading = editor;
+    os_set_window_text(editor, text);
+    grid_state.editor_loading = outer;
+}
+
 // Puts the stored value of the current cell into the editor.
 void grid_load_editor(GridData& g) {
     if (!g.hEditor || !valid_cell(g, g.iCurrentColumn, g.iCurrentRow)) return;
@@ -36,18 +43,18 @@ void grid_load_editor(GridData& g) {
     FieldRecord* f = yyfieldrecord(g.hEditor);
     switch (c.iType) {
     case GridText:
-        os_set_window_text(g.hEditor, c.texts[row]);
+        grid_set_editor_text(g.hEditor, c.texts[row]);
         break;
     case GridInteger:
     case GridReal:
     case GridDouble: {
-        os_set_window_text(g.hEditor, grid_number_text(c, g.iCurrentRow, grid_record_format(g.hEditor)));
+        grid_set_editor_text(g.hEditor, grid_number_text(c, g.iCurrentRow, grid_record_format(g.hEditor)));
         const double v = c.iType == GridInteger ? c.ints[row] : c.iType == GridReal ? c.reals[row] : c.doubles[row];
         if (f) f->value = (c.pStates[row] & CellDefined) ? v : 0.0;
         break;
     }
     case GridCheckBox:
-        os_set_window_text(g.hEditor, std::string(31, ' '));
+        grid_set_editor_text(g.hEditor, std::string(31, ' '));
         os_send_message(g.hEditor, BM_SETCHECK, static_cast<std::uintptr_t>(c.ints[row]), 0);
         break;
     case GridMenu:

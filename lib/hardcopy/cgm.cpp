@@ -32,11 +32,13 @@ void word(std::string& out, std::int64_t v) {
     out += static_cast<char>(u & 0xFF);
 }
 
-void integer(std::string& out, std::int64_t v) { word(out, std::clamp<std::int64_t>(v, -32768, 32767)); }
+void integer(std::string& out, std::int64_t v) { word(out, v); }
+
+void vdc(std::string& out, std::int64_t v) { word(out, std::clamp<std::int64_t>(v, -32768, 32767)); }
 
 void point(std::string& out, std::int64_t x, std::int64_t y) {
-    integer(out, x);
-    integer(out, y);
+    vdc(out, x);
+    vdc(out, y);
 }
 
 std::int64_t trunc(double v) {
@@ -267,8 +269,9 @@ std::string cell_array_head(std::int64_t px, std::int64_t py, std::int64_t qx, s
     point(out, px, py);
     point(out, qx, qy);
     point(out, rx, ry);
-    integer(out, width);
-    integer(out, height);
+    // The cell counts follow the image, held to 16 bits as the corners are.
+    vdc(out, width);
+    vdc(out, height);
     integer(out, 8);
     integer(out, 0);
     return out;
@@ -504,7 +507,7 @@ void shape(std::int32_t op) {
                 if (option(hcopt::LineThickness) != s.cache.edge_width) {
                     s.cache.edge_width = option(hcopt::LineThickness);
                     std::string e;
-                    cgm::integer(e, width_vdc());
+                    cgm::vdc(e, width_vdc());
                     cgm::element(out, 5, 28, e);
                 }
             }
@@ -577,7 +580,7 @@ void font() {
     if (h != s.cache.height) {
         s.cache.height = h;
         std::string p;
-        cgm::integer(p, h);
+        cgm::vdc(p, h);
         cgm::element(out, 5, 15, p);
     }
 }
@@ -689,7 +692,7 @@ void xxcgm_op(std::int32_t op) {
         }
         case OpLineWidth: {
             std::string p;
-            cgm::integer(p, width_vdc());
+            cgm::vdc(p, width_vdc());
             cgm::element(out, 5, 3, p);
             return;
         }
@@ -735,18 +738,37 @@ void yycgm1(std::int32_t& r, std::int32_t& g, std::int32_t& b) {
     }
 }
 
-void yycgm2(std::int32_t cls, std::int32_t id, std::int32_t length) {
-    cgm::word(pending(), static_cast<std::int64_t>(cls) * 4096 + static_cast<std::int64_t>(id) * 32 + length);
+std::string cgm::header_word(std::int32_t cls, std::int32_t id, std::int32_t length) {
+    std::string o;
+    word(o, static_cast<std::int64_t>(cls) * 4096 + static_cast<std::int64_t>(id) * 32 + length);
+    return o;
 }
-void yycgm5(std::int32_t value) { cgm::integer(pending(), value); }
-void yycgm6(std::int32_t a, std::int32_t b) { cgm::point(pending(), a, b); }
-void yycgm7(std::string_view text, std::int32_t n) {
-    cgm::string(pending(), text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))), true);
+std::string cgm::integer_word(std::int32_t value) {
+    std::string o;
+    integer(o, value);
+    return o;
 }
-void yycgm8(std::string_view text, std::int32_t n) {
-    cgm::string(pending(), text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))),
-                false);
+std::string cgm::integer_pair(std::int32_t a, std::int32_t b) {
+    std::string o;
+    integer(o, a);
+    integer(o, b);
+    return o;
 }
+std::string cgm::counted_string(std::string_view text, std::int32_t n, bool padded) {
+    // N characters whatever the text holds: the caller's header counts N, so
+    // a shorter text goes on in blanks as a fixed-width field would.
+    std::string t(text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))));
+    t.resize(static_cast<std::size_t>(std::max(n, 0)), ' ');
+    std::string o;
+    string(o, t, padded);
+    return o;
+}
+
+void yycgm2(std::int32_t cls, std::int32_t id, std::int32_t length) { pending() += cgm::header_word(cls, id, length); }
+void yycgm5(std::int32_t value) { pending() += cgm::integer_word(value); }
+void yycgm6(std::int32_t a, std::int32_t b) { pending() += cgm::integer_pair(a, b); }
+void yycgm7(std::string_view text, std::int32_t n) { pending() += cgm::counted_string(text, n, true); }
+void yycgm8(std::string_view text, std::int32_t n) { pending() += cgm::counted_string(text, n, false); }
 void yycgm4(std::int32_t cls, std::int32_t id, std::int32_t r, std::int32_t g, std::int32_t b) {
     cgm::colour_element(pending(), cls, id, r, g, b);
 }

@@ -10,16 +10,19 @@
 #include "lib/hardcopy/hcdriver.h"
 
 // ---------------------------------------------------------------- encoding
-// Every 16-bit word goes most significant octet first. Integers and VDC are
-// held to -32768..32767, so a value far outside the page stays at its edge
-// instead of wrapping to the opposite side.
+// Every 16-bit word goes most significant octet first. A word is written
+// whole: the header, a length word with its partition flag, an integer.
+// Only the coordinates the writers work out themselves (VDC) are held to
+// -32768..32767, so a point far outside the page stays at its edge instead
+// of wrapping to the opposite side.
 namespace cgm {
 
-// A raw 16-bit word (header and length words): a negative value is taken
-// plus 65536, only the low 16 bits are kept.
+// A 16-bit word (header, length word, integer, index, enumerated value): a
+// negative value is taken plus 65536, only the low 16 bits are kept.
 void word(std::string& out, std::int64_t v);
-// An integer, index, enumerated or VDC value, clamped to 16 bits.
 void integer(std::string& out, std::int64_t v);
+// A VDC value the writer computed, clamped to 16 bits; a point is two.
+void vdc(std::string& out, std::int64_t v);
 void point(std::string& out, std::int64_t x, std::int64_t y);
 // A value truncated toward zero; not a number gives 0.
 std::int64_t trunc(double v);
@@ -108,6 +111,18 @@ std::int32_t text_align();
 void text_anchor(std::int32_t align, double from, double to, float& x, float& y);
 // CHARACTER ORIENTATION for character width S.
 void orientation(std::string& out, float s);
+}  // namespace cgm
+
+// The octets of the small element routines the file writer (yycgm*) and
+// the recorder (yygcgm*) share: a header word, one integer word, a pair of
+// integer words, the first N characters of TEXT as a string with or without
+// its pad octet (a text shorter than N goes on in blanks). Every word goes
+// whole, as a caller writing a long-form length word needs it.
+namespace cgm {
+std::string header_word(std::int32_t cls, std::int32_t id, std::int32_t length);
+std::string integer_word(std::int32_t value);
+std::string integer_pair(std::int32_t a, std::int32_t b);
+std::string counted_string(std::string_view text, std::int32_t n, bool padded);
 }  // namespace cgm
 
 // ---------------------------------------------------------------- file writer

@@ -84,6 +84,12 @@ void enumerated(std::string& out, int cls, int id, std::int64_t v) {
     cgm::integer(p, v);
     cgm::element(out, cls, id, p);
 }
+// A width or height the recorder works out: VDC, held to 16 bits.
+void vdc_element(std::string& out, int cls, int id, std::int64_t v) {
+    std::string p;
+    cgm::vdc(p, v);
+    cgm::element(out, cls, id, p);
+}
 
 // Screen-side device words of a CGM slot.
 void initialise() {
@@ -139,7 +145,7 @@ void outline_ellipse(std::string& out) {
     }
     if (gs.metafile_line_width != c.edge_width) {
         c.edge_width = gs.metafile_line_width;
-        enumerated(out, 5, 28, 4LL * gs.metafile_line_width);
+        vdc_element(out, 5, 28, 4LL * gs.metafile_line_width);
     }
     interior(out, 4);
     ellipse(out);
@@ -202,7 +208,7 @@ void font(std::string& out) {
         cgm::trunc(static_cast<double>(tx.char_height) * 0.55 * gs.text_ref_size_y), -32768, 32767));
     if (h != c.height) {
         c.height = h;
-        enumerated(out, 5, 15, h);
+        vdc_element(out, 5, 15, h);
     }
     const float across = tx.char_width * gs.text_ref_size_x, down = tx.char_height * gs.text_ref_size_y;
     if (across != 0.0f) tx.cells_across = gs.extent_x / across;
@@ -326,7 +332,7 @@ void yygcgm(std::int32_t op) {
         case OpLineWidth: {
             const MemoryMetafile* m = slot();
             const std::int64_t page = m != nullptr ? m->PagePointsX : 0;
-            enumerated(out, 5, 3,
+            vdc_element(out, 5, 3,
                        page != 0 ? static_cast<std::int64_t>(m->ExtentX) * gs.metafile_line_width / (10 * page) : 0);
             break;
         }
@@ -351,36 +357,20 @@ void yygcgm1(std::string_view bytes, std::int32_t n) {
     append(bytes.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, bytes.size()))), false);
 }
 
-void yygcgm2(std::int32_t cls, std::int32_t id, std::int32_t length) {
-    std::string o;
-    cgm::word(o, static_cast<std::int64_t>(cls) * 4096 + static_cast<std::int64_t>(id) * 32 + length);
-    yygcgm1(o, 2);
-}
+// The same octets as the file writer's routines, appended to the slot.
+namespace {
+void append_whole(const std::string& o) { yygcgm1(o, static_cast<std::int32_t>(o.size())); }
+}  // namespace
+void yygcgm2(std::int32_t cls, std::int32_t id, std::int32_t length) { append_whole(cgm::header_word(cls, id, length)); }
 void yygcgm4(std::int32_t cls, std::int32_t id, std::int32_t r, std::int32_t g, std::int32_t b) {
     std::string o;
     cgm::colour_element(o, cls, id, r, g, b);
-    yygcgm1(o, 6);
+    append_whole(o);
 }
-void yygcgm5(std::int32_t value) {
-    std::string o;
-    cgm::integer(o, value);
-    yygcgm1(o, 2);
-}
-void yygcgm6(std::int32_t a, std::int32_t b) {
-    std::string o;
-    cgm::point(o, a, b);
-    yygcgm1(o, 4);
-}
-void yygcgm7(std::string_view text, std::int32_t n) {
-    std::string o;
-    cgm::string(o, text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))), true);
-    yygcgm1(o, static_cast<std::int32_t>(o.size()));
-}
-void yygcgm8(std::string_view text, std::int32_t n) {
-    std::string o;
-    cgm::string(o, text.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, text.size()))), false);
-    yygcgm1(o, static_cast<std::int32_t>(o.size()));
-}
+void yygcgm5(std::int32_t value) { append_whole(cgm::integer_word(value)); }
+void yygcgm6(std::int32_t a, std::int32_t b) { append_whole(cgm::integer_pair(a, b)); }
+void yygcgm7(std::string_view text, std::int32_t n) { append_whole(cgm::counted_string(text, n, true)); }
+void yygcgm8(std::string_view text, std::int32_t n) { append_whole(cgm::counted_string(text, n, false)); }
 void yygcgm9(const std::int32_t*, const std::int32_t*, const std::int32_t*, const std::int32_t* tri, std::int32_t,
              std::int32_t nt, std::int32_t& status) {
     append(cgm::gradient_triangles(tri, nt, 1.0f, 1.0f), false);

@@ -228,6 +228,32 @@ TEST_F(CellsTest, InfoSelectionAndRowsInUse) {
     EXPECT_EQ(v, -7);
 }
 
+// The grid loading or emptying its own editor changes no cell: nothing to
+// save after loading, moving, clearing; a stored value is a change.
+TEST_F(CellsTest, LoadingTheEditorIsNoChange) {
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::int32_t nothing_to_save, changed;
+    };
+    const Step steps[] = {
+        {"loaded", [] {}, 1, 0},
+        {"to a text cell", [] { std::int32_t s = Grid; yygridcellfocus(s, 0, 2, -1); }, 1, 0},
+        {"to a real cell", [] { std::int32_t s = Grid; yygridcellfocus(s, 3, 2, -1); }, 1, 0},
+        {"grid cleared", [this] { yyGridClear(grid(), 0); }, 1, 0},
+        {"current cell cleared", [] { std::int32_t s = Grid; yygridclearcell(s, 3, 2, 0); }, 1, 0},
+        {"value stored", [] { std::int32_t s = Grid; yygridputcellstring(s, 3, 2, 2.5, "2.5", "", 4, 0); }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        std::int32_t s = Grid, save = -7, changed = -7;
+        yygridgetinfo(s, 6, save);
+        yygridgetinfo(s, 7, changed);
+        EXPECT_EQ(save, step.nothing_to_save) << step.what;
+        EXPECT_EQ(changed, step.changed) << step.what;
+    }
+}
+
 // ---- public routines ------------------------------------------------------------------------
 TEST_F(CellsTest, PublicErrorsInTheirOrder) {
     double d = 1.0;
@@ -325,10 +351,25 @@ TEST_F(CellsTest, RedefineRebuildsColumnsFromTemplatePositions) {
     EXPECT_EQ(data().column(2).iType, GridInteger);
     EXPECT_EQ(cell(2, 1), "");   // the cells start empty
     EXPECT_EQ(data().nRowsAllocated, 20);
-    // A position outside the template fails the rebuild.
-    const std::int32_t bad[] = {99};
-    yygridredefine(s, 1, bad);
+    // A position outside the template fails the rebuild, also after a
+    // column it could build: the grid is left with no columns, not with a
+    // column without cells, and can be rebuilt.
+    const std::int32_t bad[] = {1, 99};
+    yygridredefine(s, 2, bad);
     EXPECT_EQ(s, -1);
+    EXPECT_EQ(data().nColumns, 0);
+    std::string text;
+    for (std::int32_t column : {0, 1}) {
+        s = Grid;
+        yygridgetcellstring(s, column, 0, text, 10);
+        EXPECT_EQ(s, -2) << column;
+    }
+    os_invalidate_rect(data().hCellArea, nullptr, true);
+    os_update_window(data().hCellArea);
+    s = Grid;
+    yygridredefine(s, 1, positions);
+    EXPECT_EQ(s, Grid);
+    EXPECT_EQ(data().column(0).iType, GridMenu);
 }
 
 // A grid scrolled down and across is rebuilt at its top left corner, its row

@@ -8,6 +8,7 @@
 #include "lib/window/fetch.h"
 #include "lib/window/messages.h"
 #include "platform/controls/os_msgbox.h"
+#include "platform/drawing/os_gdi.h"
 
 using ModalCopyTest = GridTest;
 
@@ -99,6 +100,33 @@ TEST_F(ModalCopyTest, TheCopysScrollBarStandsWhereTheFirstGridsDoes) {
     os_get_scroll_info(second, OS_SB_VERT, b);
     EXPECT_EQ(b.pos, 20);
     EXPECT_EQ(std::tie(b.min, b.max, b.page, b.pos), std::tie(a.min, a.max, a.page, a.pos));
+}
+
+// The copy alone, before any font reaches the new grid: its header strips
+// carry the first grid's font.
+TEST_F(ModalCopyTest, TheCopysStripsTakeTheFirstGridsFont) {
+    WDialogLoad(8806, 1);
+    WDialogLoad(8806, 2);
+    ASSERT_EQ(err(), 0);
+    WDialogSelect(1);
+    const OsHandle first = grid();
+    OsLogFont lf;
+    lf.height = -20;
+    lf.face = "Arial";
+    const OsHandle font = os_create_font(lf);
+    ASSERT_NE(font, 0);
+    os_send_message(first, OSM_SETFONT, static_cast<std::uintptr_t>(font), 0);
+    WDialogSelect(2);
+    const OsHandle second = grid();
+    yygridcopy(second, first);
+    const GridData& n = *yygriddata(second);
+    EXPECT_EQ(os_send_message(n.hColumnHeader, OSM_GETFONT, 0, 0), static_cast<std::intptr_t>(font));
+    ASSERT_FALSE(n.phRowHeaders.empty());
+    EXPECT_EQ(os_send_message(n.phRowHeaders[0], OSM_GETFONT, 0, 0), static_cast<std::intptr_t>(font));
+    WDialogUnload();
+    WDialogSelect(1);
+    WDialogUnload();
+    os_delete_object(font);
 }
 
 // The user moves through the cells of the grid in the modal copy and clicks

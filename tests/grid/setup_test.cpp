@@ -94,12 +94,24 @@ TEST_F(SetupTest, CharactersUsedWithoutRowHeadersEndAtTheTemplateToken) {
 TEST_F(SetupTest, FailingSetUpsDestroyTheGrid) {
     ASSERT_EQ(load(8803), 0);
     // A push button, too few controls, a static text, a negative count, more
-    // rows than a packed cell names, and a line of two numbers.
-    for (std::int32_t id : {8850, 8851, 8853, 8854, 8855, 8856}) EXPECT_EQ(grid(id), 0) << id;
+    // rows than a packed cell names, a line of two numbers, and row headers
+    // whose entry ends the text before its width line.
+    for (std::int32_t id : {8850, 8851, 8853, 8854, 8855, 8856, 8858}) EXPECT_EQ(grid(id), 0) << id;
     // A repeated entry for a grid already set up changes nothing.
     ASSERT_NE(grid(8857), 0);
     EXPECT_EQ(data(8857).nColumns, 1);
     EXPECT_EQ(data(8857).nRows, 5);
+
+    // A missing template: the entry's width and label lines are still its
+    // own, so the next grid is set up by its entry alone. A section where
+    // the width line belongs: the grid goes and the section is read.
+    ASSERT_EQ(load(8809), 0);
+    EXPECT_EQ(grid(8850), 0);
+    ASSERT_NE(grid(8851), 0);
+    EXPECT_EQ(data(8851).bInitialised, 1);
+    EXPECT_EQ(data(8851).nRows, 3);
+    EXPECT_EQ(grid(8853), 0);
+    EXPECT_EQ(os_send_message(grid(8852), BM_GETCHECK, 0, 0), 1);
 }
 
 TEST_F(SetupTest, ClearKeepsOptionsAndDisabledCells) {

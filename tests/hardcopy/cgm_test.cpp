@@ -53,6 +53,21 @@ TEST(CgmEncoding, GoldenOctets) {
         cgm::integer(o, v);
         return o;
     };
+    auto coordinate = [](std::int64_t v) {
+        std::string o;
+        cgm::vdc(o, v);
+        return o;
+    };
+    // The file writer's routines: a caller writes a long-form header and its
+    // length word with the integer routine, the partition flag kept.
+    reset_cgm_state();
+    yycgm2(4, 1, 31);
+    yycgm5(32768 + 4);
+    yycgm6(65535, -32768);
+    // A string of the length its caller gives, a short text going on in blanks.
+    yycgm8("ab", 4);
+    const std::string file_routines = cgmstate.pending;
+    reset_cgm_state();
     std::string colour;
     cgm::colour_element(colour, 5, 4, 255, 128, 0);
     std::string raw_minus;
@@ -67,9 +82,14 @@ TEST(CgmEncoding, GoldenOctets) {
         {"-1", num(-1), bytes({0xFF, 0xFF})},
         {"raw -1", raw_minus, bytes({0xFF, 0xFF})},
         {"300", num(300), bytes({0x01, 0x2C})},
-        // Values beyond 16 bits stay at their edge instead of wrapping.
-        {"40000", num(40000), bytes({0x7F, 0xFF})},
-        {"-40000", num(-40000), bytes({0x80, 0x00})},
+        // An integer word is written whole: its low 16 bits.
+        {"32772", num(32768 + 4), bytes({0x80, 0x04})},
+        {"65535", num(65535), bytes({0xFF, 0xFF})},
+        {"yycgm2, yycgm5, yycgm6, yycgm8", file_routines,
+         bytes({0x40, 0x3F, 0x80, 0x04, 0xFF, 0xFF, 0x80, 0x00, 0x04}) + "ab  "},
+        // Coordinates beyond 16 bits stay at their edge instead of wrapping.
+        {"VDC 40000", coordinate(40000), bytes({0x7F, 0xFF})},
+        {"VDC -40000", coordinate(-40000), bytes({0x80, 0x00})},
         {"colour", colour, bytes({0x50, 0x84, 0xFF, 0x80, 0x00, 0x00})},
         {"QDX CGM File", str("QDX CGM File"), bytes({12}) + "QDX CGM File" + bytes({0})},
         {"QDX CGM driver v4", str("QDX CGM driver v4"), bytes({17}) + "QDX CGM driver v4"},

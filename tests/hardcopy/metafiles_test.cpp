@@ -171,6 +171,18 @@ TEST_F(MemoryMetafiles, RecorderOperations) {
     EXPECT_EQ(octets(OpLineCap, [] {}), "");
     EXPECT_EQ(octets(OpReadPixel, [] { drvargs.IX[0] = 5; }), "");
     EXPECT_EQ(drvargs.IX[0], -1);
+    // The element routines append what the file writer's write: a
+    // long-form header, its length word whole with the partition flag, an
+    // integer pair, a padded and an unpadded string.
+    const std::int32_t before = MemoryMetafileTable[5].UsedLength;
+    yygcgm2(4, 1, 31);
+    yygcgm5(32768 + 4);
+    yygcgm6(65535, -32768);
+    yygcgm7("abcd", 2);
+    yygcgm8("abcd", 3);
+    yygcgm7("x", 3);
+    EXPECT_EQ(stream(6).substr(static_cast<std::size_t>(before)),
+              std::string("\x40\x3F\x80\x04\xFF\xFF\x80\x00\x02" "ab\0\x03" "abc\x03" "x  ", 20));
 }
 
 }  // namespace
