@@ -68,7 +68,7 @@ ImageResult png_read(ImageFileReader& file, PictureSink& sink);
 // The first 128 bytes of a file, NULs past its end.
 using FileHead = std::array<std::uint8_t, 128>;
 // Whether a file of SIZE bytes that begins with HEAD can hold the picture
-// the head declares (platform/system/picture_bound.h): plain BMP rows
+// the head declares (platform/drawing/picture_bound.h): plain BMP rows
 // against the bytes after the table, at most 255 pixels in two bytes of
 // any compressed BMP data, at most 63 bytes in two of PCX data after its
 // header, at most 1032 bytes of PNG rows from each byte of the file. A

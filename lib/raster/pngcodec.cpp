@@ -14,7 +14,7 @@
 
 #include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 
 std::int64_t png_data_bound(std::int64_t s) {
     // The most zlib makes of S bytes at any setting (encoders at maximum

@@ -14,7 +14,7 @@
 #include "platform/drawing/os_dc_p.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_printer.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 
 using namespace osg;
 

@@ -16,7 +16,7 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_resource_qt.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/application/os_window.h"
 
 namespace {

@@ -4,8 +4,9 @@
 // it found the rows missing; every reader of pictures (the image resources
 // of this layer, the library's BMP, PCX and PNG files) refuses, before it
 // makes anything of a picture, one whose bytes cannot hold what its header
-// declares, and all of them by the rules here. They live at the bottom
-// layer so that both sides use the one version.
+// declares, and all of them by the rules here. They live with the drawing
+// layer's pictures; the library, above the platform, reads them too, so
+// that both sides keep the one version.
 #include <algorithm>
 #include <cstdint>
 
