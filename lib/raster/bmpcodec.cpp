@@ -9,7 +9,7 @@
 
 #include "lib/raster/imagecodec.h"
 #include "platform/system/byteorder.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/raster/imagefiles.h"
 #include "lib/raster/raster.h"
 #include "lib/window/errors.h"
 
@@ -154,4 +155,5 @@ void reset_raster_state() {
     raster = RasterState{};
     raster_release();
     raster_allocator = raster_default_allocate;
+    zlib_compress = zlib_default_compress;
 }

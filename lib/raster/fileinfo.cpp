@@ -293,21 +293,45 @@ void dxf_items(std::string_view name, std::array<std::int32_t, 6>& info) {
     }
 }
 
-// The number in quotes after the first KEY of LINE (lower case) that a
-// double quote follows: an unquoted one before it is passed over.
-std::int32_t svg_number(const std::string& line, const std::string& original, std::string_view key) {
-    const std::size_t k = line.find(std::string(key) + '"');
-    if (k == std::string::npos) return -1;
-    const std::size_t start = k + key.size() + 1;
-    const std::size_t end = line.find('"', start);
-    const std::string text = original.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::int32_t before = quinda.last_error;
-    quinda.last_error = 0;
-    float v = 0;
-    IStringToReal(text, v);
-    const bool ok = quinda.last_error == 0;
-    quinda.last_error = before;
-    return ok ? item(static_cast<double>(v)) : -1;
+// The number that attribute NAME (lower case) of the svg element starting
+// at START of LINE gives in quotes; LOWER is LINE in lower case. The
+// element's attributes are walked one by one to its end (or the line's),
+// so that only the attribute itself counts: not one whose name ends in
+// NAME (stroke-width), nor NAME inside another's value, nor one whose
+// value is not quoted. -1 when the element has no such attribute or its
+// value is no number.
+std::int32_t svg_number(const std::string& lower, const std::string& line, std::size_t start, std::string_view name) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const std::size_t n = lower.size();
+    std::size_t i = start + 4;  // past "<svg"
+    for (;;) {
+        while (i < n && blank(lower[i])) ++i;
+        if (i >= n || lower[i] == '>') return -1;
+        const std::size_t name_at = i;
+        while (i < n && !blank(lower[i]) && lower[i] != '=' && lower[i] != '>') ++i;
+        const std::string_view attribute = std::string_view(lower).substr(name_at, i - name_at);
+        while (i < n && blank(lower[i])) ++i;
+        if (i >= n || lower[i] != '=') continue;
+        ++i;
+        while (i < n && blank(lower[i])) ++i;
+        if (i >= n) return -1;
+        if (lower[i] != '"' && lower[i] != '\'') {
+            // Not quoted: the value runs to a blank or the element's end.
+            while (i < n && !blank(lower[i]) && lower[i] != '>') ++i;
+            continue;
+        }
+        const std::size_t value_at = i + 1, end = lower.find(lower[i], value_at);
+        i = end == std::string::npos ? n : end + 1;
+        if (attribute != name) continue;
+        const std::string text = line.substr(value_at, end == std::string::npos ? std::string::npos : end - value_at);
+        const std::int32_t before = quinda.last_error;
+        quinda.last_error = 0;
+        float v = 0;
+        IStringToReal(text, v);
+        const bool ok = quinda.last_error == 0;
+        quinda.last_error = before;
+        return ok ? item(static_cast<double>(v)) : -1;
+    }
 }
 
 void svg_items(std::string_view name, std::array<std::int32_t, 6>& info) {
@@ -318,9 +342,10 @@ void svg_items(std::string_view name, std::array<std::int32_t, 6>& info) {
     while (lines.next(record)) {
         std::string lower = record;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("<svg ") == std::string::npos) continue;
-        info[1] = svg_number(lower, record, "width=");
-        info[2] = svg_number(lower, record, "height=");
+        const std::size_t svg = lower.find("<svg ");
+        if (svg == std::string::npos) continue;
+        info[1] = svg_number(lower, record, svg, "width");
+        info[2] = svg_number(lower, record, svg, "height");
         return;
     }
 }

@@ -68,14 +68,17 @@ ImageResult png_read(ImageFileReader& file, PictureSink& sink);
 // The first 128 bytes of a file, NULs past its end.
 using FileHead = std::array<std::uint8_t, 128>;
 // Whether a file of SIZE bytes that begins with HEAD can hold the picture
-// the head declares (platform/system/picture_bound.h): plain BMP rows
-// against the bytes after the table, at most 255 pixels in two bytes of
-// any compressed BMP data, at most 63 bytes in two of PCX data after its
-// header, at most 1032 bytes of PNG rows from each byte of the file. A
-// depth without a layout counts as the least its format has room for (one
-// bit, one sample), so that no size identification reports is too large
-// for its file. A head that declares no picture (no width or height) is
-// left to the readers' other checks.
+// the head declares (platform/drawing/picture_bound.h): plain BMP rows
+// against the bytes after the table; compressed BMP data (any compression
+// but 0 and 3) at least two bytes, as the skip codes of run-length data
+// leave any number of pixels in two to four (the readers walk the codes
+// instead); at most 63 bytes in two of PCX data after its header, at most
+// 1032 bytes of PNG rows from each byte of the file. The rows are counted
+// at the head's depth whether or not the readers have a layout for it; a
+// depth or a count of planes of 0 counts as 1, a PNG colour type the format
+// does not define as one sample, so that no size identification reports is
+// too large for its file. A head that declares no picture (no width or
+// height) is left to the readers' other checks.
 bool bmp_holds(const FileHead& head, std::int64_t size);
 bool pcx_holds(const FileHead& head, std::int64_t size);
 bool png_holds(const FileHead& head, std::int64_t size);

@@ -30,6 +30,14 @@ std::int32_t yypngcmp(const std::uint8_t* bytes, std::string_view name);
 // TEXT does not hold count as 0.
 void yych2int(std::string_view text, std::int32_t n, std::int32_t& value);
 // zlib compress (default level) and uncompress; DESTLEN in: room, out: made.
+// yyzcompr compresses through zlib_compress, zlib's compress itself
+// (zlib_default_compress) unless a test put one there that fails, as zlib
+// does only when memory is short; reset_raster_state puts zlib's back.
+using ZlibCompress = int (*)(std::uint8_t* dest, unsigned long* destlen, const std::uint8_t* source,
+                             unsigned long sourcelen);
+extern ZlibCompress zlib_compress;
+int zlib_default_compress(std::uint8_t* dest, unsigned long* destlen, const std::uint8_t* source,
+                          unsigned long sourcelen);
 void yyzcompr(const std::uint8_t* source, std::uint8_t* dest, std::int64_t sourcelen, std::int64_t& destlen,
               std::int32_t& rc);
 void yyzuncom(const std::uint8_t* source, std::uint8_t* dest, std::int64_t sourcelen, std::int64_t& destlen,

@@ -14,7 +14,7 @@
 
 #include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 
 std::int64_t png_data_bound(std::int64_t s) {
     // The most zlib makes of S bytes at any setting (encoders at maximum
@@ -206,7 +206,7 @@ ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
     if (!picture_within_limit(width, height)) return {ImageEnd::TooLarge};
     const std::int64_t sample = depth / 8;
     const std::int64_t pixel = type == 3 ? 1 : (type == 2 ? 3 : 4) * sample;
-    const std::int64_t row = (type == 3 ? (width * depth + 7) / 8 : pixel * width) + 1;
+    const std::int64_t row = png_row_bytes(width, std::int64_t{png_channels(type)} * depth);
     if (const ImageEnd e = sink.size(width, height); e != ImageEnd::Done) return {e};
 
     // The first pass: every chunk to IEND (the palette taken on the way),
@@ -282,7 +282,8 @@ ImageResult png_write(const PageView& p, ImageOutput& out, const ImageWriteOptio
 
     // Rows from the top, each a filter byte 0 and the pixels; the bytes
     // zlib makes of them go between the chunk's type and its CRC.
-    const std::int64_t row_bytes = depth == 1 ? (w + 7) / 8 : depth == 4 ? (w + 1) / 2 : depth == 8 ? w : 3 * w;
+    // An RGB pixel's three samples are the 24 bits of the page's depth.
+    const std::int64_t row_bytes = png_row_bytes(w, depth) - 1;
     const std::int64_t n = (row_bytes + 1) * h;
     // zlib's lengths here are 32-bit.
     if (n > INT32_MAX) return {ImageEnd::TooLarge};

@@ -161,10 +161,17 @@ void yych2int(std::string_view text, std::int32_t n, std::int32_t& value) {
         value = static_cast<std::int32_t>(c(0) | (c(1) << 8));
 }
 
+int zlib_default_compress(std::uint8_t* dest, unsigned long* destlen, const std::uint8_t* source,
+                          unsigned long sourcelen) {
+    return compress(dest, destlen, source, sourcelen);
+}
+
+ZlibCompress zlib_compress = zlib_default_compress;
+
 void yyzcompr(const std::uint8_t* source, std::uint8_t* dest, std::int64_t sourcelen, std::int64_t& destlen,
               std::int32_t& rc) {
     uLongf out = static_cast<uLongf>(std::max<std::int64_t>(destlen, 0));
-    rc = compress(dest, &out, source, static_cast<uLong>(std::max<std::int64_t>(sourcelen, 0)));
+    rc = zlib_compress(dest, &out, source, static_cast<uLong>(std::max<std::int64_t>(sourcelen, 0)));
     destlen = static_cast<std::int64_t>(out);
 }
 

@@ -170,7 +170,8 @@ struct DibHeader {
 bool dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& header);
 
 // A device-independent bitmap (header, colour table, rows bottom-up) as a
-// top-down image; a null image when the block is no such bitmap.
+// top-down image; a null image when the block is no such bitmap or its
+// picture is beyond MaxPicturePixels (picture_bound.h).
 QImage dib_image(const std::uint8_t* dib, std::size_t size);
 // A bitmap file (its 14-byte header before the DIB) of 24 bits without
 // compression or colour table, its rows right after the headers (every

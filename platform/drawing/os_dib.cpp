@@ -14,34 +14,42 @@
 #include "platform/drawing/os_dc_p.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_printer.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 
 using namespace osg;
 
 namespace {
 
-// Pictures larger than this are not drawn.
-constexpr std::int64_t MaxPixels = std::int64_t{1} << 28;
-
 // A DIB's pixels, top row first. Plain rows are read where they lie in
 // the block, only the pixels drawn (a picture at its own size on a window
-// reads no more of it than the window shows); run-length rows, which
-// cannot be reached but in order, are decoded whole first.
+// reads no more of it than the window shows). Run-length rows cannot be
+// reached but in order: their codes are walked once when the DIB is
+// opened, storing nothing, and then again straight onto what is drawn, so
+// that no copy of the whole picture is made for them.
 class DibPixels {
 public:
+    // False for a DIB not drawn here: no such header or depth, a picture
+    // beyond MaxPicturePixels, or run-length codes that do not make it.
     bool open(std::span<const std::uint8_t> dib, std::int64_t bits_at);
     std::int64_t w = 0, h = 0;
+    bool run_length() const { return run_length_; }
+    // A pixel of plain rows; black where the block holds none.
     std::uint32_t at(std::int64_t row, std::int64_t col) const;
+    // Run-length rows: PUT(row, column, colour) for every pixel the codes
+    // store, in the order they store them; pixels the codes skip are not
+    // heard of (black, as the callers have them first).
+    template <class Put>
+    void decode(Put&& put) const;
 
 private:
-    void decode_run_length();
+    template <class Pixels>
+    bool walk(Pixels&& pixels) const;
     std::span<const std::uint8_t> dib_;
     std::int64_t bits_at_ = 0, raw_h_ = 0, stride_ = 0;
     int depth_ = 0;
     std::uint32_t compression_ = 0;
     bool run_length_ = false;
     std::array<std::uint32_t, 256> pal_{};
-    std::vector<std::uint32_t> decoded_;
 };
 
 bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
@@ -52,7 +60,7 @@ bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     depth_ = static_cast<int>(le16(dib, 14));
     compression_ = le32(dib, 16);
     h = raw_h_ < 0 ? -raw_h_ : raw_h_;
-    if (header < 40 || w <= 0 || h <= 0 || w * h > MaxPixels) return false;
+    if (header < 40 || !picture_within_limit(w, h)) return false;
     if (depth_ != 1 && depth_ != 4 && depth_ != 8 && depth_ != 16 && depth_ != 24 && depth_ != 32) return false;
     if (depth_ <= 8) {
         std::int64_t n = le32(dib, 32);
@@ -67,15 +75,15 @@ bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     }
     dib_ = dib;
     bits_at_ = bits_at;
-    stride_ = 4 * ((w * depth_ + 31) / 32);
+    stride_ = dib_row_bytes(depth_, w);
     run_length_ = (compression_ == 1 && depth_ == 8) || (compression_ == 2 && depth_ == 4);
-    if (run_length_) decode_run_length();
-    return true;
+    // Codes cut before they make the picture are no picture, as the
+    // library's readers and the image resources hold them.
+    return !run_length_ || walk(NoPixels{});
 }
 
 std::uint32_t DibPixels::at(std::int64_t row, std::int64_t col) const {
     if (row < 0 || row >= h || col < 0 || col >= w) return 0;
-    if (run_length_) return decoded_[static_cast<std::size_t>(row * w + col)];
     // Rows the block does not hold are black.
     const std::int64_t start = bits_at_ + (raw_h_ < 0 ? row : h - 1 - row) * stride_;
     if (start < 0 || start + stride_ > static_cast<std::int64_t>(dib_.size())) return 0;
@@ -95,8 +103,8 @@ std::uint32_t DibPixels::at(std::int64_t row, std::int64_t col) const {
     }
 }
 
-void DibPixels::decode_run_length() {
-    decoded_.assign(static_cast<std::size_t>(w * h), 0);
+template <class Pixels>
+bool DibPixels::walk(Pixels&& pixels) const {
     std::int64_t at = bits_at_;
     auto read = [&](std::uint8_t* out, int n) {
         if (at < 0 || at + n > static_cast<std::int64_t>(dib_.size())) return false;
@@ -104,25 +112,28 @@ void DibPixels::decode_run_length() {
         at += n;
         return true;
     };
+    return bmp_run_length(read, depth_, w, h, pixels);
+}
+
+template <class Put>
+void DibPixels::decode(Put&& put) const {
     // The file's rows count from the bottom unless the height is negative.
     struct Store {
-        DibPixels& p;
-        void set(std::int64_t r, std::int64_t c, std::uint32_t v) const {
-            if (r < 0 || r >= p.h || c < 0 || c >= p.w) return;
-            p.decoded_[static_cast<std::size_t>((p.raw_h_ < 0 ? r : p.h - 1 - r) * p.w + c)] = v;
-        }
+        const DibPixels& p;
+        Put& put;
         std::uint32_t colour(std::uint8_t b, int i) const {
             return p.pal_[p.depth_ == 4 ? (i % 2 == 0 ? b >> 4 : b & 15) : b];
         }
+        std::int64_t row(std::int64_t r) const { return p.raw_h_ < 0 ? r : p.h - 1 - r; }
         void coded(std::int64_t r, std::int64_t c, int count, std::uint8_t value) const {
-            for (int i = 0; i < count && c + i < p.w; ++i) set(r, c + i, colour(value, i));
+            for (int i = 0; i < count && c + i < p.w; ++i) put(row(r), c + i, colour(value, i));
         }
         void absolute(std::int64_t r, std::int64_t c, const std::uint8_t* b, int count) const {
-            for (int i = 0; i < count && c + i < p.w; ++i) set(r, c + i, p.depth_ == 4 ? colour(b[i / 2], i) : p.pal_[b[i]]);
+            for (int i = 0; i < count && c + i < p.w; ++i)
+                put(row(r), c + i, p.depth_ == 4 ? colour(b[i / 2], i) : p.pal_[b[i]]);
         }
     };
-    // Data that end early leave the rest black.
-    bmp_run_length(read, depth_, w, h, Store{*this});
+    walk(Store{*this, put});
 }
 
 // Printers and metafiles take the picture as a plain 24-bit DIB.
@@ -131,26 +142,32 @@ bool stretch_on_sink(Dc& d, std::int32_t x, std::int32_t y, std::int32_t w, std:
     DibPixels pic;
     if (!pic.open(dib, bits)) return false;
     if (w <= 0 || h <= 0) return true;
-    const std::int64_t row = (24 * pic.w + 31) / 32 * 4;
+    const std::int64_t row = dib_row_bytes(24, pic.w);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(40 + row * pic.h), 0);
     put_le32(out.data(), 40);
     put_le32(out.data() + 4, static_cast<std::uint32_t>(pic.w));
     put_le32(out.data() + 8, static_cast<std::uint32_t>(pic.h));
     put_le16(out.data() + 12, 1);
     put_le16(out.data() + 14, 24);
-    for (std::int64_t r = 0; r < pic.h; ++r) {
-        std::uint8_t* o = out.data() + 40 + (pic.h - 1 - r) * row;
-        for (std::int64_t c = 0; c < pic.w; ++c) {
-            const std::uint32_t v = pic.at(r, c);
-            o[3 * c] = static_cast<std::uint8_t>(v >> 16);
-            o[3 * c + 1] = static_cast<std::uint8_t>(v >> 8);
-            o[3 * c + 2] = static_cast<std::uint8_t>(v);
-        }
+    const auto put = [&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+        std::uint8_t* o = out.data() + 40 + (pic.h - 1 - r) * row + 3 * c;
+        o[0] = static_cast<std::uint8_t>(v >> 16);
+        o[1] = static_cast<std::uint8_t>(v >> 8);
+        o[2] = static_cast<std::uint8_t>(v);
+    };
+    if (pic.run_length()) {
+        pic.decode(put);
+    } else {
+        for (std::int64_t r = 0; r < pic.h; ++r)
+            for (std::int64_t c = 0; c < pic.w; ++c) put(r, c, pic.at(r, c));
     }
     d.sink->stretch_dib(d, {x, y, x + w, y + h},
                         {0, 0, static_cast<std::int32_t>(pic.w), static_cast<std::int32_t>(pic.h)}, out, OS_SRCCOPY);
     return true;
 }
+
+// A / B rounded up, for A of 0 or more and B above 0.
+std::int64_t up(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 }  // namespace
 
@@ -166,10 +183,37 @@ bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w
     const OsRect box = drawable_box(*d, *img);
     const std::int64_t x0 = std::max<std::int64_t>(x, box.left), x1 = std::min<std::int64_t>(std::int64_t{x} + w, box.right);
     const std::int64_t y0 = std::max<std::int64_t>(y, box.top), y1 = std::min<std::int64_t>(std::int64_t{y} + h, box.bottom);
-    for (std::int64_t py = y0; py < y1; ++py) {
-        QRgb* line = reinterpret_cast<QRgb*>(img->scanLine(static_cast<int>(py)));
-        const std::int64_t sr = (py - y) * pic.h / h;
-        for (std::int64_t px = x0; px < x1; ++px) line[px] = to_qrgb(pic.at(sr, (px - x) * pic.w / w));
+    auto line = [&](std::int64_t py) { return reinterpret_cast<QRgb*>(img->scanLine(static_cast<int>(py))); };
+    if (!pic.run_length()) {
+        // Target pixel (px, py) shows picture pixel ((px - x) w' / w, (py - y) h' / h).
+        for (std::int64_t py = y0; py < y1; ++py) {
+            QRgb* l = line(py);
+            const std::int64_t sr = (py - y) * pic.h / h;
+            for (std::int64_t px = x0; px < x1; ++px) l[px] = to_qrgb(pic.at(sr, (px - x) * pic.w / w));
+        }
+    } else if (x0 < x1 && y0 < y1) {
+        // The same pixels, the other way round: each pixel the codes store
+        // goes to the target pixels that show it (none, when the picture
+        // is drawn smaller), and the pixels they skip are black.
+        for (std::int64_t py = y0; py < y1; ++py) {
+            QRgb* l = line(py);
+            std::fill(l + x0, l + x1, to_qrgb(0));
+        }
+        std::int64_t row = -1, ty0 = 0, ty1 = 0;
+        pic.decode([&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+            if (r != row) {
+                row = r;
+                ty0 = std::max(y0, y + up(r * h, pic.h));
+                ty1 = std::min(y1, y + up((r + 1) * h, pic.h));
+            }
+            if (ty0 >= ty1) return;
+            const std::int64_t tx0 = std::max(x0, x + up(c * w, pic.w)), tx1 = std::min(x1, x + up((c + 1) * w, pic.w));
+            if (tx0 >= tx1) return;
+            for (std::int64_t ty = ty0; ty < ty1; ++ty) {
+                QRgb* l = line(ty);
+                std::fill(l + tx0, l + tx1, to_qrgb(v));
+            }
+        });
     }
     surface_changed(*d);
     return true;
@@ -190,7 +234,7 @@ bool os_get_dib_bits(OsObject bitmap, std::vector<std::uint8_t>& dib) {
         return false;
     }
     const QImage& img = o->bitmap;
-    const std::int64_t w = img.width(), h = img.height(), stride = 4 * ((w * 24 + 31) / 32);
+    const std::int64_t w = img.width(), h = img.height(), stride = dib_row_bytes(24, w);
     dib.assign(static_cast<std::size_t>(40 + stride * h), 0);
     put_le32(dib.data(), 40);
     put_le32(dib.data() + 4, static_cast<std::uint32_t>(w));

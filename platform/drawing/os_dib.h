@@ -13,7 +13,9 @@
 
 // Draws the DIB (rows from byte BITS of DIB) stretched into the rectangle
 // of W x H pixels at (X, Y) of the device context, through its clip region.
-// False when the DIB is malformed or the device context draws nothing.
+// False when the DIB is malformed, its picture is beyond MaxPicturePixels
+// (picture_bound.h) or its run-length codes are cut before they make it,
+// or when the device context draws nothing.
 bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          std::span<const std::uint8_t> dib, std::int64_t bits);
 

@@ -6,6 +6,7 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "platform/drawing/os_dc_p.h"
+#include "platform/drawing/picture_bound.h"
 
 using namespace osg;
 
@@ -105,7 +106,7 @@ QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
     if (!dib_header(dib, size, hd) || hd.header < 40) return {};
     const std::int64_t w = hd.width, h0 = hd.height;
     const int bits = hd.bits;
-    if (w <= 0 || h0 == 0 || w > 32767 || std::llabs(h0) > 32767 || hd.compression != 0) return {};
+    if (!picture_within_limit(w, std::llabs(h0)) || hd.compression != 0) return {};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
     const std::int64_t h = std::llabs(h0);
     const std::int64_t rb = hd.row_bytes();

@@ -16,7 +16,7 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_resource_qt.h"
-#include "platform/system/picture_bound.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/application/os_window.h"
 
 namespace {
@@ -214,13 +214,21 @@ namespace {
 // Image resources are checked against what their headers declare before
 // any decoder sizes a picture by them (picture_bound.h): a header of a few
 // bytes can declare millions of pixels, which the decoders would allocate
-// (and convert) before they find the rows missing.
+// (and convert) before they find the rows missing, and a picture beyond
+// the limit of every picture is refused however many bytes it has.
 
 constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr std::string_view IconSignature("\0\0\1\0", 4);
 
 std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// A picture beyond the one limit of every picture (picture_bound.h).
+std::string too_large(std::int64_t width, std::int64_t height, std::int64_t bits) {
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+           std::to_string(bits) + " bits, more than the " + std::to_string(MaxPicturePixels) +
+           " pixels a picture may have";
 }
 
 std::string cannot_hold(std::int64_t width, std::int64_t height, std::int64_t bits, std::size_t bytes,
@@ -243,6 +251,7 @@ std::string png_refusal(std::span<const std::uint8_t> png, std::size_t total) {
     const std::int64_t bits = std::int64_t{channels} * depth;
     if (!picture_held(PictureCoding::Deflate, png_row_bytes(width, bits), height, static_cast<std::int64_t>(png.size())))
         return cannot_hold(width, height, bits, total);
+    if (!picture_within_limit(width, height)) return too_large(width, height, bits);
     return {};
 }
 
@@ -281,10 +290,11 @@ std::string dib_refusal(std::span<const std::uint8_t> dib, std::int64_t rows_at,
         };
         if (!bmp_run_length(read, bits, width, height, NoPixels{}))
             return cannot_hold(width, height, bits, total, "run-length data");
-        return {};
+    } else {
+        const std::int64_t row = osg::dib_row_bytes(bits, width) + (icon ? osg::dib_row_bytes(1, width) : 0);
+        if (!picture_held(PictureCoding::Plain, row, height, data)) return cannot_hold(width, height, bits, total);
     }
-    const std::int64_t row = osg::dib_row_bytes(bits, width) + (icon ? osg::dib_row_bytes(1, width) : 0);
-    if (!picture_held(PictureCoding::Plain, row, height, data)) return cannot_hold(width, height, bits, total);
+    if (!picture_within_limit(width, height)) return too_large(width, height, bits);
     return {};
 }
 

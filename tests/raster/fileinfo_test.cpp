@@ -131,6 +131,18 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
         {"svg", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC>\n<svg width=\"640\" height=\"480.7\">\n", {16, 640, 480, -1, -1, -1}},
         {"svg with an unquoted width before the quoted one",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg data-width=5 width=\"64\" height=\"48\">\n", {16, 64, 48, -1, -1, -1}},
+        // The attributes themselves, not names that end in theirs, nor
+        // their names inside another's value, nor those of a later element.
+        {"svg whose width and height follow attributes ending in theirs",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg stroke-width=\"2\" line-height=\"3\" width=\"100\" height=\"50\">\n",
+         {16, 100, 50, -1, -1, -1}},
+        {"svg whose title names a width and a height",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg title='width=\"9\" height=\"8\"' width=\"100\" height=\"50\">\n",
+         {16, 100, 50, -1, -1, -1}},
+        {"svg whose size is a rectangle's", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg viewBox=\"0 0 1 1\"><rect width=\"3\" height=\"4\"/>\n",
+         {16, -1, -1, -1, -1, -1}},
+        {"svg with its size in single quotes, blanks around the equals sign",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<SVG Width = '64' HEIGHT='48'>\n", {16, 64, 48, -1, -1, -1}},
         {"svg without its size", "<?xml version=\"1.0\"?>\n<!doctype svg>\n<svg viewBox=\"0 0 1 1\">\n", {16, -1, -1, -1, -1, -1}},
         {"xml that is no svg", "<?xml version=\"1.0\"?>\n<svg width=\"3\">\n", {0, -1, -1, -1, -1, -1}},
         {"bm with a core header", "BM" + le(0, 4) + le(0, 4) + le(26, 4) + le(12, 4) + std::string(12, '\0'), {0, -1, -1, -1, -1, -1}},

@@ -210,7 +210,9 @@ TEST_F(ImageOnWindow, SavedRectanglesReadBackEqualToTheWindow) {
 
 // A save that fails says why in the system's own code: a file that cannot
 // be made (1), a full disk (2, the reason "No space left on device"), a
-// rectangle of no bitmap or no window to take it from (1072).
+// rectangle of no bitmap or no window to take it from (1072); a PNG that
+// zlib fails to deflate gives zlib's code (1044), which goes to the status
+// word as well.
 TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
     struct Case {
         const char* what;
@@ -218,21 +220,28 @@ TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
         int x2;
         std::string path;
         std::int32_t err, oserr;
+        bool zlib_fails = false;
     };
     const bool full = std::filesystem::exists("/dev/full");
     std::vector<Case> cases = {
         {"no folder", 1, 13, dir.file("no/such.bmp"), 1, OS_ERROR_PATH_NOT_FOUND},
         {"empty rectangle", 1, 0, dir.file("e.bmp"), 1072, OS_ERROR_INVALID_PARAMETER},
         {"empty rectangle to the clipboard", 0, 0, "", 1072, OS_ERROR_INVALID_PARAMETER},
+        {"zlib short of memory", 15, 13, dir.file("z.png"), 1044, Z_MEM_ERROR, true},
     };
     if (full)
         for (std::int32_t source : {1, 2, 15})
             cases.push_back({"full disk", source, 13, "/dev/full", 2, OS_ERROR_DISK_FULL});
     for (const Case& c : cases) {
         Result r;
+        if (c.zlib_fails)
+            zlib_compress = [](std::uint8_t*, unsigned long*, const std::uint8_t*, unsigned long) { return Z_MEM_ERROR; };
+        infoerror(3);
         yysaveimage(c.source, 1, 1, c.x2, 9, r.err, r.oserr, c.path);
+        zlib_compress = zlib_default_compress;
         EXPECT_EQ(r.err, c.err) << c.what << " " << c.source;
         EXPECT_EQ(r.oserr, c.oserr) << c.what << " " << c.source;
+        EXPECT_EQ(infoerror(3), c.err == 1044 ? c.oserr : 0) << c.what << " " << c.source;
         if (c.oserr == OS_ERROR_DISK_FULL) {
             EXPECT_EQ(os_error_reason(r.oserr), "No space left on device");
         }

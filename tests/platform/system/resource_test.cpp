@@ -320,6 +320,18 @@ TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
              return b;
          }(),
          "declares 50000 x 50000 pixels of 1 bits"},
+        // Bytes that hold their picture, which is beyond the limit of
+        // every picture: run-length codes that end the bitmap at once, and
+        // a PNG picture's rows of 1 bit deflated into its bytes (1032 to 1).
+        {"beyond the limit", OS_RT_BITMAP,
+         [&] {
+             std::string b = bitmap_file(8192, 8193, 8, 2, 2, 1);
+             b[b.size() - 1] = 1;
+             return b;
+         }(),
+         "declares 8192 x 8193 pixels of 8 bits, more than the 67108864 pixels a picture may have"},
+        {"PNG beyond the limit", OS_RT_BITMAP, png(8193, 8192, 1, 0) + std::string(8200, '\0'),
+         "declares 8193 x 8192 pixels of 1 bits, more than the 67108864 pixels a picture may have"},
         {"no such format", OS_RT_BITMAP, "P6\n99999 99999\n255\n", "is no BMP, PNG or ICO picture"},
         {"compression", OS_RT_BITMAP, bitmap_file(4, 4, 24, 0, 64, 4), "of a compression the loader does not read"},
     };

@@ -1,17 +1,19 @@
 #pragma once
-// What the bytes of a picture can hold. A header of a few bytes can declare
-// millions of pixels, which a decoder would allocate (and convert) before
-// it found the rows missing; every reader of pictures (the image resources
-// of this layer, the library's BMP, PCX and PNG files) refuses, before it
-// makes anything of a picture, one whose bytes cannot hold what its header
-// declares, and all of them by the rules here. They live at the bottom
-// layer so that both sides use the one version.
+// What a picture may be, and what the bytes of one can hold. A header of a
+// few bytes can declare millions of pixels, which a decoder would allocate
+// (and convert) before it found the rows missing; every reader of pictures
+// (the image resources, the DIBs the drawing layer decodes, the library's
+// BMP, PCX and PNG files) refuses, before it makes anything of a picture,
+// one beyond MaxPicturePixels or one whose bytes cannot hold what its
+// header declares, and all of them by the rules here. They live with the
+// drawing layer's pictures; the library, above the platform, reads them
+// too, so that both sides keep the one version.
 #include <algorithm>
 #include <cstdint>
 
-// The most pixels of one picture a reader takes (8192 x 8192): a picture
-// costs its caller's array or its bitmap, and nothing of that size is made
-// for one beyond this.
+// The most pixels of one picture a reader takes, a resource gives or a DIB
+// is drawn with (8192 x 8192): a picture costs its caller's array or its
+// bitmap, and nothing of that size is made for one beyond this.
 constexpr std::int64_t MaxPicturePixels = std::int64_t{64} << 20;
 constexpr bool picture_within_limit(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= MaxPicturePixels / height;

@@ -1,0 +1,252 @@
+// DIBs drawn on a window: run-length rows land on the pixels plain rows of
+// the same picture land on, at any size and partly outside; pictures beyond
+// the limit of every picture and run-length codes that do not make their
+// picture are refused, before anything of the picture's size is made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/application/os_window.h"
+#include "platform/drawing/os_dib.h"
+#include "platform/drawing/os_gdi.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/quinda_test.h"
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFF, Black = 0x000000;
+constexpr int Width = 24, Height = 16;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put(Bytes& b, std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The 40-byte header of a DIB of WIDTH x HEIGHT (negative: rows top-down)
+// at BITS, with COLOURS (COLORREFs) as its table.
+Bytes dib_head(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression,
+               const std::vector<std::uint32_t>& colours) {
+    Bytes b(40 + 4 * colours.size(), 0);
+    put(b, 0, 40, 4);
+    put(b, 4, static_cast<std::uint32_t>(width), 4);
+    put(b, 8, static_cast<std::uint32_t>(height), 4);
+    put(b, 12, 1, 2);
+    put(b, 14, static_cast<std::uint32_t>(bits), 2);
+    put(b, 16, compression, 4);
+    put(b, 32, static_cast<std::uint32_t>(colours.size()), 4);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        b[40 + 4 * i] = static_cast<std::uint8_t>(colours[i] >> 16);
+        b[40 + 4 * i + 1] = static_cast<std::uint8_t>(colours[i] >> 8);
+        b[40 + 4 * i + 2] = static_cast<std::uint8_t>(colours[i]);
+    }
+    return b;
+}
+
+// Where the rows of a DIB of dib_head start: after its table.
+std::int64_t rows_at(const Bytes& dib) {
+    return 40 + 4 * std::int64_t{dib[32] | dib[33] << 8};
+}
+
+Bytes run_length(std::int32_t width, std::int32_t height, int bits, const std::vector<std::uint32_t>& colours,
+                 const Bytes& codes) {
+    Bytes b = dib_head(width, height, bits, bits == 8 ? 1 : 2, colours);
+    b.insert(b.end(), codes.begin(), codes.end());
+    return b;
+}
+
+// The picture of the run-length DIBs below, top row first: 0 black (and
+// the pixels the codes skip), 1 red, 2 blue, 3 green.
+const std::vector<std::uint32_t> Palette = {0x000000, 0x0000FF, 0xFF0000, 0x00FF00};
+const std::vector<std::string> Picture = {
+    "00333",
+    "00000",
+    "23100",
+    "11122",
+};
+
+// Its plain 24-bit DIB, bottom-up: blue, green, red bytes.
+Bytes plain_picture() {
+    const auto bgr = [](std::uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+    const int w = static_cast<int>(Picture[0].size()), h = static_cast<int>(Picture.size());
+    const std::size_t stride = static_cast<std::size_t>((3 * w + 3) / 4 * 4);
+    Bytes b = dib_head(w, h, 24, 0, {});
+    b.resize(b.size() + stride * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            put(b, 40 + stride * static_cast<std::size_t>(h - 1 - y) + 3 * static_cast<std::size_t>(x),
+                bgr(Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0')]), 3);
+    return b;
+}
+
+// The picture in 8-bit codes, bottom row first: runs, an absolute run, a
+// move right, a move up, a run past the last column and the end.
+const Bytes Rle8 = {3, 1, 2, 2, 0, 0,              // 1 1 1 2 2, end of line
+                    0, 3, 2, 3, 1, 0, 0, 2, 1, 0,  // 2 3 1 (padded), move right one
+                    0, 0,                          // end of line
+                    0, 2, 2, 1,                    // two right, one up: row 2 left black
+                    5, 3,                          // 3 3 3 and two past the last column
+                    0, 1};
+// And in 4-bit codes: runs of alternating nibbles, an absolute run.
+const Bytes Rle4 = {3, 0x11, 2, 0x22, 0, 0,            // 1 1 1 2 2
+                    0, 3, 0x23, 0x10, 0, 2, 1, 0, 0, 0,  // 2 3 1, move right one, end of line
+                    0, 2, 2, 1, 5, 0x33, 0, 1};
+
+class OsDibTest : public QuindaTest {
+protected:
+    void SetUp() override {
+        QuindaTest::SetUp();
+        os_dc_reset();
+        if (!os_class_atom("DIBTEST")) {
+            OsWndClass c;
+            c.name = "DIBTEST";
+            c.proc = os_def_window_proc;
+            c.background = White;
+            ASSERT_NE(os_register_class(c), 0);
+        }
+        win = os_create_window(0, "DIBTEST", "", OS_WS_POPUP, 0, 0, Width, Height, 0, 0, 0);
+        ASSERT_NE(win, 0);
+        dc = os_get_dc(win);
+        ASSERT_NE(dc, 0);
+        clear();
+    }
+    void clear() const {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) os_set_pixel(dc, x, y, White);
+    }
+    std::vector<std::uint32_t> pixels() const {
+        std::vector<std::uint32_t> p;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) p.push_back(os_get_pixel(dc, x, y));
+        return p;
+    }
+    // The window after DIB is drawn into X, Y, W, H on white: whether it
+    // was, and its pixels.
+    std::pair<bool, std::vector<std::uint32_t>> drawn(const Bytes& dib, int x, int y, int w, int h) const {
+        clear();
+        const bool ok = os_stretch_dib_bits(dc, x, y, w, h, dib, rows_at(dib));
+        return {ok, pixels()};
+    }
+
+    OsWindow win = 0;
+    OsDC dc = 0;
+};
+
+TEST_F(OsDibTest, RunLengthRowsLandWherePlainRowsOfThePictureLand) {
+    const Bytes plain = plain_picture();
+    // Top-down, the same codes make the picture upside down.
+    const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8), rle4 = run_length(5, 4, 4, Palette, Rle4);
+    const Bytes top_down = run_length(5, -4, 8, Palette, Rle8);
+    // At its own size, the picture as it is.
+    auto [ok, at_size] = drawn(rle8, 1, 2, 5, 4);
+    ASSERT_TRUE(ok);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const bool inside = x >= 1 && x < 6 && y >= 2 && y < 6;
+            const std::uint32_t want =
+                inside ? Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y - 2)][static_cast<std::size_t>(x - 1)] - '0')]
+                       : White;
+            ASSERT_EQ(at_size[static_cast<std::size_t>(y * Width + x)], want) << x << "," << y;
+        }
+    struct Target {
+        const char* what;
+        int x, y, w, h;
+    };
+    const std::vector<Target> targets = {
+        {"own size", 1, 2, 5, 4},      {"stretched", 2, 3, 11, 9},          {"stretched unevenly", 0, 0, 7, 6},
+        {"shrunk", 3, 1, 3, 2},        {"one pixel", 4, 4, 1, 1},           {"wide and flat", 0, 5, 23, 2},
+        {"over the left and top", -4, -3, 10, 8}, {"over the right and bottom", 18, 12, 15, 12},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.what);
+        const auto want = drawn(plain, t.x, t.y, t.w, t.h);
+        ASSERT_TRUE(want.first);
+        EXPECT_EQ(drawn(rle8, t.x, t.y, t.w, t.h), want) << "8 bits";
+        EXPECT_EQ(drawn(rle4, t.x, t.y, t.w, t.h), want) << "4 bits";
+        // Upside down: the plain rows drawn top-down.
+        Bytes flipped = plain;
+        put(flipped, 8, static_cast<std::uint32_t>(-4), 4);
+        EXPECT_EQ(drawn(top_down, t.x, t.y, t.w, t.h), drawn(flipped, t.x, t.y, t.w, t.h)) << "top-down";
+    }
+}
+
+// Run-length codes cut before they make their picture, and pictures
+// beyond the limit of every picture, are not drawn: false, the window as
+// it was.
+TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes dib;
+    };
+    Bytes cut_absolute = Rle8;
+    cut_absolute.resize(8);
+    Bytes cut_move = Rle8;
+    cut_move.resize(20);
+    const std::vector<Case> cases = {
+        {"codes that end after a row", run_length(5, 4, 8, Palette, {3, 1, 2, 2, 0, 0})},
+        {"an absolute run past the data", run_length(5, 4, 8, Palette, cut_absolute)},
+        {"a move without its offsets", run_length(5, 4, 8, Palette, cut_move)},
+        {"no codes", run_length(5, 4, 4, Palette, {})},
+        {"8192 x 8192 of three rows of codes", run_length(8192, 8192, 8, Palette, {255, 1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0})},
+        // 8193 x 8192 pixels, their rows missing: once drawn black.
+        {"plain rows beyond the limit", dib_head(8193, 8192, 24, 0, Palette)},
+        {"run-length picture beyond the limit", run_length(8192, -8193, 8, Palette, {0, 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [w, h] : {std::pair{5, 4}, std::pair{1, 1}}) {
+            const auto [ok, px] = drawn(c.dib, 2, 2, w, h);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(px, std::vector<std::uint32_t>(Width * Height, White));
+        }
+    }
+    // At the limit the codes that end the bitmap at once make it: black.
+    const auto [ok, px] = drawn(run_length(8192, 8192, 8, Palette, {0, 1}), 0, 0, Width, Height);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(px, std::vector<std::uint32_t>(Width * Height, Black));
+    // DIBs stretched from a source rectangle keep to the same limit, and
+    // to no other: rows of 1 bit of 8200 x 8200 pixels, all there, are
+    // refused; a picture of 40000 x 1 is drawn (a blue first pixel).
+    const std::vector<std::uint32_t> two = {0xFF0000, 0x00FF00};
+    Bytes big = dib_head(8200, 8200, 1, 0, two);
+    big.resize(big.size() + std::size_t{1028} * 8200, 0);
+    clear();
+    EXPECT_EQ(os_stretch_dibits(dc, 0, 0, Width, Height, 0, 0, 8200, 8200, big.data(), big.size(), OS_SRCCOPY), 0);
+    EXPECT_EQ(os_get_pixel(dc, 0, 0), White);
+    Bytes wide = dib_head(40000, 1, 1, 0, two);
+    wide.resize(wide.size() + 5000, 0);
+    EXPECT_EQ(os_stretch_dibits(dc, 0, 0, Width, Height, 0, 0, 40000, 1, wide.data(), wide.size(), OS_SRCCOPY), 1);
+    EXPECT_EQ(os_get_pixel(dc, 0, 0), 0xFF0000u);
+}
+
+// A picture stored run-length costs what is drawn of it, not its size: a
+// run-length DIB of 8192 x 8192 (256 MB of 32-bit pixels) is checked and
+// refused, or drawn into a pixel or a window, within 32 MB more than the
+// process holds.
+int drawn_within_bounds(OsDC dc) {
+    // Top-down: the top row's first 255 pixels red, the next row's blue.
+    const Bytes cut = run_length(8192, -8192, 8, Palette, {255, 1, 0, 0, 255, 2, 0, 0});
+    const Bytes whole = run_length(8192, -8192, 8, Palette, {255, 1, 0, 0, 255, 2, 0, 1});
+    bound_child(30, 10, std::size_t{32} << 20);
+    int wrong = 0;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{Width, Height}}) {
+        wrong += os_stretch_dib_bits(dc, 0, 0, w, h, cut, rows_at(cut));
+        wrong += !os_stretch_dib_bits(dc, 0, 0, w, h, whole, rows_at(whole));
+    }
+    // Pixel (0, 0) shows the picture's first, the others pixels of 341
+    // columns or 512 rows on: black.
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) wrong += os_get_pixel(dc, x, y) != (x == 0 && y == 0 ? 0x0000FFu : Black);
+    return wrong;
+}
+
+using OsDibDeathTest = OsDibTest;
+
+TEST_F(OsDibDeathTest, RunLengthPicturesCostWhatIsDrawnOfThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(drawn_within_bounds(dc)), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
