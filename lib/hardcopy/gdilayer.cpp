@@ -198,7 +198,7 @@ void gradfill(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t
         for (int k = 0; k < 3; ++k)
             gdi.gGrad[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)] =
                 static_cast<std::uint32_t>(tri[3 * j + k] - 1);
-    // The platform has no gradient fill of its own (docs/platform.md): the
+    // The platform has no gradient fill of its own (docs/platform-drawing.md): the
     // graphics core fills the triangles pixel by pixel.
     fail = wtab.pGradientFill ? 0 : 1;
 }

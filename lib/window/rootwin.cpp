@@ -301,7 +301,7 @@ void screen_palette(std::int32_t palette) {
 }
 
 // Pattern bitmap and pen state, the library's own gradient and mail paths
-// (docs/platform.md), the clipboard format of memory metafiles; no special
+// (docs/platform-drawing.md), the clipboard format of memory metafiles; no special
 // drawing target and no deferred message.
 void drawing_defaults() {
     if (!wtab.gBitmap) wtab.gBitmap = os_create_compatible_bitmap(wtab.gDC, 8, 8);

@@ -23,6 +23,7 @@
 #include "platform/application/os_menu.h"
 #include "platform/application/os_message_p.h"
 #include "platform/application/os_window_p.h"
+#include "platform/controls/os_mnemonic.h"
 
 namespace {
 
@@ -63,17 +64,16 @@ MenuRec* menu(OsMenu m) {
 
 QString qtext(const std::string& s) { return os_qstring(s); }
 
-// What an item of the menu bar shows: "&" marks the mnemonic ("&&" is a
-// plain "&"); a tab and what follows it are not shown.
-QString shown_text(const std::string& s) {
-    std::string t = s.substr(0, s.find('\t'));
-    std::string out;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '&' && i + 1 < t.size()) ++i;
-        out += t[i];
-    }
-    return qtext(out);
-}
+// The caption of an item of the menu bar: a tab and what follows it are not
+// shown. Its "&" marks are read as every caption's (os_mnemonic.h).
+std::string_view bar_caption(const std::string& s) { return std::string_view(s).substr(0, s.find('\t')); }
+
+// What an item of the menu bar shows, without its marks (for its width).
+QString shown_text(const std::string& s) { return qtext(os_mnemonic_text(bar_caption(s)).shown); }
+
+// The same in the toolkit's form, drawn with Qt::TextShowMnemonic: the
+// mnemonic underlined.
+QString drawn_text(const std::string& s) { return qtext(os_mnemonic_toolkit_form(bar_caption(s))); }
 
 void install_frame_hooks();
 
@@ -172,7 +172,7 @@ void paint_bar(OsWindow frame, QPainter& p, const QRect&) {
         if (hot) p.fillRect(box, osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHT)));
         const QColor ink = hot ? osw::qcolour(os_sys_colour(OS_COLOR_HIGHLIGHTTEXT)) : QColor(0, 0, 0);
         p.setPen(grey ? QColor(160, 160, 160) : ink);
-        p.drawText(box, Qt::AlignCenter, shown_text(it.text));
+        p.drawText(box, Qt::AlignCenter | Qt::TextShowMnemonic, drawn_text(it.text));
         if (it.state & OS_MF_CHECKED) p.drawRect(box.adjusted(1, 2, -2, -3));
     }
 }
@@ -272,9 +272,12 @@ QMenu* qt_menu(OsMenu m, OsWindow owner, QWidget* parent) {
             qm->addSeparator();
             continue;
         }
-        // The toolkit's menus read "&" and the tab as ours do: a letter typed
-        // in an open pop-up chooses the item with that mnemonic.
-        const QString label = qtext(it.text);
+        // The toolkit's menus read the tab as ours do, and "&" as ours do when
+        // given in their own form: a letter typed in an open pop-up chooses
+        // the item with that mnemonic.
+        const std::size_t tab = it.text.find('\t');
+        const QString label = qtext(os_mnemonic_toolkit_form(bar_caption(it.text)) +
+                                    (tab == std::string::npos ? std::string() : it.text.substr(tab)));
         QAction* a = nullptr;
         if (it.kind == OS_MENU_POPUP) {
             QMenu* sub = qt_menu(it.sub, owner, qm);
@@ -544,16 +547,8 @@ void bar_click(OsWindow frame, OsPoint screen) {
     }
 }
 
-// The mnemonic of an item's text, upper case: the character after its "&"
-// ("&&" is a plain "&"); 0 none.
-int mnemonic_of(const std::string& t) {
-    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] != '&') continue;
-        if (t[i + 1] != '&') return std::toupper(static_cast<unsigned char>(t[i + 1]));
-        ++i;
-    }
-    return 0;
-}
+// The mnemonic of an item's text, upper case; 0 none.
+int mnemonic_of(const std::string& t) { return os_mnemonic_text(bar_caption(t)).mnemonic; }
 
 // F10 or Alt (mnemonic 0): the bar in use with its first item highlighted.
 // Alt and a mnemonic: the first item of the bar that has it opens its
@@ -568,7 +563,7 @@ bool bar_keys(OsWindow frame, std::int32_t mnemonic) {
         if (r->items[static_cast<std::size_t>(first)].kind != OS_MENU_SEPARATOR) use_bar(frame, first, false, true);
         return true;
     }
-    const int want = mnemonic > 0 && mnemonic < 256 ? std::toupper(mnemonic) : -1;
+    const int want = mnemonic > 0 && mnemonic < 256 ? os_mnemonic_upper(static_cast<unsigned char>(mnemonic)) : -1;
     for (std::size_t i = 0; i < r->items.size(); ++i) {
         const Item it = r->items[i];
         if (it.kind == OS_MENU_SEPARATOR || mnemonic_of(it.text) != want) continue;

@@ -2,6 +2,7 @@
 // three states, plain and automatic), radio buttons, group boxes, and
 // buttons that show a bitmap or an icon instead of their text.
 #include "platform/controls/os_control_p.h"
+#include "platform/controls/os_mnemonic.h"
 #include "platform/drawing/os_dc_p.h"
 
 namespace osw {
@@ -148,15 +149,18 @@ void paint_button(WinRec& r, QWidget* wg, QPainter& p) {
     p.fillRect(all, qcolour(back));
     p.setFont(control_font(r));
     const QColor ink = enabled ? qcolour(text) : QColor(128, 128, 128);
-    const QString label = qtext(r.title).remove(QLatin1Char('&'));
+    // The caption in the toolkit's mnemonic form, drawn with
+    // Qt::TextShowMnemonic: "&&" shows one "&", the mnemonic underlined.
+    const QString label = qtext(os_mnemonic_toolkit_form(r.title));
+    const int shows = Qt::TextShowMnemonic;
     if (k == OS_BS_GROUPBOX) {
         const int h = p.fontMetrics().height();
         p.setPen(QColor(160, 160, 160));
         p.drawRect(all.adjusted(0, h / 2, -1, -1));
-        const int tw = p.fontMetrics().horizontalAdvance(label) + 4;
+        const int tw = p.fontMetrics().horizontalAdvance(qtext(os_mnemonic_text(r.title).shown)) + 4;
         p.fillRect(QRect(6, 0, tw, h), qcolour(back));
         p.setPen(ink);
-        p.drawText(QRect(8, 0, tw, h), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRect(8, 0, tw, h), Qt::AlignLeft | Qt::AlignVCenter | shows, label);
         return;
     }
     if (is_check(k) || is_radio(k)) {
@@ -180,7 +184,7 @@ void paint_button(WinRec& r, QWidget* wg, QPainter& p) {
             }
         }
         p.setBrush(Qt::NoBrush);
-        p.drawText(all.adjusted(s + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(all.adjusted(s + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | shows, label);
         if (os_get_focus() == r.h) p.drawRect(all.adjusted(s + 3, 0, -1, -1));
         return;
     }
@@ -204,7 +208,7 @@ void paint_button(WinRec& r, QWidget* wg, QPainter& p) {
         }
     }
     p.setPen(ink);
-    p.drawText(all.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter, label);
+    p.drawText(all.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter | shows, label);
     if (os_get_focus() == r.h) {
         p.setPen(Qt::DotLine);
         p.drawRect(all.adjusted(3, 3, -4, -4));

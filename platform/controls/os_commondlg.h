@@ -46,7 +46,7 @@ struct OsPageSetup {
     int left = 0, top = 0, right = 0, bottom = 0;
     int orientation = 0;                      // 0 portrait, 1 landscape
     int copies = 1;
-    int paper_code = 0;                       // numeric paper code (docs/platform.md)
+    int paper_code = 0;                       // numeric paper code (docs/platform-controls.md)
     std::string driver, device, port;         // driver, printer and port names
     int colours = 0;                          // colours the printer shows
     // Printer settings of the page, as the printer opening reads them.

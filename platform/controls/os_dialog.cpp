@@ -15,6 +15,7 @@
 #include "platform/system/os_codepage_qt.h"
 #include "platform/system/os_config.h"
 #include "platform/controls/os_control_p.h"
+#include "platform/controls/os_mnemonic.h"
 #include "platform/controls/os_richedit.h"
 #include "platform/drawing/os_dc.h"
 #include "platform/drawing/os_dc_p.h"
@@ -123,24 +124,20 @@ void press(OsWindow dialog, std::int32_t id, OsWindow control) {
     os_send_message(dialog, OSM_COMMAND, static_cast<std::uintptr_t>(id & 0xFFFF), control);
 }
 
-// The control whose text carries the mnemonic &c.
+// The control whose caption carries the mnemonic c. Only labels and buttons
+// have captions: the text of a field is what was typed into it, and a label
+// that shows its "&" as it stands (SS_NOPREFIX) marks nothing.
 OsWindow mnemonic_item(OsWindow dialog, char c) {
     std::vector<OsWindow> all;
     walk_items(dialog, all);
-    const int want = std::toupper(static_cast<unsigned char>(c));
+    const unsigned char want = os_mnemonic_upper(static_cast<unsigned char>(c));
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::string t = os_get_window_text(all[i]);
-        for (std::size_t k = 0; k + 1 < t.size(); ++k) {
-            if (t[k] != '&') continue;
-            if (t[k + 1] == '&') {
-                ++k;
-                continue;
-            }
-            if (std::toupper(static_cast<unsigned char>(t[k + 1])) != want) break;
-            // A label hands the focus to the control after it.
-            if (os_get_class_name(all[i]) == "STATIC" && i + 1 < all.size()) return all[i + 1];
-            return all[i];
-        }
+        if (!(dlgcode(all[i], nullptr) & (DLGC_STATIC | DLGC_BUTTON))) continue;
+        if (os_get_class_name(all[i]) == "STATIC" && (os_get_style(all[i]) & OS_SS_NOPREFIX)) continue;
+        if (os_mnemonic_text(os_get_window_text(all[i])).mnemonic != want) continue;
+        // A label hands the focus to the control after it.
+        if (os_get_class_name(all[i]) == "STATIC" && i + 1 < all.size()) return all[i + 1];
+        return all[i];
     }
     return 0;
 }

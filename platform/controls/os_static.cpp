@@ -1,6 +1,7 @@
 // The STATIC class: texts in three alignments, images (bitmap, icon,
 // metafile), frames and etched lines; with the notify style it reports clicks.
 #include "platform/controls/os_control_p.h"
+#include "platform/controls/os_mnemonic.h"
 #include "platform/drawing/os_dc_p.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
@@ -123,9 +124,10 @@ void paint_static(WinRec& r, QWidget* wg, QPainter& p) {
     else if (k == OS_SS_RIGHT) align |= Qt::AlignRight;
     else align |= Qt::AlignLeft;
     if (k != OS_SS_LEFTNOWORDWRAP && k != OS_SS_SIMPLE) align |= Qt::TextWordWrap;
-    QString s = qtext(r.title);
-    if (!(r.style & OS_SS_NOPREFIX)) s.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
-    p.drawText(all, align, s);
+    // Without SS_NOPREFIX the text's "&" marks are read as every caption's,
+    // its mnemonic underlined; with it every "&" is shown as it stands.
+    if (r.style & OS_SS_NOPREFIX) p.drawText(all, align, qtext(r.title));
+    else p.drawText(all, align | Qt::TextShowMnemonic, qtext(os_mnemonic_toolkit_form(r.title)));
 }
 
 }  // namespace

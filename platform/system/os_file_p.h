@@ -1,12 +1,17 @@
 #pragma once
 // Internals of the file layer shared by its parts: the handle table (in
-// os_file.cpp) and the saving of files (os_save*.cpp).
+// os_file.cpp), the saving of files (os_save*.cpp) and the locks
+// (os_lock.cpp).
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/system/os_codepage.h"
@@ -19,6 +24,50 @@ inline std::string to_os(std::string_view name) { return os_cp1252_to_utf8(name)
 inline std::string from_os(std::string_view name) { return os_utf8_to_cp1252(name); }
 
 inline int last_error(const std::string& path) { return os_error_from_errno(errno, path); }
+
+// A descriptor, closed with its object.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// openat, again when a signal cut it short.
+inline int open_at(int at, const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = ::openat(at, name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// A path from the root: relative ones from the current directory.
+inline std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return os_path_join(cwd, path);
+}
 
 // The descriptor of an open handle that allows the access asked for (0: any).
 int descriptor(std::int32_t handle, int need, int& fd);

@@ -14,7 +14,8 @@
 
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
-#include "platform/system/os_save_p.h"
+#include "platform/system/os_file_p.h"
+#include "platform/system/os_owner.h"
 
 using namespace osf;
 
@@ -57,19 +58,19 @@ std::map<int, DirLock> g_dir_locks;
 // hold the runs of every other user there for as long as it liked.
 std::string dir_lock_name() { return ".zeltramo." + std::to_string(::geteuid()) + ".lock"; }
 
-// The lock file the name holds (st) is one that only this user may open:
-// this user's regular file with one name and no permission bit for others.
-// Anything else is never opened, locked nor removed.
-bool users_alone(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && (st.st_mode & 077) == 0;
-}
+// Tries at a folder's lock file before the lock is given up, each one
+// ended by the name changing under it: the run that held the file removed
+// it as it let go, or another run put a new one there.
+constexpr int LockAttempts = 100;
+
+// The lock file the name holds is one that only this user may open: this
+// user's regular file with one name and no permission bit for others.
+// Anything else is never opened, locked nor removed: whoever may open a
+// file may take a flock on it.
+constexpr OwnRule LockFile{077, true};
 
 int refused(const std::string& path, const struct stat& st) {
-    const std::string what = S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                                 ? "a file of " + user_named(st.st_uid) +
-                                       (st.st_nlink > 1 ? " with more names than one" : " that others may open")
-                                 : described(st);
-    return os_error_noted_utf8(OS_ERROR_BUSY, os_shown_name_utf8(path) + " is " + what +
+    return os_error_noted_utf8(OS_ERROR_BUSY, os_shown_name_utf8(path) + " is " + described(st, LockFile) +
                                                   ", which the runs of this user cannot take for their lock; it is "
                                                   "left as it is");
 }
@@ -95,7 +96,7 @@ int no_lock_file(int err) {
 // ever opened (a FIFO would hold the run in its open).
 int open_lock_file(int dir, const std::string& name, const std::string& file, Fd& fd, struct stat& st) {
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!users_alone(st)) return refused(file, st);
+        if (!users_own(st, LockFile)) return refused(file, st);
         const int opened = open_at(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (opened < 0) {
             // Removed or exchanged since the look: looked at again.
@@ -132,7 +133,7 @@ int lock_directory(const std::string& path, std::int32_t& lock, const std::funct
     Fd dir(opened);
     const std::string name = dir_lock_name(), file = absolute(path == "." ? name : os_path_join(path, name));
     bool said = false;
-    for (int tries = 0; tries < NameAttempts; ++tries) {
+    for (int tries = 0; tries < LockAttempts; ++tries) {
         Fd fd;
         struct stat st {};
         if (const int err = open_lock_file(dir.get(), name, file, fd, st); err != OS_OK) return err;

@@ -205,7 +205,9 @@ int save() {
 
 // A change of the store, made by one process at a time: under the store's
 // lock the file is read again, so that what other processes saved is kept,
-// changed and saved.
+// changed and saved. Where the lock cannot be taken, error() says why and
+// the change is not made: made without it, it could drop what another
+// process saves meanwhile.
 class Change {
 public:
     Change() {
@@ -213,16 +215,19 @@ public:
         if (!file.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(os_cp1252_to_utf8(file)).parent_path(), ec);
-            os_lock_acquire(file + ".lock", lock_);
+            error_ = os_lock_acquire(file + ".lock", lock_);
+            if (error_ != OS_OK) return;
         }
         load(true);
     }
     ~Change() { os_lock_release(lock_); }
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
+    int error() const { return error_; }
 
 private:
     std::int32_t lock_ = -1;
+    int error_ = OS_OK;
 };
 
 Key* find_key(std::int32_t root, std::string_view subkey, int& code) {
@@ -249,6 +254,7 @@ int os_reg_open(std::int32_t root, std::string_view subkey) {
 int os_reg_put(std::int32_t root, std::string_view subkey, std::string_view name, std::uint32_t type,
                std::string_view data) {
     const Change change;
+    if (change.error() != OS_OK) return change.error();
     const std::string path = full_path(root, subkey);
     if (path.empty()) return OS_ERROR_INVALID_HANDLE;
     if (!storable(path) || !storable(name)) return OS_ERROR_INVALID_PARAMETER;
@@ -274,6 +280,7 @@ int os_reg_get(std::int32_t root, std::string_view subkey, std::string_view name
 
 int os_reg_delete_value(std::int32_t root, std::string_view subkey, std::string_view name) {
     const Change change;
+    if (change.error() != OS_OK) return change.error();
     int code = OS_OK;
     Key* key = find_key(root, subkey, code);
     if (!key) return code;
@@ -283,6 +290,7 @@ int os_reg_delete_value(std::int32_t root, std::string_view subkey, std::string_
 
 int os_reg_delete_key(std::int32_t root, std::string_view subkey) {
     const Change change;
+    if (change.error() != OS_OK) return change.error();
     int code = OS_OK;
     Key* key = find_key(root, subkey, code);
     if (!key) return code;

@@ -37,12 +37,13 @@ int create_in(const Folder& f, const char* name, int flags, mode_t mode) {
 
 // Creates the file of a save in folder f: unnamed where the file system can
 // (it gets its name only when finished), else under the name temp. An
-// unnamed file, which no other process can open, is made with the umask's
-// bits, which tell those of a new target (a folder's default ACL
-// included); a named one is the user's alone from the start (as records
-// are), since others may find it by its name: a process that opened it
-// before its bits were taken away would keep it open for writing once it
-// had become the target. named tells which was made.
+// unnamed file, which no other process can open, is made with the bits the
+// system gives a new file there (the umask's, or the folder's default
+// ACL's), which tell those of a new target; a named one is the user's alone
+// from the start (as records are), since others may find it by its name: a
+// process that opened it before its bits were taken away would keep it
+// open for writing once it had become the target. named tells which was
+// made.
 int create_save_file(const Folder& f, const std::string& temp, int& fd, bool& named) {
     named = false;
     if (os_save_unnamed) {
@@ -132,7 +133,15 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         if (err != OS_ERROR_FILE_EXISTS || k + 1 >= NameAttempts) return err;
     }
     struct stat made {};
-    (void)::fstat(fd, &made);
+    if (::fstat(fd, &made) != 0) {
+        // Its file system cannot tell what it made (a FUSE or network file
+        // system's error): nothing is saved into it.
+        const int err = last_error(path);
+        if (named) remove_in(dir, file);
+        ::close(fd);
+        release_directory(path);
+        return err;
+    }
     if (probe) {
         if (made.st_nlink > 0) remove_in(dir, file);
         ::close(fd);
@@ -145,15 +154,17 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         return err;
     }
     // The new file takes the old one's owner (where this process may give
-    // it) and its permission bits, or for a new target those the umask
-    // gives, just before it takes its target's place; until then only its
-    // owner may read or write it, so that a leftover of a killed save is the
-    // user's alone, which a later process tidies, whatever the umask. A file
-    // system that keeps no modes (FAT) refuses the change, which fails
-    // nothing.
+    // it) and its permission bits, or for a new target those the system
+    // gives a new file there (the umask's, or the folder's default ACL's: a
+    // named file, made 0600, has them worked out as the system works them
+    // out for the unnamed one), just before it takes its target's place;
+    // until then only its owner may read or write it, so that a leftover of
+    // a killed save is the user's alone, which a later process tidies,
+    // whatever the umask. A file system that keeps no modes (FAT) refuses
+    // the change, which fails nothing.
     if (exists) (void)!::fchown(fd, st.st_uid, st.st_gid);
-    const mode_t mode = exists ? st.st_mode & 07777 : named ? 0666 & ~umask_now() : made.st_mode & 07777;
-    if (struct stat now {}; ::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (mode & ~077))
+    const mode_t mode = exists ? st.st_mode & 07777 : named ? new_file_bits(dir) : made.st_mode & 07777;
+    if (struct stat now {}; ::fstat(fd, &now) != 0 || (now.st_mode & 07777) != (mode & ~077))
         (void)::fchmod(fd, mode & ~077);
     begin_held(path, Begun{w.at, file, FileId::of(made), mode});
     temp = path;

@@ -6,13 +6,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <endian.h>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
@@ -22,16 +26,6 @@ int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const cha
 int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags) = ::linkat;
 
 namespace osf {
-
-std::string user_named(uid_t uid) {
-    passwd pw {};
-    passwd* found = nullptr;
-    char buf[4096];
-    const std::string number = "user " + std::to_string(uid);
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
-        return std::string(found->pw_name) + " (" + number + ")";
-    return number;
-}
 
 bool process_status(const char* field, int base, unsigned long long& value) {
     const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -50,6 +44,8 @@ bool process_status(const char* field, int base, unsigned long long& value) {
     return end != at + key.size();
 }
 
+namespace {
+// The process's umask.
 mode_t umask_now() {
     if (unsigned long long mask = 0; process_status("Umask", 8, mask)) return static_cast<mode_t>(mask & 0777);
     // Without /proc: asked by setting it, as briefly as can be.
@@ -58,16 +54,50 @@ mode_t umask_now() {
     return mask;
 }
 
-void Fd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+// The bits the folder's default ACL gives a file made with 0666: its owner,
+// mask (else group) and other entries, as the system reads them at the
+// creation. False where the folder has none, or its file system keeps no
+// ACLs.
+bool default_acl_bits(const Folder& f, mode_t& bits) {
+    // The folder is held for lookups only, which take no extended attribute:
+    // asked through its descriptor's name in /proc, else by its path.
+    std::string at = "/proc/self/fd/" + std::to_string(f.fd.get());
+    std::vector<char> acl(256);
+    ssize_t n;
+    for (;;) {
+        n = ::getxattr(at.c_str(), "system.posix_acl_default", acl.data(), acl.size());
+        if (n >= 0) break;
+        if (errno == ENOENT && at != f.path) at = f.path;
+        else if (errno == ERANGE && acl.size() < (1u << 20)) acl.resize(acl.size() * 4);
+        else return false;
+    }
+    posix_acl_xattr_header head {};
+    if (static_cast<std::size_t>(n) < sizeof head) return false;
+    std::memcpy(&head, acl.data(), sizeof head);
+    if (le32toh(head.a_version) != POSIX_ACL_XATTR_VERSION) return false;
+    int owner = -1, group = -1, mask = -1, other = -1;
+    for (std::size_t k = sizeof head; k + sizeof(posix_acl_xattr_entry) <= static_cast<std::size_t>(n);
+         k += sizeof(posix_acl_xattr_entry)) {
+        posix_acl_xattr_entry e {};
+        std::memcpy(&e, acl.data() + k, sizeof e);
+        const int perm = le16toh(e.e_perm) & 7;
+        switch (le16toh(e.e_tag)) {
+            case ACL_USER_OBJ: owner = perm; break;
+            case ACL_GROUP_OBJ: group = perm; break;
+            case ACL_MASK: mask = perm; break;
+            case ACL_OTHER: other = perm; break;
+            default: break;
+        }
+    }
+    if (owner < 0 || group < 0 || other < 0) return false;
+    bits = static_cast<mode_t>((owner << 6 | (mask >= 0 ? mask : group) << 3 | other) & 0666);
+    return true;
 }
+}  // namespace
 
-int open_at(int at, const char* name, int flags, mode_t mode) {
-    int fd;
-    do fd = ::openat(at, name, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+mode_t new_file_bits(const Folder& f) {
+    if (mode_t bits = 0; default_acl_bits(f, bits)) return bits;
+    return 0666 & ~umask_now();
 }
 
 int write_all(int fd, const char* data, std::size_t size) {
@@ -214,13 +244,6 @@ int walk(const std::string& name, bool folder, Walked& w) {
     w.at = std::move(f);
     w.base = base;
     return OS_OK;
-}
-
-std::string absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) return path;
-    return os_path_join(cwd, path);
 }
 
 void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get(), name.c_str(), 0); }

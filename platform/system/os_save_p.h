@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/system/os_file_p.h"
+#include "platform/system/os_owner.h"
 
 namespace osf {
 
@@ -29,39 +30,9 @@ constexpr std::size_t NameHint = 96;
 
 // ---- the folder a name lies in (os_save_folder.cpp) ----
 
-// How a person knows the owner of a file: the user's name and number.
-std::string user_named(uid_t uid);
-
 // A number of this process's status (/proc/self/status) in the base given:
 // false where the system does not tell it.
 bool process_status(const char* field, int base, unsigned long long& value);
-// The process's umask.
-mode_t umask_now();
-
-// A descriptor, closed with its object.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = std::exchange(o.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset();
-
-private:
-    int fd_ = -1;
-};
 
 // A folder as a save found it, held open: every name a save gives, takes
 // or removes there is given relative to it, so that the save acts in the
@@ -76,8 +47,10 @@ struct Folder {
 };
 using FolderRef = std::shared_ptr<const Folder>;
 
-// openat, again when a signal cut it short.
-int open_at(int at, const char* name, int flags, mode_t mode = 0);
+// The permission bits the system gives a file made with 0666 in the folder
+// f: those its default ACL allows where it has one (which no umask
+// narrows), else 0666 less the process's umask.
+mode_t new_file_bits(const Folder& f);
 
 // Where a walk ended: the folder, held open, and the name in it (empty
 // when the name is a folder itself).
@@ -94,9 +67,6 @@ struct Walked {
 // folder.
 int walk(const std::string& name, bool folder, Walked& w);
 inline int walk_folder(const std::string& path, Walked& w) { return walk(path, true, w); }
-
-// A path from the root: relative ones from the current directory.
-std::string absolute(const std::string& path);
 
 void remove_in(const Folder& f, const std::string& name);
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b);
@@ -176,23 +146,23 @@ constexpr off_t RecordLimit = 1 << 20, NoteLimit = PATH_MAX;
 // of os_save_read_hook).
 int open_to_read(int dir, const char* name, int flags);
 
-// What a file is, for a person: its kind and owner ("a FIFO of nobody
-// (user 65534)"), and for this user's own file what keeps it from being
-// the user's alone.
-std::string described(const struct stat& st);
-// Says text once a process, through os_save_notice.
-void notice(const std::string& text);
-// Says that the file at path (st) is left as it is.
-void notice_left(const std::string& path, const struct stat& st);
-
 // Which files named like a save's own a later process acts on: a new or
 // kept file (Any names), or a record or note (One name).
 enum class Names { Any, One };
+// What a later process takes for the user's own file so named: one that
+// neither its group nor others may write (os_save_trust.cpp says why), and
+// with One name no second name.
+inline OwnRule own_rule(Names names) { return {OthersWrite, names == Names::One}; }
+
+// Says text once a process, through os_save_notice.
+void notice(const std::string& text);
+// Says that the file at path (st), named like a file of the kind names, is
+// left as it is.
+void notice_left(const std::string& path, const struct stat& st, Names names);
+
 // What a look at a name found: nothing there, a file of this user's to act
 // on, or something else, which is left as it is (and said once).
 enum class Look { Missing, Own, Left };
-// The permission bits that let users other than the owner write a file.
-constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 // Looks at the name in folder f without following a link: whether it is
 // this user's own regular file (with one name where names is One) that no
 // other may write, or else the very file that (a file of a record that

@@ -45,17 +45,6 @@ std::set<std::string> g_noticed;
 
 }  // namespace
 
-// What a file named like a save's own is, for a person: its kind and owner.
-std::string described(const struct stat& st) {
-    const mode_t t = st.st_mode & S_IFMT;
-    const char* kind = t == S_IFREG ? "a file" : t == S_IFLNK ? "a link" : t == S_IFDIR ? "a folder"
-                     : t == S_IFIFO ? "a FIFO" : t == S_IFSOCK ? "a socket" : "a device";
-    std::string d = std::string(kind) + " of " + user_named(st.st_uid);
-    if (t == S_IFREG && st.st_uid == ::geteuid() && (st.st_mode & OthersWrite)) d += " that others may write";
-    else if (t == S_IFREG && st.st_uid == ::geteuid() && st.st_nlink > 1) d += " with more names than one";
-    return d;
-}
-
 void notice(const std::string& text) {
     {
         std::lock_guard lock(g_notice_mutex);
@@ -65,8 +54,8 @@ void notice(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void notice_left(const std::string& path, const struct stat& st) {
-    notice(os_shown_name_utf8(path) + " is " + described(st) + " named like a file of this program's saves; it is left as it is");
+void notice_left(const std::string& path, const struct stat& st, Names names) {
+    notice(os_shown_name_utf8(path) + " is " + described(st, own_rule(names)) + " named like a file of this program's saves; it is left as it is");
 }
 
 // ---- the look at a name ----
@@ -88,14 +77,15 @@ namespace {
 // able to write it, and so could change it anyway; any other file of the
 // user's put there is not it.
 bool own_file(const struct stat& st, Names names, const FileId& that) {
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ((st.st_mode & OthersWrite) && !that.is(st))) return false;
-    return names == Names::Any || st.st_nlink == 1;
+    OwnRule rule = own_rule(names);
+    if (that.is(st)) rule.barred = 0;
+    return users_own(st, rule);
 }
 
 // The file at path (st) judged: this user's own, or said and left.
 Look judged(const std::string& path, const struct stat& st, Names names, const FileId& that = {}) {
     if (own_file(st, names, that)) return Look::Own;
-    notice_left(path, st);
+    notice_left(path, st, names);
     return Look::Left;
 }
 
@@ -156,14 +146,14 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
         // (EWOULDBLOCK). It is left as it is, as when the look found it.
         if (err != ELOOP && err != ENXIO && err != EWOULDBLOCK) return Found::Failed;
         if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Found::Missing;
-        notice_left(path, st);
+        notice_left(path, st, Names::One);
         return Found::Left;
     }
     const Fd held(fd);
     struct stat now {};
     if (::fstat(fd, &now) != 0) return Found::Failed;
     if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        notice_left(path, now);
+        notice_left(path, now, Names::One);
         return Found::Left;
     }
     if (judged(path, now, Names::One) != Look::Own) return Found::Left;
@@ -411,9 +401,8 @@ int tidy_folder(const FolderRef& f) {
         // A file of the user's stays for its record, which is to be carried
         // out yet; anything else is said.
         struct stat st {};
-        if (::fstatat(f->fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !(S_ISREG(st.st_mode) && st.st_uid == ::geteuid()))
-            notice_left(f->file(e.name), st);
+        if (::fstatat(f->fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !users_own(st, OwnRule{}))
+            notice_left(f->file(e.name), st, Names::Any);
     }
     std::lock_guard lock(g_tidied_mutex);
     g_tidied[key] = result;

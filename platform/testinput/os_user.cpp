@@ -28,17 +28,14 @@
 #include "platform/application/os_menu.h"
 #include "platform/application/os_window_p.h"
 #include "platform/controls/os_dialog.h"
+#include "platform/controls/os_mnemonic.h"
 
 using namespace osw;
 
 namespace {
 
 // A text as a person reads it: without the mnemonic marks.
-std::string plain(const QString& s) {
-    QString t = s;
-    t.remove(QLatin1Char('&'));
-    return os_from_qstring(t.trimmed());
-}
+std::string plain(const QString& s) { return os_mnemonic_text(os_from_qstring(s.trimmed())).shown; }
 
 Qt::MouseButton qt_button(std::int32_t b) {
     return b == 2 ? Qt::MiddleButton : b == 3 ? Qt::RightButton : Qt::LeftButton;

@@ -143,4 +143,24 @@ TEST_F(ControlsTest, TrackbarKeysAndTicksComboListAndThreeStates) {
     EXPECT_EQ(os_send_message(dlg, DM_GETDEFID, 0, 0), os_make_lparam(1, DC_HASDEFID));
 }
 
+// Alt and a letter go to the label or button whose caption has it as its
+// mnemonic. A field's typed text holding "&" and the letter is no caption,
+// nor is the text of a label that shows its "&" as it stands.
+TEST_F(ControlsTest, AltAndAMnemonicGoOnlyToCaptions) {
+    os_set_window_text(item(7901), "R&D");
+    os_set_window_text(item(7907), "&Done");
+    ASSERT_NE(os_create_window(0, "STATIC", "&Xylo", OS_WS_CHILD | OS_WS_VISIBLE | OS_SS_NOPREFIX, 4, 110, 40, 8, dlg, 0, 7950), 0);
+    os_set_focus(item(7905));
+    run();
+    heard.clear();
+    key(item(7905), 'D', OS_IN_ALT);
+    EXPECT_EQ(os_get_focus(), item(7905));
+    EXPECT_EQ(os_send_message(item(7907), BM_GETCHECK, 0, 0), 1);   // the button was pressed
+    EXPECT_EQ(heard, std::vector<std::string>{"command 7907 0"});
+    heard.clear();
+    key(item(7905), 'X', OS_IN_ALT);
+    EXPECT_EQ(os_get_focus(), item(7905));
+    EXPECT_TRUE(heard.empty()) << testing::PrintToString(heard);
+}
+
 }  // namespace

@@ -6,10 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <endian.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <linux/fs.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +24,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
 #include <utime.h>
@@ -458,6 +462,94 @@ TEST(OsFile, NamedNewFileIsTheUsersAloneFromItsCreation) {
         EXPECT_EQ(st.st_mode & 07777, bits) << target;
         EXPECT_EQ(read_file(target), "new");
     }
+}
+
+namespace {
+// The access (or default) ACL of a file as the system keeps it; empty when
+// it has none.
+std::string acl_of(const std::string& path, const char* which = "system.posix_acl_access") {
+    char buf[512];
+    const ssize_t n = getxattr(path.c_str(), which, buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// An ACL as the system keeps it, of (tag, permissions, id) entries.
+std::string acl_bytes(std::initializer_list<std::tuple<int, int, unsigned>> entries) {
+    const posix_acl_xattr_header head{htole32(POSIX_ACL_XATTR_VERSION)};
+    std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+    for (const auto& [tag, perm, id] : entries) {
+        const posix_acl_xattr_entry e{htole16(static_cast<std::uint16_t>(tag)), htole16(static_cast<std::uint16_t>(perm)),
+                                      htole32(id)};
+        bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+    return bytes;
+}
+}  // namespace
+
+// A new target takes the bits the system gives a new file in its folder,
+// whether its new file was made unnamed or (where the file system takes no
+// unnamed file) named: in a folder with a default ACL, which no umask
+// narrows, the bits and the entries the ACL gives, alike either way.
+TEST(OsFile, NewFileTakesItsFoldersDefaultAclNamedOrNot) {
+    const SaveSeams seams;
+    const UmaskGuard usual(022);
+    TempDir dir;
+    constexpr auto none = static_cast<unsigned>(ACL_UNDEFINED_ID);
+    const std::string acl = acl_bytes({{ACL_USER_OBJ, 6, none}, {ACL_USER, 7, NobodyId}, {ACL_GROUP_OBJ, 4, none},
+                                       {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}});
+    if (setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " keeps no ACLs: " << std::strerror(errno);
+    ASSERT_EQ(acl_of(dir.path().string(), "system.posix_acl_default"), acl);
+    std::map<bool, std::string> acls;
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        os_save_unnamed = unnamed;
+        const std::string target = dir.file(unnamed ? "unnamed.grd" : "named.grd");
+        std::string temp;
+        ASSERT_EQ(save_text(target, "new", temp), OS_OK);
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);   // the owner's, the mask's and the others' entries
+        acls[unnamed] = acl_of(target);
+        EXPECT_FALSE(acls[unnamed].empty());
+    }
+    EXPECT_EQ(acls[true], acls[false]);
+}
+
+namespace {
+// A seam that makes a save's new file as the system does and hands back a
+// descriptor the system does not know: what is made cannot be looked at
+// (fstat fails, as a FUSE or network file system's error fails it).
+int made_but_not_told(int dir, const char* name, int flags, unsigned mode) {
+    const int fd = ::openat(dir, name, flags, static_cast<mode_t>(mode));
+    if (fd < 0) return fd;
+    ::close(fd);
+    return 1 << 30;   // far above any descriptor a process is given
+}
+}  // namespace
+
+// A save whose new file cannot be looked at once made does not begin (nor
+// does its check say it could): its file is gone again, the target is as it
+// was.
+TEST(OsFile, NewFileThatCannotBeLookedAtFailsTheSave) {
+    const SaveSeams seams;
+    os_save_create_hook = made_but_not_told;
+    TempDir dir;
+    const std::string target = dir.file("t.grd");
+    write_file(target, "old");
+    for (const bool unnamed : {true, false})
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (check ? ", checked" : ", begun"));
+            os_save_unnamed = unnamed;
+            std::string temp;
+            std::int32_t h = -1;
+            const int rc = check ? os_file_save_check(target) : os_file_save_begin(target, temp, h);
+            EXPECT_NE(rc, OS_OK);
+            EXPECT_EQ(h, -1);
+            if (rc == OS_OK && !check) os_file_save_abandon(h, temp);
+            EXPECT_EQ(names_in(dir.path().string()), std::set<std::string>{"t.grd"});
+            EXPECT_EQ(read_file(target), "old");
+        }
 }
 
 // A file of another user in a folder with the sticky bit (a shared folder

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/drawing/os_printer.h"
 #include "platform/system/os_registry.h"
 #include "platform/system/os_system.h"
+#include "tests/support/folders.h"
 #include "tests/support/quinda_test.h"
 
 TEST_F(QuindaTest, RegistryStoreKeysAndValues) {
@@ -71,6 +73,53 @@ TEST_F(QuindaTest, RegistryStoreKeepsItsFile) {
     cfg.settings_store = dir.file("other");
     os_config_set(cfg);
     EXPECT_EQ(os_reg_open(OS_HKEY_CURRENT_USER, "A"), OS_ERROR_FILE_NOT_FOUND);
+}
+
+// A change of the store is made under its lock or not at all: where the
+// lock cannot be taken (its name a link into a folder not there, or a
+// folder whose lock file is another user's), put and delete say why and
+// leave the store as it was.
+TEST_F(QuindaTest, RegistryStoreChangeWithoutItsLockFails) {
+    // Only root gives a file to another user; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    TempDir dir;
+    OsConfig cfg = os_config_test_profile();
+    cfg.settings_store = dir.file("registry");
+    os_config_set(cfg);
+    const std::string lock = dir.file("registry.lock");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::string said;   // what the reason says of the lock's name
+    } cases[] = {
+        {"a link into a folder not there", [&] { return symlink("missing/registry.lock", lock.c_str()) == 0; },
+         "No such file or directory"},
+        {"a folder whose lock file is nobody's",
+         [&] {
+             const std::string file = lock + "/.zeltramo." + std::to_string(geteuid()) + ".lock";
+             if (!std::filesystem::create_directory(lock)) return false;
+             write_file(file, "");
+             return chown(file.c_str(), NobodyId, NobodyId) == 0;
+         },
+         " is a file of nobody (user 65534), which the runs of this user cannot take for their lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        os_reg_reset();
+        ASSERT_EQ(os_reg_put(OS_HKEY_CURRENT_USER, "A\\B", "kept", OS_REG_SZ, "1"), OS_OK);
+        const std::string before = read_file(cfg.settings_store);
+        std::filesystem::remove_all(lock);
+        ASSERT_TRUE(c.make());
+        const int failed[] = {os_reg_put(OS_HKEY_CURRENT_USER, "A\\B", "new", OS_REG_SZ, "2"),
+                              os_reg_delete_value(OS_HKEY_CURRENT_USER, "A\\B", "kept"),
+                              os_reg_delete_key(OS_HKEY_CURRENT_USER, "A\\B")};
+        for (const int rc : failed) {
+            EXPECT_NE(rc, OS_OK);
+            EXPECT_NE(os_error_reason(rc).find(c.said), std::string::npos) << os_error_reason(rc);
+        }
+        EXPECT_EQ(read_file(cfg.settings_store), before);
+        std::filesystem::remove_all(lock);
+    }
 }
 
 TEST(OsApp, CommandLineKeepsArgumentsApart) {
