@@ -1,7 +1,6 @@
 // Menus and accelerator tables: the layer's own menu model, the menu bar a
 // frame draws, and the tracking of pop-ups (by the user on a display, by a
 // responder otherwise).
-#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -216,68 +214,14 @@ std::int32_t walk(OsWindow owner, OsMenu m, const OsMenuChoice& c) {
     return chosen;
 }
 
-// Keys typed behind the one that closes a pop-up (a letter that chose an
-// item) were sent to the pop-up: while it is open it holds the keyboard.
-// They arrive once it has closed, and would be lost with it. So would keys
-// typed as an inner pop-up gave the keyboard back to its outer one.
-
-// The window system's key events for the window of a pop-up that has closed
-// are readdressed, before the toolkit reads them, to the window of the
-// frame it opened from: the toolkit hands them to a pop-up still open there,
-// or else to the window with the focus. The toolkit would drop them, since
-// it has forgotten that window. (The X window system: the key events' layout
-// is the protocol's.)
-class ClosedPopupWindows : public QAbstractNativeEventFilter {
-public:
-    void closed(WId popup, WId frame) {
-        if (popup && frame) to_frame_[static_cast<std::uint32_t>(popup)] = static_cast<std::uint32_t>(frame);
-    }
-    void opened(WId popup) { to_frame_.erase(static_cast<std::uint32_t>(popup)); }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || to_frame_.empty()) return false;
-        auto* bytes = static_cast<unsigned char*>(message);
-        const int kind = bytes[0] & 0x7F;
-        if (kind == KeyPress || kind == KeyRelease) {
-            KeyEvent k;
-            std::memcpy(&k, bytes, sizeof k);
-            const auto it = to_frame_.find(k.event);
-            if (it == to_frame_.end()) return false;
-            k.event = it->second;
-            k.child = 0;
-            std::memcpy(bytes, &k, sizeof k);
-        } else if (kind == FocusOut && bytes[8] == NotifyUngrab) {
-            // The pop-up let the keyboard go: what is typed now goes to the
-            // frame's window by itself.
-            std::uint32_t window = 0;
-            std::memcpy(&window, bytes + 4, sizeof window);
-            to_frame_.erase(window);
-        }
-        return false;
-    }
-
-private:
-    enum { KeyPress = 2, KeyRelease = 3, FocusOut = 10, NotifyUngrab = 2 };
-    struct KeyEvent {
-        std::uint8_t kind, code;
-        std::uint16_t sequence;
-        std::uint32_t time, root, event, child;
-    };
-    std::map<std::uint32_t, std::uint32_t> to_frame_;
-};
-
-ClosedPopupWindows& closed_popup_windows() {
-    static ClosedPopupWindows* w = [] {
-        auto* f = new ClosedPopupWindows;
-        QCoreApplication::instance()->installNativeEventFilter(f);
-        return f;
-    }();
-    return *w;
-}
-
-// Watches a pop-up: its window is told to the filter above when it closes,
-// and keys the toolkit still delivers to it then go on to the pop-up open
-// now, or else to the program, typed at the owner.
+// Watches a pop-up. Keys typed behind the one that closes it (a letter that
+// chose an item) were sent to it: while it is open it holds the keyboard.
+// They arrive once it has closed, and would be lost with it; so would keys
+// typed as an inner pop-up gave the keyboard back to its outer one. Its
+// window is told to the message layer when it opens and closes (under X,
+// the events of those keys go on to the frame's window), and keys the
+// toolkit still delivers to it once closed go on to the pop-up open now,
+// or else to the program, typed at the owner.
 class PopupWatch : public QObject {
 public:
     PopupWatch(OsWindow owner, QMenu* menu) : QObject(menu), owner_(owner) {}
@@ -289,11 +233,11 @@ protected:
         switch (e->type()) {
         case QEvent::Show:
             window_ = m->windowHandle() && m->windowHandle()->handle() ? m->windowHandle()->winId() : 0;
-            closed_popup_windows().opened(window_);
+            osw::popup_window_opened(window_);
             return false;
         case QEvent::Hide:
             if (const osw::WinRec* top = osw::rec(osw::top_level_of(owner_)); top && top->widget && top->widget->isVisible())
-                closed_popup_windows().closed(window_, top->widget->winId());
+                osw::popup_window_closed(window_, top->widget->winId());
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -395,37 +339,6 @@ int next_item(const MenuRec& r, int pos, int dir) {
     return pos;
 }
 
-// Keys typed ahead that are still queued as messages leave the queue and
-// come again, in their order, as the toolkit's key events to the frame,
-// which hands them to an open pop-up first. The menu bar takes the keys
-// typed behind the one that put it in use this way: the toolkit had made
-// messages of them before the program took that one, and while the bar is
-// in use it has the keyboard.
-void replay_queued_keys(OsWindow frame) {
-    osw::WinRec* r = osw::rec(osw::top_level_of(frame));
-    if (!r || !r->widget || !r->widget->windowHandle()) return;
-    QWindow* to = r->widget->windowHandle();
-    auto& q = osw::window_system().queue;
-    for (auto it = q.begin(); it != q.end();) {
-        const OsMsg& k = it->msg;
-        if (it->source != osw::Source::typed) {
-            ++it;
-            continue;
-        }
-        const bool down = k.message == OSM_KEYDOWN || k.message == OSM_SYSKEYDOWN;
-        std::uint32_t mods = 0;
-        if (k.keystate & OS_KS_SHIFT) mods |= OS_IN_SHIFT;
-        if (k.keystate & OS_KS_CONTROL) mods |= OS_IN_CONTROL;
-        if (k.keystate & OS_KS_ALT) mods |= OS_IN_ALT;
-        const std::string text = down && k.character >= 32 ? std::string(1, static_cast<char>(k.character)) : std::string();
-        osw::ToolkitKey t;
-        if (osw::toolkit_key(static_cast<std::int32_t>(k.wParam), mods, text, t))
-            QCoreApplication::postEvent(to, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, t.key, t.mods,
-                                                          t.text, down && (k.lParam & (1 << 30)) != 0));
-        it = q.erase(it);
-    }
-}
-
 enum class BarKey { Left, Right, Open, Enter, Leave };
 
 // What a person does to the highlighted bar: the keys are the bar's (the
@@ -437,7 +350,7 @@ public:
     BarKey wait() {
         if (!os_app_interactive() || !QApplication::instance()) return BarKey::Leave;
         qApp->installEventFilter(this);
-        replay_queued_keys(frame_);
+        osw::replay_queued_keys(frame_);
         loop_.exec();
         qApp->removeEventFilter(this);
         return key_;
@@ -550,7 +463,7 @@ PopupEnd open_popup(OsWindow frame, OsMenu bar, int pos, bool first) {
                 }
         });
     // Keys typed before it opened are its own, after its first highlight.
-    replay_queued_keys(frame);
+    osw::replay_queued_keys(frame);
     if (QAction* a = qm->exec(w->widget->mapToGlobal(QPoint(box.left, box.bottom)))) end.chosen = a->data().toInt();
     qm->deleteLater();
     return end;

@@ -1,4 +1,6 @@
-// The message queue over Qt's event loop, timers, capture, the pointer and
+// The message queue over Qt's event loop: the stamp of every message the
+// layer makes, posting, and taking a message (where a typed key and a
+// pointer message go is decided here); timers, capture, the pointer and
 // cursors.
 #include <QCoreApplication>
 #include <QCursor>
@@ -17,6 +19,22 @@ namespace osw {
 
 void enqueue(const OsMsg& m, Source source) { window_system().queue.push_back({m, source}); }
 
+void stamp(OsMsg& m, std::uint32_t time, OsPoint at) {
+    m.time = static_cast<std::int32_t>(time);
+    m.pt = at;
+    m.keystate = window_system().live_keystate;
+}
+
+OsMsg message_now(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    OsMsg m;
+    m.hwnd = w;
+    m.message = msg;
+    m.wParam = wp;
+    m.lParam = lp;
+    stamp(m);
+    return m;
+}
+
 void drop_window_messages(OsWindow h) {
     auto& q = window_system().queue;
     q.erase(std::remove_if(q.begin(), q.end(), [h](const Queued& e) { return e.source != Source::typed && e.msg.hwnd == h; }), q.end());
@@ -31,29 +49,30 @@ void pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// A typed key goes to the window that holds the keyboard focus, wherever
-// the toolkit delivered it (often the frame, which the window manager
-// activated, or a window that has lost the focus since): the focus is ours,
-// not the toolkit's. The keyboard is the active window's, though: a focus
-// left in another top-level window (a cell editor that kept it when a
-// dialog came up) does not take it; the window the key was typed at does
-// when it lies in the active window, else the active window itself.
-OsWindow key_target(OsWindow h) {
+namespace {
+
+// A typed key goes to the window that holds the keyboard focus when the
+// program takes it, wherever the toolkit delivered it (often the frame,
+// which the window manager activated, or a window that has lost the focus
+// since): the focus is ours, not the toolkit's. The keyboard is the active
+// window's, though: a focus left in another top-level window (a cell
+// editor that kept it when a dialog came up) does not take it; the window
+// the key was typed at does when it lies in the active window, else the
+// active window itself. 0: no window of the program takes keys.
+OsWindow key_target(OsWindow typed_at) {
     const WindowSystem& s = window_system();
     const OsWindow active = rec(s.active) ? s.active : 0;
     const auto in_active = [active](OsWindow w) { return rec(w) && (!active || top_level_of(w) == active); };
     if (in_active(s.focus)) return s.focus;
-    if (in_active(h)) return h;
+    if (in_active(typed_at)) return typed_at;
     return active;
 }
 
-namespace {
-
-bool matches(const OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) {
-    if (hwnd && m.hwnd != hwnd && !os_is_child(hwnd, m.hwnd)) return false;
-    if ((lo || hi) && (m.message < lo || m.message > hi)) return false;
-    return true;
+bool in_range(std::uint32_t message, std::uint32_t lo, std::uint32_t hi) {
+    return (!lo && !hi) || (message >= lo && message <= hi);
 }
+
+bool for_window(OsWindow target, OsWindow hwnd) { return !hwnd || target == hwnd || os_is_child(hwnd, target); }
 
 void take(OsMsg& m) {
     window_system().message_time = m.time;
@@ -61,24 +80,19 @@ void take(OsMsg& m) {
 }
 
 bool make_paint(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi) {
-    if ((lo || hi) && (OSM_PAINT < lo || OSM_PAINT > hi)) return false;
+    if (!in_range(OSM_PAINT, lo, hi)) return false;
     for (auto& [h, r] : window_system().windows) {
         if (r->destroying || !r->has_update) continue;
-        if (hwnd && h != hwnd && !os_is_child(hwnd, h)) continue;
+        if (!for_window(h, hwnd)) continue;
         if (!os_is_window_visible(h)) continue;
-        m = OsMsg{};
-        m.hwnd = h;
-        m.message = OSM_PAINT;
-        m.time = static_cast<std::int32_t>(os_tick_count());
-        m.pt = window_system().cursor_pos;
-        m.keystate = window_system().live_keystate;
+        m = message_now(h, OSM_PAINT, 0, 0);
         return true;
     }
     return false;
 }
 
 bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
-    if ((lo || hi) && (OSM_TIMER < lo || OSM_TIMER > hi)) return false;
+    if (!in_range(OSM_TIMER, lo, hi)) return false;
     auto& ts = window_system().timers;
     if (ts.empty()) return false;
     const std::int64_t now = os_config().tick_ms ? os_config().tick_ms() : 0;
@@ -89,9 +103,7 @@ bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, boo
         m.hwnd = t.hwnd;
         m.message = OSM_TIMER;
         m.wParam = t.id;
-        m.time = static_cast<std::int32_t>(static_cast<std::uint32_t>(now));
-        m.pt = window_system().cursor_pos;
-        m.keystate = window_system().live_keystate;
+        stamp(m, static_cast<std::uint32_t>(now));  // the time it was found due at
         if (remove) t.due = now + t.interval;
         return true;
     }
@@ -114,18 +126,28 @@ void to_pointer_holder(OsMsg& m) {
 bool next_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
     auto& q = window_system().queue;
     for (auto it = q.begin(); it != q.end();) {
-        // A typed key goes where the focus is when the program takes it: a
-        // key or click taken before it may have moved the focus.
-        if (it->source == Source::typed && !(it->msg.hwnd = key_target(it->msg.hwnd))) {
-            it = q.erase(it);  // no window of the program takes keys
-            continue;
-        }
         to_pointer_holder(it->msg);
-        if (!matches(it->msg, hwnd, lo, hi)) {
+        if (!in_range(it->msg.message, lo, hi)) {
             ++it;
             continue;
         }
-        m = it->msg;
+        // A typed key stays queued for the window it was typed at; where it
+        // goes is decided as it is taken, since a key or click taken before
+        // it may have moved the focus. A look that leaves it in the queue
+        // sees where it would go now, and decides nothing.
+        OsMsg found = it->msg;
+        if (it->source == Source::typed && !(found.hwnd = key_target(found.hwnd))) {
+            if (remove)
+                it = q.erase(it);  // taken by no window of the program
+            else
+                ++it;
+            continue;
+        }
+        if (!for_window(found.hwnd, hwnd)) {
+            ++it;
+            continue;
+        }
+        m = found;
         if (remove) q.erase(it);
         return true;
     }
@@ -155,11 +177,7 @@ std::function<void()>& wait_script() {
 // with the input that caused it.
 bool wake_message(OsMsg& m) {
     if (!window_system().toolkit_sent) return false;
-    m = OsMsg{};
-    m.message = OSM_NULL;
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = window_system().cursor_pos;
-    m.keystate = window_system().live_keystate;
+    m = message_now(0, OSM_NULL, 0, 0);
     return true;
 }
 
@@ -223,25 +241,9 @@ bool os_peek_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi
     return true;
 }
 
-namespace {
-
-OsMsg posted(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    OsMsg m;
-    m.hwnd = w;
-    m.message = msg;
-    m.wParam = wp;
-    m.lParam = lp;
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = window_system().cursor_pos;
-    m.keystate = window_system().live_keystate;
-    return m;
-}
-
-}  // namespace
-
 bool os_post_message(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
     if (w != 0 && !rec(w)) return false;
-    enqueue(posted(w, msg, wp, lp));
+    enqueue(message_now(w, msg, wp, lp));
     return true;
 }
 
@@ -249,17 +251,11 @@ bool osw::post_ahead_of_input(OsWindow w, std::uint32_t msg, std::uintptr_t wp, 
     if (!rec(w)) return false;
     auto& q = window_system().queue;
     const auto input = std::find_if(q.begin(), q.end(), [](const Queued& e) { return e.source != Source::posted; });
-    q.insert(input, {posted(w, msg, wp, lp), Source::posted});
+    q.insert(input, {message_now(w, msg, wp, lp), Source::posted});
     return true;
 }
 
-void os_post_quit_message(std::int32_t code) {
-    OsMsg m;
-    m.message = OSM_QUIT;
-    m.wParam = static_cast<std::uintptr_t>(code);
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    enqueue(m);
-}
+void os_post_quit_message(std::int32_t code) { enqueue(message_now(0, OSM_QUIT, static_cast<std::uintptr_t>(code), 0)); }
 
 bool os_translate_message(const OsMsg& m) {
     if ((m.message != OSM_KEYDOWN && m.message != OSM_SYSKEYDOWN) || m.character == 0) return false;

@@ -1,29 +1,87 @@
-// The names of keys both ways between the toolkit and the window system's
-// virtual keys, and the test input that reaches the widgets as the window
-// system delivers it.
+// Keys between the toolkit and the queue: the names of keys both ways
+// between the toolkit and the window system's virtual keys, the modifiers
+// and buttons of a key state; the keys typed ahead that go back to the
+// toolkit when a menu takes the keyboard, and those the window system sends
+// to a pop-up that has closed; and the test input that reaches the widgets
+// as the window system delivers it.
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 
 #include "platform/system/os_codepage_qt.h"
 #include "platform/application/os_message_p.h"
 
 namespace osw {
 
+namespace {
+
+// The modifiers under their three names: the toolkit's, a message's key
+// state (OS_KS_*) and the OS_IN_* of synthetic input. Every conversion
+// between them reads this table; the keypad is no key state.
+struct Modifier {
+    Qt::KeyboardModifier qt;
+    std::uint32_t state;
+    std::uint32_t input;
+};
+constexpr std::array<Modifier, 4> kModifiers{{
+    {Qt::ShiftModifier, OS_KS_SHIFT, OS_IN_SHIFT},
+    {Qt::ControlModifier, OS_KS_CONTROL, OS_IN_CONTROL},
+    {Qt::AltModifier, OS_KS_ALT, OS_IN_ALT},
+    {Qt::KeypadModifier, 0, OS_IN_KEYPAD},
+}};
+
+// The mouse buttons of a key state.
+struct Button {
+    Qt::MouseButton qt;
+    std::uint32_t state;
+};
+constexpr std::array<Button, 3> kButtons{{
+    {Qt::LeftButton, OS_KS_LBUTTON},
+    {Qt::MiddleButton, OS_KS_MBUTTON},
+    {Qt::RightButton, OS_KS_RBUTTON},
+}};
+
+// The OS_IN_* modifiers of a key state.
+std::uint32_t input_mods(std::uint32_t keystate) {
+    std::uint32_t in = 0;
+    for (const Modifier& m : kModifiers)
+        if (keystate & m.state) in |= m.input;
+    return in;
+}
+
+// The toolkit's buttons held in a key state.
+Qt::MouseButtons qt_buttons(std::uint32_t keystate) {
+    Qt::MouseButtons b;
+    for (const Button& x : kButtons)
+        if (keystate & x.state) b |= x.qt;
+    return b;
+}
+
+}  // namespace
+
 std::uint32_t keystate_from_qt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     std::uint32_t k = 0;
-    if (mods & Qt::ShiftModifier) k |= OS_KS_SHIFT;
-    if (mods & Qt::ControlModifier) k |= OS_KS_CONTROL;
-    if (mods & Qt::AltModifier) k |= OS_KS_ALT;
-    if (buttons & Qt::LeftButton) k |= OS_KS_LBUTTON;
-    if (buttons & Qt::MiddleButton) k |= OS_KS_MBUTTON;
-    if (buttons & Qt::RightButton) k |= OS_KS_RBUTTON;
+    for (const Modifier& m : kModifiers)
+        if (mods & m.qt) k |= m.state;
+    for (const Button& b : kButtons)
+        if (buttons & b.qt) k |= b.state;
     return k;
+}
+
+Qt::KeyboardModifiers qt_mods(std::uint32_t mods) {
+    Qt::KeyboardModifiers q;
+    for (const Modifier& m : kModifiers)
+        if (mods & m.input) q |= m.qt;
+    return q;
 }
 
 namespace {
@@ -145,15 +203,6 @@ std::int32_t key_character(int key, std::int32_t vk, Qt::KeyboardModifiers mods,
     return byte > 0 ? byte : 0;
 }
 
-Qt::KeyboardModifiers qt_mods(std::uint32_t mods) {
-    Qt::KeyboardModifiers m;
-    if (mods & OS_IN_SHIFT) m |= Qt::ShiftModifier;
-    if (mods & OS_IN_CONTROL) m |= Qt::ControlModifier;
-    if (mods & OS_IN_ALT) m |= Qt::AltModifier;
-    if (mods & OS_IN_KEYPAD) m |= Qt::KeypadModifier;
-    return m;
-}
-
 bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, ToolkitKey& k) {
     bool keypad = false;
     k.key = qt_from_vk(vk, keypad);
@@ -164,6 +213,93 @@ bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, Too
     k.mods = qt_mods(mods);
     return true;
 }
+
+// ---- keys typed ahead of a menu ------------------------------------------------
+
+void replay_queued_keys(OsWindow frame) {
+    WinRec* r = rec(top_level_of(frame));
+    if (!r || !r->widget || !r->widget->windowHandle()) return;
+    QWindow* to = r->widget->windowHandle();
+    auto& q = window_system().queue;
+    for (auto it = q.begin(); it != q.end();) {
+        const OsMsg& k = it->msg;
+        if (it->source != Source::typed) {
+            ++it;
+            continue;
+        }
+        const bool down = k.message == OSM_KEYDOWN || k.message == OSM_SYSKEYDOWN;
+        const std::string text = down && k.character >= 32 ? std::string(1, static_cast<char>(k.character)) : std::string();
+        ToolkitKey t;
+        if (toolkit_key(static_cast<std::int32_t>(k.wParam), input_mods(k.keystate), text, t))
+            QCoreApplication::postEvent(to, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, t.key, t.mods,
+                                                          t.text, down && (k.lParam & (1 << 30)) != 0));
+        it = q.erase(it);
+    }
+}
+
+// ---- keys typed behind a closing pop-up ------------------------------------------
+
+namespace {
+
+// The window system's key events for the window of a pop-up that has closed
+// are readdressed, before the toolkit reads them, to the window of the
+// frame it opened from: the toolkit hands them to a pop-up still open there,
+// or else to the window with the focus. The toolkit would drop them, since
+// it has forgotten that window. (The X window system: the key events' layout
+// is the protocol's. Elsewhere no event of this kind comes, and nothing is
+// readdressed.)
+class ClosedPopupWindows : public QAbstractNativeEventFilter {
+public:
+    void closed(WId popup, WId frame) {
+        if (popup && frame) to_frame_[static_cast<std::uint32_t>(popup)] = static_cast<std::uint32_t>(frame);
+    }
+    void opened(WId popup) { to_frame_.erase(static_cast<std::uint32_t>(popup)); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || to_frame_.empty()) return false;
+        auto* bytes = static_cast<unsigned char*>(message);
+        const int kind = bytes[0] & 0x7F;
+        if (kind == KeyPress || kind == KeyRelease) {
+            KeyEvent k;
+            std::memcpy(&k, bytes, sizeof k);
+            const auto it = to_frame_.find(k.event);
+            if (it == to_frame_.end()) return false;
+            k.event = it->second;
+            k.child = 0;
+            std::memcpy(bytes, &k, sizeof k);
+        } else if (kind == FocusOut && bytes[8] == NotifyUngrab) {
+            // The pop-up let the keyboard go: what is typed now goes to the
+            // frame's window by itself.
+            std::uint32_t window = 0;
+            std::memcpy(&window, bytes + 4, sizeof window);
+            to_frame_.erase(window);
+        }
+        return false;
+    }
+
+private:
+    enum { KeyPress = 2, KeyRelease = 3, FocusOut = 10, NotifyUngrab = 2 };
+    struct KeyEvent {
+        std::uint8_t kind, code;
+        std::uint16_t sequence;
+        std::uint32_t time, root, event, child;
+    };
+    std::map<std::uint32_t, std::uint32_t> to_frame_;
+};
+
+ClosedPopupWindows& closed_popup_windows() {
+    static ClosedPopupWindows* w = [] {
+        auto* f = new ClosedPopupWindows;
+        QCoreApplication::instance()->installNativeEventFilter(f);
+        return f;
+    }();
+    return *w;
+}
+
+}  // namespace
+
+void popup_window_opened(WId popup) { closed_popup_windows().opened(popup); }
+void popup_window_closed(WId popup, WId frame) { closed_popup_windows().closed(popup, frame); }
 
 }  // namespace osw
 
@@ -204,10 +340,7 @@ void os_input_mouse(OsWindow w, OsMouseAction action, std::int32_t button, std::
                               : button == 2 ? Qt::MiddleButton
                               : button == 3 ? Qt::RightButton
                                             : Qt::NoButton;
-    Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    if (window_system().live_keystate & OS_KS_LBUTTON) held |= Qt::LeftButton;
-    if (window_system().live_keystate & OS_KS_MBUTTON) held |= Qt::MiddleButton;
-    if (window_system().live_keystate & OS_KS_RBUTTON) held |= Qt::RightButton;
+    Qt::MouseButtons held = QGuiApplication::mouseButtons() | qt_buttons(window_system().live_keystate);
     QEvent::Type type = QEvent::MouseMove;
     switch (action) {
     case OS_MOUSE_PRESS: type = QEvent::MouseButtonPress; held |= b; break;

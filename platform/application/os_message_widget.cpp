@@ -365,9 +365,10 @@ void OsWidget::key(QKeyEvent* e) {
 }
 
 // A key down carries its character, so the translation step can post it
-// right behind the key; a key up never does. The key is queued as typed: it
-// goes to the window with the focus when it is taken, even when the window
-// it was typed at is gone by then or was going when the toolkit delivered it.
+// right behind the key; a key up never does. The key is queued as typed, for
+// the window it was typed at: where it goes is decided when it is taken
+// (next_message), even when that window is gone by then or was going when
+// the toolkit delivered it.
 void queue_key(const QKeyEvent& e, OsWindow at) {
     const std::int32_t vk = vk_from_qt(e.key(), e.modifiers());
     if (!vk) return;
@@ -376,7 +377,7 @@ void queue_key(const QKeyEvent& e, OsWindow at) {
     // system's keys: the default procedure puts the menu bar in use with them.
     const bool sys = (e.modifiers() & Qt::AltModifier) || vk == OS_VK_MENU || vk == OS_VK_F10;
     OsMsg m;
-    m.hwnd = key_target(at);
+    m.hwnd = at;
     m.wParam = static_cast<std::uintptr_t>(vk);
     if (e.type() == QEvent::KeyPress) {
         m.message = sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN;
@@ -386,10 +387,8 @@ void queue_key(const QKeyEvent& e, OsWindow at) {
         m.message = sys ? OSM_SYSKEYUP : OSM_KEYUP;
         m.lParam = static_cast<std::intptr_t>(0xC0000001u);
     }
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = window_system().cursor_pos;
-    m.keystate = window_system().live_keystate;
-    if (m.hwnd) enqueue(m, Source::typed);
+    stamp(m);
+    enqueue(m, Source::typed);
 }
 
 void OsWidget::mousePressEvent(QMouseEvent* e) { mouse(e, OS_MOUSE_PRESS); }
@@ -478,9 +477,7 @@ void OsWidget::mouse(QMouseEvent* e, int kind) {
         m.wParam = static_cast<std::uintptr_t>(hit);
         m.lParam = os_make_lparam(screen.x, screen.y);
     }
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = screen;
-    m.keystate = s.live_keystate;
+    stamp(m, os_tick_count(), screen);
     enqueue(m, Source::pointer);
 }
 
@@ -499,9 +496,7 @@ void OsWidget::wheelEvent(QWheelEvent* e) {
     m.wParam = static_cast<std::uintptr_t>((mk_flags(window_system().live_keystate) & 0xFFFF) |
                                            ((static_cast<std::uint32_t>(delta) & 0xFFFF) << 16));
     m.lParam = os_make_lparam(screen.x, screen.y);
-    m.time = static_cast<std::int32_t>(os_tick_count());
-    m.pt = screen;
-    m.keystate = window_system().live_keystate;
+    stamp(m, os_tick_count(), screen);
     enqueue(m, Source::pointer);
 }
 

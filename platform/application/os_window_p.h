@@ -118,10 +118,12 @@ struct Drag {
 
 // A message waiting in the queue, and where it came from: posted by the
 // program, typed at the keyboard, or made with the pointer. A typed key is
-// addressed when the program takes it, to the window that holds the focus
-// then: the window it was queued for may have lost the focus or be gone by
-// that time (a grid's cell editor left by Tab, a dialog opened). Any other
-// message keeps the window it was queued for.
+// queued for the window it was typed at and addressed when the program
+// takes it, to the window that holds the focus then: the window typed at
+// may have lost the focus or be gone by that time (a grid's cell editor left
+// by Tab, a dialog opened). A pointer message in a client area goes to the
+// window that holds the pointer when it is taken; any other message keeps
+// the window it was queued for.
 enum class Source : std::uint8_t { posted, typed, pointer };
 struct Queued {
     OsMsg msg;

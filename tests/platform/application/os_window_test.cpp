@@ -135,12 +135,14 @@ TEST_F(OsWindowTest, CharacterFollowsItsKeyAndPaintAndTimersWaitForIdle) {
 // Keys typed while the focus moves reach, in their order, the window that
 // holds the focus when the program takes them: the window they were typed
 // at may have lost the focus or be gone by then, or be one that a modal
-// phase disabled (whose keys the toolkit would drop). X is typed, the
-// program acts, Y is typed; then the program takes both.
+// phase disabled (whose keys the toolkit would drop). With no focus in the
+// active window, they go to the window typed at when it lies there. X is
+// typed; the program looks for a paint and at the next message, taking
+// nothing, and acts; Y is typed; then the program takes both.
 TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
-    // A frame and a dialog with a child each, and a window opened later.
+    // A frame with two children and a dialog with one, and a window opened later.
     struct Windows {
-        OsWindow a = 0, a1 = 0, d = 0, d1 = 0, n = 0, n1 = 0;
+        OsWindow a = 0, a1 = 0, a2 = 0, d = 0, d1 = 0, n = 0, n1 = 0;
     };
     const auto window = [](std::uint32_t style, OsWindow parent) {
         return os_create_window(0, "TESTWIN", "", style, 0, 0, 60, 40, parent, 0, 0);
@@ -153,16 +155,17 @@ TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
     };
     struct Case {
         const char* what;
-        bool in_dialog;  // X is typed in the dialog, open before it
+        bool in_dialog;             // the dialog is open before X is typed
+        OsWindow Windows::*x_at;    // where the toolkit delivers X
         std::function<void(Windows&)> act;
         OsWindow Windows::*y_at;    // where the toolkit delivers Y
         OsWindow Windows::*target;  // where both keys go
     };
     const std::vector<Case> cases{
-        {"the window typed at goes with the focus", false, [](Windows& w) { os_destroy_window(w.a1); }, &Windows::a,
-         &Windows::a},
-        {"a dialog opens", false, dialog_opens, &Windows::a1, &Windows::d1},
-        {"the dialog closes", true,
+        {"the window typed at goes with the focus", false, &Windows::a1, [](Windows& w) { os_destroy_window(w.a1); },
+         &Windows::a, &Windows::a},
+        {"a dialog opens", false, &Windows::a1, dialog_opens, &Windows::a1, &Windows::d1},
+        {"the dialog closes", true, &Windows::d1,
          [](Windows& w) {
              os_destroy_window(w.d);
              os_enable_window(w.a, true);
@@ -170,7 +173,7 @@ TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
              os_set_focus(w.a1);
          },
          &Windows::a1, &Windows::a1},
-        {"a window opens", false,
+        {"a window opens", false, &Windows::a1,
          [&window](Windows& w) {
              w.n = window(OS_WS_POPUP | OS_WS_VISIBLE, 0);
              w.n1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.n);
@@ -178,12 +181,17 @@ TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
              os_set_focus(w.n1);
          },
          &Windows::a1, &Windows::n1},
+        // Typed at a2 while a1 had the focus: not a1's, though a1 had the
+        // focus when X was typed and when the queue was looked at.
+        {"the focus goes to no window", false, &Windows::a2, [](Windows&) { os_set_focus(0); }, &Windows::a2,
+         &Windows::a2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Windows w;
         w.a = window(OS_WS_POPUP | OS_WS_VISIBLE, 0);
         w.a1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.a);
+        w.a2 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.a);
         w.d = window(OS_WS_POPUP, 0);
         w.d1 = window(OS_WS_CHILD | OS_WS_VISIBLE, w.d);
         os_set_active_window(w.a);
@@ -191,7 +199,9 @@ TEST_F(OsWindowTest, TypedKeysReachTheWindowWithTheFocusWhenTaken) {
         OsMsg m;
         while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
         if (c.in_dialog) dialog_opens(w);
-        os_input_key(c.in_dialog ? w.d1 : w.a1, 'X', 0);
+        os_input_key(w.*c.x_at, 'X', 0);
+        os_peek_message(m, 0, OSM_PAINT, OSM_PAINT, OS_PM_NOREMOVE);
+        os_peek_message(m, 0, 0, 0, OS_PM_NOREMOVE);
         c.act(w);
         os_input_key(w.*c.y_at, 'Y', 0);
         std::vector<std::string> taken;
