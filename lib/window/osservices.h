@@ -35,7 +35,13 @@ constexpr std::size_t CommandLineLength = 1024;
 // mode 0 read an existing file (others may read and write), 1 create or
 // empty for writing (others may read), 2 read and write an existing file
 // (others may read); other modes leave the handle unchanged.
+// The open never waits (a FIFO without a reader is refused at once); a
+// device or a FIFO may be opened, as output devices are written directly.
 void yyopen(std::string_view name, int mode, std::int32_t& handle, int& status);
+// yyopen of a file where the caller expects one: a FIFO, a socket or a
+// device named in its place is refused (access denied), a device without
+// being opened, so that nothing put at the name can hold the program.
+void open_regular_file(std::string_view name, int mode, std::int32_t& handle, int& status);
 void yyclos(std::int32_t handle);
 // count bytes into (from) the buffer; a count beyond the buffer is refused
 // with the invalid-parameter code.
