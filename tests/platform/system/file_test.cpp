@@ -659,6 +659,55 @@ TEST(OsProcess, RunsThroughTheShellAndWaits) {
     os_process_close(p);
 }
 
+// A command line names a program and its arguments, split as the
+// system's programs split theirs, and the program runs without a shell.
+TEST(OsProcess, CommandLineWordsAndTheProgramTheyName) {
+    const struct {
+        std::string_view line;
+        std::vector<std::string> words;
+    } splits[] = {
+        {"", {}},
+        {" \t ", {}},
+        {"prog a  b", {"prog", "a", "b"}},
+        {"\tprog\ta b\t", {"prog", "a", "b"}},
+        {"prog \"two words\" x", {"prog", "two words", "x"}},
+        {"prog \"\" x", {"prog", "", "x"}},
+        {"prog a\"b c\"d", {"prog", "ab cd"}},
+        {"prog \"open to the end", {"prog", "open to the end"}},
+        {"prog a\\b a\\\\b", {"prog", "a\\b", "a\\\\b"}},
+        {"prog a\\\"b", {"prog", "a\"b"}},
+        {"prog a\\\\\"b c\"", {"prog", "a\\b c"}},
+        {"prog 'not quoted'", {"prog", "'not", "quoted'"}},
+    };
+    for (const auto& c : splits) EXPECT_EQ(os_command_line_words(c.line), c.words) << c.line;
+
+    TempDir dir(true);
+    write_file("plain.txt", "not a program");
+    std::int32_t p = -1;
+    int code = -1;
+    ASSERT_EQ(os_process_start_program("sh -c \"printf '%s|' \\\"$0\\\" \\\"$1\\\" > out.txt\" \"a b\" c", p), OS_OK);
+    EXPECT_EQ(os_process_wait(p, -1, code), OS_OK);
+    EXPECT_EQ(code, 0);
+    os_process_close(p);
+    EXPECT_EQ(read_file("out.txt"), "a b|c|");
+    const struct {
+        std::string_view line;
+        int code;
+    } refused[] = {
+        {"no-such-program-of-ours", OS_ERROR_FILE_NOT_FOUND},
+        {"./no-folder/program x", OS_ERROR_PATH_NOT_FOUND},
+        {"./plain.txt", OS_ERROR_ACCESS_DENIED},
+        {"", OS_ERROR_FILE_NOT_FOUND},
+        {"\"\" x", OS_ERROR_FILE_NOT_FOUND},
+        {std::string_view("true\0", 5), OS_ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : refused) {
+        p = 7;
+        EXPECT_EQ(os_process_start_program(c.line, p), c.code) << c.line;
+        EXPECT_EQ(p, -1);
+    }
+}
+
 // Whether a save to one name would replace the file another names: by
 // device and inode for files that exist (through links and hard links,
 // whatever the spelling), by directory and name for a file not there yet.
