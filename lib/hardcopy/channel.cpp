@@ -208,9 +208,10 @@ void yytmpprn() {
 }
 
 void yyprncmd(std::string_view line) {
-    // The shell reads the line as it stands; no interpreter is put in front.
+    // The line runs through the shell as it stands, as the system's
+    // command interpreter runs it.
     int status = 0;
-    yycmnd(line, 1, 1, -1, status);
+    shell_command(line, status);
     if (status > 0 && status != CommandEnded) {
         quinda.os_status = status;
         yyerror(13, "YYPRNCMD");

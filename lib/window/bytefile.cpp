@@ -61,8 +61,10 @@ void IFileOpen(std::string_view name, int mode, std::int32_t& handle) {
     std::string_view n = txt_trim(name).substr(static_cast<std::size_t>(first - 1));
     // The system takes the name up to its first NUL.
     n = n.substr(0, n.find('\0'));
+    // Byte files are files: a FIFO or a device at the name would hold the
+    // program in its open or deliver without end.
     int status = 0;
-    yyopen(n, mode, handle, status);
+    open_regular_file(n, mode, handle, status);
     if (status != OS_OK) {
         handle = -1;
         file_failure(ErrOpen, status, "IFileOpen");

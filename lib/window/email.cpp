@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lib/window/osservices.h"
+#include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_process.h"
@@ -62,16 +63,19 @@ void yyemailclearrecip(std::int32_t count) {
 void yyemailaddaddress(std::int32_t index, std::string_view address) {
     if (!recipient_index(index)) return;
     const auto i = static_cast<std::size_t>(index);
-    email_state.mapi_recipients[i].address = std::string(address);
-    email_state.cmc_recipients[i].address = std::string(address);
+    // Names, addresses and paths are NUL-terminated texts: a NUL ends each.
+    const std::string a(txt_until_nul(address));
+    email_state.mapi_recipients[i].address = a;
+    email_state.cmc_recipients[i].address = a;
 }
 
 void yyemailaddname(std::int32_t index, std::string_view name) {
     if (!recipient_index(index)) return;
     const auto i = static_cast<std::size_t>(index);
-    email_state.mapi_recipients[i].name = std::string(name);
+    const std::string n(txt_until_nul(name));
+    email_state.mapi_recipients[i].name = n;
     CmcRecipient& c = email_state.cmc_recipients[i];
-    c.name = name.empty() ? c.address : std::string(name);
+    c.name = n.empty() ? c.address : n;
 }
 
 void yyemailaddtype(std::int32_t index, std::int32_t type) {
@@ -94,8 +98,9 @@ void yyemailclearattach(std::int32_t count) {
 void yyemailaddattachfile(std::int32_t index, std::string_view path) {
     if (!attachment_index(index)) return;
     const auto i = static_cast<std::size_t>(index);
-    email_state.mapi_files[i].path = std::string(path);
-    email_state.cmc_attachments[i].filename = std::string(path);
+    const std::string p(txt_until_nul(path));
+    email_state.mapi_files[i].path = p;
+    email_state.cmc_attachments[i].filename = p;
 }
 
 std::int32_t yyEmailUseCMC() {
@@ -133,9 +138,9 @@ void yyemailsend([[maybe_unused]] std::int32_t options, std::int32_t& status, st
         args.push_back(addressed(r));
     }
     args.push_back("--subject");
-    args.push_back(std::string(subject));
+    args.push_back(std::string(txt_until_nul(subject)));
     args.push_back("--body");
-    args.push_back(std::string(text));
+    args.push_back(std::string(txt_until_nul(text)));
     for (std::int32_t i = 0; i < s.attachment_count && static_cast<std::size_t>(i) < s.mapi_files.size(); ++i) {
         args.push_back("--attach");
         args.push_back(s.mapi_files[static_cast<std::size_t>(i)].path);

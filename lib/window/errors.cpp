@@ -158,9 +158,12 @@ int infoerror(int item) {
 
 void yydebugopen() {
     if (debug_file.opened_once) return;
-    // Created new or emptied; others may read it while it is written.
+    // Created new or emptied; others may read it while it is written. Only
+    // a regular file will do: a FIFO at the name would hold the first debug
+    // line until someone read it.
     for (const char* name : {"debug", "debug.txt", "debug.dat"})
-        if (os_file_open(name, OS_ACCESS_WRITE, OS_SHARE_READ | OS_SHARE_WRITE, OS_CREATE_ALWAYS, debug_file.handle) == OS_OK)
+        if (os_file_open(name, OS_ACCESS_WRITE, OS_SHARE_READ | OS_SHARE_WRITE, OS_CREATE_ALWAYS, debug_file.handle,
+                         OsOpenKind::RegularFile) == OS_OK)
             break;
     debug_file.opened_once = true;
 }

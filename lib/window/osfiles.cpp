@@ -59,13 +59,25 @@ void reset_os_services() {
 
 // ---------------------------------------------------------------- OS layer
 
-void yyopen(std::string_view name, int mode, std::int32_t& handle, int& status) {
+namespace {
+
+void open_by_mode(std::string_view name, int mode, std::int32_t& handle, int& status, OsOpenKind kind) {
     if (mode < 0 || mode > 2) {
         status = OS_ERROR_INVALID_PARAMETER;
         return;
     }
     const OpenRule& r = kOpenRules[mode];
-    status = os_file_open(name, r.access, r.share, r.creation, handle);
+    status = os_file_open(txt_until_nul(name), r.access, r.share, r.creation, handle, kind);
+}
+
+}  // namespace
+
+void yyopen(std::string_view name, int mode, std::int32_t& handle, int& status) {
+    open_by_mode(name, mode, handle, status, OsOpenKind::AnyFile);
+}
+
+void open_regular_file(std::string_view name, int mode, std::int32_t& handle, int& status) {
+    open_by_mode(name, mode, handle, status, OsOpenKind::RegularFile);
 }
 
 void yyclos(std::int32_t handle) { os_file_close(handle); }
@@ -113,9 +125,10 @@ void yyseek(std::int32_t handle, std::int32_t& offset, int origin, int& status) 
     offset = status == OS_OK ? static_cast<std::int32_t>(position) : -1;
 }
 
-void yydirc(std::string_view path, int& status) { status = os_dir_set_current(path); }
-void yydird(std::string_view path, int& status) { status = os_dir_remove(path); }
-void yydirm(std::string_view path, int& status) { status = os_dir_make(path); }
+// The names of this layer are NUL-terminated texts: a NUL ends each.
+void yydirc(std::string_view path, int& status) { status = os_dir_set_current(txt_until_nul(path)); }
+void yydird(std::string_view path, int& status) { status = os_dir_remove(txt_until_nul(path)); }
+void yydirm(std::string_view path, int& status) { status = os_dir_make(txt_until_nul(path)); }
 
 void yydirn(std::string& buffer, int& status, int& too_small, int length) {
     buffer.clear();
@@ -130,15 +143,15 @@ void yydirn(std::string& buffer, int& status, int& too_small, int length) {
     buffer = dir;
 }
 
-void yydelf(std::string_view name, int& status) { status = os_file_delete(name); }
+void yydelf(std::string_view name, int& status) { status = os_file_delete(txt_until_nul(name)); }
 void yyrename(int& status, std::string_view old_name, std::string_view new_name) {
-    status = os_file_rename(old_name, new_name);
+    status = os_file_rename(txt_until_nul(old_name), txt_until_nul(new_name));
 }
 void yycopyf(std::string_view source, std::string_view target, int& status) {
-    status = os_file_copy(source, target, false);
+    status = os_file_copy(txt_until_nul(source), txt_until_nul(target), false);
 }
 void yyfileattr(std::uint32_t attributes, int& status, std::string_view name) {
-    status = os_file_set_attributes(name, attributes);
+    status = os_file_set_attributes(txt_until_nul(name), attributes);
 }
 
 void yyfileinfo(std::int32_t& size, int& year, int& month, int& day, int& hour, int& minute, int& second,
@@ -146,7 +159,7 @@ void yyfileinfo(std::int32_t& size, int& year, int& month, int& day, int& hour, 
     size = -1;
     OsFileInfo info;
     std::int32_t search = -1;
-    if (os_find_first(name, info, search) != OS_OK) return;
+    if (os_find_first(txt_until_nul(name), info, search) != OS_OK) return;
     os_find_close(search);
     size = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.size & 0xFFFFFFFF));
     year = info.year, month = info.month, day = info.day;
@@ -164,7 +177,7 @@ void yyfind(int next, std::string& name, std::uint32_t& attributes, std::int32_t
         // that no search is lost.
         if (os_services.search > 0) os_find_close(os_services.search);
         os_services.search = -1;
-        status = os_find_first(name, info, os_services.search);
+        status = os_find_first(txt_until_nul(name), info, os_services.search);
     } else {
         status = os_find_next(os_services.search, info);
         if (status != OS_OK) status = 1;
@@ -184,7 +197,7 @@ void yyfindclose() {
 void yyfullpathname(int& status, std::string_view name, std::string& buffer, int length) {
     buffer.clear();
     std::string full;
-    status = os_full_path(name, full);
+    status = os_full_path(txt_until_nul(name), full);
     if (status != OS_OK) return;
     if (static_cast<long>(full.size()) >= length) {
         status = OS_ERROR_FILENAME_EXCED_RANGE;
@@ -193,8 +206,8 @@ void yyfullpathname(int& status, std::string_view name, std::string& buffer, int
     buffer = full;
 }
 
-void yydisk(std::uint32_t& serial, std::string_view root) { serial = os_volume_serial(root); }
-void yydrivetype(int& type, std::string_view root) { type = os_drive_type(root); }
+void yydisk(std::uint32_t& serial, std::string_view root) { serial = os_volume_serial(txt_until_nul(root)); }
+void yydrivetype(int& type, std::string_view root) { type = os_drive_type(txt_until_nul(root)); }
 
 void yydspace(std::int32_t& bytes) {
     // The free bytes are never given as more than FreeBytesCap; less free
@@ -215,7 +228,8 @@ void yydspacemb(std::int32_t& megabytes) {
 // ---------------------------------------------------------------- public
 
 void IOsDeleteFile(std::string_view name) {
-    const std::string_view n = txt_trim(name);
+    // The system takes a name up to its first NUL.
+    const std::string_view n = txt_trim(txt_until_nul(name));
     if (n.empty()) return;
     // A name longer than a path can be is refused rather than cut, so that
     // a shortened name never deletes other files.
@@ -234,9 +248,9 @@ void IOsDeleteFile(std::string_view name) {
 }
 
 void IOsCopyFile(std::string_view source, std::string_view target) {
-    const std::string_view src = txt_trim(source);
+    const std::string_view src = txt_trim(txt_until_nul(source));
     if (src.empty()) return;
-    std::string tgt(txt_trim(target));
+    std::string tgt(txt_trim(txt_until_nul(target)));
     if (src.size() > MaxPath || tgt.size() > MaxPath)
         return report_os(OS_ERROR_FILENAME_EXCED_RANGE, "IOsCopyFile");
     const std::size_t k = dir_part_length(src);
@@ -266,7 +280,7 @@ void IOsCopyFile(std::string_view source, std::string_view target) {
 
 void IOsFullPathname(std::string_view name, std::string& full) {
     txt_set(full, "");
-    const std::string_view n = txt_trim(name);
+    const std::string_view n = txt_trim(txt_until_nul(name));
     if (n.empty()) return;
     int status = 0;
     std::string buffer;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "lib/window/errors.h"
 #include "lib/window/messages.h"
@@ -37,12 +39,21 @@ void process_exit_default(int code) { os_process_exit(code); }
 ProcessExitFn process_exit_hook = process_exit_default;
 
 void command_wait_default() {
-    // A window whose painting never validates it would be offered again
-    // without end: one round takes what is queued now.
-    constexpr int MaxPerRound = 1000;
+    // One round takes every queued message. A paint or a timer is made only
+    // when nothing is queued; the same one made again for a window in this
+    // round is a window whose painting never validates it (or a timer due
+    // at every look), which would be offered without end, so it ends the
+    // round, with nothing queued left behind it.
+    std::vector<std::pair<std::uint32_t, OsWindow>> made;
     OsMsg m;
-    for (int i = 0; i < MaxPerRound && os_peek_message(m, 0, 0, 0, OS_PM_REMOVE); ++i)
+    while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) {
+        if (m.message == OSM_PAINT || m.message == OSM_TIMER) {
+            const std::pair<std::uint32_t, OsWindow> key{m.message, m.hwnd};
+            if (std::find(made.begin(), made.end(), key) != made.end()) return;
+            made.push_back(key);
+        }
         if (m.message == OSM_PAINT) os_dispatch_message(m);
+    }
 }
 
 void (*command_wait_hook)() = command_wait_default;
@@ -58,6 +69,9 @@ int wait_with_windows_painted(std::int32_t process, int& exit_code) {
 // ---------------------------------------------------------------- OS layer
 
 void yywinmessagebox(std::string_view caption, std::string_view text) {
+    // NUL-terminated texts: a NUL ends each.
+    text = txt_until_nul(text);
+    caption = txt_until_nul(caption);
     const int answer = os_message_box(std::string(text), std::string(caption),
                                       OS_MB_OK | OS_MB_ICONSTOP | OS_MB_TASKMODAL);
     if (answer == 0) {
@@ -76,7 +90,7 @@ void yywinvariant(int& variant) { variant = 4; }
 void yygetenv(int& length, std::string_view name, std::string& buffer, int buffer_length) {
     std::string value;
     length = 0;
-    if (!os_env_get(name, value) || value.empty()) return;
+    if (!os_env_get(txt_until_nul(name), value) || value.empty()) return;
     const int n = static_cast<int>(std::min<std::size_t>(value.size(), INT_MAX - 1));
     if (n + 1 > buffer_length) {
         length = n + 1;
@@ -86,24 +100,37 @@ void yygetenv(int& length, std::string_view name, std::string& buffer, int buffe
     length = n;
 }
 
-void yyputenv(std::string_view name, std::string_view value) { os_env_set(name, value); }
+void yyputenv(std::string_view name, std::string_view value) {
+    // Both are NUL-terminated texts: a NUL ends each.
+    os_env_set(txt_until_nul(name), txt_until_nul(value));
+}
+
+namespace {
+
+// A start refused for a reason whose code would read as a program started
+// (above 31) answers the general failure instead.
+int start_failure(int code) { return code > 31 ? OS_ERROR_GEN_FAILURE : code; }
+
+}  // namespace
 
 void yyexec(int& status, std::string_view command) {
     std::int32_t process = -1;
-    // The command line is a NUL-terminated text: a NUL ends it. Refused
-    // instead, it gave a code above 31, which reads as a program started.
-    status = os_process_start(txt_until_nul(command), process);
-    if (status != OS_OK) return;
+    // The program is started without a shell, so that one that does not
+    // exist is a failure here and not a shell that ran and complained. The
+    // command line is a NUL-terminated text: a NUL ends it.
+    status = os_process_start_program(txt_until_nul(command), process);
+    if (status != OS_OK) {
+        status = start_failure(status);
+        return;
+    }
     os_process_close(process);
     status = ProgramStarted;
 }
 
-void yycmnd(std::string_view command, int /*hidden: no console windows here*/, int process_flag,
-            int wait_seconds, int& status) {
-    if (process_flag == 0) return yyexec(status, command);
-    std::int32_t process = -1;
-    status = os_process_start(txt_until_nul(command), process);
-    if (status != OS_OK) return;
+namespace {
+
+// Waits for a started command as yycmnd does and closes its handle.
+void wait_for_command(std::int32_t process, int wait_seconds, int& status) {
     int exit_code = 0;
     if (wait_seconds >= 0) {
         const int ms = wait_seconds > INT_MAX / 1000 ? INT_MAX : wait_seconds * 1000;
@@ -114,6 +141,31 @@ void yycmnd(std::string_view command, int /*hidden: no console windows here*/, i
         status = rc == OS_OK ? CommandEnded : rc;
     }
     os_process_close(process);
+}
+
+}  // namespace
+
+void yycmnd(std::string_view command, int /*hidden: no console windows here*/, int process_flag,
+            int wait_seconds, int& status) {
+    if (process_flag == 0) return yyexec(status, command);
+    std::int32_t process = -1;
+    status = os_process_start_program(txt_until_nul(command), process);
+    if (status != OS_OK) {
+        // A refusal must not read as "ended".
+        if (status == CommandEnded) status = OS_ERROR_GEN_FAILURE;
+        return;
+    }
+    wait_for_command(process, wait_seconds, status);
+}
+
+void shell_command(std::string_view line, int& status) {
+    std::int32_t process = -1;
+    status = os_process_start(txt_until_nul(line), process);
+    if (status != OS_OK) {
+        if (status == CommandEnded) status = OS_ERROR_GEN_FAILURE;
+        return;
+    }
+    wait_for_command(process, -1, status);
 }
 
 void yydate(int& year, int& month, int& day) {
@@ -139,9 +191,14 @@ void yysysdir(std::string& buffer, int& status, int buffer_length) {
     buffer = dir;
 }
 
-void yyregkeydel(std::int32_t root, int& status, std::string_view subkey) { status = os_reg_delete_key(root, subkey); }
+// Key and value names are NUL-terminated texts: a NUL ends each.
+void yyregkeydel(std::int32_t root, int& status, std::string_view subkey) {
+    status = os_reg_delete_key(root, txt_until_nul(subkey));
+}
 
 void yyregvaldel(std::int32_t root, int& status, std::string_view subkey, std::string_view value_name) {
+    subkey = txt_until_nul(subkey);
+    value_name = txt_until_nul(value_name);
     if (os_reg_open(root, subkey) != OS_OK) {
         status = OS_ERROR_FILE_NOT_FOUND;
         return;
@@ -151,6 +208,8 @@ void yyregvaldel(std::int32_t root, int& status, std::string_view subkey, std::s
 
 void yyregkeyget(std::int32_t root, std::int32_t& type, std::int32_t& size, std::string_view subkey,
                  std::string_view value_name, std::string& buffer) {
+    subkey = txt_until_nul(subkey);
+    value_name = txt_until_nul(value_name);
     if (os_reg_open(root, subkey) != OS_OK) return;
     // The caller's size is the room of the buffer; 0 asks for type and size.
     const std::size_t capacity = size <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(size), buffer.size());
@@ -174,7 +233,7 @@ void yyregkeyput(std::int32_t root, std::int32_t type, int& status, std::string_
         status = OS_ERROR_INVALID_PARAMETER;
         return;
     }
-    status = os_reg_put(root, subkey, value_name, static_cast<std::uint32_t>(type),
+    status = os_reg_put(root, txt_until_nul(subkey), txt_until_nul(value_name), static_cast<std::uint32_t>(type),
                         data.substr(0, static_cast<std::size_t>(data_length)));
 }
 
@@ -214,7 +273,7 @@ void yygetexe(std::string& buffer, int buffer_length) {
 
 void yyassocexe(int& status, std::string_view file, std::string& buffer, int buffer_length) {
     std::string program;
-    const int rc = os_associated_program(file, program);
+    const int rc = os_associated_program(txt_until_nul(file), program);
     if (rc == OS_ERROR_FILE_NOT_FOUND) status = 1;
     else if (rc != OS_OK) status = -1;
     else if (static_cast<long>(program.size()) >= buffer_length) status = 1023;

@@ -35,7 +35,13 @@ constexpr std::size_t CommandLineLength = 1024;
 // mode 0 read an existing file (others may read and write), 1 create or
 // empty for writing (others may read), 2 read and write an existing file
 // (others may read); other modes leave the handle unchanged.
+// The open never waits (a FIFO without a reader is refused at once); a
+// device or a FIFO may be opened, as output devices are written directly.
 void yyopen(std::string_view name, int mode, std::int32_t& handle, int& status);
+// yyopen of a file where the caller expects one: a FIFO, a socket or a
+// device named in its place is refused (access denied), a device without
+// being opened, so that nothing put at the name can hold the program.
+void open_regular_file(std::string_view name, int mode, std::int32_t& handle, int& status);
 void yyclos(std::int32_t handle);
 // count bytes into (from) the buffer; a count beyond the buffer is refused
 // with the invalid-parameter code.
@@ -96,12 +102,20 @@ void yywinvariant(int& variant);
 // buffer of buffer_length is too small, else the length of the value.
 void yygetenv(int& length, std::string_view name, std::string& buffer, int buffer_length);
 void yyputenv(std::string_view name, std::string_view value);
-// Starts a command without waiting; status above 31 is success.
+// Starts the program a command line names (its first word, without a
+// shell) and does not wait; status 33 when it started, else the system's
+// code, which is 31 or less (a code above 31 answers 31).
 void yyexec(int& status, std::string_view command);
-// Runs a command (process flag 0: as yyexec). With a wait of 0 or more
-// seconds status is 32 when it ended, -1 on time-out; a negative wait waits
-// until it ends.
+// Runs the program a command line names (process flag 0: as yyexec). With
+// a wait of 0 or more seconds status is 32 when it ended, -1 on time-out; a
+// negative wait waits until it ends (command_wait_hook). A program that
+// cannot be started gives the system's code (31 in place of a 32).
 void yycmnd(std::string_view command, int hidden, int process, int wait_seconds, int& status);
+// Runs a line through the system's shell ("/bin/sh -c"), for the print
+// command, whose lines may use its syntax; waits as yycmnd with a negative
+// wait: status 32 when it ended, whatever its exit code, else the system's
+// code.
+void shell_command(std::string_view line, int& status);
 void yydate(int& year, int& month, int& day);
 void yytime(int& hour, int& minute, int& second, int& millisecond);
 // Ends the process with the code, through process_exit_hook.
@@ -132,7 +146,8 @@ extern ProcessExitFn process_exit_hook;
 
 // While yycmnd (or the mail program) is waited for without limit, called
 // between waits of up to 100 ms: command_wait_default takes every queued
-// message, dispatches the paint messages and drops the rest, so that the
+// message, however many, dispatches the paint messages and drops the rest
+// (a window painted again at once ends its round), so that the
 // windows keep their pictures and keys, clicks and commands given meanwhile
 // do not run once the wait is over. Tests may put a recorder in its place.
 void command_wait_default();

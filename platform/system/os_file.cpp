@@ -160,7 +160,7 @@ int osf::add_file(int fd, int access, int share, dev_t dev, ino_t ino, std::int3
 }
 
 int os_file_open(std::string_view name, int access, int share, OsCreation creation,
-                 std::int32_t& handle) {
+                 std::int32_t& handle, OsOpenKind kind) {
     handle = -1;
     if (name.empty() || (access & ~(OS_ACCESS_READ | OS_ACCESS_WRITE)) || access == 0 ||
         (share & ~(OS_SHARE_READ | OS_SHARE_WRITE)) || creation < OS_CREATE_NEW ||
@@ -168,11 +168,11 @@ int os_file_open(std::string_view name, int access, int share, OsCreation creati
         return OS_ERROR_INVALID_PARAMETER;
     if (name.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
-    return open_file_at(AT_FDCWD, path, path, 0, access, share, creation, handle);
+    return open_file_at(AT_FDCWD, path, path, 0, access, share, creation, handle, kind);
 }
 
 int osf::open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
-                      OsCreation creation, std::int32_t& handle) {
+                      OsCreation creation, std::int32_t& handle, OsOpenKind kind) {
     handle = -1;
     int flags = O_CLOEXEC | O_NOCTTY | more_flags;
     flags |= access == (OS_ACCESS_READ | OS_ACCESS_WRITE) ? O_RDWR
@@ -186,15 +186,38 @@ int osf::open_file_at(int dir, const std::string& name, const std::string& path,
     // Emptying a file only for reading needs a writable descriptor.
     if (truncate && !(access & OS_ACCESS_WRITE)) truncate = false;
 
-    int fd;
-    do fd = ::openat(dir, name.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return last_error(path);
+    // No open waits: a FIFO would hold it until its other end came. Where
+    // only a regular file may be opened, what the name is now is looked at
+    // first, so a device (which may act on being opened) is never opened,
+    // and what the open opened is looked at again, as the name may have
+    // changed in between.
+    const bool regular_only = kind == OsOpenKind::RegularFile;
+    const auto not_regular = [] { return os_error_noted(OS_ERROR_ACCESS_DENIED, "not a regular file"); };
+    const auto special = [](mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode); };
     struct stat st {};
+    if (regular_only && !(flags & O_EXCL) &&
+        ::fstatat(dir, name.c_str(), &st, (more_flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+        special(st.st_mode))
+        return not_regular();
+    int fd;
+    do fd = ::openat(dir, name.c_str(), flags | O_NONBLOCK, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENXIO) {
+        // A FIFO that no one reads, or a socket.
+        if (regular_only) return not_regular();
+        return os_error_noted(OS_ERROR_ACCESS_DENIED, std::strerror(ENXIO));
+    }
+    if (fd < 0) return last_error(path);
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return OS_ERROR_ACCESS_DENIED;
     }
+    if (regular_only && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return not_regular();
+    }
+    // Reads and writes wait as they always do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     std::lock_guard lock(g_mutex);
     for (const OpenFile& f : g_files) {

@@ -40,10 +40,20 @@ enum : std::uint32_t {
     OS_ATTR_NORMAL = 0x80,     // none of the others
 };
 
+// What os_file_open may open besides a regular file.
+enum class OsOpenKind {
+    AnyFile,       // also a device or a FIFO (an output device written directly)
+    RegularFile,   // a regular file only, as where the program expects a file
+};
 // Opens a file. The handle is -1 on failure. A directory cannot be opened
-// (access denied). An emptied file is emptied only after the sharing check.
+// (access denied). The open never waits: a FIFO without a reader, opened
+// for writing, or a socket is refused at once (access denied, the system's
+// reason), a FIFO opened for reading is opened without waiting for a writer.
+// With RegularFile a FIFO, a socket or a device is refused (access denied,
+// "not a regular file" its reason), a device without being opened at all.
+// An emptied file is emptied only after the sharing check.
 int os_file_open(std::string_view name, int access, int share, OsCreation creation,
-                 std::int32_t& handle);
+                 std::int32_t& handle, OsOpenKind kind = OsOpenKind::AnyFile);
 // Closes a handle; OS_ERROR_INVALID_HANDLE for one that is not open.
 int os_file_close(std::int32_t handle);
 // Reads up to count bytes at the current position; done < count only at the

@@ -77,7 +77,7 @@ int add_file(int fd, int access, int share, dev_t dev, ino_t ino, std::int32_t& 
 // os_file_open of the file name (the system's spelling) in the directory
 // open on dir (or AT_FDCWD), with more open flags; path names it in errors.
 int open_file_at(int dir, const std::string& name, const std::string& path, int more_flags, int access, int share,
-                 OsCreation creation, std::int32_t& handle);
+                 OsCreation creation, std::int32_t& handle, OsOpenKind kind = OsOpenKind::AnyFile);
 
 // A file by its device and inode, which a rename keeps: how a record names
 // a file of its save that others may write, so that a later process takes

@@ -135,6 +135,45 @@ int os_process_start_args(const std::vector<std::string>& args, std::int32_t& pr
     return spawn(argv.data(), true, process);
 }
 
+std::vector<std::string> os_command_line_words(std::string_view line) {
+    std::vector<std::string> words;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    const std::size_t end = line.size();
+    for (;;) {
+        while (i < end && blank(line[i])) ++i;
+        if (i >= end) break;
+        std::string word;
+        bool quoted = false;
+        while (i < end && (quoted || !blank(line[i]))) {
+            std::size_t backslashes = 0;
+            while (i < end && line[i] == '\\') ++backslashes, ++i;
+            if (i < end && line[i] == '"') {
+                // Backslashes before a quote come in pairs; an odd one out
+                // makes the quote a character of the word.
+                word.append(backslashes / 2, '\\');
+                if (backslashes % 2) word += '"';
+                else quoted = !quoted;
+                ++i;
+            } else {
+                word.append(backslashes, '\\');
+                if (i < end && (quoted || !blank(line[i]))) word += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+int os_process_start_program(std::string_view command_line, std::int32_t& process) {
+    process = -1;
+    if (command_line.find('\0') != std::string_view::npos) return OS_ERROR_INVALID_PARAMETER;
+    const std::vector<std::string> words = os_command_line_words(command_line);
+    // No program named is a program not found, as an empty name would be.
+    if (words.empty() || words[0].empty()) return os_error_noted(OS_ERROR_FILE_NOT_FOUND, "no program named");
+    return os_process_start_args(words, process);
+}
+
 int os_process_wait(std::int32_t process, int timeout_ms, int& exit_code) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {

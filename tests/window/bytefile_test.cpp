@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -33,7 +36,10 @@ Outcome outcome() {
 }  // namespace
 
 TEST_F(ByteFileTest, OpenModes) {
+    HangGuard guard(120);
     write_file("data.bin", "0123456789");
+    // Names of things that are no file: opened, they would hold the program.
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     struct Case {
         std::string name;
         int mode;
@@ -51,6 +57,10 @@ TEST_F(ByteFileTest, OpenModes) {
         {std::string("  \0  ", 5), 0, false, {1, 0, 2}},
         {"", 1, false, {1, 0, 2}},
         {".", 0, false, {1, 5, 2}},
+        {"fifo", 0, false, {1, 5, 2}},
+        {"fifo", 1, false, {1, 5, 2}},
+        {"fifo", 2, false, {1, 5, 2}},
+        {"/dev/zero", 0, false, {1, 5, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " mode " + std::to_string(c.mode));

@@ -145,6 +145,19 @@ TEST_F(EmailTest, MessageGoesToTheMailProgramOneArgumentEach) {
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_EQ(fs::current_path().string(), before);
 
+    // Every text ends at its NUL: what follows goes nowhere, and the message
+    // goes out.
+    using namespace std::string_view_literals;
+    yyemailclearrecip(1);
+    yyemailaddaddress(0, "to@example.org\0junk"sv);
+    yyemailaddname(0, "Ann\0junk"sv);
+    yyemailclearattach(1);
+    yyemailaddattachfile(0, dir.file("a.grd") + std::string("\0junk", 5));
+    yyemailsend(0, status, code, "S\0junk"sv, "T\0junk"sv);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Ann <to@example.org>", "--subject", "S", "--body", "T",
+                                                    "--attach", dir.file("a.grd")}));
+
     // No recipients at all: the compose window still takes the message,
     // and nothing of the message before goes with it, also after clearing
     // with a negative count.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "lib/window/errorbox.h"
@@ -12,6 +15,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_msgbox.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -160,17 +164,28 @@ TEST_F(ErrorReportTest, DebugFileFallsBackThroughItsThreeNames) {
     struct Case {
         std::vector<std::string> blocked;   // directories in the way
         std::string file;                   // where the line lands; empty: lost
+        std::string fifo = {};              // a FIFO in the way, with and without a reader
     };
     const Case cases[] = {
         {{}, "debug"},
         {{"debug"}, "debug.txt"},
         {{"debug", "debug.txt"}, "debug.dat"},
         {{"debug", "debug.txt", "debug.dat"}, ""},
+        {{}, "debug.txt", "debug"},
+        {{"debug"}, "debug.dat", "debug.txt"},
     };
-    for (const auto& c : cases) {
+    HangGuard guard(120);
+    for (const auto& c : cases) for (const bool reader : {true, false}) {
+        if (c.fifo.empty() && !reader) continue;
+        SCOPED_TRACE(c.file + (reader ? " reader" : ""));
         reset_error_services();
         TempDir dir(true);
         for (const auto& b : c.blocked) std::filesystem::create_directory(dir.file(b));
+        int held = -1;
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0644), 0);
+            if (reader) held = ::open(c.fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        }
         idebug("first  ");
         yydebugi("count", -12);
         yydebugc("third");
@@ -181,6 +196,7 @@ TEST_F(ErrorReportTest, DebugFileFallsBackThroughItsThreeNames) {
             EXPECT_EQ(read_file(dir.file(c.file)), "first  \r\ncount=-12\r\nthird\r\n") << c.file;
         }
         reset_error_services();
+        if (held >= 0) ::close(held);
     }
 }
 

@@ -88,6 +88,19 @@ TEST_F(OsFilesTest, CopyOneFile) {
     EXPECT_EQ(errors(), std::make_pair(0, 0));
     IOsCopyFile("a.dat", std::string(300, 'n'));
     EXPECT_EQ(errors(), std::make_pair(13, 206));
+
+    // A name ends at its NUL, as the system takes it, whatever follows:
+    // the copy goes from a.dat to e.dat, and e.dat alone is deleted.
+    using namespace std::string_view_literals;
+    IOsCopyFile("a.dat\0x"sv, "e.dat\0*"sv);
+    EXPECT_EQ(errors(), std::make_pair(0, 0));
+    EXPECT_EQ(read_file("e.dat"), "beta");
+    IOsCopyFile("e.dat\0x"sv, "e.dat\0y"sv);
+    EXPECT_EQ(errors(), std::make_pair(55, 0));
+    IOsDeleteFile("e.dat\0*"sv);
+    EXPECT_EQ(errors(), std::make_pair(0, 0));
+    EXPECT_FALSE(fs::exists("e.dat"));
+    EXPECT_TRUE(fs::exists("a.dat"));
 }
 
 TEST_F(OsFilesTest, WildcardCopySkipsDirectories) {
@@ -110,6 +123,9 @@ TEST_F(OsFilesTest, PathsAndCurrentDirectory) {
     EXPECT_EQ(txt_c(full), cwd + "/y.dat");
     IOsFullPathname("   ", full);
     EXPECT_TRUE(txt_blank(full));
+    EXPECT_EQ(errors(), std::make_pair(0, 0));
+    IOsFullPathname(std::string_view("y.dat\0/../z", 12), full);
+    EXPECT_EQ(txt_c(full), cwd + "/y.dat");
     EXPECT_EQ(errors(), std::make_pair(0, 0));
 
     std::string d(cwd.size(), '#');
@@ -313,6 +329,13 @@ TEST_F(QuindaTest, EnvironmentValues) {
     IOsVariable("QUINDA_TEST_UNSET", value);
     EXPECT_EQ(value, "      ");
     EXPECT_EQ(infoerror(1), 0);
+
+    // The name and the value end at a NUL, as texts of the system do.
+    using namespace std::string_view_literals;
+    ScopedEnv w("QUINDA_TEST_PUT", "old");
+    yyputenv("QUINDA_TEST_PUT\0X"sv, "abc\0def"sv);
+    IOsVariable("QUINDA_TEST_PUT\0Y"sv, value);
+    EXPECT_EQ(value, "abc   ");
 }
 
 TEST_F(QuindaTest, SystemInformationItems) {
@@ -357,29 +380,50 @@ TEST_F(QuindaTest, SystemInformationItems) {
     }
 }
 
-TEST_F(QuindaTest, CommandsRunThroughTheShell) {
-    TempDir t(true);
-    int status = 0;
-    yycmnd("echo ran > out.txt", 1, 1, -1, status);
-    EXPECT_EQ(status, 32);
-    EXPECT_EQ(read_file("out.txt"), "ran\n");
-    yycmnd("exit 3", 0, 1, 5, status);
-    EXPECT_EQ(status, 32);   // ended, whatever its exit code
-    yycmnd("sleep 5", 0, 1, 0, status);
-    EXPECT_EQ(status, -1);
-    yyexec(status, "true");
-    EXPECT_GT(status, 31);
-    // A NUL ends the command line.
+// A command line names a program, started without a shell: one that
+// cannot be started gives the system's code (31 or less), never a status
+// that reads as started (above 31) or ended (32).
+TEST_F(QuindaTest, CommandsStartTheProgramTheyName) {
     using namespace std::string_view_literals;
-    yycmnd("echo cut > cut.txt\0; echo more >> cut.txt"sv, 0, 1, 5, status);
-    EXPECT_EQ(status, 32);
+    TempDir t(true);
+    write_file("plain.txt", "not a program");
+    struct Case {
+        std::string_view command;
+        int process, wait;   // process -1: yyexec
+        int status;
+    } cases[] = {
+        {"sh -c \"echo ran > out.txt\"", 1, -1, 32},
+        {"sh -c \"exit 3\"", 1, 5, 32},   // ended, whatever its exit code
+        {"sleep 5", 1, 0, -1},
+        {"true", -1, 0, 33},
+        {"true", 0, 0, 33},
+        // A NUL ends the command line.
+        {"sh -c \"echo cut > cut.txt\"\0; echo more >> cut.txt"sv, 1, 5, 32},
+        {"true\0 &"sv, -1, 0, 33},
+        {"no-such-program-of-ours", -1, 0, 2},
+        {"no-such-program-of-ours", 0, 0, 2},
+        {"no-such-program-of-ours", 1, 5, 2},
+        {"no-such-program-of-ours", 1, -1, 2},
+        {"./no-folder/program", -1, 0, 3},
+        {"./plain.txt", 1, 5, 5},
+        {"", -1, 0, 2},
+        {"   ", 1, 5, 2},
+        {"\0true"sv, -1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " process " + std::to_string(c.process));
+        int status = 12345;
+        if (c.process < 0) yyexec(status, c.command);
+        else yycmnd(c.command, 0, c.process, c.wait, status);
+        EXPECT_EQ(status, c.status);
+    }
+    EXPECT_EQ(read_file("out.txt"), "ran\n");
     EXPECT_EQ(read_file("cut.txt"), "cut\n");
-    yyexec(status, "true\0 &"sv);
-    EXPECT_EQ(status, 33);
 
     static int waits = 0;
     waits = 0;
     command_wait_hook = [] { ++waits; };
+    int status = 0;
     yycmnd("true", 0, 1, -1, status);
     EXPECT_EQ(status, 32);
     EXPECT_GE(waits, 1);
@@ -392,13 +436,16 @@ TEST_F(WindowTest, CommandWaitPaintsAndDropsTheInputGivenMeanwhile) {
     struct Case {
         int wait;
         const char* command;
+        int keys;   // typed before the command starts
         bool painted_meanwhile;
         bool key_after;
     } cases[] = {
         // Ends once the waiting side has seen the window painted (the
         // count only bounds a wait that never looks).
-        {-1, "for i in $(seq 1 1000); do [ -e painted ] && exit 0; sleep 0.01; done", true, false},
-        {60, "true", false, true},
+        {-1, "sh -c \"for i in $(seq 1 1000); do [ -e painted ] && exit 0; sleep 0.01; done\"", 1, true, false},
+        // However much is queued, none of it outlives the wait.
+        {-1, "true", 1500, true, false},
+        {60, "true", 1, false, true},
     };
     TempDir t(true);
     open(200, 100);
@@ -407,7 +454,7 @@ TEST_F(WindowTest, CommandWaitPaintsAndDropsTheInputGivenMeanwhile) {
         settle();
         std::filesystem::remove("painted");
         os_invalidate_rect(wtab.hClient[0], nullptr, true);
-        os_input_key(wtab.hClient[0], 'A', 0);
+        for (int k = 0; k < c.keys; ++k) os_input_key(wtab.hClient[0], 'A', 0);
         static bool painted = false;
         painted = false;
         os_set_wait_script([] {

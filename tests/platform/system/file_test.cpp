@@ -305,6 +305,78 @@ TEST(OsFile, RegularFileOpenedForAReaderOfItsOwn) {
     }
 }
 
+// No open waits. Where a regular file is asked for, a FIFO (with or without
+// its other end), a socket or a device is refused at once; any other open
+// takes a device or a FIFO as it is, and refuses at once what it would wait
+// for (a FIFO that no one reads) or cannot open (a socket).
+TEST(OsFile, OpensNeverWaitAndRegularFilesAreTold) {
+    HangGuard guard(120);
+    TempDir dir(true);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(mkfifo("held", 0644), 0);
+    ASSERT_EQ(symlink("fifo", "to-fifo"), 0);
+    write_file("file", "x");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "sock");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // Both ends of "held" are there while the test runs.
+    const int held = ::open("held", O_RDWR);
+    ASSERT_GE(held, 0);
+    const struct {
+        const char* name;
+        int access;
+        OsCreation creation;
+        bool regular_only, opens;
+    } cases[] = {
+        {"held", OS_ACCESS_READ, OS_OPEN_EXISTING, true, false},
+        {"held", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, true, false},
+        {"fifo", OS_ACCESS_READ, OS_OPEN_EXISTING, true, false},
+        {"fifo", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, true, false},
+        {"fifo", OS_ACCESS_READ | OS_ACCESS_WRITE, OS_OPEN_EXISTING, true, false},
+        {"to-fifo", OS_ACCESS_WRITE, OS_OPEN_ALWAYS, true, false},
+        {"sock", OS_ACCESS_READ, OS_OPEN_EXISTING, true, false},
+        {"/dev/null", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, true, false},
+        {"/dev/zero", OS_ACCESS_READ, OS_OPEN_EXISTING, true, false},
+        {"file", OS_ACCESS_WRITE, OS_OPEN_EXISTING, true, true},
+        {"fifo", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, false, false},
+        {"sock", OS_ACCESS_WRITE, OS_OPEN_EXISTING, false, false},
+        {"fifo", OS_ACCESS_READ, OS_OPEN_EXISTING, false, true},
+        {"held", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, false, true},
+        {"/dev/null", OS_ACCESS_WRITE, OS_CREATE_ALWAYS, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " access " + std::to_string(c.access) +
+                     (c.regular_only ? " regular" : " any"));
+        std::int32_t h = 7;
+        const int rc = os_file_open(c.name, c.access, OS_SHARE_READ, c.creation, h,
+                                    c.regular_only ? OsOpenKind::RegularFile : OsOpenKind::AnyFile);
+        EXPECT_EQ(rc, c.opens ? OS_OK : OS_ERROR_ACCESS_DENIED);
+        EXPECT_EQ(h > 0, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(h, -1);
+            if (c.regular_only) {
+                EXPECT_EQ(os_error_reason(rc), "not a regular file");
+            }
+        }
+        if (h > 0) os_file_close(h);
+    }
+    // What a FIFO that was opened carries still arrives whole.
+    std::int32_t w = -1;
+    ASSERT_EQ(os_file_open("held", OS_ACCESS_WRITE, OS_SHARE_READ, OS_OPEN_EXISTING, w), OS_OK);
+    std::int32_t done = 0;
+    EXPECT_EQ(os_file_write(w, "abc", 3, done), OS_OK);
+    EXPECT_EQ(done, 3);
+    os_file_close(w);
+    char got[4] = {};
+    EXPECT_EQ(::read(held, got, 3), 3);
+    EXPECT_STREQ(got, "abc");
+    ::close(held);
+    ::close(sock);
+}
+
 // What a name is, and what it stands for through symbolic links.
 TEST(OsFile, PathKindOfTheNameAndOfWhatItLeadsTo) {
     TempDir dir;
@@ -585,6 +657,55 @@ TEST(OsProcess, RunsThroughTheShellAndWaits) {
     EXPECT_EQ(os_process_wait(p, -1, code), OS_OK);
     EXPECT_EQ(code, 128 + 9);
     os_process_close(p);
+}
+
+// A command line names a program and its arguments, split as the
+// system's programs split theirs, and the program runs without a shell.
+TEST(OsProcess, CommandLineWordsAndTheProgramTheyName) {
+    const struct {
+        std::string_view line;
+        std::vector<std::string> words;
+    } splits[] = {
+        {"", {}},
+        {" \t ", {}},
+        {"prog a  b", {"prog", "a", "b"}},
+        {"\tprog\ta b\t", {"prog", "a", "b"}},
+        {"prog \"two words\" x", {"prog", "two words", "x"}},
+        {"prog \"\" x", {"prog", "", "x"}},
+        {"prog a\"b c\"d", {"prog", "ab cd"}},
+        {"prog \"open to the end", {"prog", "open to the end"}},
+        {"prog a\\b a\\\\b", {"prog", "a\\b", "a\\\\b"}},
+        {"prog a\\\"b", {"prog", "a\"b"}},
+        {"prog a\\\\\"b c\"", {"prog", "a\\b c"}},
+        {"prog 'not quoted'", {"prog", "'not", "quoted'"}},
+    };
+    for (const auto& c : splits) EXPECT_EQ(os_command_line_words(c.line), c.words) << c.line;
+
+    TempDir dir(true);
+    write_file("plain.txt", "not a program");
+    std::int32_t p = -1;
+    int code = -1;
+    ASSERT_EQ(os_process_start_program("sh -c \"printf '%s|' \\\"$0\\\" \\\"$1\\\" > out.txt\" \"a b\" c", p), OS_OK);
+    EXPECT_EQ(os_process_wait(p, -1, code), OS_OK);
+    EXPECT_EQ(code, 0);
+    os_process_close(p);
+    EXPECT_EQ(read_file("out.txt"), "a b|c|");
+    const struct {
+        std::string_view line;
+        int code;
+    } refused[] = {
+        {"no-such-program-of-ours", OS_ERROR_FILE_NOT_FOUND},
+        {"./no-folder/program x", OS_ERROR_PATH_NOT_FOUND},
+        {"./plain.txt", OS_ERROR_ACCESS_DENIED},
+        {"", OS_ERROR_FILE_NOT_FOUND},
+        {"\"\" x", OS_ERROR_FILE_NOT_FOUND},
+        {std::string_view("true\0", 5), OS_ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : refused) {
+        p = 7;
+        EXPECT_EQ(os_process_start_program(c.line, p), c.code) << c.line;
+        EXPECT_EQ(p, -1);
+    }
 }
 
 // Whether a save to one name would replace the file another names: by
