@@ -1,6 +1,7 @@
 #include "lib/window/winops.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "lib/graphics/gdi.h"
@@ -52,6 +53,10 @@ TEST_F(WinOpsTest, UnitConversionsBothWays) {
     windowunitstopixels(9991, 9988, px, py);
     EXPECT_EQ(px, 638);
     EXPECT_EQ(py, 478);
+    // Pixels far outside the client give units at the ends of the integer range.
+    windowunitsfrompixels(INT_MAX, INT_MIN, x, y);
+    EXPECT_EQ(x, INT_MAX);
+    EXPECT_EQ(y, INT_MIN);
     // A client of one pixel or less has no units.
     yyunitsfrompixels(0, 0, 1, 0, x, y);
     EXPECT_EQ(x, 0);
@@ -190,6 +195,10 @@ TEST_F(WinOpsTest, ClearFillsInclusiveRectangles) {
     windowclear(0, 0, 10, 10, 0);
     windowcleararea(0, 0, 9999, 9999);
     EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 10, 10), 0xFFFFFF);
+    // A corner at the end of the integer range clears to the window's edge.
+    windowclear(1, 1, INT_MAX, INT_MAX, 0x00FF00);
+    EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 49, 39), 0x00FF00);
+    EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 0, 0), 0xFFFFFF);
 }
 
 TEST_F(WinOpsTest, ScrollMovesThePictureAndFillsTheRest) {
