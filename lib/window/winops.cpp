@@ -178,7 +178,8 @@ void yysetstatusbar(std::int32_t nparts) {
 void windowstatusbarparts(std::int32_t nparts, std::span<const std::int32_t> widths,
                           std::optional<std::span<const std::int32_t>> borders) {
     if (nparts < 1 || nparts > 255) return;
-    std::int32_t right = 0;
+    // The running edge is summed wide and kept within the integer range.
+    std::int64_t right = 0;
     for (std::int32_t k = 1; k <= nparts; ++k) {
         const std::int32_t border =
             borders && ix(k - 1) < borders->size() ? (*borders)[ix(k - 1)] : 1;
@@ -191,8 +192,8 @@ void windowstatusbarparts(std::int32_t nparts, std::span<const std::int32_t> wid
         }
         std::int32_t px = 0, py = 0;
         windowunitstopixels(width, 0, px, py);
-        right += px;
-        yysetstatuspart(k, right, border);
+        right = std::clamp<std::int64_t>(right + px, INT32_MIN, INT32_MAX);
+        yysetstatuspart(k, static_cast<std::int32_t>(right), border);
     }
     yysetstatusbar(nparts);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
@@ -94,6 +95,13 @@ TEST_F(WinOpsTest, StatusPartsAndBorderCodes) {
     EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
     windowstatusbarparts(4, std::span<const std::int32_t>(widths).first(1));
     EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
+    // Edges beyond the integer range stay at its end.
+    const std::vector<std::int32_t> huge(60, INT_MAX);
+    windowstatusbarparts(60, huge);
+    std::vector<std::int32_t> far(60);
+    ASSERT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 60, reinterpret_cast<std::intptr_t>(far.data())), 60);
+    EXPECT_EQ(far[0], 999 * static_cast<std::int64_t>(INT_MAX) / 9999);
+    EXPECT_EQ(far[59], INT_MAX);
 }
 
 TEST_F(WinOpsTest, StatusBarIgnoresBadPartsAndCutsLongTexts) {
