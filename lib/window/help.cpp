@@ -135,8 +135,9 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
     const std::int32_t popup = popup_in.value_or(0);
     const std::string topic_text = std::to_string(topic);
     std::int32_t status = 0;
-    // From the first non-blank character; compared without case.
-    const std::string_view t = txt_trim(name);
+    // The name ends at a NUL, as the file name it is; from its first
+    // non-blank character on, compared without case.
+    const std::string_view t = txt_trim(txt_until_nul(name));
     const std::size_t c = t.find_first_not_of(' ');
     if (c == std::string_view::npos) {
         yyhelpclose();   // a blank name closes the viewer

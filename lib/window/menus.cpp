@@ -404,11 +404,18 @@ void yymngflg(std::int32_t id, std::int32_t kind, std::int32_t& result) {
     result = -1;
 }
 
+namespace {
+
+// A menu text as the menu takes it: without trailing blanks, ending at a NUL.
+std::string_view menu_text(std::string_view text) { return txt_until_nul(txt_trim(text)); }
+
+}  // namespace
+
 void yymntext(std::int32_t& id, std::string_view text) {
     const std::int32_t slot = menu_slot();
     const std::int32_t command = id;
     if (!os_set_menu_item_text(wtab.hMenuRoot[ix(slot)], static_cast<std::uint32_t>(command), OS_MF_BYCOMMAND,
-                               txt_trim(text))) {
+                               menu_text(text))) {
         id = -1;
         return;
     }
@@ -450,7 +457,7 @@ void yymenuprompt(std::int32_t& id, std::string_view text) {
     id = 0;
     const auto at = static_cast<std::uint32_t>(pos);
     std::string* had = item_prompt(owner, at, OS_MF_BYPOSITION);
-    const std::string_view t = txt_trim(text);
+    const std::string_view t = menu_text(text);
     if (t.empty()) {
         if (had) {
             delete had;
@@ -497,7 +504,7 @@ void yymnins(std::int32_t& id, std::int32_t place, std::int32_t newid, std::stri
     std::int32_t at = pos + place - 1;
     const int n = os_menu_item_count(owner);
     if (at > n || at < 0) at = n;
-    os_insert_menu_item(owner, at, newid, txt_trim(text));
+    os_insert_menu_item(owner, at, newid, menu_text(text));
     id = 0;
     yyredrawmenu(newid, slot);
 }

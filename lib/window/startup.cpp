@@ -114,7 +114,9 @@ void apply_settings_line(std::string line) {
 void read_settings(std::string_view argument) {
     const std::int32_t unit = quinda.LFNGEN;
     bool opened = false;
-    const std::string_view given = txt_trim(argument.substr(0, std::min(argument.size(), SettingsLineLength)));
+    // The name given ends at a NUL, as a file name does.
+    const std::string_view given =
+        txt_trim(txt_until_nul(argument.substr(0, std::min(argument.size(), SettingsLineLength))));
     if (settings_file_at(given)) opened = yyunitopen(unit, given, TextUnitRead) == OS_OK;
     if (!opened && settings_file_at(startup_state.settings_name))
         opened = yyunitopen(unit, startup_state.settings_name, TextUnitRead) == OS_OK;
@@ -260,7 +262,8 @@ void iosexitprogram(std::string_view message, int code) {
         tail.replace(0, 4, number);
         ijustifystring(tail, "L");
         text = text.substr(0, 20) + tail;
-        text = txt_c(text) + " " + txt_c(message);
+        // The box shows the message up to a NUL, as it shows any text.
+        text = txt_c(text) + " " + std::string(txt_until_nul(txt_trim(message)));
         yywinmessagebox("Quindarolex", text);
     }
     yyexit(code);

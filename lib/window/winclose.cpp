@@ -102,6 +102,10 @@ void windowclose() {
     igrhardcopy("S");
     if (window_hooks.destroy_metafiles) window_hooks.destroy_metafiles();
     yyshutdown();
+    // The shutdown made the root slot current on the window side; the state
+    // record follows, so that the window queries ask about the closed root
+    // (flags -1) and not about a child that went with it.
+    quinda.current_slot = 0;
     quinda.open_flags[0] = -1;
     quinda.window_open = 0;
     yydialogclearstate();

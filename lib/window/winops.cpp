@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -177,7 +178,8 @@ void yysetstatusbar(std::int32_t nparts) {
 void windowstatusbarparts(std::int32_t nparts, std::span<const std::int32_t> widths,
                           std::optional<std::span<const std::int32_t>> borders) {
     if (nparts < 1 || nparts > 255) return;
-    std::int32_t right = 0;
+    // The running edge is summed wide and kept within the integer range.
+    std::int64_t right = 0;
     for (std::int32_t k = 1; k <= nparts; ++k) {
         const std::int32_t border =
             borders && ix(k - 1) < borders->size() ? (*borders)[ix(k - 1)] : 1;
@@ -190,8 +192,8 @@ void windowstatusbarparts(std::int32_t nparts, std::span<const std::int32_t> wid
         }
         std::int32_t px = 0, py = 0;
         windowunitstopixels(width, 0, px, py);
-        right += px;
-        yysetstatuspart(k, right, border);
+        right = std::clamp<std::int64_t>(right + px, INT32_MIN, INT32_MAX);
+        yysetstatuspart(k, static_cast<std::int32_t>(right), border);
     }
     yysetstatusbar(nparts);
 }
@@ -223,7 +225,10 @@ void windowoutstatusbar(std::int32_t part, std::string_view text) {
 void yycleararea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t colour) {
     // A rectangle x1, y1 .. x2 + 2, y2 + 2 drawn without a pen fills the
     // pixels x1..x2, y1..y2.
-    const OsRect r{x1, y1, x2 + 1, y2 + 1};
+    // A corner at the end of the integer range reaches past the window all
+    // the same, without the sum leaving the range.
+    auto past = [](std::int32_t v) { return v == INT32_MAX ? v : v + 1; };
+    const OsRect r{x1, y1, past(x2), past(y2)};
     os_surface_fill(current_client(), r, clear_colour(colour));
 }
 
@@ -251,7 +256,9 @@ void yyunitsfrompixels(std::int32_t px, std::int32_t py, std::int32_t width, std
                        std::int32_t& y) {
     auto conv = [](std::int32_t p, std::int32_t size) {
         if (size <= 1) return 0;
-        return static_cast<std::int32_t>((static_cast<double>(p) + 0.5) * WindowUnits / size);
+        // A pixel far outside the client gives the nearer end of the range.
+        const double u = std::trunc((static_cast<double>(p) + 0.5) * WindowUnits / size);
+        return static_cast<std::int32_t>(std::clamp(u, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     };
     x = conv(px, width);
     y = conv(py, height);

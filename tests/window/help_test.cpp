@@ -80,8 +80,9 @@ TEST_F(HelpTest, ViewerByTheFilesType) {
     for (const char* f : {"HELP.CHM", "guide.hlp", "other.hlp", "other.cnt", "page.htm", "doc.pdf", "notes.txt"})
         write_file(dir.file(f), "x");
     const std::string here = fs::current_path().string();
+    using namespace std::string_literals;
     struct Case {
-        const char* name;
+        std::string name;
         std::int32_t topic;
         std::vector<std::string> args;   // what the viewer got; empty: not started
         int error;
@@ -100,6 +101,11 @@ TEST_F(HelpTest, ViewerByTheFilesType) {
         {"notes.txt", -1, {}, 1031, 0},
         {"missing.pdf", -1, {}, 1, 0},
         {"   ", -1, {}, 0, 0},                                              // closes help: nothing to close
+        // The name ends at a NUL, whatever follows it.
+        {"doc.pdf\0.txt"s, 4, {here + "/doc.pdf"}, 0, 0},
+        {"notes.txt\0.pdf"s, -1, {}, 1031, 0},
+        {"http://example.org/b\0c"s, 0, {"http://example.org/b"}, 0, 0},
+        {"\0doc.pdf"s, -1, {}, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

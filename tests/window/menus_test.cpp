@@ -217,6 +217,11 @@ TEST_F(MenusTest, TextInsertDeleteAndPrompts) {
     std::string t;
     os_get_menu_item_text(m, 611, OS_MF_BYCOMMAND, t);
     EXPECT_EQ(t, "&Load");
+    // A text ends at a NUL.
+    id = 611;
+    yymntext(id, std::string("&Load\0ed  ", 10));
+    os_get_menu_item_text(m, 611, OS_MF_BYCOMMAND, t);
+    EXPECT_EQ(t, "&Load");
     id = 699;
     yymntext(id, "x");
     EXPECT_EQ(id, -1);
@@ -233,6 +238,10 @@ TEST_F(MenusTest, TextInsertDeleteAndPrompts) {
     id = 614;
     yymnins(id, 9, 631, "Last");
     EXPECT_EQ(os_get_menu_item_id(owner, os_menu_item_count(owner) - 1), 631);
+    id = 631;
+    yymnins(id, 2, 632, std::string("Next\0x", 6));
+    os_get_menu_item_text(m, 632, OS_MF_BYCOMMAND, t);
+    EXPECT_EQ(t, "Next");
 
     id = 612;
     yymenuprompt(id, "Run-time save");
@@ -246,6 +255,14 @@ TEST_F(MenusTest, TextInsertDeleteAndPrompts) {
     id = 612;
     yymenuprompt(id, "   ");
     EXPECT_EQ(wtab.nMenuString[0], 1);
+    // A prompt ends at a NUL: one that begins with it is empty and clears.
+    id = 613;
+    yymenuprompt(id, std::string("WMF file\0x", 10));
+    EXPECT_EQ(*menu_item_prompt(m, 613), "WMF file");
+    id = 612;
+    yymenuprompt(id, std::string("\0x", 2));
+    EXPECT_EQ(wtab.nMenuString[0], 1);
+    EXPECT_EQ(menu_item_prompt(m, 612), nullptr);
     // Deleting the pop-up takes its item's prompt along.
     id = 621;
     yymndel(id);

@@ -3,6 +3,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/grinfo.h"
+#include "lib/window/childwin.h"
 #include "lib/window/errors.h"
 #include "lib/window/messages.h"
 #include "lib/window/quinda_state.h"
@@ -161,8 +162,14 @@ TEST_F(RootWindowTest, WindowCloseThenOpenWorks) {
     quinda.EDITBUF.at(3, 2)->DATA = {1, 2, 3};
     quinda.EDITBUF.at(3, 2)->text_length = 3;
     wmsg.wMessageEnabled[5] = 1;
+    // Closed while a child is the current window: the root is current again
+    // and reads as closed, not as the child that went with it.
+    std::int32_t child = 0;
+    WindowOpenChild(child, 7 | 0x100, 0, 0, 50, 50);
+    ASSERT_EQ(winfowindow(4), child);
     windowclose();
     EXPECT_EQ(quinda.window_open, 0);
+    EXPECT_EQ(winfowindow(4), 0);
     EXPECT_EQ(winfowindow(3), -1);
     EXPECT_TRUE(os_top_level_windows().empty());
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {

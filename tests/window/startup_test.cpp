@@ -175,6 +175,9 @@ TEST_F(StartupTest, SettingsFileSearchOrder) {
     fresh();
     winitialise(other.file("missing.ini"));
     EXPECT_EQ(startup_state.PRINTER, 2);
+    fresh();   // the argument ends at a NUL
+    winitialise(other.file("given.ini") + std::string("\0.x", 3));
+    EXPECT_EQ(startup_state.PRINTER, 4);
     fresh();   // a link to a settings file is one
     std::filesystem::create_symlink(other.file("given.ini"), other.file("link.ini"));
     winitialise(other.file("link.ini"));
@@ -282,13 +285,14 @@ TEST_F(StartupTest, ExitProgramMessageAndCode) {
     const std::vector<std::pair<int, std::string>> cases = {
         {3, "Abnormal exit (code 3) : maximum 17 aquifers"},
         {24, "Abnormal exit (code 24) : maximum 17 aquifers"},
+        {25, "Abnormal exit (code 25) : maximum 17 aquifers"},   // the message ends at a NUL
         {-12, "Abnormal exit (code -12) : maximum 17 aquifers"},
         {12345, "Abnormal exit (code ****) : maximum 17 aquifers"},
     };
     for (const auto& [code, text] : cases) {
         boxes.clear();
         exits.clear();
-        iosexitprogram("maximum 17 aquifers   ", code);
+        iosexitprogram(code == 25 ? std::string("maximum 17 aquifers\0 and more", 30) : "maximum 17 aquifers   ", code);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, text);
         EXPECT_EQ(boxes[0].caption, "Quindarolex");

@@ -1,7 +1,9 @@
 #include "lib/window/winops.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
@@ -52,6 +54,10 @@ TEST_F(WinOpsTest, UnitConversionsBothWays) {
     windowunitstopixels(9991, 9988, px, py);
     EXPECT_EQ(px, 638);
     EXPECT_EQ(py, 478);
+    // Pixels far outside the client give units at the ends of the integer range.
+    windowunitsfrompixels(INT_MAX, INT_MIN, x, y);
+    EXPECT_EQ(x, INT_MAX);
+    EXPECT_EQ(y, INT_MIN);
     // A client of one pixel or less has no units.
     yyunitsfrompixels(0, 0, 1, 0, x, y);
     EXPECT_EQ(x, 0);
@@ -89,6 +95,13 @@ TEST_F(WinOpsTest, StatusPartsAndBorderCodes) {
     EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
     windowstatusbarparts(4, std::span<const std::int32_t>(widths).first(1));
     EXPECT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 0, 0), 2);
+    // Edges beyond the integer range stay at its end.
+    const std::vector<std::int32_t> huge(60, INT_MAX);
+    windowstatusbarparts(60, huge);
+    std::vector<std::int32_t> far(60);
+    ASSERT_EQ(os_send_message(wtab.wMessLine[0], OSM_SB_GETPARTS, 60, reinterpret_cast<std::intptr_t>(far.data())), 60);
+    EXPECT_EQ(far[0], 999 * static_cast<std::int64_t>(INT_MAX) / 9999);
+    EXPECT_EQ(far[59], INT_MAX);
 }
 
 TEST_F(WinOpsTest, StatusBarIgnoresBadPartsAndCutsLongTexts) {
@@ -190,6 +203,10 @@ TEST_F(WinOpsTest, ClearFillsInclusiveRectangles) {
     windowclear(0, 0, 10, 10, 0);
     windowcleararea(0, 0, 9999, 9999);
     EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 10, 10), 0xFFFFFF);
+    // A corner at the end of the integer range clears to the window's edge.
+    windowclear(1, 1, INT_MAX, INT_MAX, 0x00FF00);
+    EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 49, 39), 0x00FF00);
+    EXPECT_EQ(os_surface_pixel(wtab.hClient[0], 0, 0), 0xFFFFFF);
 }
 
 TEST_F(WinOpsTest, ScrollMovesThePictureAndFillsTheRest) {
