@@ -39,6 +39,10 @@ std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 // The name from the root, "." and ".." taken out; the name as it is when the
 // current directory cannot be read.
 std::string full_path(std::string_view name) {
+    // A name is a text of the library: it ends at a NUL, and the blanks
+    // that pad it to its length are no part of it.
+    name = name.substr(0, name.find('\0'));
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
     if (name.empty()) return {};
     std::string p;
     if (os_full_path(name, p) != OS_OK) p = std::string(name);

@@ -16,10 +16,18 @@ namespace {
 
 constexpr const char* DefaultFormat = "(G15.5E2)";
 
-// No dialog loaded while a field of one is named.
-bool no_dialog(std::int32_t field, std::string_view name) {
-    if (dialog_state.current_id != 0 || field == 0) return false;
-    yyerror(1005, name);
+// No dialog loaded while a field of one is named (1005), or the reference
+// -2, through which the grid information answers the last closed modal grid
+// window's two flags and nothing else: no grid stands behind it (1006). Its
+// other questions leave the status -2 as it came, which would read as a cell
+// out of range, or for the finder as success.
+bool unusable_field(std::int32_t field, std::string_view name) {
+    if (dialog_state.current_id == 0 && field != 0) {
+        yyerror(1005, name);
+        return true;
+    }
+    if (field != -2) return false;
+    yyerror(1006, name);
     return true;
 }
 
@@ -42,7 +50,7 @@ bool report(int code, std::string_view name) {
 // leaves reported under the routine's name; true when it went well.
 template <class Call>
 bool call_on_field(std::int32_t field, std::string_view name, Call call) {
-    if (no_dialog(field, name)) return false;
+    if (unusable_field(field, name)) return false;
     std::int32_t s = field;
     call(s);
     return !report(error_of(s, 0), name);
@@ -58,7 +66,7 @@ std::string trimmed(std::string_view t) {
 template <class Write>
 void put_number(std::int32_t field, std::int32_t col, std::int32_t row, double value, bool integer,
                 std::optional<std::string_view> format, std::string_view name, Write write) {
-    if (no_dialog(field, name)) return;
+    if (unusable_field(field, name)) return;
     std::int32_t s = field, top = 0, shown = 0, columns = 0, type = 0;
     yygridgetinfo(s, 9, top);
     yygridgetinfo(s, 101, shown);
@@ -99,7 +107,7 @@ void put_number(std::int32_t field, std::int32_t col, std::int32_t row, double v
 bool get_number(std::int32_t field, std::int32_t col, std::int32_t row, double& out, std::string_view name,
                 bool& undefined) {
     undefined = false;
-    if (no_dialog(field, name)) return false;
+    if (unusable_field(field, name)) return false;
     std::int32_t s = field;
     yygridgetcellvalue(s, col - 1, row - 1, out);
     const int e = error_of(s, 1010);
@@ -119,7 +127,7 @@ void WGridSetCell(std::int32_t field, std::int32_t column, std::int32_t row, Gri
 
 void WGridRows(std::int32_t field, std::int32_t rows) {
     constexpr std::string_view name = "WGridRows";
-    if (no_dialog(field, name)) return;
+    if (unusable_field(field, name)) return;
     std::int32_t s = field, allocated = 0;
     yygridgetinfo(s, 2, allocated);
     if (report(error_of(s, 0), name)) return;
@@ -135,7 +143,7 @@ void WGridRows(std::int32_t field, std::int32_t rows) {
 
 void WGridLabelRow(std::int32_t field, std::int32_t row, std::string_view label) {
     constexpr std::string_view name = "WGridLabelRow";
-    if (no_dialog(field, name)) return;
+    if (unusable_field(field, name)) return;
     std::int32_t s = field, allocated = 0;
     yygridgetinfo(s, 2, allocated);
     if (report(error_of(s, 0), name)) return;
@@ -304,7 +312,7 @@ struct RowMover {
 // The checks both routines share; the mover, and R, or nothing after an error.
 std::optional<RowMover> start_rows(std::int32_t field, std::int32_t row, std::int32_t count, std::string_view name,
                                    std::int32_t& rows) {
-    if (no_dialog(field, name)) return std::nullopt;
+    if (unusable_field(field, name)) return std::nullopt;
     std::int32_t s = field, columns = 0;
     yygridgetinfo(s, 3, rows);
     if (report(error_of(s, 0), name)) return std::nullopt;

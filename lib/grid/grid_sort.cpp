@@ -237,7 +237,8 @@ void WGridSort(std::int32_t field, std::int32_t column, GridOptInt flags, GridOp
     sb(SbGrid) = field;
     std::int32_t rows = 0;
     yygridgetinfo(sb(SbGrid), 3, rows);
-    if (sb(SbGrid) == -1) {
+    // -2 names no grid: only the last modal grid window's flags answer to it.
+    if (sb(SbGrid) == -1 || field == -2) {
         sb(SbGrid) = field;
         yyerror(1006, name);
         return;
@@ -294,7 +295,7 @@ void WGridFind(std::int32_t field, std::string_view text, GridOptInt flags, std:
     }
     sb(SbGrid) = field;
     yygridgetinfo(sb(SbGrid), 1, sb(SbColumns));
-    if (sb(SbGrid) == -1) {
+    if (sb(SbGrid) == -1 || field == -2) {
         sb(SbGrid) = field;
         yyerror(1006, name);
         return;

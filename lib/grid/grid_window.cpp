@@ -173,6 +173,14 @@ OsHandle copy_column_control(OsHandle area, OsHandle from, std::int32_t type, Os
     if (ff) {
         if (type <= GridDouble) os_send_message(c, EM_LIMITTEXT, static_cast<std::uintptr_t>(std::max(0, ff->text_limit)), 0);
         grid_copy_input_settings(*cf, *ff);
+        if (ff->buddy && cf->buddy) {
+            // The up-down steps faster as it is held, as the field's does.
+            OsUpDownAccel steps[2];
+            const auto n = os_send_message(ff->buddy, UDM_GETACCEL, 2, reinterpret_cast<std::intptr_t>(steps));
+            if (n > 0)
+                os_send_message(cf->buddy, UDM_SETACCEL, static_cast<std::uintptr_t>(std::min<std::intptr_t>(n, 2)),
+                                reinterpret_cast<std::intptr_t>(steps));
+        }
         cf->text_colour = ff->text_colour;
         cf->background_colour = ff->background_colour;
         if (ff->buddy && cf->buddy && !os_is_window_visible(from)) os_show_window(cf->buddy, OS_SW_HIDE);

@@ -258,11 +258,18 @@ TEST_F(CellsTest, LoadingTheEditorIsNoChange) {
 TEST_F(CellsTest, PublicErrorsInTheirOrder) {
     double d = 1.0;
     std::string text = "unchanged";
-    std::int32_t option = 4;
+    std::int32_t option = 4, found = 7;
     struct Case { const char* what; std::function<void()> call; int error; };
     const Case cases[] = {
         {"no grid", [&] { WGridGetCellDouble(9999, 1, 1, d); }, 1006},
         {"no grid under -1", [&] { WGridGetCellCheckBox(-1, 6, 1, option); }, 1006},
+        // -2 answers only the last modal grid window's flags: no grid.
+        {"rows under -2", [&] { WGridRows(-2, 5); }, 1006},
+        {"label under -2", [&] { WGridLabelRow(-2, 1, "x"); }, 1006},
+        {"store under -2", [&] { WGridPutCellInteger(-2, 3, 1, 1); }, 1006},
+        {"insert under -2", [&] { WGridInsertRows(-2, 1); }, 1006},
+        {"sort under -2", [&] { WGridSort(-2, 1); }, 1006},
+        {"find under -2", [&] { WGridFind(-2, "x", 0, &found); }, 1006},
         {"column 0", [&] { WGridGetCellDouble(Grid, 0, 1, d); }, 1017},
         {"row beyond", [&] { WGridPutCellDouble(Grid, 5, 21, 1.0); }, 1017},
         {"undefined", [&] { WGridGetCellDouble(Grid, 5, 1, d); }, 1010},
@@ -282,6 +289,7 @@ TEST_F(CellsTest, PublicErrorsInTheirOrder) {
     EXPECT_EQ(d, -999.0);   // only the undefined read wrote it
     EXPECT_EQ(text, "unchanged");
     EXPECT_EQ(option, 4);
+    EXPECT_EQ(found, 7);
     EXPECT_EQ(data().nRows, 20);
 }
 

@@ -525,7 +525,8 @@ TEST_F(EditorWindowTest, ARelativeNameIsCompletedInTheLibrarysCharacters) {
     const std::string folder = os_utf8_to_cp1252(std::filesystem::current_path().string());
     ASSERT_NE(folder.find("Grundwasser-\xE9"), std::string::npos);
     child();
-    for (const char* name : {"notes.txt", "./old/../notes.txt"}) {
+    // A name in a blank-padded text names the file without the blanks.
+    for (const char* name : {"notes.txt", "./old/../notes.txt", "notes.txt      "}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(convert(0, 0, 2, name), 0);
         EXPECT_EQ(std::string(ed().szFileName), folder + "/notes.txt");

@@ -502,7 +502,22 @@ TEST_F(GridWindowTest, TheWindowsGridTakesTheFieldsRecordsAsItsOwn) {
 
 TEST_F(GridWindowTest, SpinStepsSnapToTheBase) {
     open(8904);
+    // The window's spin column takes the range and the acceleration steps
+    // of the field's up-down.
+    const OsHandle field_updown = yyfieldrecord(data(Field).column(0).hControl)->buddy;
+    ASSERT_NE(field_updown, 0);
+    OsUpDownAccel steps[2] = {{0, 3}, {1, 9}};
+    os_send_message(field_updown, UDM_SETACCEL, 2, reinterpret_cast<std::intptr_t>(steps));
+    os_send_message(field_updown, UDM_SETRANGE, 0, os_make_lparam(40, 0));
     ASSERT_EQ(convert(), 0);
+    const OsHandle updown = yyfieldrecord(gd().column(0).hControl)->buddy;
+    ASSERT_NE(updown, 0);
+    OsUpDownAccel copied[3];
+    EXPECT_EQ(os_send_message(updown, UDM_GETACCEL, 3, reinterpret_cast<std::intptr_t>(copied)), 2);
+    EXPECT_EQ((Ids{static_cast<std::int32_t>(copied[0].seconds), static_cast<std::int32_t>(copied[0].increment),
+                   static_cast<std::int32_t>(copied[1].seconds), static_cast<std::int32_t>(copied[1].increment)}),
+              (Ids{0, 3, 1, 9}));
+    EXPECT_EQ(os_send_message(updown, UDM_GETRANGE, 0, 0), os_make_lparam(40, 0));
     windowselect(child);
     struct Case {
         const char* what;
