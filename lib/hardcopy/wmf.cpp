@@ -10,6 +10,7 @@
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
+#include "lib/window/text.h"
 #include "platform/system/byteorder.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
@@ -32,7 +33,8 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
     l.mode = mode;
     l.file.clear();
     l.bounds = {static_cast<std::int32_t>(254LL * width / 72), static_cast<std::int32_t>(254LL * height / 72)};
-    const std::string file(clipboard ? std::string_view{} : filename);
+    // The platform takes the name up to its first NUL.
+    const std::string file(clipboard ? std::string_view{} : txt_until_nul(filename));
     if (mode == 2) {
         const WindowTable::PrinterChoice& printer = wtab.printer();
         const OsDC ic = printer.GotPrName == 1 ? os_create_ic(printer.lpPrintDriver, printer.lpPrintType) : 0;

@@ -285,10 +285,18 @@ TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
     EXPECT_EQ((std::vector<std::int32_t>{s32(b, 24), s32(b, 28), s32(b, 32), s32(b, 36)}),
               (std::vector<std::int32_t>{0, 0, 26670, 19050}));
     const std::string text("QDX metafile driver\0Map view\0\0", 30);
-    ASSERT_EQ(u32(b, 60), text.size());
-    std::string desc;
-    for (std::size_t i = 0; i < text.size(); ++i) desc += static_cast<char>(u16(b, u32(b, 64) + 2 * i));
-    EXPECT_EQ(desc, text);
+    auto description = [&text](const std::string& f) {
+        std::string desc;
+        if (f.size() < 108 || u32(f, 60) != text.size()) return desc;
+        for (std::size_t i = 0; i < text.size(); ++i) desc += static_cast<char>(u16(f, u32(f, 64) + 2 * i));
+        return desc;
+    };
+    EXPECT_EQ(description(b), text);
+    // A name and a title end at a NUL before their last non-blank character.
+    igrhardcopy(std::string("nul.emf\0rest", 12), std::string("Map view\0rest", 13));
+    igrjoin(0.1f, 0.5f, 0.9f, 0.5f);
+    igrhardcopy("S");
+    EXPECT_EQ(description(read_file("nul.emf")), text);
     // The library's dot pattern scaled from the screen to the reference
     // device (the printer the query found: 96 to 600 pixels per inch), the
     // gap widened for the line width.
