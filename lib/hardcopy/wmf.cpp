@@ -159,7 +159,9 @@ void yywmfplaymetafile(std::int32_t type, std::int32_t x1, std::int32_t y1, std:
     } else {
         std::int32_t h = -1;
         int status = 0;
-        yyopen(name, 0, h, status);
+        // The file's name as the platform takes it: up to the last
+        // non-blank character before a NUL (a caller's buffer is padded).
+        yyopen(txt_trim(txt_until_nul(name)), 0, h, status);
         if (h < 0) {
             err = 1;
         } else {

@@ -473,6 +473,15 @@ TEST_F(MetafileDriver, PlayingBackMatchesDrawingDirectly) {
                               {302, 150, false}, {200, 72, false}, {200, 227, false}})
         EXPECT_EQ(os_get_pixel(dc, x, y), blue ? 0xFF0000u : 0xFFFFFFu) << x << "," << y;
 
+    // A name padded with blanks, and one ending at a NUL, name the same file.
+    for (const std::string& name : {std::string("square.wmf   "), std::string("square.wmf\0rest", 15)}) {
+        const OsDC named = white_target();
+        err = -1;
+        yywmfplaymetafile(1, 0, 0, 399, 299, 0, err, name);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(os_get_pixel(named, 200, 150), 0xFF0000u);
+    }
+
     // Bad arguments play nothing: error 2.
     const std::uint32_t before = os_get_pixel(dc, 5, 5);
     for (auto [target, x2, y2] : {std::tuple{1, 399, 299}, {12, 399, 299}, {0, 0, 299}, {0, 399, 0}}) {
