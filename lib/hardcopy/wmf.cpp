@@ -35,6 +35,14 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
     l.bounds = {static_cast<std::int32_t>(254LL * width / 72), static_cast<std::int32_t>(254LL * height / 72)};
     // The platform takes the name up to its first NUL.
     const std::string file(clipboard ? std::string_view{} : txt_until_nul(filename));
+    // A name that ends before its first character names no file; the
+    // recording must not go to memory in its place, unreported.
+    if (!clipboard && file.empty()) {
+        err = 1;
+        oserr = OS_ERROR_INVALID_NAME;
+        l.mode = 0;
+        return;
+    }
     if (mode == 2) {
         const WindowTable::PrinterChoice& printer = wtab.printer();
         const OsDC ic = printer.GotPrName == 1 ? os_create_ic(printer.lpPrintDriver, printer.lpPrintType) : 0;

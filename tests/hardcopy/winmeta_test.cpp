@@ -267,6 +267,17 @@ TEST_F(MetafileDriver, PlaceThatCannotTakeTheFile) {
     }
     EXPECT_TRUE(std::filesystem::is_directory("pictures/kept"));
     EXPECT_FALSE(std::filesystem::exists("missing"));
+    // A name that ends at a NUL before its first character names no file,
+    // in every format: the picture does not go to memory unreported.
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        gstate.hc.options.set(27, format);
+        infoerror(1);
+        igrhardcopy(std::string("\0plot.wmf", 9));
+        EXPECT_EQ(infoerror(1), 1);
+        EXPECT_EQ(gstate.hardcopy_flag, 0);
+        igrhardcopy("S");
+    }
 }
 
 TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
