@@ -122,7 +122,9 @@ void yyprop(int unit) {
     // A channel a driver left open is closed, not leaked.
     yyprcl(unit);
     hcstate.HardcopyErrorFlag = 0;
-    const std::string name(std::string_view(DriverText).substr(0, last));
+    // The platform takes the name up to its first NUL, which a caller's
+    // name may hold before its last non-blank character.
+    const std::string name(txt_until_nul(std::string_view(DriverText).substr(0, last)));
     std::int32_t handle = -1;
     std::string temp;
     int status = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded);

@@ -385,6 +385,10 @@ void printer_initialise() {
     gstate.hc.active_driver = DriverWindowsPrinter;
 }
 
+// The title as the platform takes a document's name: up to its last
+// non-blank character before a NUL, or before its end.
+std::string_view document_title() { return txt_trim(txt_until_nul(hcstate.HardcopyTitle)); }
+
 void printer_begin() {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
@@ -398,7 +402,7 @@ void printer_begin() {
                          g.hc.options.get(hcopt::PageOffsetX), g.hc.options.get(hcopt::PageOffsetY),
                          hcstate.HardcopyResolution[0], hcstate.HardcopyResolution[1], colours, err, oserr,
                          g.hc.options.get(hcopt::Orientation), g.hc.options.get(hcopt::Copies),
-                         txt_trim(hcstate.HardcopyTitle));
+                         document_title());
         if (err != 0) return open_failed(oserr, "XXWIN");
         s.PrinterResolutionReal = {static_cast<float>(hcstate.HardcopyResolution[0]),
                                    static_cast<float>(hcstate.HardcopyResolution[1])};
@@ -492,7 +496,7 @@ void metafile_begin() {
         const std::string file(txt_trim(DriverText));
         std::string description = "QDX metafile driver";
         description += '\0';
-        description += txt_trim(hcstate.HardcopyTitle);
+        description += document_title();
         description += std::string(2, '\0');
         std::int32_t err = 0, oserr = 0;
         yywmfopen(s.MetafileExtent[0], s.MetafileExtent[1], format, g.hc.options.get(hcopt::MetafileOption),

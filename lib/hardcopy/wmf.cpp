@@ -10,6 +10,7 @@
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
+#include "lib/window/text.h"
 #include "platform/system/byteorder.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
@@ -32,7 +33,16 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
     l.mode = mode;
     l.file.clear();
     l.bounds = {static_cast<std::int32_t>(254LL * width / 72), static_cast<std::int32_t>(254LL * height / 72)};
-    const std::string file(clipboard ? std::string_view{} : filename);
+    // The platform takes the name up to its first NUL.
+    const std::string file(clipboard ? std::string_view{} : txt_until_nul(filename));
+    // A name that ends before its first character names no file; the
+    // recording must not go to memory in its place, unreported.
+    if (!clipboard && file.empty()) {
+        err = 1;
+        oserr = OS_ERROR_INVALID_NAME;
+        l.mode = 0;
+        return;
+    }
     if (mode == 2) {
         const WindowTable::PrinterChoice& printer = wtab.printer();
         const OsDC ic = printer.GotPrName == 1 ? os_create_ic(printer.lpPrintDriver, printer.lpPrintType) : 0;
@@ -157,7 +167,9 @@ void yywmfplaymetafile(std::int32_t type, std::int32_t x1, std::int32_t y1, std:
     } else {
         std::int32_t h = -1;
         int status = 0;
-        yyopen(name, 0, h, status);
+        // The file's name as the platform takes it: up to the last
+        // non-blank character before a NUL (a caller's buffer is padded).
+        yyopen(txt_trim(txt_until_nul(name)), 0, h, status);
         if (h < 0) {
             err = 1;
         } else {

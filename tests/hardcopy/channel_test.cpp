@@ -167,12 +167,27 @@ TEST_F(Channel, WritesLinesBuffersAndWorkBlockBytes) {
     EXPECT_EQ(fs::file_size("block.out"), 40000u);
 }
 
-TEST_F(Channel, DeviceNamesArePlainFiles) {
-    for (const std::string name : {"PRN", "LPT1", "COM1"}) {
-        open(name);
-        yyprwl(DriverChannel, name);
+// Device names are plain files; a name ends at its last non-blank
+// character or at a NUL before it, and keeps its leading blanks.
+TEST_F(Channel, NamesAsThePlatformGetsThem) {
+    struct Case {
+        std::string given, file;
+    };
+    const std::vector<Case> cases = {
+        {"PRN", "PRN"},
+        {"LPT1", "LPT1"},
+        {"COM1", "COM1"},
+        {std::string("nul.out\0rest  ", 14), "nul.out"},
+        {"  lead.out  ", "  lead.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        infoerror(1);
+        open(c.given);
+        yyprwl(DriverChannel, c.file);
         yyprcl(DriverChannel);
-        EXPECT_EQ(read_file(name), name + "\r\n");
+        EXPECT_EQ(infoerror(1), 0);
+        EXPECT_EQ(read_file(c.file), c.file + "\r\n");
     }
 }
 

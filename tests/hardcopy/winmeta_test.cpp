@@ -267,6 +267,17 @@ TEST_F(MetafileDriver, PlaceThatCannotTakeTheFile) {
     }
     EXPECT_TRUE(std::filesystem::is_directory("pictures/kept"));
     EXPECT_FALSE(std::filesystem::exists("missing"));
+    // A name that ends at a NUL before its first character names no file,
+    // in every format: the picture does not go to memory unreported.
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        gstate.hc.options.set(27, format);
+        infoerror(1);
+        igrhardcopy(std::string("\0plot.wmf", 9));
+        EXPECT_EQ(infoerror(1), 1);
+        EXPECT_EQ(gstate.hardcopy_flag, 0);
+        igrhardcopy("S");
+    }
 }
 
 TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
@@ -285,10 +296,18 @@ TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
     EXPECT_EQ((std::vector<std::int32_t>{s32(b, 24), s32(b, 28), s32(b, 32), s32(b, 36)}),
               (std::vector<std::int32_t>{0, 0, 26670, 19050}));
     const std::string text("QDX metafile driver\0Map view\0\0", 30);
-    ASSERT_EQ(u32(b, 60), text.size());
-    std::string desc;
-    for (std::size_t i = 0; i < text.size(); ++i) desc += static_cast<char>(u16(b, u32(b, 64) + 2 * i));
-    EXPECT_EQ(desc, text);
+    auto description = [&text](const std::string& f) {
+        std::string desc;
+        if (f.size() < 108 || u32(f, 60) != text.size()) return desc;
+        for (std::size_t i = 0; i < text.size(); ++i) desc += static_cast<char>(u16(f, u32(f, 64) + 2 * i));
+        return desc;
+    };
+    EXPECT_EQ(description(b), text);
+    // A name and a title end at a NUL before their last non-blank character.
+    igrhardcopy(std::string("nul.emf\0rest", 12), std::string("Map view\0rest", 13));
+    igrjoin(0.1f, 0.5f, 0.9f, 0.5f);
+    igrhardcopy("S");
+    EXPECT_EQ(description(read_file("nul.emf")), text);
     // The library's dot pattern scaled from the screen to the reference
     // device (the printer the query found: 96 to 600 pixels per inch), the
     // gap widened for the line width.
@@ -464,6 +483,15 @@ TEST_F(MetafileDriver, PlayingBackMatchesDrawingDirectly) {
     for (auto [x, y, blue] : {std::tuple{102, 77, true}, {297, 222, true}, {200, 150, true}, {97, 150, false},
                               {302, 150, false}, {200, 72, false}, {200, 227, false}})
         EXPECT_EQ(os_get_pixel(dc, x, y), blue ? 0xFF0000u : 0xFFFFFFu) << x << "," << y;
+
+    // A name padded with blanks, and one ending at a NUL, name the same file.
+    for (const std::string& name : {std::string("square.wmf   "), std::string("square.wmf\0rest", 15)}) {
+        const OsDC named = white_target();
+        err = -1;
+        yywmfplaymetafile(1, 0, 0, 399, 299, 0, err, name);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(os_get_pixel(named, 200, 150), 0xFF0000u);
+    }
 
     // Bad arguments play nothing: error 2.
     const std::uint32_t before = os_get_pixel(dc, 5, 5);

@@ -97,6 +97,11 @@ TEST_F(PrinterPdf, PageLinePageCloseGivesTwoPages) {
         yywprline(10, 10, 500, 500);
     }
     yywprclose();
+    // The document's name ends at a NUL in the title.
+    igrhardcopy(std::nullopt, std::string("three\0rest", 10));
+    igrjoin(0.1f, 0.1f, 0.9f, 0.9f);
+    igrhardcopy("S");
+    EXPECT_TRUE(std::filesystem::exists("three.pdf"));
     if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_EQ(pages("two.pdf"), 2);
     EXPECT_EQ(pages("one.pdf"), 1);
