@@ -40,9 +40,9 @@ struct Layout {
 // size has none.
 float hardcopy_ratio() {
     const GraphicsState& g = gstate;
-    const std::int32_t o2 = option(hcopt::PageHeight);
-    const float ratio = o2 != 0 ? static_cast<float>(option(hcopt::PageWidth)) / static_cast<float>(o2) : 1.0f;
-    return g.aspect_ratio != 0 ? ratio / g.aspect_ratio : ratio;
+    const std::int32_t o1 = option(hcopt::PageWidth), o2 = option(hcopt::PageHeight);
+    if (o1 == 0 || o2 == 0 || g.aspect_ratio == 0) return 1.0f;
+    return static_cast<float>(o1) / static_cast<float>(o2) / g.aspect_ratio;
 }
 
 // Characters of a whole string as the device may read them: no more than

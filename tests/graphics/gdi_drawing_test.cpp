@@ -356,6 +356,19 @@ TEST_F(GdiDrawingTest, PixelsAndFonts) {
     yywintextlength(one, "W", 1);
     yywintextlength(two, "WW", 5);
     EXPECT_EQ(two, 2 * one);
+    // A named face ends at a NUL: what follows it does not lose the face.
+    std::int32_t named = 0, cut = 0, wide = 0;
+    w = 0;
+    h = 12;
+    yywintextsize(w, h, asc, 0, 0, 0, "DejaVu Sans Mono");
+    yywintextlength(named, "iiii", 4);
+    yywintextlength(wide, "WWWW", 4);
+    w = 0;
+    h = 12;
+    yywintextsize(w, h, asc, 0, 0, 0, std::string_view("DejaVu Sans Mono\0junk", 21));
+    yywintextlength(cut, "iiii", 4);
+    EXPECT_EQ(cut, named);
+    EXPECT_EQ(named, wide);  // the fixed-pitch face itself
 }
 
 TEST_F(GdiDrawingTest, ScreenQueries) {

@@ -3,6 +3,7 @@
 // the wiring of stroke text to the line primitives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/graphics/text.h"
+#include "lib/hardcopy/hcstate.h"
 #include "tests/support/graphics_test.h"
 
 namespace {
@@ -306,6 +308,28 @@ TEST_F(TextDraw, ProportionalTextGoesCharacterByCharacter) {
     }
     // The current position takes the table length of the text.
     EXPECT_NEAR(gstate.pos_x, 0.5f + 2.32f * wn() / gstate.sx, 1e-5);
+
+    // Upright text steps up the page by the page's height per width over
+    // the drawable's; a page or drawable without a size corrects nothing.
+    yychrot(90.0f);
+    const float aspect = gstate.aspect_ratio;
+    struct Page {
+        std::int32_t width, height;
+        float drawable_aspect, correction;
+    } pages[] = {{2000, 1000, aspect, 2.0f / aspect}, {0, 0, aspect, 1.0f}, {2000, 0, aspect, 1.0f},
+                 {2000, 1000, 0.0f, 1.0f}};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(testing::Message() << p.width << "x" << p.height << " on " << p.drawable_aspect);
+        gstate.hc.options.set(hcopt::PageWidth, p.width);
+        gstate.hc.options.set(hcopt::PageHeight, p.height);
+        gstate.aspect_ratio = p.drawable_aspect;
+        driver.clear();
+        igrcharout(0.5f, 0.2f, "ab");
+        const auto hc = driver.find(HardcopySide, OpText);
+        ASSERT_EQ(hc.size(), 2u);
+        const float along = 0.74f * gstate.text.along_down[1];
+        EXPECT_NEAR(hc[1]->args.Y[0] - hc[0]->args.Y[0], along * p.correction, 1e-3f * std::abs(along));
+    }
 }
 
 TEST_F(TextDraw, DeviceSpacedTextOnTheHardcopySide) {
