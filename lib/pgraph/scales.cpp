@@ -59,6 +59,20 @@ struct Call {
     float angle = 0, width = 0, height = 0;
 };
 
+// Where the last tick of the call ended. Labels are drawn after the ticks
+// and each moves the current position behind it; the call leaves the
+// position at the end of its last tick.
+struct LastTick {
+    bool drawn = false;
+    float x = 0, y = 0;
+};
+LastTick last_tick;
+
+void tick_line(float x1, float y1, float x2, float y2) {
+    igrjoin(x1, y1, x2, y2);
+    last_tick = {true, gstate.pos_x, gstate.pos_y};
+}
+
 float char_w() { return gstate.text.char_width; }
 float char_h() { return gstate.text.char_height; }
 void justify(std::int32_t j) { gstate.text.justification = j; }
@@ -318,9 +332,9 @@ float draw_ticks(const Call& c, const FlatAxis& a, const Marks& m, float line) {
         if (c.ticks) {
             const float len = k.half ? 0.5f * length : length;
             if (a.isx)
-                igrjoin(gp, line, gp - c.sin_s / c.aspect * len, line + c.cos_s * len);
+                tick_line(gp, line, gp - c.sin_s / c.aspect * len, line + c.cos_s * len);
             else
-                igrjoin(line, gp, line + c.cos_s * len, gp + c.sin_s * c.aspect * len);
+                tick_line(line, gp, line + c.cos_s * len, gp + c.sin_s * c.aspect * len);
         }
         if (!k.labelled) continue;
         if (a.log && !c.text)
@@ -440,7 +454,7 @@ void vertical_scale(Call& c) {
     float longest = 0;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const float gyv = yyp2y(ticks[i].h);
-        if (c.ticks) igrjoin(sx0, gyv, sx0 + c.cos_s * c.tx, gyv + c.sin_s * c.aspect * c.tx);
+        if (c.ticks) tick_line(sx0, gyv, sx0 + c.cos_s * c.tx, gyv + c.sin_s * c.aspect * c.tx);
         if (c.labels)
             longest = std::max(longest, wgrtextlength(make_label(c, static_cast<std::int32_t>(i) + 1,
                                                                  ticks[i].value, expo, extra)));
@@ -575,7 +589,7 @@ void base_scale(Call& c) {
 
     if (!parallel) {
         for (std::size_t i = 0; i < ticks.size(); ++i) {
-            if (c.ticks) igrjoin(ticks[i].x, ticks[i].y, ticks[i].x + dtx, ticks[i].y + dty);
+            if (c.ticks) tick_line(ticks[i].x, ticks[i].y, ticks[i].x + dtx, ticks[i].y + dty);
             if (c.labels) draw(ticks[i].x + lx, ticks[i].y + ly, label(i));
         }
         return;
@@ -583,7 +597,7 @@ void base_scale(Call& c) {
     float longest = 0;
     float fit = 1.7E38f;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (c.ticks) igrjoin(ticks[i].x, ticks[i].y, ticks[i].x + dtx, ticks[i].y + dty);
+        if (c.ticks) tick_line(ticks[i].x, ticks[i].y, ticks[i].x + dtx, ticks[i].y + dty);
         if (!c.labels) continue;
         const float l = wgrtextlength(label(i));
         longest = std::max(longest, l);
@@ -673,7 +687,7 @@ void radius_scale(Call& c, float aspect) {
         const float px = xc + dir * t.dist;
         if (c.ticks) {
             const float len = t.half ? 0.5f * c.ty : c.ty;
-            igrjoin(px, yc, px - c.sin_s / aspect * len, yc + c.cos_s * len);
+            tick_line(px, yc, px - c.sin_s / aspect * len, yc + c.cos_s * len);
         }
         if (!c.labels || !t.labelled) continue;
         index[i] = ++j;
@@ -718,7 +732,7 @@ void angle_scale(Call& c, float aspect) {
             draw(xc + ca * (c.g / aspect + rx), yc + sa * (c.g + ry),
                  make_label(c, static_cast<std::int32_t>(i) + 1, angles[i], 0, 0));
         if (c.ticks)
-            igrjoin(xc + rx * ca, yc + ry * sa, xc + (rx - c.tx / aspect) * ca, yc + (ry - c.tx) * sa);
+            tick_line(xc + rx * ca, yc + ry * sa, xc + (rx - c.tx / aspect) * ca, yc + (ry - c.tx) * sa);
     }
 }
 
@@ -815,6 +829,7 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
     GraphicsState& g = gstate;
     TextState& ts = g.text;
     Call c;
+    last_tick = {};
     if (side == 0) side = last_side != 0 ? last_side : 1;
     c.axis = axis;
     c.text = text;
@@ -905,6 +920,10 @@ void scale_body(std::int32_t side, std::int32_t axis, bool text, std::string_vie
         flat_scale(c);
     }
 
+    if (last_tick.drawn) {
+        g.pos_x = last_tick.x;
+        g.pos_y = last_tick.y;
+    }
     g.screen_flag = c.screen;
     g.hardcopy_flag = c.hardcopy;
     ts.direction = c.direction;

@@ -286,15 +286,27 @@ TEST_F(PgScaleTest, TheFormatsLabelsBuildAreWrittenByTheLibraryConversions) {
 
 TEST_F(PgScaleTest, DecimalsBeyondOneDigitGiveAValidFormat) {
     // Too many decimals for the field: the value does not fit, and the
-    // label says so with asterisks instead of a broken format.
-    pgstate.PGDECIMALS = 12;
-    EXPECT_EQ(label(2.0f, -1), "*********");
-    EXPECT_EQ(infoerror(1), 18);
-    pgstate.PGDECIMALS = 15;
-    EXPECT_EQ(label(1500000.0f, 6), "**********");
-    // More decimals than the automatic exponent width holds.
-    pgstate.PGDECIMALS = 3;
-    EXPECT_EQ(label(1500000.0f, 6), "**********");
+    // label says so with asterisks instead of a broken format. Presentation
+    // graphics reports nothing but bad units, so the overflow is neither
+    // reported nor left as the last error, and an earlier last error stays.
+    const std::string out = captured_reports([this] {
+        pgstate.PGDECIMALS = 12;
+        EXPECT_EQ(label(2.0f, -1), "*********");
+        EXPECT_EQ(infoerror(1), 0);
+        pgstate.PGDECIMALS = 15;
+        EXPECT_EQ(label(1500000.0f, 6), "**********");
+        // More decimals than the automatic exponent width holds.
+        pgstate.PGDECIMALS = 3;
+        EXPECT_EQ(label(1500000.0f, 6), "**********");
+        IPgUnitsPolar(0.0f);
+        label(1500000.0f, 6);
+        EXPECT_EQ(infoerror(1), 16);
+        // A whole scale of such labels draws them and reports nothing.
+        ipgunits(0.0f, 0.0f, 1.5e6f, 1.0f);
+        ipgxscale("N");
+        EXPECT_EQ(infoerror(1), 0);
+    });
+    EXPECT_EQ(occurrences(out, "Error="), 1) << out;
 }
 
 // A range so small that its step underflows to zero (or nearly) must not

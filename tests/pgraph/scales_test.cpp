@@ -277,4 +277,34 @@ TEST_F(PgScalesTest, LogarithmicLabelsFitTheSpacingFromTheDecadeBefore) {
     ipgscaling(" ", " ");
 }
 
+// Labels are drawn after the ticks, and drawing a text moves the current
+// position behind it; every scale leaves the position where its last tick
+// ended all the same, on every kind of plot.
+TEST_F(PgScalesTest, ThePositionIsLeftAtTheEndOfTheLastTick) {
+    const std::array<std::int32_t, 2> counts{5, 4};
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"2-D X", [] { ipgxscale("NT"); }},
+        {"2-D Y right", [] { ipgyscaleright("NI"); }},
+        {"log X", [] { ipgscaling("LOG", " "); ipgunits(1, 0, 1000, 10); ipgxscale("NT"); }},
+        {"3-D Z", [&] { ipgnewplot1(5, 1, counts, 1, 1); ipgzscale("NT"); }},
+        {"3-D base X", [&] { ipgnewplot1(5, 1, counts, 1, 1); ipgxscale("NT"); }},
+        {"3-D base Y", [&] { ipgnewplot1(5, 1, counts, 1, 1); ipgyscaleleft("NT"); }},
+        {"polar radius", [] { ipgnewplot1(4, 1, 1, 64); ipgyscaleleft("NT"); }},
+    };
+    for (const auto& [name, call] : cases) {
+        SCOPED_TRACE(name);
+        ipgnewplot1(4, 1, 1);
+        ipgscaling(" ", " ");
+        ipgunits(0, 0, 10, 10);
+        driver.clear();
+        call();
+        const auto l = lines();
+        ASSERT_FALSE(l.empty());
+        ASSERT_FALSE(texts().empty());
+        EXPECT_NEAR(gstate.pos_x, l.back().x2, Tol);
+        EXPECT_NEAR(gstate.pos_y, l.back().y2, Tol);
+    }
+    ipgscaling(" ", " ");
+}
+
 }  // namespace
