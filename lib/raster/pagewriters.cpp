@@ -69,7 +69,7 @@ void yybmp1() {
 
 void yybmp2(std::string_view name) {
     std::int32_t handle = -1;
-    IFileOpen(name, 2, handle);
+    IFileOpen(file_name(name), 2, handle);
     if (handle == -1) return;
     std::int32_t end = 0;
     IFileSeek(handle, end, 2);
