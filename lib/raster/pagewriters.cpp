@@ -95,7 +95,11 @@ void yypcx2(std::int64_t row_start, std::int32_t plane, std::int32_t last) {
 
 void yypcx1() {
     ChannelOutput out;
-    pcx_write(raster_page(), out, {});
+    if (pcx_write(raster_page(), out, {}).end == ImageEnd::TooLarge) {
+        // A page wider or higher than the header's 16-bit fields hold.
+        hcstate.HardcopyErrorFlag = 1;
+        yyerror(34, "YYPCX1");
+    }
 }
 
 void yypng1() {
