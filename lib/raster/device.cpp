@@ -2,6 +2,7 @@
 // raster image buffer. Device coordinates become page pixels through the
 // hardcopy scale; the pixel work is done by the writers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -358,17 +359,26 @@ void image_file() {
     RasterState& r = raster;
     DriverArguments& a = drvargs;
     const std::int64_t iw = a.IX[1], ih = a.IY[1];
-    std::vector<std::int32_t> pixels;
-    if (iw > 0 && ih > 0) {
-        try {
-            pixels.assign(static_cast<std::size_t>(iw * ih), 0);
-        } catch (const std::bad_alloc&) {
-            pixels.clear();
-        }
-    }
     const std::int32_t saved_error = infoerror(1);
     const std::int32_t saved_mode = quinda.report_mode;
     quinda.report_mode = ReportNone;
+    // The array of IX(2) x IY(2) elements holds the picture from its start;
+    // elements past the picture are never filled and stay 0. An array of
+    // the picture's own size (or of the caller's, when that is smaller)
+    // therefore draws the same, whatever size the caller names: 70000 x
+    // 70000 asks for no 19.6 GB.
+    std::vector<std::int32_t> pixels;
+    if (iw > 0 && ih > 0) {
+        std::array<std::int32_t, 3> info{};
+        igrfileinfo(txt_trim(DriverText), info, 3);
+        const std::int64_t picture = info[1] > 0 && info[2] > 0 ? std::int64_t{info[1]} * info[2] : 0;
+        try {
+            pixels.assign(static_cast<std::size_t>(std::min(iw * ih, picture)), 0);
+        } catch (const std::bad_alloc&) {
+            pixels.clear();
+        }
+        quinda.last_error = 0;
+    }
     IGrLoadImageData(txt_trim(DriverText), pixels);
     quinda.report_mode = saved_mode;
     if (quinda.last_error != 0) {
@@ -380,6 +390,9 @@ void image_file() {
     mark_page();
     a.K = 0;
     if (pixels.empty()) return;
+    const auto element = [&](std::int64_t i) {
+        return i < static_cast<std::int64_t>(pixels.size()) ? pixels[static_cast<std::size_t>(i)] : 0;
+    };
     const std::int64_t w = std::int64_t{r.clipRight} - r.clipLeft + 1;
     const std::int64_t h = std::int64_t{r.clipTop} - r.clipBottom + 1;
     if (w <= 0 || h <= 0) return;
@@ -388,8 +401,7 @@ void image_file() {
         const std::int64_t row = (r.clipTop - y) * ih / h;
         for (std::int64_t x = r.clipLeft; x <= r.clipRight; ++x) {
             const std::int64_t col = (x - r.clipLeft) * iw / w;
-            yyvra5(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                   pixels[static_cast<std::size_t>(row * iw + col)]);
+            yyvra5(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), element(row * iw + col));
         }
     }
 }

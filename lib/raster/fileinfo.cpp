@@ -440,10 +440,12 @@ const ImageFormat* image_codec(std::int32_t code) {
     return nullptr;
 }
 
+std::string file_name(std::string_view name) { return txt_c(name.substr(0, name.find('\0'))); }
+
 void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32_t n) {
     if (info.empty()) return;
     info[0] = FileNone;
-    const std::string file = txt_c(name);
+    const std::string file = file_name(name);
     OsFileInfo fi;
     if (file.empty() || os_file_info(file, fi) != OS_OK) return;
     std::int32_t handle = -1;
@@ -510,7 +512,7 @@ namespace {
 // The file of a companion, or -1 with error 1 reported under its name.
 std::int32_t open_companion(std::string_view name, std::string_view routine) {
     std::int32_t handle = -1;
-    IFileOpen(name, 0, handle);
+    IFileOpen(file_name(name), 0, handle);
     if (handle == -1) yyerror(1, routine);
     return handle;
 }
@@ -569,7 +571,7 @@ void yycntpic(std::string_view name, std::int32_t& count) {
 }
 
 void yycnthpg(std::string_view name, std::int32_t& count) {
-    const int code = yyunitopen(quinda.LFNPLOT, name, TextUnitRead);
+    const int code = yyunitopen(quinda.LFNPLOT, file_name(name), TextUnitRead);
     if (code != OS_OK) {
         quinda.io_status = code;
         quinda.status_kind = StatusKindRunTime;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -165,6 +166,9 @@ void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t
 // Reports zlib's failure RC as ROUTINE's error 1044, its code kept in the
 // OS status word, as WCompress and WUnCompress do.
 void zlib_failure(std::int32_t rc, std::string_view routine);
+// The file a name names: its text up to a NUL, without the blanks that end
+// it.
+std::string file_name(std::string_view name);
 
 inline std::int32_t packed_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return static_cast<std::int32_t>((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);

@@ -299,11 +299,19 @@ std::int32_t yyencget(std::uint8_t& value, std::uint8_t& count, std::int32_t han
 }
 
 std::int32_t yyencput(std::uint8_t value, std::int32_t count, std::int32_t handle) {
-    std::uint8_t b[2];
-    const std::int32_t n = pcx_run(value, count, b);
+    // A count byte holds at most 63: a longer run goes out as runs of 63
+    // and the rest, so that every copy asked for is written.
+    std::vector<std::uint8_t> b;
+    for (std::int32_t left = count; left > 0; left -= 63) {
+        std::uint8_t run[2];
+        const std::int32_t n = pcx_run(value, std::min(left, 63), run);
+        b.insert(b.end(), run, run + n);
+    }
+    if (b.empty()) return 0;
+    const auto n = static_cast<std::int32_t>(b.size());
     std::int32_t done = 0;
     int status = OS_OK;
-    yywrit(handle, std::span<const std::uint8_t>(b, static_cast<std::size_t>(n)), n, done, status);
+    yywrit(handle, b, n, done, status);
     if (status != OS_OK) noted(status);
     else if (done != n) noted(OS_ERROR_DISK_FULL);
     return status == OS_OK && done == n ? 0 : 2;
@@ -353,7 +361,7 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
     // The source codes of files are their FileTypeCodes.
     const ImageFormat* format = image_codec(source);
     if (!format) return;
-    achFileName = std::string(path.substr(0, path.find('\0')));
+    achFileName = file_name(path);
     std::int32_t zlib = 0;
     const std::int32_t code = read_dib(*format, zlib);
     // The system's error with 1 and 2 and with every failure of the BMP
@@ -397,7 +405,7 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
         oserr = os_status;
         return;
     }
-    File f(path.substr(0, path.find('\0')), 1);
+    File f(file_name(path), 1);
     if (!f.opened()) {
         oserr = os_status;
         err = 1;

@@ -44,15 +44,16 @@ private:
 }  // namespace
 
 void IGrLoadImageData(std::string_view filename, std::span<std::int32_t> irgb) {
+    const std::string name = file_name(filename);
     std::array<std::int32_t, 5> info{};
-    igrfileinfo(filename, info, 5);
+    igrfileinfo(name, info, 5);
     const ImageFormat* format = image_codec(info[0]);
     if (!format) return yyerror(27, kName);
     const std::int64_t width = info[1], height = info[2];
     if (width <= 0 || height <= 0) return yyerror(27, kName);
     if (width * height > static_cast<std::int64_t>(irgb.size())) return yyerror(1023, kName);
     std::int32_t handle = -1;
-    IFileOpen(filename, 0, handle);
+    IFileOpen(name, 0, handle);
     if (handle == -1) return;
     ByteFileAccess file(handle);
     ImageFileReader reader(file);

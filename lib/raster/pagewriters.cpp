@@ -69,7 +69,7 @@ void yybmp1() {
 
 void yybmp2(std::string_view name) {
     std::int32_t handle = -1;
-    IFileOpen(name, 2, handle);
+    IFileOpen(file_name(name), 2, handle);
     if (handle == -1) return;
     std::int32_t end = 0;
     IFileSeek(handle, end, 2);
@@ -95,7 +95,11 @@ void yypcx2(std::int64_t row_start, std::int32_t plane, std::int32_t last) {
 
 void yypcx1() {
     ChannelOutput out;
-    pcx_write(raster_page(), out, {});
+    if (pcx_write(raster_page(), out, {}).end == ImageEnd::TooLarge) {
+        // A page wider or higher than the header's 16-bit fields hold.
+        hcstate.HardcopyErrorFlag = 1;
+        yyerror(34, "YYPCX1");
+    }
 }
 
 void yypng1() {

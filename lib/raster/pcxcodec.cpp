@@ -211,6 +211,10 @@ void pcx_code_line(const PageView& p, std::int64_t row_start, std::int32_t plane
 ImageResult pcx_write(const PageView& p, ImageOutput& out, const ImageWriteOptions& options) {
     const int depth = p.depth;
     const std::int64_t l = line_bytes(p);
+    // The header keeps the last column and row, the line length and the
+    // height in 16 bits: a page they cannot hold would go out as a picture
+    // of some other size, so it does not go out at all.
+    if (p.width - 1 > 0xFFFF || p.height > 0xFFFF || l > 0xFFFF) return {ImageEnd::TooLarge};
     std::uint8_t q[128] = {};
     q[0] = 10;
     q[1] = depth > 1 ? 5 : 3;

@@ -48,6 +48,20 @@ TEST_F(RasterImage, StretchedOverTheClipRectangle) {
     EXPECT_EQ(gstate.hc.page_in_progress, 0);
     EXPECT_TRUE(reported_errors().empty());
     EXPECT_EQ(pixel(0, 0), -1);
+
+    // A size far beyond the picture: the top left element is the picture's
+    // top left pixel, every other element the caller's array would have is
+    // 0, and no array of that size is asked for.
+    page(4, 4, 24);
+    write_file(dir.file("again.bmp"), f + rows);
+    txt_set(DriverText, dir.file("again.bmp"));
+    drvargs.IX[1] = 2147483647;
+    drvargs.IY[1] = 2147483647;
+    yyvras(OpImageFile);
+    EXPECT_EQ(drvargs.K, 0);
+    EXPECT_EQ(pixel(0, 3) & 0xFFFFFF, 0x0000FF);
+    EXPECT_EQ(pixel(1, 3) & 0xFFFFFF, 0);
+    EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0);
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ TEST_F(FileInfo, Edges) {
     write_file(dir.file("b.bmp"), bmp_head(8));
     igrfileinfo(dir.file("b.bmp"), two, 6);
     EXPECT_EQ(two, (std::array<std::int32_t, 2>{1, 9}));
+    // A name ends at a NUL; blanks before it are not part of it.
+    igrfileinfo(dir.file("b.bmp") + std::string("  \0.old", 7), two, 6);
+    EXPECT_EQ(two, (std::array<std::int32_t, 2>{1, 9}));
     // Parsing text kinds leaves no error behind and the report mode as it was.
     idebuglevel(ReportNone);
     infoerror(1);
@@ -230,6 +233,11 @@ TEST_F(FileInfo, Companions) {
     EXPECT_EQ(count, 2);
     write_file(f, "IN;\n");
     yycnthpg(f, count);
+    EXPECT_EQ(count, 1);
+    // The name ends at a NUL.
+    write_file(f, "SC-3 1\n");
+    count = -1;
+    yycnthpg(f + std::string("\0.old", 5), count);
     EXPECT_EQ(count, 1);
     // A file that cannot be closed: error 3 with the system's code; the
     // pictures read are counted all the same.

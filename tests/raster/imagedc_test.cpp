@@ -451,6 +451,12 @@ TEST_F(ImageOnWindow, Companions) {
     EXPECT_EQ(std::pair(v, n), std::pair(std::uint8_t{7}, std::uint8_t{63}));
     EXPECT_EQ(yyencget(v, n, handle), 2);
     yyclos(handle);
+    // A run longer than a count byte holds is written whole, in pieces.
+    yyopen(f, 1, handle, status);
+    EXPECT_EQ(yyencput(9, 130, handle), 0);
+    EXPECT_EQ(yyencput(9, 0, handle), 0);
+    yyclos(handle);
+    EXPECT_EQ(read_file(f), bytes_of({255, 9, 255, 9, 196, 9}));
 }
 
 // Every prefix of each kind of file, and its header bytes changed, draw

@@ -136,6 +136,9 @@ TEST_F(ImageRead, ArraysAndNames) {
     IGrLoadImageData(f, one);
     EXPECT_EQ(infoerror(1), 1023);
     EXPECT_EQ(one[0], Keep);
+    // The name ends at a NUL; blanks before it are not part of it.
+    EXPECT_EQ(our_pixels(f + std::string("  \0.old", 7), 2, 1, &err), (std::vector<std::int32_t>{0x010203, 0x040506}));
+    EXPECT_EQ(err, 0);
     // The palette of one file stays for entries the next does not give.
     file("pal.bmp", bmp(1, 1, 1, 0, bytes_of({1, 2, 3, 0, 4, 5, 6, 0}), bytes_of({0, 0, 0, 0})));
     our_pixels(dir.file("pal.bmp"), 1, 1);

@@ -192,6 +192,22 @@ TEST_F(PageWriters, PcxHeadersAndRuns) {
     std::int32_t rgb = 0;
     yypalg16(15, rgb);
     EXPECT_EQ(static_cast<unsigned char>(f[16 + 45]), rgb & 0xFF);
+
+    // The header's 16-bit fields: a last column of 65535 is held; a page
+    // one wider, or whose line length passes 65535, is not written.
+    page(65536, 1, 1);
+    f = written(yypcx1);
+    EXPECT_EQ(le(f, 8, 2), 65535u);
+    EXPECT_EQ(le(f, 66, 2), 8192u);
+    for (auto [w, depth] : {std::pair{65537, 1}, std::pair{65536, 8}}) {
+        std::filesystem::remove(output_file());
+        page(w, 1, depth);
+        hcstate.HardcopyErrorFlag = 0;
+        infoerror(1);
+        EXPECT_EQ(written(yypcx1), "") << w << " " << depth;
+        EXPECT_EQ(infoerror(1), 34);
+        EXPECT_EQ(hcstate.HardcopyErrorFlag, 1);
+    }
 }
 
 TEST_F(PageWriters, PngChunks) {
