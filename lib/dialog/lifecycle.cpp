@@ -161,7 +161,12 @@ void yydialogload2(std::int32_t& resource, std::int32_t dialog_id, std::int32_t 
 void WDialogLoad(std::int32_t resource, OptInt dialog_id, OptInt window) {
     std::int32_t status = resource;
     const std::int32_t id = dialog_id.value_or(resource);
+    // A dialog loaded already only becomes current, whatever the resource id:
+    // the loader leaves the id in the status, where -1 to -3 would read as
+    // its failures.
+    const bool loaded = yydialogfind(id) >= 0;
     yydialogload2(status, id, window.value_or(0), 0);
+    if (loaded) status = 0;
     if (status == -1) return yyerror(1087, "WDialogLoad");
     if (status == -2) return yyerror(1007, "WDialogLoad");
     if (status == -3) return yyerror(1088, "WDialogLoad");
