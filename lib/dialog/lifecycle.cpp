@@ -344,6 +344,14 @@ void yydialogshowexit(std::int32_t x, std::int32_t y, std::int32_t cx, std::int3
     if (modal) yygetwindowbitmap(0, -1, s);
     const bool modal_ran = dlgtab.iDlgAct != -1;
     if (!modal_ran) dlgtab.iDlgAct = modal_before;
+    // A modal show that was made but ended without a push button (a quit
+    // request of the program, a box that could not be made) reads as closed,
+    // button 2: the exit button of an earlier dialog would pass for its answer.
+    if (modal && mode == 0 && !modal_ran) {
+        dialog_state.exit_button = 2;
+        dialog_state.exit_field = 0;
+        return;
+    }
     // The exit values only after a modal show that ran.
     if (!modal || !modal_ran) return;
     if (const DialogRecord* r = yydialogrecord(yycurrentdialog())) {
