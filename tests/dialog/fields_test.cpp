@@ -691,7 +691,8 @@ TEST_F(FieldsTest, TreesInOneTable) {
         {"no such reference", [](std::int32_t& s) { yytreeviewinsert(s, 99, 2, 13, "x"); }, -2},
         {"collapse", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 1); }, 7623},
         {"expand", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 2); }, 7623},
-        {"rename the first 11", [](std::int32_t& s) { yytreeviewsetstring(s, 11, "ELEVEN"); }, 7623},
+        {"rename the first 11, the text ending at its NUL",
+         [](std::int32_t& s) { yytreeviewsetstring(s, 11, std::string_view("ELEVEN\0junk", 11)); }, 7623},
         {"select 11", [](std::int32_t& s) { yyfieldputtree(s, 11); }, 7623},
     };
     for (const Step& s : steps) {
