@@ -104,7 +104,7 @@ void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool sa
                      std::string& buffer, std::string_view directory, std::string_view filter) {
     std::string text;
     if (filter_id == -1) {
-        text = std::string(filter);
+        text = std::string(txt_until_nul(filter));
     } else if (filter_id > 0) {
         os_resource_string(filter_id, text);
         if (text.size() > ResourceFilterMax) text.resize(ResourceFilterMax);
@@ -157,7 +157,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     if (snapshot == 1) snapshots(1, "WSelectFile");
     const bool save = (flags & FileSave) != 0;
     // The directory and the proposed name, from the first 256 characters.
-    std::string dir = name.substr(0, std::min<std::size_t>(name.size(), 256));
+    std::string dir(txt_until_nul(std::string_view(name).substr(0, 256)));
     std::string file(dir.size(), ' ');
     yysplitp(dir, file);
     std::string buffer(name.size(), '\0');
@@ -167,7 +167,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     const std::string cwd = current_directory();
     std::string initial = txt_c(dir).substr(0, 256);
     if (initial.empty()) initial = cwd;
-    std::string caption = std::string(txt_trim(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
+    std::string caption(yytextarg(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
     if (caption.empty()) caption = "Select File";
 
     std::int32_t result = 0, error = 0;
@@ -192,7 +192,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
 
 void WSelectFile(std::string_view filter, std::int32_t flags, std::string& name, std::string_view title,
                  std::int32_t* filter_index) {
-    std::string_view f = txt_trim(filter);
+    std::string_view f = yytextarg(filter);
     if (f.size() > FilterMax) f = f.substr(0, FilterMax);
     std::int32_t index = filter_index ? *filter_index : 1;
     yywsfile(-1, f, flags, name, title.substr(0, std::min<std::size_t>(title.size(), TitleMax)), index, 1);
@@ -412,9 +412,9 @@ void yyselectdir(std::int32_t title_flag, std::int32_t& result, std::int32_t fla
     auto& ds = commondlg.DirSelect;
     ds.buffer = &directory;
     ds.length = std::min<std::int32_t>(length, static_cast<std::int32_t>(directory.size()));
-    ds.title = title_flag == 1 ? txt_c(title) : std::string("Select Directory");
+    ds.title = title_flag == 1 ? std::string(yytextarg(title)) : std::string("Select Directory");
     ds.flags = flags;
-    std::string path = txt_c(directory);
+    std::string path(yytextarg(directory));
     {
         ModalFrame frame;
         const bool allow_missing = (flags & (FolderAcceptMissing | FolderOfferCreate)) != 0;

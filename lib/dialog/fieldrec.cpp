@@ -36,7 +36,7 @@ FieldRecord* yyfieldrecord(OsHandle control) {
 }
 
 void yyfieldrange2(std::int32_t& field, double min, double max, OsHandle dialog) {
-    FieldRecord* f = dialog ? yyfieldrecord(os_get_dlg_item(dialog, field)) : nullptr;
+    FieldRecord* f = yyfieldrecord(yyfielditem(dialog, field));
     if (!f) {
         field = -1;
         return;
@@ -88,10 +88,11 @@ OsRect rect_in_parent(OsHandle c) {
 
 }  // namespace
 
-OsHandle yyfieldwindow(std::int32_t field) {
-    const OsHandle d = yycurrentdialog();
-    return d ? os_get_dlg_item(d, field) : 0;
+OsHandle yyfielditem(OsHandle dialog, std::int32_t field) {
+    return dialog && field != -1 && field != -2 ? os_get_dlg_item(dialog, field) : 0;
 }
+
+OsHandle yyfieldwindow(std::int32_t field) { return yyfielditem(yycurrentdialog(), field); }
 
 bool yyeditlike(OsHandle c) {
     return atom_is(c, dlgtab.atomEdit) || yynumerickind(c) != 0 || atom_is(c, grid_state.atomGrid);

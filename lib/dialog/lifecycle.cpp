@@ -161,7 +161,12 @@ void yydialogload2(std::int32_t& resource, std::int32_t dialog_id, std::int32_t 
 void WDialogLoad(std::int32_t resource, OptInt dialog_id, OptInt window) {
     std::int32_t status = resource;
     const std::int32_t id = dialog_id.value_or(resource);
+    // A dialog loaded already only becomes current, whatever the resource id:
+    // the loader leaves the id in the status, where -1 to -3 would read as
+    // its failures.
+    const bool loaded = yydialogfind(id) >= 0;
     yydialogload2(status, id, window.value_or(0), 0);
+    if (loaded) status = 0;
     if (status == -1) return yyerror(1087, "WDialogLoad");
     if (status == -2) return yyerror(1007, "WDialogLoad");
     if (status == -3) return yyerror(1088, "WDialogLoad");
@@ -339,6 +344,14 @@ void yydialogshowexit(std::int32_t x, std::int32_t y, std::int32_t cx, std::int3
     if (modal) yygetwindowbitmap(0, -1, s);
     const bool modal_ran = dlgtab.iDlgAct != -1;
     if (!modal_ran) dlgtab.iDlgAct = modal_before;
+    // A modal show that was made but ended without a push button (a quit
+    // request of the program, a box that could not be made) reads as closed,
+    // button 2: the exit button of an earlier dialog would pass for its answer.
+    if (modal && mode == 0 && !modal_ran) {
+        dialog_state.exit_button = 2;
+        dialog_state.exit_field = 0;
+        return;
+    }
     // The exit values only after a modal show that ran.
     if (!modal || !modal_ran) return;
     if (const DialogRecord* r = yydialogrecord(yycurrentdialog())) {

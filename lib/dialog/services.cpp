@@ -74,14 +74,14 @@ void yydialogtitle(std::int32_t& icon, std::int32_t title_flag, std::string_view
 void WDialogTitle(std::optional<std::string_view> title, OptInt icon) {
     if (!yycurrentdialog()) return yyerror(1005, "WDialogTitle");
     std::int32_t i = icon.value_or(-1);
-    yydialogtitle(i, title ? 1 : 0, title ? txt_trim(*title) : std::string_view());
+    yydialogtitle(i, title ? 1 : 0, title ? yytextarg(*title) : std::string_view());
     if (i == -2) yyerror(1015, "WDialogTitle");
 }
 
 void yydialogfocus(std::int32_t& field, std::int32_t caret) {
     const OsHandle d = yycurrentdialog();
     DialogRecord* r = yydialogrecord(d);
-    const OsHandle c = os_get_dlg_item(d, field);
+    const OsHandle c = yyfielditem(d, field);
     if (!r || !c) {
         field = -1;
         return;
@@ -184,7 +184,7 @@ void yydialogsize(std::int32_t width, std::int32_t height, std::int32_t& status)
 
 void yydialogtabstops(std::int32_t& field, std::span<const std::int32_t> stops, std::int32_t count) {
     const OsHandle d = yycurrentdialog();
-    const OsHandle c = os_get_dlg_item(d, field);
+    const OsHandle c = yyfielditem(d, field);
     FieldRecord* f = yyfieldrecord(c);
     // A count outside the array would read past it.
     if (!c || count < 0 || static_cast<std::size_t>(count) > stops.size()) {

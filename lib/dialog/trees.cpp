@@ -24,7 +24,8 @@ std::int32_t insert(OsHandle tree, std::int32_t parent, std::int32_t after, std:
     ins.parent = parent;
     ins.after = after;
     ins.item.mask = OS_TVIF_TEXT | OS_TVIF_PARAM | OS_TVIF_STATE | (children ? OS_TVIF_CHILDREN : 0u);
-    ins.item.text = std::string(text);
+    // An item's text is a terminated one: it ends at its first NUL.
+    ins.item.text = std::string(txt_until_nul(text));
     ins.item.param = id;
     ins.item.expanded = expanded;
     ins.item.children = children;
@@ -228,7 +229,7 @@ void yytreeviewsetstring(std::int32_t& field, std::int32_t id, std::string_view 
     OsTreeItem it;
     it.mask = OS_TVIF_TEXT;
     it.item = h;
-    it.text = std::string(text);
+    it.text = std::string(txt_until_nul(text));
     os_send_message(tree, TVM_SETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
 }
 

@@ -167,6 +167,16 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
     WSelectFile("Maps|*.bln|", 1 | 32, name, {}, &index);
     EXPECT_FALSE(requests.back().add_extension);
     EXPECT_EQ(txt_c(name), cwd() + "/new");
+
+    // The filter, the title and the file name end at a NUL, whatever follows.
+    answers.clear();
+    name = txt_fixed(std::string_view("/tmp/a.grd\0/x/y.z", 17), 80);
+    WSelectFile(std::string_view("Grids|*.grd|\0All|*|", 19), 0, name, std::string_view("Open\0x", 6));
+    ASSERT_EQ(requests.back().filters.size(), 1u);
+    EXPECT_EQ(requests.back().filters[0].pattern, "*.grd");
+    EXPECT_EQ(requests.back().title, "Open");
+    EXPECT_EQ(requests.back().directory, "/tmp");
+    EXPECT_EQ(requests.back().name, "a.grd");
 }
 
 TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {

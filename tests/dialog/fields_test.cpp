@@ -154,6 +154,15 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"an unknown option", [&] { WDialogFieldOptions(7616, 9, 1); }, 0, [] {}},
         {"a list option beyond the items", [&] { WDialogPutOption(7617, 4); }, 1011, [] {}},
         {"no such field", [&] { WDialogGetString(9999, t); }, 1006, [&] { EXPECT_EQ(t, std::string(12, ' ')); }},
+        {"-1 names no field, not even a label with that id",
+         [&] { WDialogLoad(700); i = 77; WDialogPutString(-1, "x"); WDialogGetStringLength(-1, i); }, 1006,
+         [&] { EXPECT_EQ(text(os_get_dlg_item(dlg(), -1)), "&Name"); EXPECT_EQ(i, 77); WDialogSelect(760); }},
+        {"a text ends at its NUL", [&] { WDialogPutString(7616, std::string_view("ab \0cd", 6)); }, 0,
+         [&] { EXPECT_EQ(text(item(7616)), "ab"); }},
+        {"a text that ends at once leaves the field undefined", [&] { WDialogPutString(7616, std::string_view("\0 12", 4)); },
+         0, [&] { EXPECT_EQ(yyfieldrecord(item(7616))->defined, 0); }},
+        {"a format ends at its NUL", [&] { WDialogPutReal(7612, 1.5f, std::string_view("(F5.2)\0junk", 11)); }, 0,
+         [&] { EXPECT_EQ(field_text(7612), "1.50"); }},
         {"no dialog: 1005 before 1006", [&] { WDialogUnload(); WDialogPutString(9999, "x"); }, 1005, [] {}},
     };
     for (const Case& c : cases) {
@@ -682,7 +691,8 @@ TEST_F(FieldsTest, TreesInOneTable) {
         {"no such reference", [](std::int32_t& s) { yytreeviewinsert(s, 99, 2, 13, "x"); }, -2},
         {"collapse", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 1); }, 7623},
         {"expand", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 2); }, 7623},
-        {"rename the first 11", [](std::int32_t& s) { yytreeviewsetstring(s, 11, "ELEVEN"); }, 7623},
+        {"rename the first 11, the text ending at its NUL",
+         [](std::int32_t& s) { yytreeviewsetstring(s, 11, std::string_view("ELEVEN\0junk", 11)); }, 7623},
         {"select 11", [](std::int32_t& s) { yyfieldputtree(s, 11); }, 7623},
     };
     for (const Step& s : steps) {

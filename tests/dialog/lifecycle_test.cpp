@@ -35,6 +35,12 @@ TEST_F(LifecycleTest, LoadSelectAndErrors) {
     EXPECT_EQ(infoerror(1), 0);
     EXPECT_EQ(os_send_message(item(7003), LB_GETCOUNT, 0, 0), 4);
     EXPECT_EQ(dlgtab.nDialogs, 2);
+    // A resource id that reads like a failure status only selects a loaded dialog.
+    WDialogLoad(-1, 702);
+    EXPECT_EQ(infoerror(1), 0);
+    WDialogLoad(-3, 700);
+    EXPECT_EQ(infoerror(1), 0);
+    EXPECT_EQ(dialog_state.current_id, 700);
     WDialogSelect(702);
     EXPECT_EQ(dlg(), first);
     WDialogSelect(777);

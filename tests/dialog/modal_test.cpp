@@ -324,6 +324,16 @@ TEST_F(ModalTest, NobodyToAnswerCancels) {
     WDialogShow(-1, -1, 0, 1);
     EXPECT_EQ(dialog_state.exit_button, 2);
     EXPECT_EQ(dlgtab.hDialogList[0], 0);
+    // A quit request ends the modal loop before any push button: that reads as
+    // closed, never as the OK of the dialog before.
+    dialog_state.exit_button = 1;
+    os_post_quit_message(0);
+    WDialogShow(-1, -1, 0, 1);
+    EXPECT_EQ(infoerror(1), 0);
+    EXPECT_EQ(dialog_state.exit_button, 2);
+    EXPECT_EQ(dlgtab.hDialogList[0], 0);
+    OsMsg m;
+    EXPECT_TRUE(os_peek_message(m, 0, OSM_QUIT, OSM_QUIT, OS_PM_REMOVE));
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ TEST_F(MessageBoxTest, AnswersFailuresAndState) {
     WMessageBox(BoxYesNo, IconNone, AnswerOk, "x", "y");
     EXPECT_EQ(infoerror(1), 1004);
     EXPECT_EQ(dialog_state.last_result, 2);
+    // The text and the caption end at a NUL, whatever follows it.
+    answer(OS_IDOK);
+    WMessageBox(BoxOk, IconNone, AnswerOk, std::string_view("Saved\0 junk  ", 13), std::string_view("Grid\0x", 6));
+    EXPECT_EQ(seen.text, "Saved");
+    EXPECT_EQ(seen.caption, "Grid");
     EXPECT_EQ(wtab.wBlitOn, 0);
     EXPECT_TRUE(os_is_window_enabled(wtab.wWindow[0]));
 }

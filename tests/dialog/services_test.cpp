@@ -21,6 +21,8 @@ TEST_F(ServicesTest, TitleAndIcon) {
     WDialogTitle("New title   ", 0);
     EXPECT_EQ(infoerror(1), 0);
     EXPECT_EQ(text(dlg()), "New title");
+    WDialogTitle(std::string_view("Cut\0junk", 8));
+    EXPECT_EQ(text(dlg()), "Cut");
     EXPECT_NE(os_get_window_icon(dlg(), true), 0);
     // No such icon: reported, but the title given with it is set.
     WDialogTitle("Other", 4321);
