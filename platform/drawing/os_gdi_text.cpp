@@ -31,22 +31,24 @@ bool same_face(const std::string& a, const char* b) {
 QString family_for(const OsLogFont& lf, bool& symbol, bool& wingdings) {
     symbol = false;
     wingdings = false;
+    // A font's face is a NUL-terminated name: whatever follows a NUL is not
+    // part of it, on the screen, the printer or a metafile alike.
+    std::string face = lf.face.substr(0, lf.face.find('\0'));
+    while (!face.empty() && face.back() == ' ') face.pop_back();
     // "Wingdings" is not installed: its check mark and cross (and the
     // ballot boxes beside them) are drawn from DejaVu Sans.
-    if (same_face(lf.face, "Wingdings")) {
+    if (same_face(face, "Wingdings")) {
         wingdings = true;
         return QStringLiteral("DejaVu Sans");
     }
-    if (same_face(lf.face, "Arial")) return QStringLiteral("Liberation Sans");
-    if (same_face(lf.face, "Times New Roman")) return QStringLiteral("Liberation Serif");
-    if (same_face(lf.face, "Courier New")) return QStringLiteral("Liberation Mono");
-    if (same_face(lf.face, "Lucida Console")) return QStringLiteral("DejaVu Sans Mono");
-    if (same_face(lf.face, "Symbol") || lf.charset == OS_SYMBOL_CHARSET) {
+    if (same_face(face, "Arial")) return QStringLiteral("Liberation Sans");
+    if (same_face(face, "Times New Roman")) return QStringLiteral("Liberation Serif");
+    if (same_face(face, "Courier New")) return QStringLiteral("Liberation Mono");
+    if (same_face(face, "Lucida Console")) return QStringLiteral("DejaVu Sans Mono");
+    if (same_face(face, "Symbol") || lf.charset == OS_SYMBOL_CHARSET) {
         symbol = true;
         return QStringLiteral("DejaVu Sans");
     }
-    std::string face = lf.face;
-    while (!face.empty() && face.back() == ' ') face.pop_back();
     if (!face.empty()) {
         const QString f = QString::fromStdString(os_cp1252_to_utf8(face));
         if (QFontDatabase::families().contains(f, Qt::CaseInsensitive)) return f;

@@ -236,13 +236,16 @@ TEST_F(OsDcDrawTest, PaletteIndicesFollowTheLastRealisation) {
 
 TEST_F(OsDcDrawTest, FontsByFaceWithMetricsAndText) {
     struct Case {
-        const char* face;
+        std::string_view face;
         bool fixed;
     };
-    for (const Case& c : {Case{"Arial", false}, Case{"Times New Roman", false}, Case{"Courier New", true}, Case{"Symbol", false}}) {
-        SCOPED_TRACE(c.face);
+    using namespace std::string_view_literals;
+    // A face ends at its NUL, as the name it is: what follows names no font.
+    for (const Case& c : {Case{"Arial"sv, false}, Case{"Times New Roman"sv, false}, Case{"Courier New"sv, true},
+                          Case{"Symbol"sv, false}, Case{"DejaVu Sans Mono\0Arial"sv, true}}) {
+        SCOPED_TRACE(std::string(c.face));
         OsLogFont lf;
-        lf.face = c.face;
+        lf.face = std::string(c.face);
         lf.height = -20;
         const OsObject f = os_create_font(lf);
         ASSERT_NE(f, 0);
