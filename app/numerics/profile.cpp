@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/numerics/readout.h"
@@ -68,12 +69,17 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
     n = std::clamp(n, 2, MaxProfilePoints);
     Dat30& p = dat30;
     if (txt_blank(name)) name = name_field(home_name("profile.res"));
+    const std::string plt_name = home_name("profile.plt");
+    // Both files under one name would leave one of them, said to be both.
+    if (const std::string clash = file_clash(name, {{"pen-plot file", plt_name, true}}); !clash.empty()) {
+        app_input_error("cannot write the profile: " + clash);
+        return false;
+    }
     TextOut res, plt;
     if (!res.create(name)) {
         app_io_error("cannot create", txt_c(name));
         return false;
     }
-    const std::string plt_name = home_name("profile.plt");
     if (!plt.create(plt_name)) {
         app_io_error("cannot create", plt_name);
         return false;

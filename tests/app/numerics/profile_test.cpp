@@ -193,6 +193,7 @@ TEST_F(ProfileTest, FilesThatCannotBeWrittenLeaveTheProfileAsItWas) {
         bool plt_blocked;      // a directory where the pen-plot file goes
     } cases[] = {
         {"results file in a folder that is not there", home + "no/such/folder/out.res", false},
+        {"results file named as the pen-plot file", home + "./profile.plt", false},
         {"pen-plot file a directory", "out.res", true},
     };
     for (const Case& c : cases) {
@@ -213,6 +214,8 @@ TEST_F(ProfileTest, FilesThatCannotBeWrittenLeaveTheProfileAsItWas) {
         EXPECT_EQ(dat30.pmax, 12.35f);
         for (int i = 1; i <= 100; ++i) ASSERT_EQ(dat30.prof(i, 1), 12.35f) << i;
         EXPECT_EQ(read_file("out.res"), res_before);
-        if (!c.plt_blocked) EXPECT_EQ(read_file(home + "profile.plt"), plt_before);
+        if (!c.plt_blocked) {
+            EXPECT_EQ(read_file(home + "profile.plt"), plt_before);
+        }
     }
 }
