@@ -51,12 +51,12 @@ void cmd_flowlines() {
     app_unload_dialog(DialogFlowlines);
     m.showmaps = 1;
     const int append = st.flowmode == 1 ? 0 : 1;
-    if (st.flowfmt == 1) {
-        map_bln.mapfile(4) = name_field(txt_trim(st.flowmap));
-        flow2bln(st.flowfile, map_bln.mapfile(4), append);
-    } else {
-        map_bln.mapfile(4) = name_field(home_name("zeltramo.bln"));
-        if (flow2bln(st.flowfile, map_bln.mapfile(4), append)) bln2dxf(map_bln.mapfile(4), st.flowmap);
+    // Layer 4 shows the BLN file once it is written: a conversion that
+    // fails leaves the layer the user had, and the settings file names it.
+    const std::string bln = st.flowfmt == 1 ? name_field(txt_trim(st.flowmap)) : name_field(home_name("zeltramo.bln"));
+    if (flow2bln(st.flowfile, bln, append)) {
+        map_bln.mapfile(4) = bln;
+        if (st.flowfmt != 1) bln2dxf(bln, st.flowmap);
     }
     // The progress line goes once the work is done.
     prompt_line("");

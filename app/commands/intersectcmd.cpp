@@ -90,9 +90,11 @@ void cmd_intersect() {
     nodal_area(0, 0, total);
     // The echo of the river lines lies beside the program's other files,
     // wherever the file dialogs have been browsing.
-    map_bln.mapfile(4) = name_field(home_name("zeltramo.wat"));
+    // It becomes map layer 4 once written: an intersection that fails
+    // leaves the layer the user had, and the settings file names it.
     m.showriver = m.shownodal = m.showmaps = 1;
-    snijden(st.riverfile, st.wlevelfile, st.blevelfile, st.resistfile, st.attrfile, st.crossfmt);
+    if (snijden(st.riverfile, st.wlevelfile, st.blevelfile, st.resistfile, st.attrfile, st.crossfmt))
+        map_bln.mapfile(4) = name_field(home_name("zeltramo.wat"));
     prompt_line("");
     IGrColourN(wrgb(200, 190, 30));
     const int nelem = std::clamp(dat4.nelem, 0, MaxElements);

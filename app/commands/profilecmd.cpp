@@ -129,10 +129,25 @@ private:
     std::int32_t shown_as_ = -1;   // its state before it was put aside
 };
 
-void compute_and_show() {
+// The end points of the profile in force, for a profile that cannot be made.
+struct ProfileLine {
+    float x1, y1, x2, y2;
+};
+
+ProfileLine line_in_force() { return {dat30.px1, dat30.py1, dat30.px2, dat30.py2}; }
+
+void compute_and_show(const ProfileLine& before) {
     MainState& m = mainstate;
     m.nprofpts = std::clamp(m.nprofpts, 2, MaxProfilePoints);
-    calcprof(m.nprofpts, m.profname);
+    if (!calcprof(m.nprofpts, m.profname)) {
+        // Said already; the profile in force, and its window, stay as they
+        // were, so its line does too.
+        dat30.px1 = before.x1;
+        dat30.py1 = before.y1;
+        dat30.px2 = before.x2;
+        dat30.py2 = before.y2;
+        return;
+    }
     windowcleararea(0, 0, 9999, 500);
     profile_window();
     write_profile_settings();
@@ -241,6 +256,7 @@ void cmd_profile_numerical() {
     ProfileTexts& t = profile_texts;
     MainState& m = mainstate;
     Dat30& p = dat30;
+    const ProfileLine before = line_in_force();
     read_profile_settings();
     WDialogLoad(DialogProfile);
     WDialogShow(-1, -1, 0, 2);
@@ -284,12 +300,13 @@ void cmd_profile_numerical() {
     IGrColourN(72);
     igrmoveto(p.px1, p.py1);
     igrlineto(p.px2, p.py2);
-    compute_and_show();
+    compute_and_show(before);
 }
 
 void cmd_profile_graphical() {
     MainState& m = mainstate;
     Dat30& p = dat30;
+    const ProfileLine before = line_in_force();
     ProfileWindowAside aside;
     IGrPlotMode("EOR");
     IGrColourN(wrgb(255, 255, 255));
@@ -346,7 +363,7 @@ void cmd_profile_graphical() {
     wmessageenable(MsgMouseMove, 0);
     wmessageenable(MsgMouseUp, 0);
     IGrPlotMode("N");
-    compute_and_show();
+    compute_and_show(before);
     aside.back();
 }
 

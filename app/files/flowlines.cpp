@@ -194,9 +194,6 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
                         ": " + tmp.reason());
         return false;
     }
-    kept = text;
-    dat80.nrec = nrec;
-
     // Second pass.
     const Dat9& v = dat9;
     const long double fy = 8.0L / (static_cast<long double>(v.vymax) - v.vymin);
@@ -258,5 +255,8 @@ bool flow2bln(std::string_view flowfile, std::string_view mapfile, int append) {
         app_io_error("cannot write", out);
         return false;
     }
+    // Only a conversion that wrote its map file counts for the next Append.
+    kept = std::move(text);
+    dat80.nrec = nrec;
     return true;
 }

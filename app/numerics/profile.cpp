@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "app/files/gridfiles.h"
 #include "app/numerics/interp.h"
 #include "app/numerics/interp_internal.h"
 #include "app/numerics/readout.h"
@@ -66,20 +68,29 @@ float line_length(float x1, float y1, float x2, float y2) {
 bool calcprof_by(int n, std::string& name, PointTriangles find) {
     n = std::clamp(n, 2, MaxProfilePoints);
     Dat30& p = dat30;
-    p.pmin = 1.0E10f;
-    p.pmax = -1.0E10f;
-    p.plen = line_length(p.px1, p.py1, p.px2, p.py2);
     if (txt_blank(name)) name = name_field(home_name("profile.res"));
+    const std::string plt_name = home_name("profile.plt");
+    // Both files under one name would leave one of them, said to be both.
+    if (const std::string clash = file_clash(name, {{"pen-plot file", plt_name, true}}); !clash.empty()) {
+        app_input_error("cannot write the profile: " + clash);
+        return false;
+    }
     TextOut res, plt;
     if (!res.create(name)) {
         app_io_error("cannot create", txt_c(name));
         return false;
     }
-    const std::string plt_name = home_name("profile.plt");
     if (!plt.create(plt_name)) {
         app_io_error("cannot create", plt_name);
         return false;
     }
+    // A profile whose files cannot be written is no profile: the values,
+    // length and range of the one before stay, for the profile window that
+    // shows them.
+    const auto before = std::make_unique<Dat30>(p);
+    p.pmin = 1.0E10f;
+    p.pmax = -1.0E10f;
+    p.plen = line_length(p.px1, p.py1, p.px2, p.py2);
     FreeWrite(res).i(n).end();
     pen(plt, "sp", 1);
     pen(plt, "ma", p.px1, p.py1);
@@ -162,11 +173,12 @@ bool calcprof_by(int n, std::string& name, PointTriangles find) {
         });
     }
     leakage.iopt = NumGridOptions;
-    for (TextOut* o : {&res, &plt})
-        if (!o->commit()) {
-            app_io_error("cannot write", o->name());
-            return false;
-        }
+    // Both files or neither: a results file beside the pen-plot file of
+    // another line would pass for a pair.
+    if (!commit_outputs({&res, &plt})) {
+        p = *before;
+        return false;
+    }
     return true;
 }
 

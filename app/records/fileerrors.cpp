@@ -76,7 +76,12 @@ void app_file_error(const TextIn& in, std::string_view why) {
 namespace {
 std::string io_text(std::string_view action, const std::string& name, const std::string& reason) {
     std::string m(action);
-    m += " file " + shown_name(name);
+    // A blank name (a map file field left empty) is no place to show.
+    m += " file";
+    if (!name.empty()) {
+        m += ' ';
+        m += shown_name(name);
+    }
     if (!reason.empty()) m += ": " + reason;
     return m;
 }

@@ -62,3 +62,31 @@ TEST_F(FlowlineTest, CommandWritesDxfThatAReaderAccepts) {
         "print(len(a.errors), len(d.modelspace().query('POLYLINE')))\" 2>&1");
     EXPECT_EQ(out, "0 3\n");
 }
+
+// A conversion that writes no map file leaves layer 4 as the user had it.
+TEST_F(FlowlineTest, CommandThatFailsKeepsLayer4) {
+    map_bln.mapfile(4) = txt_fixed("roads.bln", TextLength);
+    struct Case {
+        const char* what;
+        std::vector<std::string> flow;
+        const char* map;
+        int fmt;
+    } cases[] = {
+        {"unreadable flowline file, BLN", {fl("ma", 1, 1), "da  abc       2.0"}, "out.bln", 1},
+        {"map file in a folder that is not there", {fl("ma", 1, 1), fl("da", 2, 2)}, "no-such-dir/out.bln", 1},
+        {"unreadable flowline file, DXF", {fl("ma", 1, 1), "da  abc       2.0"}, "out.dxf", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors().clear();
+        write_flow(c.flow);
+        flowline_state.flowfile = txt_fixed("flow.txt", TextLength);
+        flowline_state.flowmap = txt_fixed(c.map, TextLength);
+        flowline_state.flowfmt = c.fmt;
+        flowline_state.flowmode = 1;
+        ScopedDialogScript user({{1003}});
+        cmd_flowlines();
+        EXPECT_EQ(errors().size(), 1u);
+        EXPECT_EQ(txt_trim(map_bln.mapfile(4)), "roads.bln");
+    }
+}

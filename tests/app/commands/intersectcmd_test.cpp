@@ -53,5 +53,13 @@ TEST_F(IntersectCommandTest, CommandMakesTheEchoMapLayer4) {
     std::filesystem::remove("wl.par");
     cmd_intersect();
     EXPECT_FALSE(std::filesystem::exists("wl.par"));
+    // An intersection that fails (an attribute file without its heading)
+    // leaves layer 4 as the user had it.
+    map_bln.mapfile(4) = txt_fixed("roads.bln", TextLength);
+    write_file("river.att", "");
+    user.start({{1}});
+    cmd_intersect();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(txt_trim(map_bln.mapfile(4)), "roads.bln");
 }
 

@@ -137,6 +137,36 @@ TEST_F(ProfileCommandTest, NumericalWithTheSettingsFile) {
 // difference that vanishes in the length) are refused with a message; the
 // dialog stays up with what was typed, and the line in force is kept until
 // a corrected OK, or for good after Cancel.
+// A profile whose results file cannot be written is said and makes no
+// profile: the line, the values and the window of the one in force stay.
+TEST_F(ProfileCommandTest, ProfileThatCannotBeWrittenKeepsTheProfileInForce) {
+    profile_texts = ProfileTexts{};
+    std::filesystem::remove("zeltramo.pro");
+    {
+        ScopedDialogScript user(
+            {DialogStep(1, {{1034, "0"}, {1036, "0"}, {1035, "99"}, {1037, "0"}, {1009, "10"}, {1108, "good.res"}})});
+        cmd_profile_numerical();
+    }
+    ASSERT_EQ(mainstate.profwin, 1);
+    ASSERT_EQ(dat30.plen, 99.0f);
+    const std::string pro = read_file("zeltramo.pro");
+    errors().clear();
+    {
+        ScopedDialogScript user({DialogStep(
+            1, {{1034, "5"}, {1036, "5"}, {1035, "50"}, {1037, "20"}, {1009, "7"}, {1108, "no-such-folder/bad.res"}})});
+        cmd_profile_numerical();
+    }
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(dat30.px1, 0.0f);
+    EXPECT_EQ(dat30.py1, 0.0f);
+    EXPECT_EQ(dat30.px2, 99.0f);
+    EXPECT_EQ(dat30.py2, 0.0f);
+    EXPECT_EQ(dat30.plen, 99.0f);
+    EXPECT_EQ(mainstate.profwin, 1);
+    EXPECT_EQ(read_file("zeltramo.pro"), pro);
+    close_profile_window();
+}
+
 TEST_F(ProfileCommandTest, NumericalRefusesALineWithoutLength) {
     const char* const NoLength = "The profile has no length: give two different end points!";
     struct Case {

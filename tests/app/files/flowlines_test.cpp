@@ -101,6 +101,10 @@ TEST_F(FlowlineTest, AppendKeepsEarlierBlocks) {
     ASSERT_EQ(once, (std::vector<int>{2, 5, 2}));
     ASSERT_TRUE(flow2bln("flow.txt", "map.bln", 1));
     EXPECT_EQ(block_counts("map.bln"), (std::vector<int>{2, 5, 2, 2, 5, 2}));
+    // A conversion whose map file cannot be written adds nothing that the
+    // next Append would write.
+    EXPECT_FALSE(flow2bln("flow.txt", "no-such-dir/map.bln", 1));
+    EXPECT_FALSE(flow2bln("flow.txt", "no-such-dir/map.bln", 0));
     // After a restart the counter is 0; the blocks still follow the file's
     // last record instead of overwriting its start.
     dat80.nrec = 0;

@@ -2,6 +2,7 @@
 // curves and the indexed search against the plain one.
 #include "app/numerics/profile.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,43 @@ TEST_F(ProfileTest, CurvesWithGaps) {
     EXPECT_EQ(gstate.uy2, 5.0f);
     // No value at all: the reversed range draws no curve and does not hang.
     draw_profile(0, 1.0E10f, 5, -1.0E10f, 2, dat30.prof);
+}
+
+TEST_F(ProfileTest, FilesThatCannotBeWrittenLeaveTheProfileAsItWas) {
+    dat5.opton(1) = 'j';
+    profile_line(0, 0, 99, 0);
+    std::string name = txt_fixed("out.res", TextLength);
+    ASSERT_TRUE(calcprof(100, name));
+    const std::string res_before = read_file("out.res"), plt_before = read_file(home + "profile.plt");
+    struct Case {
+        const char* what;
+        std::string results;   // the results file's name
+        bool plt_blocked;      // a directory where the pen-plot file goes
+    } cases[] = {
+        {"results file in a folder that is not there", home + "no/such/folder/out.res", false},
+        {"results file named as the pen-plot file", home + "./profile.plt", false},
+        {"pen-plot file a directory", "out.res", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plt_blocked) {
+            std::filesystem::remove(home + "profile.plt");
+            std::filesystem::create_directory(home + "profile.plt");
+        }
+        errors().clear();
+        // A line off the mesh at its ends: its values would be blanks.
+        profile_line(-31, 0, 109, 0);
+        name = txt_fixed(c.results, TextLength);
+        EXPECT_FALSE(calcprof(8, name));
+        EXPECT_EQ(errors().size(), 1u);
+        // The profile before, its length and range, as the window shows it.
+        EXPECT_EQ(dat30.plen, 99.0f);
+        EXPECT_EQ(dat30.pmin, 12.35f);
+        EXPECT_EQ(dat30.pmax, 12.35f);
+        for (int i = 1; i <= 100; ++i) ASSERT_EQ(dat30.prof(i, 1), 12.35f) << i;
+        EXPECT_EQ(read_file("out.res"), res_before);
+        if (!c.plt_blocked) {
+            EXPECT_EQ(read_file(home + "profile.plt"), plt_before);
+        }
+    }
 }

@@ -349,6 +349,10 @@ TEST_F(RecordsTest, UnwritablePlacesFail) {
     TextOut out;
     EXPECT_FALSE(out.create(dir.file("missing/dir/x.grd")));
     EXPECT_FALSE(out.create("   "));
+    errors().clear();
+    app_io_error("cannot create", out);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "cannot create file: no file named");
     TextIn in;
     EXPECT_FALSE(in.open(dir.file("nothing.bln")));
     EXPECT_FALSE(in.open(dir.path().string()));
