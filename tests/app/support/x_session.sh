@@ -80,12 +80,23 @@ start_server() {
   export DISPLAY=":$(cat "$work/display")"
   : >"$work/display"
   if [ "$1" = yes ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
+    wm_pid=""
     # The program starts under the window manager, not while it is taking
     # over the windows already there.
-    until_ok wm_running || { why="openbox did not start"; return 1; }
+    until_ok wm_up || { why="openbox did not start: $(tail -n 3 "$work/openbox.log" 2>/dev/null)"; return 1; }
   fi
+}
+# Whether the window manager runs on the server; one that has ended (on a
+# loaded machine it may lose its start to the server) is started again, so
+# that only a window manager that never comes fails the wait.
+wm_up() {
+  wm_running && return 0
+  if [ -z "$wm_pid" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+    openbox >>"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=($wm_pid)
+  fi
+  return 1
 }
 
 # The program in a fresh copy of the samples, the settings of the last run
