@@ -497,8 +497,10 @@ TEST(OsFile, NewFileTakesItsFoldersDefaultAclNamedOrNot) {
     constexpr auto none = static_cast<unsigned>(ACL_UNDEFINED_ID);
     const std::string acl = acl_bytes({{ACL_USER_OBJ, 6, none}, {ACL_USER, 7, NobodyId}, {ACL_GROUP_OBJ, 4, none},
                                        {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}});
-    if (setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
-        GTEST_SKIP() << "the file system of " << dir.path() << " keeps no ACLs: " << std::strerror(errno);
+    // The temporary folder's file system keeps ACLs wherever the suite runs
+    // (ext4, tmpfs): one that does not would hide the case, so it fails.
+    ASSERT_EQ(setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0)
+        << "the file system of " << dir.path() << " keeps no ACLs: " << std::strerror(errno);
     ASSERT_EQ(acl_of(dir.path().string(), "system.posix_acl_default"), acl);
     std::map<bool, std::string> acls;
     for (const bool unnamed : {true, false}) {
