@@ -142,14 +142,20 @@ struct TextLines {
     }
 };
 
-bool integer(std::string& record, int& v) {
+// Whether PARSE sets no error; the last error stays what it was.
+template <class Parse>
+bool parses(Parse parse) {
     const std::int32_t before = quinda.last_error;
     quinda.last_error = 0;
-    v = 0;
-    inextinteger(record, v);
+    parse();
     const bool ok = quinda.last_error == 0;
     quinda.last_error = before;
     return ok;
+}
+
+bool integer(std::string& record, int& v) {
+    v = 0;
+    return parses([&] { inextinteger(record, v); });
 }
 
 // Blank RECORD up to and including position END (exclusive of END + 1).
@@ -273,13 +279,8 @@ void postscript_items(std::string_view name, std::array<std::int32_t, 6>& info) 
 
 // The first number of RECORD times 72, truncated; -1 when there is none.
 std::int32_t points_of(std::string record) {
-    const std::int32_t before = quinda.last_error;
-    quinda.last_error = 0;
     double d = 0;
-    inextdouble(record, d);
-    const bool ok = quinda.last_error == 0;
-    quinda.last_error = before;
-    return ok ? item(d * 72.0) : -1;
+    return parses([&] { inextdouble(record, d); }) ? item(d * 72.0) : -1;
 }
 
 void dxf_items(std::string_view name, std::array<std::int32_t, 6>& info) {
@@ -324,13 +325,8 @@ std::int32_t svg_number(const std::string& lower, const std::string& line, std::
         i = end == std::string::npos ? n : end + 1;
         if (attribute != name) continue;
         const std::string text = line.substr(value_at, end == std::string::npos ? std::string::npos : end - value_at);
-        const std::int32_t before = quinda.last_error;
-        quinda.last_error = 0;
         float v = 0;
-        IStringToReal(text, v);
-        const bool ok = quinda.last_error == 0;
-        quinda.last_error = before;
-        return ok ? item(static_cast<double>(v)) : -1;
+        return parses([&] { IStringToReal(text, v); }) ? item(static_cast<double>(v)) : -1;
     }
 }
 
