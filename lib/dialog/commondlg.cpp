@@ -167,7 +167,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     const std::string cwd = current_directory();
     std::string initial = txt_c(dir).substr(0, 256);
     if (initial.empty()) initial = cwd;
-    std::string caption(yytextarg(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
+    std::string caption(txt_arg(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
     if (caption.empty()) caption = "Select File";
 
     std::int32_t result = 0, error = 0;
@@ -192,7 +192,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
 
 void WSelectFile(std::string_view filter, std::int32_t flags, std::string& name, std::string_view title,
                  std::int32_t* filter_index) {
-    std::string_view f = yytextarg(filter);
+    std::string_view f = txt_arg(filter);
     if (f.size() > FilterMax) f = f.substr(0, FilterMax);
     std::int32_t index = filter_index ? *filter_index : 1;
     yywsfile(-1, f, flags, name, title.substr(0, std::min<std::size_t>(title.size(), TitleMax)), index, 1);
@@ -412,9 +412,9 @@ void yyselectdir(std::int32_t title_flag, std::int32_t& result, std::int32_t fla
     auto& ds = commondlg.DirSelect;
     ds.buffer = &directory;
     ds.length = std::min<std::int32_t>(length, static_cast<std::int32_t>(directory.size()));
-    ds.title = title_flag == 1 ? std::string(yytextarg(title)) : std::string("Select Directory");
+    ds.title = title_flag == 1 ? std::string(txt_arg(title)) : std::string("Select Directory");
     ds.flags = flags;
-    std::string path(yytextarg(directory));
+    std::string path(txt_arg(directory));
     {
         ModalFrame frame;
         const bool allow_missing = (flags & (FolderAcceptMissing | FolderOfferCreate)) != 0;

@@ -16,10 +16,6 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 
-// A text argument as the dialogs hand it on: it ends at its first NUL,
-// whatever its length, and its trailing blanks do not count.
-inline std::string_view yytextarg(std::string_view text) { return txt_trim(txt_until_nul(text)); }
-
 // ---- records and tables -------------------------------------------------------------
 constexpr int MaxDialogs = 100;
 

@@ -54,7 +54,7 @@ void WMessageBox(MessageBoxButtons buttons, MessageBoxIcon icon, MessageBoxResul
     yygetwindowbitmap(1, -1, status);
     if (status != 0) yyerror(status, "WMessageBox");
     MessageBoxResult result = AnswerNone;
-    yymessagebox(buttons, icon, position, result, yytextarg(text), yytextarg(caption));
+    yymessagebox(buttons, icon, position, result, txt_arg(text), txt_arg(caption));
     yygetwindowbitmap(0, -1, status);
     dialog_state.exit_field = 0;
     if (result == AnswerNone) return yyerror(1004, "WMessageBox");

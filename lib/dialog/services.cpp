@@ -74,7 +74,7 @@ void yydialogtitle(std::int32_t& icon, std::int32_t title_flag, std::string_view
 void WDialogTitle(std::optional<std::string_view> title, OptInt icon) {
     if (!yycurrentdialog()) return yyerror(1005, "WDialogTitle");
     std::int32_t i = icon.value_or(-1);
-    yydialogtitle(i, title ? 1 : 0, title ? yytextarg(*title) : std::string_view());
+    yydialogtitle(i, title ? 1 : 0, title ? txt_arg(*title) : std::string_view());
     if (i == -2) yyerror(1015, "WDialogTitle");
 }
 

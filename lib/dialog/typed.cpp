@@ -479,7 +479,7 @@ void yyfieldputopt2(std::int32_t field, std::int32_t first, std::int32_t last, s
 void WDialogPutString(std::int32_t field, std::string_view text) {
     if (!need_dialog("WDialogPutString")) return;
     std::int32_t s = field;
-    yyfieldputtext(s, 0.0, yytextarg(text), "");
+    yyfieldputtext(s, 0.0, txt_arg(text), "");
     if (s == -1) report(1006, "WDialogPutString");
 }
 
@@ -518,7 +518,7 @@ void put_number(std::int32_t field, double value, const std::string& text, const
 }
 
 std::string chosen_format(std::int32_t field, OptText format) {
-    std::string f = format && !yytextarg(*format).empty() ? std::string(yytextarg(*format)) : yyfieldgetformat(field);
+    std::string f = format && !txt_arg(*format).empty() ? std::string(txt_arg(*format)) : yyfieldgetformat(field);
     if (f.size() > 50) f.resize(50);
     return f;
 }
@@ -623,9 +623,9 @@ void WDialogPutMenu(std::int32_t field, std::span<const std::string> options, st
     yyfieldclear(s);
     // Only the texts given are appended, whatever the count says.
     const std::int32_t n = std::min<std::int32_t>(count, static_cast<std::int32_t>(options.size()));
-    for (std::int32_t i = 0; i < n; ++i) yyfieldputmenu(kind, field, yytextarg(options[static_cast<std::size_t>(i)]));
+    for (std::int32_t i = 0; i < n; ++i) yyfieldputmenu(kind, field, txt_arg(options[static_cast<std::size_t>(i)]));
     if (selected == 0 && kind == 3 && text) {
-        yyfieldputcombo(field, yytextarg(*text));
+        yyfieldputcombo(field, txt_arg(*text));
         return;
     }
     s = field;

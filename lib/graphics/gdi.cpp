@@ -437,12 +437,7 @@ void yywintextsize(std::int32_t& width, std::int32_t& height, std::int32_t& asce
         case 3: lf.face = "Times New Roman"; lf.charset = OS_ANSI_CHARSET; lf.pitch_and_family = OS_FF_ROMAN; break;
         case 4: lf.face = "Symbol"; lf.charset = OS_SYMBOL_CHARSET; lf.pitch_and_family = OS_FF_ROMAN; break;
         // Family 0, and any other value, take the face name given.
-        // The face is a C string to the font layer: a NUL ends it.
-        default:
-            lf.face = std::string(face.substr(0, face.find('\0')));
-            lf.charset = OS_DEFAULT_CHARSET;
-            lf.pitch_and_family = 0;
-            break;
+        default: lf.face = std::string(face); lf.charset = OS_DEFAULT_CHARSET; lf.pitch_and_family = 0; break;
     }
     lf.pitch_and_family |= OS_VARIABLE_PITCH;
     lf.height = -height;

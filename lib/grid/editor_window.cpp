@@ -13,6 +13,7 @@
 #include "lib/grid/editor.h"
 #include "lib/grid/editor_window_p.h"
 #include "lib/grid/fixed_text.h"
+#include "lib/window/text.h"
 #include "lib/grid/window_kinds.h"
 #include "lib/window/errors.h"
 #include "lib/window/menus.h"
@@ -41,8 +42,7 @@ std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 std::string full_path(std::string_view name) {
     // A name is a text of the library: it ends at a NUL, and the blanks
     // that pad it to its length are no part of it.
-    name = name.substr(0, name.find('\0'));
-    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    name = txt_arg(name);
     if (name.empty()) return {};
     std::string p;
     if (os_full_path(name, p) != OS_OK) p = std::string(name);

@@ -436,7 +436,7 @@ const ImageFormat* image_codec(std::int32_t code) {
     return nullptr;
 }
 
-std::string file_name(std::string_view name) { return txt_c(name.substr(0, name.find('\0'))); }
+std::string file_name(std::string_view name) { return std::string(txt_arg(name)); }
 
 void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32_t n) {
     if (info.empty()) return;

@@ -20,6 +20,10 @@ inline std::string_view txt_trim(std::string_view s) { return s.substr(0, txt_le
 // The text up to its first NUL (a NUL-terminated text inside a fixed one).
 inline std::string_view txt_until_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
+// A text as a name or argument: up to its first NUL, without the blanks
+// that pad it to its length.
+inline std::string_view txt_arg(std::string_view s) { return txt_trim(txt_until_nul(s)); }
+
 // True when the text holds nothing but blanks.
 inline bool txt_blank(std::string_view s) { return txt_len(s) == 0; }
 
