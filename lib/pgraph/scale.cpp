@@ -8,6 +8,7 @@
 #include "lib/pgraph/pg_internal.h"
 #include "lib/pgraph/pgstate.h"
 #include "lib/window/convert.h"
+#include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/strings.h"
 
@@ -248,30 +249,11 @@ void yyslpol(float radius, std::int32_t& labelstep, std::int32_t& count, std::in
     lowest = labelstep - 38;
 }
 
-namespace {
-
-// A label that does not fit its field shows asterisks and is no error of
-// the scale: presentation graphics reports nothing but bad units, so the
-// conversions write without a report and leave the last error as it was.
-class QuietConversions {
-public:
-    QuietConversions() : error_(quinda.last_error), mode_(quinda.report_mode) { quinda.report_mode = 0; }
-    ~QuietConversions() {
-        quinda.last_error = error_;
-        quinda.report_mode = mode_;
-    }
-    QuietConversions(const QuietConversions&) = delete;
-    QuietConversions& operator=(const QuietConversions&) = delete;
-
-private:
-    std::int32_t error_, mode_;
-};
-
-}  // namespace
-
 void yyr2s(float value, std::int32_t exponent, std::int32_t extra, std::int32_t& first,
            std::int32_t& last) {
-    const QuietConversions quiet;
+    // A label that does not fit its field shows asterisks and is no error of
+    // the scale: presentation graphics reports nothing but bad units.
+    const QuietErrors quiet;
     PgState& s = pgstate;
     const std::int32_t dec = s.PGDECIMALS;
     int form = 4;

@@ -113,17 +113,6 @@ const ImageFormat formats[] = {
 
 // ---------------------------------------------------------------- text kinds
 
-// Error reports off while a text file is parsed; the mode and the last
-// error as they were afterwards, so the parse leaves no trace.
-struct QuietParse {
-    std::int32_t mode = quinda.report_mode, error = quinda.last_error;
-    QuietParse() { quinda.report_mode = ReportNone; }
-    ~QuietParse() {
-        quinda.report_mode = mode;
-        quinda.last_error = error;
-    }
-};
-
 // Lines of a text file on a unit, each cut or blank-padded to 128 characters.
 constexpr std::size_t RecordLength = 128;
 struct TextLines {
@@ -178,7 +167,7 @@ std::string quoted(const std::string& r) {
 }
 
 void hpgl_items(std::string_view name, bool hpgl2, std::array<std::int32_t, 6>& info, std::int32_t n) {
-    QuietParse quiet;
+    const QuietErrors quiet;  // a parse leaves no error and no report
     TextLines lines(quinda.LFNGEN, name);
     std::string record;
     if (!lines.next(record)) return;
@@ -259,7 +248,7 @@ void hpgl_items(std::string_view name, bool hpgl2, std::array<std::int32_t, 6>& 
 }
 
 void postscript_items(std::string_view name, std::array<std::int32_t, 6>& info) {
-    QuietParse quiet;
+    const QuietErrors quiet;
     TextLines lines(quinda.LFNGEN, name);
     std::string record;
     if (!lines.next(record) || !lines.next(record)) return;
@@ -284,7 +273,7 @@ std::int32_t points_of(std::string record) {
 }
 
 void dxf_items(std::string_view name, std::array<std::int32_t, 6>& info) {
-    QuietParse quiet;
+    const QuietErrors quiet;
     TextLines lines(quinda.LFNGEN, name);
     std::string record;
     for (int line = 1; line <= 16; ++line) {
@@ -331,7 +320,7 @@ std::int32_t svg_number(const std::string& lower, const std::string& line, std::
 }
 
 void svg_items(std::string_view name, std::array<std::int32_t, 6>& info) {
-    QuietParse quiet;
+    const QuietErrors quiet;
     TextLines lines(quinda.LFNGEN, name);
     std::string record;
     if (!lines.next(record)) return;

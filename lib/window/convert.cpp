@@ -157,23 +157,10 @@ int truncate_to_int(long double v) {
     return static_cast<int>(truncl(v));
 }
 
-// Keeps the last error and the report mode, and silences both while alive.
-class Silent {
-public:
-    Silent() : error_(quinda.last_error), mode_(quinda.report_mode) {
-        quinda.last_error = 0;
-        quinda.report_mode = 0;
-    }
-    ~Silent() {
-        quinda.last_error = error_;
-        quinda.report_mode = mode_;
-    }
-    Silent(const Silent&) = delete;
-    Silent& operator=(const Silent&) = delete;
-
-private:
-    int error_;
-    int mode_;
+// Quiet errors that start from none, so that the conversion inside can
+// tell its own failure by the last error.
+struct Silent : QuietErrors {
+    Silent() { quinda.last_error = 0; }
 };
 
 // The significant text of a field: up to its first NUL, else trimmed.

@@ -139,6 +139,13 @@ void yyerror(int code, std::string_view name) {
 
 void yyseterror(int code) { quinda.last_error = code; }
 
+QuietErrors::QuietErrors() : error_(quinda.last_error), mode_(quinda.report_mode) { quinda.report_mode = ReportNone; }
+
+QuietErrors::~QuietErrors() {
+    quinda.last_error = error_;
+    quinda.report_mode = mode_;
+}
+
 void idebuglevel(int level) {
     if (level >= ReportNone && level <= ReportMessageBox) quinda.report_mode = level;
 }

@@ -16,6 +16,20 @@ void idebuglevel(int level);
 // 4 report mode, 5 status kind; 0 for any other item.
 int infoerror(int item);
 
+// While one lives, errors are recorded but not reported; when it ends, the
+// last error and the report mode are again what they were. For routines
+// whose conversions on the way are no error of their own.
+class QuietErrors {
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    std::int32_t error_, mode_;
+};
+
 // Report modes.
 constexpr int ReportNone = 0;
 constexpr int ReportStdout = 1;
