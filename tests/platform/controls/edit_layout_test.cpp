@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "platform/controls/os_dialog.h"
+#include "platform/controls/os_edit_p.h"
 #include "platform/controls/os_richedit.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_gridpaint.h"
@@ -427,6 +429,118 @@ TEST_F(EditLayoutTest, ADoubleClickSelectsAWordAndShiftClickExtends) {
     os_input_mouse(e, OS_MOUSE_RELEASE, 1, at(e, 14).x, y, OS_IN_SHIFT);
     pump();
     EXPECT_EQ(selection(e), (std::pair{6, 14}));
+}
+
+// The control lays its text out in pieces and lays out again only the
+// pieces a change reaches. Whatever the changes (typing, Backspace and Delete,
+// line ends, pasted runs of words, numbers and signs, undo), the lines, their
+// places, the caret positions and the characters under the pointer are those
+// of the whole text laid out at once, and so is the paint; so after a change
+// of font, width, alignment or tab stops. Small pieces make these short texts
+// many pieces.
+TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
+    struct SmallPieces {
+        int was = osw::edit_piece_size(6);
+        ~SmallPieces() { osw::edit_piece_size(was); }
+    } small;
+    OsLogFont lf;
+    lf.height = -15;
+    lf.weight = 700;
+    lf.face = "Times New Roman";
+    const OsObject other_font = os_create_font(lf);
+    struct Case {
+        const char* name;
+        bool multi;
+        std::uint32_t style;
+        int width;
+    } cases[] = {
+        {"wrapped", true, OS_ES_AUTOVSCROLL, 90},
+        {"wrapped, right", true, OS_ES_RIGHT | OS_ES_AUTOVSCROLL, 120},
+        {"wrapped, centred, scroll bar", true, OS_ES_CENTER | OS_WS_VSCROLL | OS_ES_AUTOVSCROLL, 100},
+        {"lines not wrapped, centred", true, OS_ES_CENTER | OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150},
+        {"lines not wrapped", true, OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150},
+        {"single line", false, OS_ES_AUTOHSCROLL, 150},
+        {"single line, right", false, OS_ES_RIGHT | OS_ES_AUTOHSCROLL, 150},
+    };
+    const std::vector<std::string> runs = {"the ", "aquifer ", "fi ", "1,000 ", "$5 ", "(x) ", "well-field ", "\r\n",
+                                           "\t", "T. ", "abcdefghijklmnopqrstu ", "  ", "50% ", "W", "$5 1,000wells ", "2.5e3 "};
+    // Where a line starts with a number after a sign and a blank, the
+    // rules for numbers look back across the blank: no piece starts there.
+    // A line that ends in blanks finds no character among them under the
+    // pointer: no piece holds only the blanks at a line's end. Past a wrapped
+    // line that a tab ends is past its end, where the tab counts a pixel or not.
+    const struct {
+        std::uint32_t style;
+        int width;
+        const char* text;
+    } fixed[] = {
+        {OS_ES_AUTOVSCROLL, 40, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
+        {OS_ES_AUTOVSCROLL, 46, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
+        {OS_ES_AUTOVSCROLL, 52, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
+        {OS_ES_AUTOVSCROLL, 60, "T.(x) T. aquifer\taquiferfi fi a fi T. aquifer "},
+        {OS_ES_AUTOVSCROLL, 60, "50%a \t the \tfi fi aquifer\t "},
+        {OS_ES_AUTOHSCROLL, kWidth, "the aquifer   \r\nwells   \nfield well-field   "},
+        {OS_ES_AUTOHSCROLL | OS_ES_CENTER, kWidth, "the aquifer   \r\nwells   \nfield well-field   "},
+    };
+    for (const auto& f : fixed) {
+        const OsWindow e = edit(f.style, f.text, f.width);
+        paint(e);
+        EXPECT_EQ(osw::edit_layout_difference(e), "") << f.text << " in " << f.width;
+    }
+    const std::string keys = "aeo xyz.,($19";
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (const Case& c : cases) {
+        const OsWindow e = field((c.multi ? OS_ES_MULTILINE : 0) | c.style, "", c.width, kHeight);
+        os_send_message(e, EM_LIMITTEXT, 0, 0);
+        os_set_focus(e);
+        for (int step = 0; step < 120; ++step) {
+            const auto n = static_cast<std::int32_t>(os_get_window_text(e).size());
+            const std::int32_t a = n == 0 ? 0 : pick(n + 1), b = pick(4) == 0 ? std::min(n, a + pick(12)) : a;
+            os_send_message(e, EM_SETSEL, static_cast<std::uintptr_t>(a), b);
+            std::string did;
+            if (step % 20 == 19) {
+                // The shape changes: font, width, alignment or tab stops.
+                const std::int32_t stops[] = {10 + step / 4, 60};
+                switch (step / 20 % 4) {
+                case 0: did = "font"; os_send_message(e, OSM_SETFONT, static_cast<std::uintptr_t>(other_font), 1); break;
+                case 1: did = "width"; os_set_window_pos(e, 0, 0, 0, c.width + 17, kHeight, OS_SWP_NOZORDER); break;
+                case 2: did = "alignment"; os_set_style(e, os_get_style(e) ^ OS_ES_RIGHT); break;
+                default:
+                    did = "tab stops";
+                    os_send_message(e, EM_SETTABSTOPS, 1 + step / 80, reinterpret_cast<std::intptr_t>(stops));
+                }
+                os_send_message(e, EM_SCROLLCARET, 0, 0);
+            } else {
+                switch (pick(10)) {
+                case 0: did = "Backspace"; os_send_message(e, OSM_CHAR, 8, 0); break;
+                case 1: did = "Delete"; key(e, OS_VK_DELETE); break;
+                case 2: did = "Enter"; os_send_message(e, OSM_CHAR, 13, 0); break;
+                case 3: did = "undo"; os_send_message(e, EM_UNDO, 0, 0); break;
+                case 4:
+                case 5: {
+                    std::string put;
+                    for (int k = pick(4); k >= 0; --k) put += runs[static_cast<std::size_t>(pick(static_cast<int>(runs.size())))];
+                    if (!c.multi) put = put.substr(0, put.find_first_of("\r\n"));
+                    did = "replaced by \"" + put + "\"";
+                    os_send_message(e, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(put.c_str()));
+                    break;
+                }
+                default: {
+                    const char k = keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))];
+                    did = std::string("typed ") + k;
+                    os_send_message(e, OSM_CHAR, static_cast<unsigned char>(k), 0);
+                }
+                }
+            }
+            paint(e);
+            const std::string difference = osw::edit_layout_difference(e, step % 3 == 0);
+            ASSERT_EQ(difference, "") << c.name << ", step " << step << ", at " << a << ".." << b << ", " << did
+                                      << ", text \"" << os_get_window_text(e) << "\"";
+        }
+        EXPECT_GT(os_get_window_text(e).size(), 60u) << c.name;
+    }
+    os_delete_object(other_font);
 }
 
 }  // namespace
