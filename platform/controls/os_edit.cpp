@@ -70,8 +70,9 @@ struct Place {
 // - Lines that do not wrap: a line longer than a piece is laid out in
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
-//   more than blanks after the cut on the line; a tab's width depends on
-//   where the line starts, so a piece that holds a tab starts a line.
+//   more than blanks after the cut on the line and no ink of the character
+//   before it reaching past it; a tab's width depends on where the line
+//   starts, so a piece that holds a tab starts a line.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -367,12 +368,17 @@ public:
             }
             QList<QTextLayout::FormatRange> ranges;
             if (from < to && from < p.to && to > p.from) {
-                // Starting before the piece or going on after it, as it does
-                // in the whole text: the toolkit highlights a line the
-                // selection starts at otherwise than one it runs through.
+                // The toolkit highlights a line that the selection starts or
+                // ends in otherwise than one it runs through: the selection
+                // starts before the piece, or goes on after it, where it
+                // does so for the whole line.
+                int first = p.from, last = p.to;
+                if (p.continues) first = row(row_of(p.from)).start;
+                if (p.continued) last = row(row_of(p.to - 1)).end;
                 QTextLayout::FormatRange f;
-                f.start = std::max(from - p.base, -1);
-                f.length = std::min(to - p.base, static_cast<int>(p.layout.text().size()) + 1) - f.start;
+                f.start = from >= first ? std::max(from, p.from) - p.base : -1;
+                const int end = to < last ? std::min(to, p.to) - p.base : to - p.base;
+                f.length = std::min(end, static_cast<int>(p.layout.text().size()) + 1) - f.start;
                 f.format = selected;
                 ranges.append(f);
             }
@@ -631,10 +637,11 @@ private:
         // The last tab of the line part from scanned to its end: no cut
         // before it.
         int part_end = -1, last_tab = -1;
+        int search = w + chars_;
         do {
             int e = to;
             if (to - w > 2 * chars_) {
-                for (int p = w + chars_; p < to; ++p) {
+                for (int p = search; p < to; ++p) {
                     const QChar c = s_.at(p - 1);
                     if (c == kShownLf) {
                         e = p;
@@ -655,6 +662,15 @@ private:
                 }
             }
             auto p = lay(w, e);
+            // Nor after a character whose ink reaches past it: the next
+            // piece's selection would paint over it.
+            if (e < to && s_.at(e - 1) != kShownLf) {
+                const QTextLine cut = p->line(p->layout.lineCount() - 1);
+                if (cut.naturalTextWidth() > cut.horizontalAdvance()) {
+                    search = e + 1;
+                    continue;
+                }
+            }
             p->first = 0;
             p->count = p->layout.lineCount();
             // A text that ends at a line end lays out an empty line after
@@ -665,6 +681,7 @@ private:
             set_span(*p);
             out.push_back(std::move(p));
             w = e;
+            search = w + chars_;
         } while (w < to);
         return out;
     }

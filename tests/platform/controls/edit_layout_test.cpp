@@ -468,11 +468,14 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
     // rules for numbers look back across the blank: no piece starts there.
     // A line that ends in blanks finds no character among them under the
     // pointer: no piece holds only the blanks at a line's end. Past a wrapped
-    // line that a tab ends is past its end, where the tab counts a pixel or not.
+    // line that a tab ends is past its end, where the tab counts a pixel or
+    // not. A piece ends after no character whose ink reaches past it (the
+    // bold serif "f"), which the next piece's selection would paint over.
     const struct {
         std::uint32_t style;
         int width;
         const char* text;
+        bool bold = false;
     } fixed[] = {
         {OS_ES_AUTOVSCROLL, 40, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
         {OS_ES_AUTOVSCROLL, 46, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
@@ -481,9 +484,11 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         {OS_ES_AUTOVSCROLL, 60, "50%a \t the \tfi fi aquifer\t "},
         {OS_ES_AUTOHSCROLL, kWidth, "the aquifer   \r\nwells   \nfield well-field   "},
         {OS_ES_AUTOHSCROLL | OS_ES_CENTER, kWidth, "the aquifer   \r\nwells   \nfield well-field   "},
+        {OS_ES_AUTOHSCROLL, kWidth, "wells (9sf (x)\r\nwells (9sf (x)\r\nwells (9sf (x)\r\nwells (9sf (x)\r\nwells (9sf (x)\r\nwells (9sf (x)", true},
     };
     for (const auto& f : fixed) {
         const OsWindow e = edit(f.style, f.text, f.width);
+        if (f.bold) os_send_message(e, OSM_SETFONT, static_cast<std::uintptr_t>(other_font), 1);
         paint(e);
         EXPECT_EQ(osw::edit_layout_difference(e), "") << f.text << " in " << f.width;
     }
