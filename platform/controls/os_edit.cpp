@@ -209,6 +209,9 @@ public:
         } else {
             int from = pieces_[static_cast<std::size_t>(r0)]->from;
             const int to = pieces_[static_cast<std::size_t>(r1)]->to + delta;
+            // Laid out to the end, the last piece holds the empty line after
+            // a line end there: an empty piece left for it goes.
+            if (to == size()) r1 = static_cast<int>(pieces_.size()) - 1;
             // The change may have taken the blank after the cut it lies
             // behind, or left only blanks after it.
             if (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !cut_at(from, to)) {

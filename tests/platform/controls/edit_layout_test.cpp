@@ -492,6 +492,17 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         paint(e);
         EXPECT_EQ(osw::edit_layout_difference(e), "") << f.text << " in " << f.width;
     }
+    // A text that ends at a line end has an empty last line, laid out once
+    // whatever was taken after the line end and changed before it.
+    {
+        const OsWindow e = edit(OS_ES_AUTOHSCROLL, "the aquifer\r\nwells");
+        paint(e);
+        os_send_message(e, EM_SETSEL, 13, 18);
+        os_send_message(e, OSM_CHAR, 8, 0);
+        os_send_message(e, EM_SETSEL, 5, 8);
+        os_send_message(e, OSM_CHAR, 'x', 0);
+        EXPECT_EQ(osw::edit_layout_difference(e), "");
+    }
     const std::string keys = "aeo xyz.,($19";
     std::mt19937 random(7);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
