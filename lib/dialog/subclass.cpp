@@ -259,6 +259,9 @@ std::intptr_t yysubtree(OsHandle w, std::uint32_t m, std::uintptr_t wp, std::int
                 r->item[DlgPreviousField] = r->item[DlgCurrentField];
                 r->item[DlgCurrentField] = id;
             }
+        } else if (yyismodaldialog(d)) {
+            // A page attached to the modal copy is part of the copy: its
+            // record stays as it was and nothing is reported.
         } else if (DialogRecord* r = yydialogrecord(d)) {
             r->item[DlgPreviousField] = r->item[DlgCurrentField];
             r->item[DlgCurrentField] = id;

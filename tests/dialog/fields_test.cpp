@@ -554,7 +554,7 @@ TEST_F(FieldsTest, SpinChangesOtherThanTheStepsLeaveTheValue) {
     }
 }
 
-// A trackbar and a spin field on a page of the modal copy belong to the
+// A trackbar, a spin field and a tree on a page of the modal copy belong to the
 // copy: they work, but the page's record stays as it was and nothing is
 // reported.
 TEST_F(FieldsTest, ControlsOnAPageOfTheModalCopyReportNothing) {
@@ -565,7 +565,7 @@ TEST_F(FieldsTest, ControlsOnAPageOfTheModalCopyReportNothing) {
     DialogRecord& pr = *yydialogrecord(pg);
     pr.item[DlgCurrentField] = pr.item[DlgPreviousField] = 7683;
     const auto before = pr.item;
-    const OsHandle track = os_get_dlg_item(pg, 7681), spin = os_get_dlg_item(pg, 7682);
+    const OsHandle track = os_get_dlg_item(pg, 7681), spin = os_get_dlg_item(pg, 7682), tree = os_get_dlg_item(pg, 7684);
     bool attached = false;
     // One step each time the copy's loop waits, each with input of its own.
     const std::vector<std::function<void(OsWindow)>> steps = {
@@ -575,6 +575,7 @@ TEST_F(FieldsTest, ControlsOnAPageOfTheModalCopyReportNothing) {
             os_input_key(track, OS_VK_RIGHT, 0);
         },
         [&](OsWindow) { click(yyfieldrecord(spin)->buddy, 2, 1); },
+        [&](OsWindow) { click(tree, 2, 2); },
         [&](OsWindow copy) { os_send_message(copy, OSM_COMMAND, 2, os_get_dlg_item(copy, 2)); },
     };
     std::size_t at = 0;
