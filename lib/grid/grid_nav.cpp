@@ -43,7 +43,9 @@ bool editor_invalid(OsHandle grid, const GridData& g) { return g.hEditor && yyou
 
 // The first column at which `column` is the rightmost fully visible one.
 std::int32_t first_for_rightmost(const GridData& g, std::int32_t column, std::int32_t width) {
-    std::int32_t w = 1, i = column;
+    // A grid of no columns (its set-up or rebuild gave it none) has no
+    // column 0 to measure: the first column stays 0.
+    std::int32_t w = 1, i = std::min(column, static_cast<std::int32_t>(g.pColumns->size()) - 1);
     while (w < width && i >= 0) {
         w += (*g.pColumns)[static_cast<std::size_t>(i)].nWidth - 1;
         --i;

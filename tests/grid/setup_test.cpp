@@ -247,3 +247,23 @@ TEST_F(SetupTest, ACellChangeBecomesAFieldMessageWithTheCell) {
     EXPECT_EQ(m.VALUE3, 0);
     EXPECT_EQ(m.Y, pack_cell(2, 3));
 }
+
+// An entry may give a grid no columns: it is set up all the same, with no
+// current cell, and takes the focus and a new size without one.
+TEST_F(SetupTest, AGridOfNoColumnsTakesTheFocusAndANewSize) {
+    ASSERT_EQ(load(8801), 0);
+    const OsHandle g = os_create_window(0, "QDXGRID", "", OS_WS_CHILD | OS_WS_VISIBLE | OS_WS_BORDER | OS_WS_HSCROLL,
+                                        0, 0, 300, 100, dlg(), 0, 8870);
+    ASSERT_NE(g, 0);
+    EXPECT_EQ(yygridinitialise(g, "0 5 8812 \n"), 4);
+    ASSERT_EQ(yygriddata(g)->bInitialised, 1);
+    EXPECT_EQ(yygriddata(g)->hEditor, 0);
+    os_set_focus(g);
+    os_set_window_pos(g, 0, 0, 0, 200, 150, OS_SWP_NOMOVE | OS_SWP_NOZORDER);
+    run();
+    EXPECT_EQ(yygriddata(g)->iFirstColumn, 0);
+    std::int32_t s = 8870, type = 0;
+    yygridcelltype(s, 0, type);
+    EXPECT_EQ(s, -2);
+    os_destroy_window(g);
+}
