@@ -16,6 +16,7 @@
 #include "lib/window/quinda_state.h"
 #include "platform/system/byteorder.h"
 #include "platform/drawing/os_dib.h"
+#include "platform/drawing/os_metafile.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_printer.h"
 
@@ -331,13 +332,21 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
             err = 1095;
             return;
         }
+        // The clipboard is one user's at a time: while another holds it
+        // open, its bitmap cannot be had.
+        if (!os_open_clipboard()) {
+            err = 1094;
+            return;
+        }
         const OsObject bitmap = os_clipboard_get_bitmap();
         if (!bitmap) {
+            os_close_clipboard();
             err = 1094;
             return;
         }
         const bool got = os_get_dib_bits(bitmap, dib_block);
         os_delete_object(bitmap);
+        os_close_clipboard();
         if (!got) {
             err = 1066;
             return;
@@ -392,7 +401,13 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
         return;
     }
     if (!format) {
-        err = os_clipboard_put_bitmap(bitmap) ? 0 : 1094;
+        // Held open by another user, the clipboard takes nothing.
+        bool put = os_open_clipboard();
+        if (put) {
+            put = os_empty_clipboard() && os_clipboard_put_bitmap(bitmap);
+            os_close_clipboard();
+        }
+        err = put ? 0 : 1094;
         os_delete_object(bitmap);
         return;
     }

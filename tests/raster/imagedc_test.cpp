@@ -13,6 +13,7 @@
 #include "lib/window/rootwin.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
 #include "tests/raster/image_tools.h"
 #include "tests/support/quinda_test.h"
 
@@ -221,6 +222,7 @@ TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
         std::string path;
         std::int32_t err, oserr;
         bool zlib_fails = false;
+        bool clipboard_held = false;  // open by another user
     };
     const bool full = std::filesystem::exists("/dev/full");
     std::vector<Case> cases = {
@@ -228,6 +230,7 @@ TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
         {"empty rectangle", 1, 0, dir.file("e.bmp"), 1072, OS_ERROR_INVALID_PARAMETER},
         {"empty rectangle to the clipboard", 0, 0, "", 1072, OS_ERROR_INVALID_PARAMETER},
         {"zlib short of memory", 15, 13, dir.file("z.png"), 1044, Z_MEM_ERROR, true},
+        {"clipboard held open", 0, 13, "", 1094, -1, false, true},
     };
     if (full)
         for (std::int32_t source : {1, 2, 15})
@@ -237,7 +240,9 @@ TEST_F(ImageOnWindow, FailedSavesGiveTheSystemsReason) {
         if (c.zlib_fails)
             zlib_compress = [](std::uint8_t*, unsigned long*, const std::uint8_t*, unsigned long) { return Z_MEM_ERROR; };
         infoerror(3);
+        if (c.clipboard_held) os_open_clipboard();
         yysaveimage(c.source, 1, 1, c.x2, 9, r.err, r.oserr, c.path);
+        if (c.clipboard_held) os_close_clipboard();
         zlib_compress = zlib_default_compress;
         EXPECT_EQ(r.err, c.err) << c.what << " " << c.source;
         EXPECT_EQ(r.oserr, c.oserr) << c.what << " " << c.source;
@@ -395,6 +400,20 @@ TEST_F(ImageOnWindow, RefusedFiles) {
     EXPECT_EQ(z.err, 1044);
     EXPECT_EQ(z.oserr, Z_DATA_ERROR);
     EXPECT_EQ(infoerror(3), Z_DATA_ERROR);
+    // The clipboard: held open by another user it gives nothing (1094),
+    // and without a bitmap there is nothing to give (1095).
+    Result saved;
+    yysaveimage(0, 1, 1, 5, 5, saved.err, saved.oserr, "");
+    ASSERT_EQ(saved.err, 0);
+    wipe();
+    os_open_clipboard();
+    const Result held = load(0, "", 0, 0, 10, 10, 1);
+    os_empty_clipboard();
+    os_close_clipboard();
+    EXPECT_EQ(std::pair(held.err, held.oserr), std::pair(1094, -1));
+    EXPECT_EQ(at(5, 5), 0xFFFFFF);
+    const Result none = load(0, "", 0, 0, 10, 10, 1);
+    EXPECT_EQ(std::pair(none.err, none.oserr), std::pair(1095, -1));
     // The printer and the metafile have no device context here; other
     // targets name none.
     for (std::int32_t target : {10, 11, 5}) {
