@@ -662,6 +662,16 @@ void image() {
             return;
         }
     }
+    // The rows are on the file when the operation answers, as rows written
+    // to the file's own handle are, so a failure to write them is answered
+    // here and not only reported at the close.
+    flush();
+    std::int32_t handle = -1;
+    yyprfh(DriverChannel, handle);
+    if (const int status = channel_write_status(DriverChannel); status != 0) {
+        a.K = 2;
+        a.N = status;
+    }
 }
 
 void xxcgm_op(std::int32_t op) {

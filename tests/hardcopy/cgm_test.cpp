@@ -19,6 +19,7 @@
 #include "lib/hardcopy/cgm.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "tests/hardcopy/cgm_support.h"
@@ -387,6 +388,14 @@ TEST_F(Cgm, CellArrayRowsAsPartitions) {
     ASSERT_EQ(cells[1]->parts.size(), 3u);
     EXPECT_EQ(cells[1]->parts[1], 32768 + 32766);
     EXPECT_EQ(cells[1]->parts[2], 35000 - 32766);
+
+    // Rows that cannot be written: the operation says so, though its rows
+    // fill no block of the channel (the full device's code, 112).
+    igrhardcopy("/dev/full");
+    EXPECT_EQ(image("three.bmp", 3, 1), 2);
+    EXPECT_EQ(drvargs.N, 112);
+    igrhardcopy("S");
+    EXPECT_EQ(infoerror(1), 2);
 }
 
 TEST_F(Cgm, BeginWithoutOutputAndRunsWithoutDrawing) {
