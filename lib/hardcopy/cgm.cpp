@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "lib/graphics/driver.h"
@@ -226,6 +227,19 @@ std::string sector_points(std::int64_t cx, std::int64_t cy, float x, float y, fl
     }
     pt(x + rx * std::cos(a1), y + ry * std::sin(a1));
     return p;
+}
+
+void gradient_vertices(float sx, float sy) {
+    GradientVertexBlock& v = gradient_block;
+    const auto n = static_cast<std::size_t>(std::clamp(v.n, 0, GradientMaxVertices));
+    auto unit = [](double p) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(trunc(p), std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        v.ix[i] = unit(static_cast<double>(quin01.X[i] * sx));
+        v.iy[i] = unit(static_cast<double>(quin01.Y[i] * sy));
+    }
 }
 
 std::string gradient_triangles(const std::int32_t* tri, std::int32_t t, float sx, float sy) {
@@ -648,6 +662,16 @@ void image() {
             return;
         }
     }
+    // The rows are on the file when the operation answers, as rows written
+    // to the file's own handle are, so a failure to write them is answered
+    // here and not only reported at the close.
+    flush();
+    std::int32_t handle = -1;
+    yyprfh(DriverChannel, handle);
+    if (const int status = channel_write_status(DriverChannel); status != 0) {
+        a.K = 2;
+        a.N = status;
+    }
 }
 
 void xxcgm_op(std::int32_t op) {
@@ -719,6 +743,7 @@ void xxcgm_op(std::int32_t op) {
         case OpImageFile: image(); return;
         case OpGradientFill:
             gs.hc.page_in_progress = 1;
+            cgm::gradient_vertices(gs.hc.x_scale, gs.hc.y_scale);
             yygradientfill(2, 0, 0, 0, 0, [](std::int32_t, std::int32_t, std::int32_t) {}, &yycgm9);
             return;
         default: return;

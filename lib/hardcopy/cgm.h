@@ -84,6 +84,12 @@ std::string sector_points(std::int64_t cx, std::int64_t cy, float x, float y, fl
 // The segment count of a sector of horizontal radius RX on a drawable
 // WIDTH pixels wide.
 std::int32_t sector_segments(float rx, std::int32_t width);
+// Puts the whole-unit vertices of the gradient polygon beside its REAL
+// ones in the work block: device points times SX, SY, truncated (the file's
+// VDC, the recorder's device units). The graphics core merges and splits the
+// polygon by them, and what another device or an earlier polygon left
+// there would join or lose its corners.
+void gradient_vertices(float sx, float sy);
 // The gradient triangles of the vertex block as CGM elements; device
 // points are multiplied by SX, SY (1 for the recorder) and truncated.
 std::string gradient_triangles(const std::int32_t* tri, std::int32_t t, float sx, float sy);

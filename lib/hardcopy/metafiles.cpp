@@ -341,6 +341,7 @@ void yygcgm(std::int32_t op) {
         case OpImageFile: image(out); break;
         case OpNoOperation: header(); return;
         case OpGradientFill:
+            cgm::gradient_vertices(1.0f, 1.0f);
             yygradientfill(2, 0, 0, 0, 0, [](std::int32_t, std::int32_t, std::int32_t) {}, &yygcgm9);
             return;
         default:

@@ -12,12 +12,14 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/fill.h"
+#include "lib/graphics/gradient.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/graphics/text.h"
 #include "lib/hardcopy/cgm.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "tests/hardcopy/cgm_support.h"
@@ -386,6 +388,14 @@ TEST_F(Cgm, CellArrayRowsAsPartitions) {
     ASSERT_EQ(cells[1]->parts.size(), 3u);
     EXPECT_EQ(cells[1]->parts[1], 32768 + 32766);
     EXPECT_EQ(cells[1]->parts[2], 35000 - 32766);
+
+    // Rows that cannot be written: the operation says so, though its rows
+    // fill no block of the channel (the full device's code, 112).
+    igrhardcopy("/dev/full");
+    EXPECT_EQ(image("three.bmp", 3, 1), 2);
+    EXPECT_EQ(drvargs.N, 112);
+    igrhardcopy("S");
+    EXPECT_EQ(infoerror(1), 2);
 }
 
 TEST_F(Cgm, BeginWithoutOutputAndRunsWithoutDrawing) {
@@ -422,6 +432,35 @@ TEST_F(Cgm, FarCoordinatesAndRunawaySectorsStayBounded) {
     EXPECT_EQ(cgm_int(lines[0]->params, 0), -32768);
     EXPECT_EQ(cgm_int(lines[0]->params, 4), 32767);
     for (const CgmElement* p : w.all(4, 7)) EXPECT_LT(p->params.size(), 40000u);
+}
+
+// A gradient polygon reaches the driver with its vertices in the work
+// block; the graphics core merges and splits it by the whole-unit vertices
+// the device puts beside them. Those are the file's own: what the screen or
+// an earlier polygon left there (here all at 0, 0) joined the three
+// corners into one and the triangle was lost.
+TEST_F(Cgm, GradientTrianglesInTheFilesOwnUnits) {
+    const CgmWalk w = run("gradient.cgm", [] {
+        const float x[3] = {100, 300, 200}, y[3] = {100, 100, 300};
+        const std::int32_t rgb[3] = {0x0000ff, 0x00ff00, 0xff0000};
+        gradient_block = GradientVertexBlock{};
+        gradient_block.n = 3;
+        for (std::size_t i = 0; i < 3; ++i) quin01.X[i] = x[i], quin01.Y[i] = y[i], gradient_block.rgb[i] = rgb[i];
+        gstate.hc.page_in_progress = 0;
+        yyhdrv(OpGradientFill);
+        EXPECT_EQ(gstate.hc.page_in_progress, 1);
+    });
+    ASSERT_TRUE(w.whole()) << w.error;
+    // At 6300 / 639.99 and 4500 / 479.99 VDC a device unit: the corner
+    // (100, 100) at 984, 937, the two sides from it, the three colours.
+    const auto reference = w.all(5, 31), interior = w.all(5, 43), polygons = w.all(4, 7);
+    ASSERT_EQ(reference.size(), 1u);
+    ASSERT_EQ(interior.size(), 1u);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(reference[0]->params, bytes({0x03, 0xD8, 0x03, 0xA9}));
+    EXPECT_EQ(interior[0]->params, bytes({0, 3, 0x07, 0xB0, 0, 0, 0x03, 0xD8, 0x07, 0x53, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0,
+                                          0, 0, 0xFF, 0}));
+    EXPECT_EQ(polygons[0]->params, bytes({0x03, 0xD8, 0x03, 0xA9, 0x0B, 0x89, 0x03, 0xA9, 0x07, 0xB0, 0x0A, 0xFC}));
 }
 
 TEST_F(Cgm, PictureLibreOffice) {

@@ -8,6 +8,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/fill.h"
+#include "lib/graphics/gradient.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/lines.h"
 #include "lib/hardcopy/cgm.h"
@@ -167,6 +168,17 @@ TEST_F(MemoryMetafiles, RecorderOperations) {
     const std::string solid = octets(OpPolygonSolid, polygon);
     EXPECT_EQ(octets(OpPolygonPattern, polygon), solid.substr(solid.size() - 20));
     EXPECT_EQ(solid.substr(solid.size() - 12), std::string("\0\x01\0\x02\0\x32\0\x03\0\x09\0\x28", 12));
+    // A gradient is merged and split by the whole-unit vertices beside the
+    // work block's; while a slot records, the screen device that would put
+    // its own there is not drawn to, so the recorder puts the stream's.
+    const std::string gradient = octets(OpGradientFill, [&] {
+        polygon();
+        gradient_block = GradientVertexBlock{};
+        gradient_block.n = 3;
+        gradient_block.rgb = {0x0000ff, 0x00ff00, 0xff0000};
+    });
+    ASSERT_GE(gradient.size(), 14u);
+    EXPECT_EQ(gradient.substr(gradient.size() - 14), std::string("\x40\xEC\0\x01\0\x02\0\x32\0\x03\0\x09\0\x28", 14));
     EXPECT_EQ(octets(OpLineJoin, [] {}), "");
     EXPECT_EQ(octets(OpLineCap, [] {}), "");
     EXPECT_EQ(octets(OpReadPixel, [] { drvargs.IX[0] = 5; }), "");
