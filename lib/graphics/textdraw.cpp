@@ -221,6 +221,11 @@ void wgrtextstring(std::optional<float> x, std::optional<float> y, std::string_v
 
     bool stroke = t.stroke_mode != 0;
     int subst = 0;
+    // The family loader of a substitute font records its bold variant as
+    // loaded; the string over, the font is the saved one again, and so is
+    // the record of its variant, or the next change of the bold bit would
+    // not load the variant it asks for.
+    const std::int32_t loaded_bold = t.loaded_bold;
     const std::int32_t line_type = g.LineType;
     bool line_type_changed = false;
     int screenpass = g.screen_flag;
@@ -253,6 +258,7 @@ void wgrtextstring(std::optional<float> x, std::optional<float> y, std::string_v
                 g.hardcopy_flag = hardcopy;
                 if (subst != 0) {
                     yychsave(0);
+                    t.loaded_bold = loaded_bold;
                     t.slant = slant;
                 }
                 if (subst == 1 && g.hardcopy_flag > 0) {

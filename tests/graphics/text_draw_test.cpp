@@ -12,6 +12,7 @@
 #include "lib/graphics/lines.h"
 #include "lib/graphics/text.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/window/text.h"
 #include "tests/support/graphics_test.h"
 
 namespace {
@@ -419,4 +420,36 @@ TEST_F(TextDraw, BackgroundBoxUsesThePreviousColour) {
     EXPECT_EQ(gstate.PreviousColour, previous);
     EXPECT_EQ(gstate.CurrentColour, current);
     EXPECT_EQ(gstate.FillStyle, 0);
+}
+
+// The substitute font is current for one string only: afterwards the bold
+// bit still chooses the variant of the family font when stroke text is
+// switched on, as it would had the string not been substituted.
+TEST_F(TextDraw, SubstitutionLeavesTheBoldVariantToTheStyle) {
+    const struct {
+        int loaded_style, asked_style, side;
+        const char* after;
+    } cases[] = {
+        {0, 1, ScreenSide, "romanbld.chr"},
+        {1, 0, ScreenSide, "roman.chr"},
+        {0, 1, HardcopySide, "romanbld.chr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loaded_style << " " << c.asked_style << " " << c.side);
+        igrinit();
+        gstate.text.TextStyle = c.loaded_style;
+        wgrofontroman();
+        WGrTextFont(2);
+        WGrTextFont(std::nullopt, c.asked_style);
+        // A device that cannot draw text at all gets strokes.
+        gstate.device[static_cast<std::size_t>(c.side)].TextSizeThreshold = 1.0e30f;
+        gstate.device[static_cast<std::size_t>(c.side)].TextRotationCapability = 0;
+        gstate.hardcopy_flag = c.side == HardcopySide ? 1 : 0;
+        driver.clear();
+        igrcharout(0.5f, 0.5f, "ab");
+        ASSERT_TRUE(driver.find(c.side, OpText).empty());
+        EXPECT_EQ(txt_trim(std::string_view(gstate.text.stroke_font.name, 260)), c.loaded_style != 0 ? "romanbld.chr" : "roman.chr");
+        WGrTextFont(1);
+        EXPECT_EQ(txt_trim(std::string_view(gstate.text.stroke_font.name, 260)), c.after);
+    }
 }
