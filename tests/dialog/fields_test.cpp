@@ -140,6 +140,21 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"the typed combo text selects its item whatever the case",
          [&] { WDialogPutMenu(7618, options, 3, 0, "TWO "); WDialogGetMenu(7618, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 2); EXPECT_EQ(t, "two         "); }},
+        {"a text typed over the selection of an editable combo is no option",
+         [&] {
+             WDialogPutMenu(7618, options, 3, 2);
+             const OsHandle edit = os_get_dlg_item(item(7618), 1001);
+             os_set_focus(edit);
+             settle();
+             os_send_message(edit, EM_SETSEL, 0, -1);
+             type("zz");
+             settle();
+             WDialogGetMenu(7618, i, &t);
+         },
+         0, [&] { EXPECT_EQ(i, 0); EXPECT_EQ(t, "zz          "); }},
+        {"a text put over the selection of an editable combo is no option",
+         [&] { WDialogPutMenu(7618, options, 3, 2); WDialogPutString(7618, "abc"); WDialogGetMenu(7618, i, &t); }, 0,
+         [&] { EXPECT_EQ(i, 0); EXPECT_EQ(t, "abc         "); }},
         {"a list item and its text", [&] { WDialogPutOption(7617, 3); WDialogGetMenu(7617, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 3); EXPECT_EQ(t, "three       "); }},
         {"an empty progress range", [&] { WDialogRangeProgressBar(7620, 10, 10); }, 1013, [] {}},
