@@ -89,7 +89,15 @@ OsRect rect_in_parent(OsHandle c) {
 }  // namespace
 
 OsHandle yyfielditem(OsHandle dialog, std::int32_t field) {
-    return dialog && field != -1 && field != -2 ? os_get_dlg_item(dialog, field) : 0;
+    if (!dialog || field == -1 || field == -2) return 0;
+    const OsHandle c = os_get_dlg_item(dialog, field);
+    // What the library itself puts into a dialog is no field: a page or a
+    // dialog loaded into it (id 0), the up-down of a spin field and the size
+    // grip (id 65535). A call that reached them would change them and pass
+    // for a put into a field.
+    if (atom_is(c, dlgtab.atomDialog)) return 0;
+    if (os_get_control_id(c) == 0xFFFF && (atom_is(c, dlgtab.atomUpDown) || atom_is(c, dlgtab.atomScrollbar))) return 0;
+    return c;
 }
 
 OsHandle yyfieldwindow(std::int32_t field) { return yyfielditem(yycurrentdialog(), field); }

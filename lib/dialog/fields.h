@@ -29,7 +29,8 @@ enum FieldState : std::int32_t { FieldDisabled = 0, FieldEnabled = 1, FieldReadO
 OsHandle yyfieldwindow(std::int32_t field);
 // The control of a field of a dialog, 0 when none. The ids -1 and -2 are the
 // statuses the back ends answer in the field id, so they name no field: a
-// label with the id -1 is never reached through them.
+// label with the id -1 is never reached through them. Nor are the windows the
+// library puts into a dialog (pages, the up-downs of spin fields, the size grip).
 OsHandle yyfielditem(OsHandle dialog, std::int32_t field);
 // The type and state of a control.
 std::int32_t yyfieldtypeof(OsHandle control);

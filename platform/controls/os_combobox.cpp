@@ -19,13 +19,16 @@ struct ComboData : ControlData {
     std::int32_t sel = -1;
     bool dropped = false;
     OsWindow edit = 0;
+    bool showing = false;  // the edit part's text is being set to the selected item's
 };
 
 std::uint32_t kind(OsWindow w) { return os_get_style(w) & 3; }
 
 void show_selection(OsWindow w, ComboData* d) {
     const std::string t = d->sel >= 0 ? d->items[static_cast<std::size_t>(d->sel)] : std::string();
+    d->showing = true;
     if (d->edit) os_send_message(d->edit, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
+    d->showing = false;
     if (WinRec* r = rec(w)) r->title = t;
     control_repaint(w);
 }
@@ -123,10 +126,22 @@ std::intptr_t find_item(const ComboData& d, std::uint32_t m, std::int32_t idx, s
 }
 
 // The edit part's notifications become the combo box's own.
-std::intptr_t edit_part_notice(OsWindow w, WinRec& r, const ComboData& d, std::uintptr_t wp) {
+std::intptr_t edit_part_notice(OsWindow w, WinRec& r, ComboData& d, std::uintptr_t wp) {
     const std::int32_t code = os_hiword(wp);
     // The combo box's text is its edit part's.
     if (code == EN_CHANGE && d.edit) r.title = os_get_window_text(d.edit);
+    // A text edited by the user is no item chosen: the selection goes, or,
+    // while the list is dropped, moves to the first item the text begins.
+    if (code == EN_CHANGE && d.edit && !d.showing) {
+        const std::int32_t at =
+            d.dropped && !r.title.empty()
+                ? static_cast<std::int32_t>(find_item(d, CB_FINDSTRING, -1, reinterpret_cast<std::intptr_t>(r.title.c_str())))
+                : -1;
+        if (at != d.sel) {
+            d.sel = at < 0 ? -1 : at;
+            control_repaint(w);
+        }
+    }
     if (code == EN_CHANGE) notify_parent(w, CBN_EDITCHANGE);
     else if (code == EN_SETFOCUS) notify_parent(w, CBN_SETFOCUS);
     else if (code == EN_KILLFOCUS) notify_parent(w, CBN_KILLFOCUS);
@@ -166,7 +181,16 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
         // of its own is refused, as the system's combo box refuses it.
         if (!d->edit) return OS_LB_ERR;
         r->title = lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string();
-        return os_send_message(d->edit, m, wp, lp);
+        {
+            // A text other than the selected item's leaves no item selected;
+            // the item's own text (a copy of the box) keeps it.
+            if (d->sel >= 0 && d->items[static_cast<std::size_t>(d->sel)] != r->title) d->sel = -1;
+            d->showing = true;
+            const std::intptr_t done = os_send_message(d->edit, m, wp, lp);
+            d->showing = false;
+            control_repaint(w);
+            return done;
+        }
     case OSM_GETTEXT:
     case OSM_GETTEXTLENGTH:
         if (d->edit) return os_send_message(d->edit, m, wp, lp);

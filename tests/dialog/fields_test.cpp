@@ -140,6 +140,21 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"the typed combo text selects its item whatever the case",
          [&] { WDialogPutMenu(7618, options, 3, 0, "TWO "); WDialogGetMenu(7618, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 2); EXPECT_EQ(t, "two         "); }},
+        {"a text typed over the selection of an editable combo is no option",
+         [&] {
+             WDialogPutMenu(7618, options, 3, 2);
+             const OsHandle edit = os_get_dlg_item(item(7618), 1001);
+             os_set_focus(edit);
+             settle();
+             os_send_message(edit, EM_SETSEL, 0, -1);
+             type("zz");
+             settle();
+             WDialogGetMenu(7618, i, &t);
+         },
+         0, [&] { EXPECT_EQ(i, 0); EXPECT_EQ(t, "zz          "); }},
+        {"a text put over the selection of an editable combo is no option",
+         [&] { WDialogPutMenu(7618, options, 3, 2); WDialogPutString(7618, "abc"); WDialogGetMenu(7618, i, &t); }, 0,
+         [&] { EXPECT_EQ(i, 0); EXPECT_EQ(t, "abc         "); }},
         {"a list item and its text", [&] { WDialogPutOption(7617, 3); WDialogGetMenu(7617, i, &t); }, 0,
          [&] { EXPECT_EQ(i, 3); EXPECT_EQ(t, "three       "); }},
         {"an empty progress range", [&] { WDialogRangeProgressBar(7620, 10, 10); }, 1013, [] {}},
@@ -157,6 +172,10 @@ TEST_F(FieldsTest, TypedValuesInOneTable) {
         {"-1 names no field, not even a label with that id",
          [&] { WDialogLoad(700); i = 77; WDialogPutString(-1, "x"); WDialogGetStringLength(-1, i); }, 1006,
          [&] { EXPECT_EQ(text(os_get_dlg_item(dlg(), -1)), "&Name"); EXPECT_EQ(i, 77); WDialogSelect(760); }},
+        {"0 names no field: an attached page is no field and stays shown", [&] { WDialogFieldState(0, 3); }, 1006,
+         [&] { EXPECT_TRUE(os_is_window_visible(page(762))); }},
+        {"65535 names no field: a spin field's up-down keeps its text", [&] { WDialogPutString(65535, "9"); }, 1006,
+         [&] { EXPECT_EQ(text(yyfieldrecord(item(7611))->buddy), ""); }},
         {"a text ends at its NUL", [&] { WDialogPutString(7616, std::string_view("ab \0cd", 6)); }, 0,
          [&] { EXPECT_EQ(text(item(7616)), "ab"); }},
         {"a text that ends at once leaves the field undefined", [&] { WDialogPutString(7616, std::string_view("\0 12", 4)); },
