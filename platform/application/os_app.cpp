@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -9,6 +10,18 @@
 
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_config.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUINDA_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(QUINDA_LEAK_CHECKED)
+#define QUINDA_LEAK_CHECKED 1
+#endif
+#ifdef QUINDA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -35,6 +48,19 @@ bool has_display() {
     return (x && *x) || (w && *w);
 }
 
+// The font configuration library loses a few blocks of its own at the
+// toolkit's first font lookup. In a leak-checked build each exit would find
+// them and match them against the suppression list, and the matching starts
+// the symbolizer on the whole program: most of the cost of a short run. The
+// first lookup is made here, with the leak checker looking away; no code of
+// ours runs inside it.
+void take_the_font_librarys_first_lookup() {
+#ifdef QUINDA_LEAK_CHECKED
+    __lsan::ScopedDisabler unchecked;
+    QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QLatin1Char('0'));
+#endif
+}
+
 }  // namespace
 
 void os_app_start(int argc, char** argv) {
@@ -57,6 +83,7 @@ bool os_app_gui() {
     app_state.qt_argv.push_back(nullptr);
     app_state.qt_argc = 1;
     app_state.app = new QApplication(app_state.qt_argc, app_state.qt_argv.data());
+    take_the_font_librarys_first_lookup();
     // A deterministic profile keeps what it says; otherwise learn the machine.
     OsConfig& cfg = os_config();
     if (!cfg.deterministic) {
