@@ -91,7 +91,7 @@ struct KeyPair {
     int qt;
     std::int32_t vk;
 };
-constexpr std::array<KeyPair, 44> kKeys{{
+constexpr std::array<KeyPair, 45> kKeys{{
     {Qt::Key_Backspace, OS_VK_BACK},   {Qt::Key_Tab, OS_VK_TAB},          {Qt::Key_Backtab, OS_VK_TAB},
     {Qt::Key_Clear, OS_VK_CLEAR},      {Qt::Key_Return, OS_VK_RETURN},    {Qt::Key_Enter, OS_VK_RETURN},
     {Qt::Key_Shift, OS_VK_SHIFT},      {Qt::Key_Control, OS_VK_CONTROL},  {Qt::Key_Alt, OS_VK_MENU},
@@ -106,7 +106,7 @@ constexpr std::array<KeyPair, 44> kKeys{{
     {Qt::Key_Slash, 0xBF},             {Qt::Key_QuoteLeft, 0xC0},         {Qt::Key_BracketLeft, 0xDB},
     {Qt::Key_Backslash, 0xDC},         {Qt::Key_BracketRight, 0xDD},      {Qt::Key_Apostrophe, 0xDE},
     {Qt::Key_Asterisk, OS_VK_MULTIPLY}, {Qt::Key_Plus, OS_VK_ADD},        {Qt::Key_Exclam, '1'},
-    {Qt::Key_At, '2'},                 {Qt::Key_NumberSign, '3'},
+    {Qt::Key_At, '2'},                 {Qt::Key_NumberSign, '3'},         {Qt::Key_Menu, kVkApps},
 }};
 
 int qt_from_vk(std::int32_t vk, bool& keypad) {

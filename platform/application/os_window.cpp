@@ -528,7 +528,16 @@ std::intptr_t os_def_window_proc(OsWindow w, std::uint32_t msg, std::uintptr_t w
     case OSM_SYSKEYUP: {
         const bool menu_key = window_system().menu_key != 0 && static_cast<std::int32_t>(wp) == window_system().menu_key;
         window_system().menu_key = 0;
-        if (!menu_key || (window_system().keystate & (OS_KS_SHIFT | OS_KS_CONTROL)) || !window_system().menu_bar_keys) return 0;
+        const std::uint32_t held = window_system().keystate & (OS_KS_SHIFT | OS_KS_CONTROL);
+        // Shift+F10 and the Menu key ask for a context menu, as a right click
+        // does, but with no point (-1): the window puts the menu where its
+        // keyboard work is. A child passes the request up to its parents.
+        if ((menu_key && static_cast<std::int32_t>(wp) == OS_VK_F10 && held == OS_KS_SHIFT) ||
+            (msg == OSM_KEYUP && static_cast<std::int32_t>(wp) == kVkApps)) {
+            os_send_message(w, OSM_CONTEXTMENU, static_cast<std::uintptr_t>(w), -1);
+            return 0;
+        }
+        if (!menu_key || held || !window_system().menu_bar_keys) return 0;
         const OsWindow top = top_level_of(w);
         if (WinRec* t = rec(top); t && t->menu) window_system().menu_bar_keys(top, 0);
         return 0;

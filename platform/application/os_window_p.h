@@ -178,6 +178,10 @@ struct WindowSystem {
     std::int32_t menu_key = 0;
 };
 
+// The Menu key, which the library names no virtual key for: released, it
+// asks for a context menu as Shift+F10 does.
+constexpr std::int32_t kVkApps = 0x5D;
+
 WindowSystem& window_system();
 WinRec* rec(OsWindow h);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/system/os_cliptext.h"
@@ -30,7 +31,7 @@ protected:
             c.name = "GSTEST";
             c.proc = [](OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) -> std::intptr_t {
                 if (m == OSM_CONTEXTMENU) {
-                    heard.push_back(static_cast<std::int32_t>(wp));
+                    heard.push_back({static_cast<std::int32_t>(wp), lp});
                     return 0;
                 }
                 return os_def_window_proc(w, m, wp, lp);
@@ -55,7 +56,8 @@ protected:
                 if (os_get_pixel(dc, x, y) == colour) ++n;
         return n;
     }
-    static inline std::vector<std::int32_t> heard;
+    // The window each context-menu request names, and its point.
+    static inline std::vector<std::pair<std::int32_t, std::intptr_t>> heard;
     OsWindow win = 0;
     OsDC dc = 0;
 };
@@ -191,7 +193,41 @@ TEST_F(GridServicesTest, ARightClickAsksForAContextMenuUpTheParents) {
     OsMsg m;
     while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], e);
+    EXPECT_EQ(heard[0].first, e);
+    EXPECT_NE(heard[0].second, -1);
+}
+
+TEST_F(GridServicesTest, KeysAskForAContextMenuWithoutAPoint) {
+    struct Case {
+        const char* name;
+        std::int32_t vk;
+        std::uint32_t mods;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Shift+F10", OS_VK_F10, OS_IN_SHIFT, true},
+        {"the Menu key", 0x5D, 0, true},
+        {"F10 alone puts the menu bar in use instead", OS_VK_F10, 0, false},
+        {"Ctrl+Shift+F10", OS_VK_F10, OS_IN_SHIFT | OS_IN_CONTROL, false},
+        {"Shift and another key", OS_VK_F9, OS_IN_SHIFT, false},
+    };
+    const OsWindow e = os_create_window(0, "EDIT", "", OS_WS_CHILD | OS_WS_VISIBLE, 10, 10, 60, 20, win, 0, 3);
+    os_set_active_window(win);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        os_set_focus(e);
+        os_input_key(e, c.vk, c.mods);
+        OsMsg m;
+        while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
+        if (!c.asks) {
+            EXPECT_TRUE(heard.empty());
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].first, e);
+        EXPECT_EQ(heard[0].second, -1);
+    }
 }
 
 }  // namespace
