@@ -3,6 +3,8 @@
 // fixed machine profile of the tests, the library and the program's
 // start-up defaults, with the commands' drawing given to the numerics and
 // the file formats.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 
 #include "app/commands/mainprog.h"
@@ -18,4 +20,11 @@ inline void bench_start_offscreen(int& argc, char** argv) {
     winitialise(" ");
     app_data_startup_defaults();
     install_progress_and_view();
+}
+
+// Runs the benchmarks the command line names, after the program's own set-up.
+inline void bench_run(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }

@@ -79,7 +79,6 @@ BENCHMARK(BM_CgmMemoryMetafile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_run(argc, argv);
     return 0;
 }

@@ -117,8 +117,6 @@ BENCHMARK(BM_TypeMultiLong)->Apply(sizes);
 
 int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     return 0;
 }

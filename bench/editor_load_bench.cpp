@@ -92,8 +92,6 @@ BENCHMARK(BM_LoadRtf2MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     return 0;
 }

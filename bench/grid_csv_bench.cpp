@@ -68,9 +68,7 @@ int main(int argc, char** argv) {
     WindowOpen(DefaultWindowFlags, 0, 0, 1024, 768, 0, {}, 0, "grid files");
     WDialogLoad(8893);
     fill();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     std::remove(file_name().c_str());
     return 0;
 }

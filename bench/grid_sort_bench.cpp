@@ -51,8 +51,6 @@ int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
     WindowOpen(DefaultWindowFlags, 0, 0, 1024, 768, 0, {}, 0, "grid sort");
     WDialogLoad(8890);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     return 0;
 }

@@ -99,9 +99,7 @@ BENCHMARK(BM_DrawOnWindow)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     for (const Picture& p : pictures) std::filesystem::remove(path_of(p));
     return 0;
 }

@@ -140,9 +140,7 @@ int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
     WindowOpen(DefaultWindowFlags, 0, 0, 1024, 768, 0, {}, 0, "profiles");
     igrcolourmodel(24);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_run(argc, argv);
     std::filesystem::remove_all(work_dir());
     return 0;
 }

@@ -152,7 +152,6 @@ BENCHMARK(BM_MapScreenOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench_start_offscreen(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_run(argc, argv);
     return 0;
 }
