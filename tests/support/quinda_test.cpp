@@ -24,12 +24,17 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/startup.h"
+#include "lib/window/winclose.h"
 #include "lib/window/wintext.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_registry.h"
 #include "tests/support/program_state.h"
 
 void QuindaTest::SetUp() {
+    // Tests share a process: the windows a test before this one left open go
+    // as they go at the program's end, so that the records they hold are let
+    // go and none of them takes input meant for this test's windows.
+    yyshutdown();
     os_config_set(os_config_test_profile());
     reset_all_state();
     // The save's seams, as a test before this one may have left them, no

@@ -14,5 +14,11 @@ int main(int argc, char** argv) {
     os_app_start(argc, argv);
     os_config_set(os_config_test_profile());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run whose every test was skipped (their reader is missing here) says
+    // so to CTest, which would otherwise count it as passed.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (failed == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count())
+        return 77;
+    return failed;
 }
