@@ -19,5 +19,12 @@ phase ctest --preset default -j "$jobs"
 
 phase cmake --preset sanitize >/dev/null
 phase cmake --build --preset sanitize -j "$jobs"
+# CTest starts the longest tests first where it has their times: the
+# sanitizer suite, the same tests, takes those the default suite just took.
+costs=Testing/Temporary/CTestCostData.txt
+if [ -f "build/$costs" ] && [ ! -f "build-sanitize/$costs" ]; then
+  mkdir -p "build-sanitize/$(dirname "$costs")"
+  cp "build/$costs" "build-sanitize/$costs"
+fi
 phase ctest --preset sanitize -j "$jobs"
 phase tools/run-fuzzers.sh 6 1000000 "$jobs"

@@ -4,17 +4,17 @@
 # which run in one process. Starting a test program costs far more than most
 # of its tests (under the sanitizers a quarter of a second, and the leak
 # check at its end as much again), so a process a test was most of the run.
-# The list is kept beside the program and made again when the program is
-# newer.
+# The list is kept beside the program and made again when the program, this
+# file or the settings are newer.
 #
-# Set by the include file: chunk_program, chunk_area, chunk_size, chunk_dir,
-# chunk_list (the file of declarations kept), chunk_fixtures.
+# Set by the include file (chunk_settings): chunk_program, chunk_area,
+# chunk_size, chunk_dir, chunk_list (the file of declarations kept),
+# chunk_fixtures.
 
-macro(chunk_declare name filter count)
+macro(chunk_declare name filter)
   string(APPEND declared "add_test([==[${name}]==] [==[${chunk_program}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND declared "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${chunk_dir}]==] "
-         "ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${chunk_area} SKIP_RETURN_CODE 77 "
-         "COST ${count} ${chunk_fixtures})\n")
+         "ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${chunk_area} SKIP_RETURN_CODE 77 ${chunk_fixtures})\n")
 endmacro()
 
 # The suite's tests, in the program's order, in as few runs as the size
@@ -30,9 +30,9 @@ macro(chunk_suite)
       math(EXPR at "${at} + ${take}")
       list(JOIN part ":" filter)
       if(runs EQUAL 1)
-        chunk_declare("${chunk_area}:${suite}" "${filter}" ${take})
+        chunk_declare("${chunk_area}:${suite}" "${filter}")
       else()
-        chunk_declare("${chunk_area}:${suite}:${run}" "${filter}" ${take})
+        chunk_declare("${chunk_area}:${suite}:${run}" "${filter}")
       endif()
     endforeach()
   endif()
@@ -45,7 +45,8 @@ if(NOT EXISTS "${chunk_program}")
   return()
 endif()
 
-if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}")
+if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}"
+   OR "${chunk_settings}" IS_NEWER_THAN "${chunk_list}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${chunk_list}")
   execute_process(COMMAND "${chunk_program}" --gtest_list_tests
                   WORKING_DIRECTORY "${chunk_dir}"
                   OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listed_rc TIMEOUT 300)
