@@ -289,7 +289,7 @@ TEST_F(PgScaleTest, DecimalsBeyondOneDigitGiveAValidFormat) {
     // label says so with asterisks instead of a broken format. Presentation
     // graphics reports nothing but bad units, so the overflow is neither
     // reported nor left as the last error, and an earlier last error stays.
-    const std::string out = captured_reports([this] {
+    const std::string out = captured_reports([] {
         pgstate.PGDECIMALS = 12;
         EXPECT_EQ(label(2.0f, -1), "*********");
         EXPECT_EQ(infoerror(1), 0);
