@@ -10,18 +10,7 @@
 
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_config.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUINDA_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(QUINDA_LEAK_CHECKED)
-#define QUINDA_LEAK_CHECKED 1
-#endif
-#ifdef QUINDA_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "platform/system/os_leak_check.h"
 
 namespace {
 
@@ -55,7 +44,7 @@ bool has_display() {
 // first lookup is made here, with the leak checker looking away; no code of
 // ours runs inside it.
 void take_the_font_librarys_first_lookup() {
-#ifdef QUINDA_LEAK_CHECKED
+#ifdef QUINDA_LEAK_CHECK
     __lsan::ScopedDisabler unchecked;
     QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QLatin1Char('0'));
 #endif

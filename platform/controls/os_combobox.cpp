@@ -19,16 +19,23 @@ struct ComboData : ControlData {
     std::int32_t sel = -1;
     bool dropped = false;
     OsWindow edit = 0;
-    bool showing = false;  // the edit part's text is being set to the selected item's
+    bool showing = false;  // the box itself is setting the edit part's text
 };
 
 std::uint32_t kind(OsWindow w) { return os_get_style(w) & 3; }
 
+// The edit part's text, set by the box: the change it notifies is no text
+// edited by the user.
+std::intptr_t put_edit_text(ComboData& d, std::intptr_t text) {
+    d.showing = true;
+    const std::intptr_t done = os_send_message(d.edit, OSM_SETTEXT, 0, text);
+    d.showing = false;
+    return done;
+}
+
 void show_selection(OsWindow w, ComboData* d) {
     const std::string t = d->sel >= 0 ? d->items[static_cast<std::size_t>(d->sel)] : std::string();
-    d->showing = true;
-    if (d->edit) os_send_message(d->edit, OSM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
-    d->showing = false;
+    if (d->edit) put_edit_text(*d, reinterpret_cast<std::intptr_t>(t.c_str()));
     if (WinRec* r = rec(w)) r->title = t;
     control_repaint(w);
 }
@@ -181,13 +188,11 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
         // of its own is refused, as the system's combo box refuses it.
         if (!d->edit) return OS_LB_ERR;
         r->title = lp ? std::string(reinterpret_cast<const char*>(lp)) : std::string();
+        // A text other than the selected item's leaves no item selected; the
+        // item's own text (a copy of the box) keeps it.
+        if (d->sel >= 0 && d->items[static_cast<std::size_t>(d->sel)] != r->title) d->sel = -1;
         {
-            // A text other than the selected item's leaves no item selected;
-            // the item's own text (a copy of the box) keeps it.
-            if (d->sel >= 0 && d->items[static_cast<std::size_t>(d->sel)] != r->title) d->sel = -1;
-            d->showing = true;
-            const std::intptr_t done = os_send_message(d->edit, m, wp, lp);
-            d->showing = false;
+            const std::intptr_t done = put_edit_text(*d, lp);
             control_repaint(w);
             return done;
         }

@@ -16,22 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
-// Builds with the leak checker (AddressSanitizer brings it) check before
-// the process ends, since _Exit skips the check made at exit.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUINDA_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define QUINDA_LEAK_CHECK 1
-#endif
-#endif
-#ifdef QUINDA_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_config.h"
 #include "platform/system/os_file.h"
+#include "platform/system/os_leak_check.h"
 
 namespace {
 
@@ -269,9 +257,10 @@ int os_associated_program(std::string_view file, std::string& program) {
 void os_process_exit(int code) {
     std::fflush(nullptr);
 #ifdef QUINDA_LEAK_CHECK
-    // What is still reachable now (the window system's objects, the data
-    // blocks) is not a leak; memory no longer reachable is. A leak found
-    // ends the process here with the checker's report and exit code.
+    // _Exit skips the check made at exit, so it is made here. What is still
+    // reachable now (the window system's objects, the data blocks) is not a
+    // leak; memory no longer reachable is. A leak found ends the process
+    // here with the checker's report and exit code.
     __lsan_do_leak_check();
 #endif
     std::_Exit(code);
