@@ -7,6 +7,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+# At the end, whatever ended the run, every test that was skipped or did
+# not run, by name, with the reason it gave.
+skipped_report() {
+  local records=()
+  for tree in build build-sanitize; do
+    [ -f "$tree/Testing/junit.xml" ] && records+=("$tree/Testing/junit.xml")
+  done
+  [ ${#records[@]} -gt 0 ] && python3 tools/list-skipped.py "skipped tests" "${records[@]}" >&2
+  return 0
+}
+rm -f build/Testing/junit.xml build-sanitize/Testing/junit.xml
+trap skipped_report EXIT
 phase() {
   local start=$SECONDS
   "$@"
@@ -15,7 +27,7 @@ phase() {
 phase tools/install-deps.sh
 phase cmake --preset default >/dev/null
 phase cmake --build --preset default -j "$jobs"
-phase ctest --preset default -j "$jobs"
+phase ctest --preset default -j "$jobs" --output-junit "$PWD/build/Testing/junit.xml"
 
 phase cmake --preset sanitize >/dev/null
 phase cmake --build --preset sanitize -j "$jobs"
@@ -26,5 +38,5 @@ if [ -f "build/$costs" ] && [ ! -f "build-sanitize/$costs" ]; then
   mkdir -p "build-sanitize/$(dirname "$costs")"
   cp "build/$costs" "build-sanitize/$costs"
 fi
-phase ctest --preset sanitize -j "$jobs"
+phase ctest --preset sanitize -j "$jobs" --output-junit "$PWD/build-sanitize/Testing/junit.xml"
 phase tools/run-fuzzers.sh 6 1000000 "$jobs"

@@ -9,12 +9,19 @@
 #
 # Set by the include file (chunk_settings): chunk_program, chunk_area,
 # chunk_size, chunk_dir, chunk_list (the file of declarations kept),
-# chunk_fixtures.
+# chunk_fixtures, chunk_runner, chunk_limit (the runner's limit of a run, in
+# seconds) and chunk_timeout (CTest's, a little above it).
 
+# Each run goes through the runner (tests/support/test_run.sh), which fails
+# a run the process left early, reports a run holding a skipped test as
+# skipped, and stops a run that hangs before CTest's own limit, naming the
+# test in each case.
 macro(chunk_declare name filter)
-  string(APPEND declared "add_test([==[${name}]==] [==[${chunk_program}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND declared "add_test([==[${name}]==] bash [==[${chunk_runner}]==] ${chunk_limit} "
+         "[==[${chunk_dir}/runs/${name}]==] [==[${chunk_program}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND declared "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${chunk_dir}]==] "
-         "ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${chunk_area} SKIP_RETURN_CODE 77 ${chunk_fixtures})\n")
+         "ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${chunk_area} SKIP_RETURN_CODE 77 "
+         "TIMEOUT ${chunk_timeout} ${chunk_fixtures})\n")
 endmacro()
 
 # The suite's tests, in the program's order, in as few runs as the size
@@ -42,6 +49,7 @@ endmacro()
 if(NOT EXISTS "${chunk_program}")
   # Reported as a failing test, as a test program that is missing should be.
   add_test("${chunk_area}:NOT_BUILT" "${chunk_program}")
+  set_tests_properties("${chunk_area}:NOT_BUILT" PROPERTIES TIMEOUT ${chunk_timeout})
   return()
 endif()
 
@@ -54,7 +62,8 @@ if(NOT EXISTS "${chunk_list}" OR "${chunk_program}" IS_NEWER_THAN "${chunk_list}
     # A program that cannot list its tests fails as one test, whose output
     # shows why.
     add_test("${chunk_area}:LIST" "${chunk_program}" --gtest_list_tests)
-    set_tests_properties("${chunk_area}:LIST" PROPERTIES WORKING_DIRECTORY "${chunk_dir}" LABELS ${chunk_area})
+    set_tests_properties("${chunk_area}:LIST" PROPERTIES WORKING_DIRECTORY "${chunk_dir}" LABELS ${chunk_area}
+                         TIMEOUT ${chunk_timeout})
     return()
   endif()
   set(declared "")

@@ -14,7 +14,7 @@ function(zeltramo_x_test name script)
     add_test(NAME ${name}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/support/${script} $<TARGET_FILE:zeltramo>
                      ${PROJECT_SOURCE_DIR}/samples ${PROJECT_BINARY_DIR}/person-grabs ${ARGN})
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS app COST 60)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${QUINDA_TEST_TIMEOUT} LABELS app COST 60)
   endif()
 endfunction()
 # Dialogs stay above the map, with a window manager and without.

@@ -14,5 +14,5 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_test(NAME KeysGoToTheWindowClicked
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/support/windows_focus.sh $<TARGET_FILE:windows_probe>
                    ${PROJECT_BINARY_DIR}/person-grabs)
-  set_tests_properties(KeysGoToTheWindowClicked PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS grid COST 60)
+  set_tests_properties(KeysGoToTheWindowClicked PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${QUINDA_TEST_TIMEOUT} LABELS grid COST 60)
 endif()
