@@ -9,6 +9,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/grid/editor.h"
+#include "lib/grid/editor_window_p.h"
 #include "lib/grid/fixed_text.h"
 #include "lib/window/messages.h"
 #include "lib/window/osservices.h"
@@ -209,6 +210,14 @@ void yyEditResetFormat(EditorWindowData& r) {
     send(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, reinterpret_cast<std::intptr_t>(&pf));
     send(r.hRichEdit, OS_EM_SETZOOM, static_cast<std::uintptr_t>(num), den);
     send(r.hRichEdit, OS_EM_EMPTYUNDOBUFFER);
+}
+
+std::string editor_name_to_open(const EditorWindowData& r, std::string path) {
+    // Cut to fit, the name would be another file's, which the editor would
+    // then show as this one and Save would write over.
+    if (path.size() <= EditorMaxPath) return path;
+    if (!r.bQuietOpen) error_box(OS_ERROR_FILENAME_EXCED_RANGE, "Open Error");
+    return {};
 }
 
 std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
