@@ -328,6 +328,9 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
             os_set_focus(window);
             yytitlecolour(window);
         }
+        // A name the record cannot hold is refused aloud: cut, it would be
+        // another file's.
+        if (!ok && derr == OS_FNERR_BUFFERTOOSMALL) error_box(OS_ERROR_FILENAME_EXCED_RANGE, "Open Error");
         if (!ok || chosen.size() >= sizeof r->szFileName) return 0;
         r->iFileType[r->iBuffer - 1] = index;
         copy_to_buffer(r->szFileName, sizeof r->szFileName, chosen);

@@ -618,15 +618,23 @@ TEST_F(EditorWindowTest, ANameTooLongForTheRecordOpensNothing) {
             view.push_back("&" + std::to_string(view.size() + 1) + "\tUntitled");
             EXPECT_EQ(items(ed().hViewMenu), view);
         }
-        // Save asks for a name and, cancelled, writes nothing.
+        // Save asks for a name; the long one chosen there is refused the
+        // same way, and nothing is written.
         int asked = 0;
         os_common_dialog_set_responder([&](const OsCommonDialogRequest&) {
             ++asked;
-            return OsCommonDialogAnswer{};
+            OsCommonDialogAnswer a;
+            a.ok = true;
+            a.files = {name};
+            a.filter_index = 1;
+            return a;
         });
         type("x");
+        boxes.clear();
         command(32103);
         EXPECT_EQ(asked, 1);
+        EXPECT_EQ(boxes, (std::vector<std::string>{refused}));
+        EXPECT_STREQ(ed().szFileName, "");
         EXPECT_EQ(read_file(cut), "another file");
         os_common_dialog_set_responder({});
         os_send_message(ed().hRichEdit, EM_SETMODIFY, 0, 0);
