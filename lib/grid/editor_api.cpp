@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/grid/editor.h"
+#include "lib/window/text.h"
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
 #include "platform/application/os_menu.h"
@@ -459,6 +460,9 @@ void yyeditformattext(std::int32_t& status, std::int32_t first, std::int32_t las
         if (background == -1) cf.effects |= OS_CFE_AUTOBACKCOLOR;
         else cf.back = static_cast<std::uint32_t>(background);
     }
+    // A face name is a text of the library: a blank-padded one names the
+    // face, and a blank one none.
+    face = txt_arg(face);
     if (!face.empty()) {
         cf.mask |= OS_CFM_FACE;
         const std::size_t n = std::min<std::size_t>(face.size(), 31);

@@ -9,6 +9,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/grid/editor.h"
+#include "lib/grid/editor_window_p.h"
 #include "lib/grid/fixed_text.h"
 #include "lib/window/messages.h"
 #include "lib/window/osservices.h"
@@ -211,6 +212,14 @@ void yyEditResetFormat(EditorWindowData& r) {
     send(r.hRichEdit, OS_EM_EMPTYUNDOBUFFER);
 }
 
+std::string editor_name_to_open(const EditorWindowData& r, std::string path) {
+    // Cut to fit, the name would be another file's, which the editor would
+    // then show as this one and Save would write over.
+    if (path.size() <= EditorMaxPath) return path;
+    if (!r.bQuietOpen) error_box(OS_ERROR_FILENAME_EXCED_RANGE, "Open Error");
+    return {};
+}
+
 std::int32_t yyEditOpenFile(OsHandle window, std::int32_t initial) {
     EditorWindowData* r = yyeditrecord(window);
     if (!r) return 0;
@@ -319,6 +328,9 @@ std::int32_t yyEditSaveFile(OsHandle window, std::int32_t askName) {
             os_set_focus(window);
             yytitlecolour(window);
         }
+        // A name the record cannot hold is refused aloud: cut, it would be
+        // another file's.
+        if (!ok && derr == OS_FNERR_BUFFERTOOSMALL) error_box(OS_ERROR_FILENAME_EXCED_RANGE, "Open Error");
         if (!ok || chosen.size() >= sizeof r->szFileName) return 0;
         r->iFileType[r->iBuffer - 1] = index;
         copy_to_buffer(r->szFileName, sizeof r->szFileName, chosen);

@@ -90,10 +90,6 @@ void check_view(EditorWindowData& r, std::int32_t n, bool on) {
         os_check_menu_item(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION | (on ? OS_MF_CHECKED : OS_MF_UNCHECKED));
 }
 
-void relabel_view(EditorWindowData& r, std::int32_t n, std::string_view path) {
-    if (r.hViewMenu) os_set_menu_item_text(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION, yyeditviewlabel(n, path));
-}
-
 // A multi-file editor whose only file is empty, unmodified, unnamed and not
 // held is used as a single-file one: the next file replaces it.
 bool untouched(const EditorWindowData& r) {
@@ -102,6 +98,10 @@ bool untouched(const EditorWindowData& r) {
 }
 
 }  // namespace
+
+void editor_relabel_view(EditorWindowData& r, std::int32_t n, std::string_view path) {
+    if (r.hViewMenu) os_set_menu_item_text(r.hViewMenu, static_cast<std::uint32_t>(n - 1), OS_MF_BYPOSITION, yyeditviewlabel(n, path));
+}
 
 const EditorCommand* editor_command(std::int32_t id) {
     for (const EditorCommand& c : kCommands)
@@ -134,7 +134,7 @@ void editor_next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status,
         if (!path.empty()) {
             yyEditCloseFile(frame);
             if (!yyEditOpenFile(frame, 1)) r.szFileName[0] = 0;
-            else relabel_view(r, 1, r.szFileName);
+            else editor_relabel_view(r, 1, r.szFileName);
         }
     } else {
         yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
@@ -271,7 +271,7 @@ void open_file(OsHandle frame, EditorWindowData& r) {
     }
     yyeditstorebuffername(slot, r.iBuffer, r.szFileName, sizeof r.szFileName);
     if (multi) append_view_item(r, r.iBuffer);
-    else relabel_view(r, 1, r.szFileName);
+    else editor_relabel_view(r, 1, r.szFileName);
     send_command(frame, gridcmd::Open);
 }
 
@@ -283,7 +283,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         r.szFileName[0] = 0;
         clear_text(r);
         r.iBookmark[0] = -1;
-        relabel_view(r, 1, "");
+        editor_relabel_view(r, 1, "");
     } else {
         const std::int32_t n = r.iBuffer;
         yyEditCloseFile(frame);
@@ -299,7 +299,7 @@ void close_file(OsHandle frame, EditorWindowData& r) {
         for (std::int32_t k = n; k < r.nBuffers; ++k) {
             std::string name;
             yyeditgetbuffername(slot, k, name, EditorMaxPath);
-            relabel_view(r, k, name);
+            editor_relabel_view(r, k, name);
         }
         if (r.hViewMenu) os_delete_menu_item(r.hViewMenu, static_cast<std::uint32_t>(r.nBuffers - 1), OS_MF_BYPOSITION);
         --r.nBuffers;

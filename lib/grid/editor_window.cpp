@@ -38,7 +38,7 @@ std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intp
 std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 
 // The name from the root, "." and ".." taken out; the name as it is when the
-// current directory cannot be read.
+// current directory cannot be read. It may be longer than the record holds.
 std::string full_path(std::string_view name) {
     // A name is a text of the library: it ends at a NUL, and the blanks
     // that pad it to its length are no part of it.
@@ -46,7 +46,6 @@ std::string full_path(std::string_view name) {
     if (name.empty()) return {};
     std::string p;
     if (os_full_path(name, p) != OS_OK) p = std::string(name);
-    if (p.size() > EditorMaxPath) p.resize(EditorMaxPath);
     return p;
 }
 
@@ -361,8 +360,11 @@ void settle_inside_mode(std::int32_t slot, std::int32_t& mode, std::int32_t menu
     }
 }
 
-// The file-dialog filter, its separator (the last character) turned into NULs.
+// The file-dialog filter, its separator (the last character) turned into
+// NULs. As every text of the library it ends at a NUL and loses the blanks
+// that pad it: its last character proper is the separator.
 void take_filter(EditorWindowData& r, std::string_view filter) {
+    filter = txt_arg(filter);
     if (filter.empty()) return;
     const std::string_view f = filter.substr(0, std::min<std::size_t>(filter.size(), 1001));
     const char sep = filter.back();
@@ -427,9 +429,12 @@ void prepare_find(OsHandle frame, EditorWindowData& r) {
 }
 
 // The title and the named file, the focus, and the text counted unchanged.
-void open_first_file(OsHandle frame, std::int32_t slot, EditorWindowData& r, const std::string& path) {
+void open_first_file(OsHandle frame, std::int32_t slot, EditorWindowData& r, const std::string& given) {
     copy_to_buffer(r.szBaseTitle, sizeof r.szBaseTitle, os_get_window_text(frame));
+    const std::string path = editor_name_to_open(r, given);
     copy_to_buffer(r.szFileName, sizeof r.szFileName, path);
+    // The View item was made before the file had its name.
+    editor_relabel_view(r, 1, r.szFileName);
     if (!path.empty()) {
         yyeditstorebuffername(slot, 1, r.szFileName, sizeof r.szFileName);
         yyEditOpenFile(frame, 1);
@@ -484,7 +489,8 @@ void yyeditfile(std::int32_t& status, std::int32_t& mode, std::int32_t menuId, s
             status = EditorOtherKind;
             return;
         }
-        editor_next_file(frame, *yyeditrecord(frame), status, fileType, path);
+        EditorWindowData& r = *yyeditrecord(frame);
+        editor_next_file(frame, r, status, fileType, editor_name_to_open(r, path));
         return;
     }
     const OsHandle client = wtab.hClient[ix(slot)];

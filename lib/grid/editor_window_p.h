@@ -5,6 +5,7 @@
 // field (editor_cmdfield.cpp).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lib/grid/editor.h"
 #include "platform/controls/os_richedit.h"
@@ -31,6 +32,8 @@ void editor_next_file(OsHandle frame, EditorWindowData& r, std::int32_t& status,
                       const std::string& path);
 // The control's selection.
 OsCharRange editor_selection(const EditorWindowData& r);
+// The View item of file n names the path ("Untitled" when empty).
+void editor_relabel_view(EditorWindowData& r, std::int32_t n, std::string_view path);
 
 // ---- editor_winproc.cpp ----
 // A part of the status bar, when the editor has one.
@@ -39,6 +42,12 @@ void editor_status_text(const EditorWindowData& r, std::int32_t part, const std:
 void editor_show_lock_keys(const EditorWindowData& r);
 // Undo and Redo buttons follow what the control can do.
 void editor_undo_buttons(const EditorWindowData& r);
+
+// ---- editor_files.cpp ----
+// The full name a file is opened under: empty, after the open error was
+// shown (unless the editor opens quietly), when it is longer than the
+// record holds.
+std::string editor_name_to_open(const EditorWindowData& r, std::string path);
 
 // ---- editor_window.cpp ----
 // Places the editor's parts within the frame's client area.

@@ -427,7 +427,7 @@ void put_int_cell(std::int32_t& ref, std::int32_t column, std::int32_t row, std:
 }  // namespace
 
 void yygridputcellcheck(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t value) {
-    put_int_cell(ref, column, row, GridCheckBox, value, BM_SETCHECK);
+    put_int_cell(ref, column, row, GridCheckBox, grid_check_state(value), BM_SETCHECK);
 }
 
 void yygridputcelloption(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t option) {

@@ -15,6 +15,10 @@ GridData* grid_of_ref(std::int32_t& ref, OsHandle* grid = nullptr);
 std::string grid_record_format(OsHandle control);
 // Marks a grid changed (bUnsaved and bChanged).
 void grid_mark_changed(GridData& g);
+// What a check-box cell holds for a state given to it: 1 checked, 0 for
+// every other state, which every reader (display, copy, files, print) shows
+// as unchecked.
+constexpr std::int32_t grid_check_state(std::int32_t state) { return state == 1 ? 1 : 0; }
 // The display text of a stored numeric cell, empty when undefined.
 std::string grid_number_text(GridColumn& c, std::int32_t row, const std::string& format);
 // Whether a control is of one of the six numeric classes (which make and

@@ -13,6 +13,7 @@
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/grid/grid_window.h"
+#include "lib/window/text.h"
 #include "platform/system/os_config.h"
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_gdi.h"
@@ -469,7 +470,8 @@ void yygridprint(std::int32_t ref, std::int32_t& result, std::int32_t row1, std:
     o.nTop = static_cast<std::int32_t>(std::int64_t{o.psd.top} * vy / per_inch);
     o.nBottom = static_cast<std::int32_t>(std::int64_t{o.psd.paper_height - o.psd.bottom} * vy / per_inch);
     // The document's name.
-    std::string name(title);
+    // The title is a text of the library: it ends at its NUL.
+    std::string name(txt_until_nul(title));
     if (set != 1) {
         // Option set 2 prints from a grid window: the document takes its file's name.
         name.clear();

@@ -193,7 +193,7 @@ void yyGridStoreCurrent(OsHandle grid) {
         break;
     }
     case GridCheckBox:
-        c.ints[row] = static_cast<std::int32_t>(os_send_message(g->hEditor, BM_GETCHECK, 0, 0));
+        c.ints[row] = grid_check_state(static_cast<std::int32_t>(os_send_message(g->hEditor, BM_GETCHECK, 0, 0)));
         break;
     case GridMenu: {
         // -1 when no option is selected.

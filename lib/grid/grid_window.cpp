@@ -135,9 +135,13 @@ void setup_status(OsHandle frame, GridWindowData& r) {
     set_status(r.hStatusBar, 3, 0, "\t\t1");
 }
 
-// A font like the field's own.
+// A font like the one the field is drawn in: its own, or, when it has none,
+// the font a device context starts with. The window always has one of its
+// own so: the font value is shared by all grid windows, and a window left
+// without would answer another window's font.
 OsHandle copy_font(OsHandle field) {
-    const auto font = static_cast<OsHandle>(os_send_message(field, OSM_GETFONT, 0, 0));
+    auto font = static_cast<OsHandle>(os_send_message(field, OSM_GETFONT, 0, 0));
+    if (!font) font = os_get_stock_object(OS_SYSTEM_FONT);
     OsLogFont lf;
     if (!font || !os_get_font_logfont(font, lf)) return 0;
     if (lf.face.size() > 32) lf.face.resize(32);

@@ -331,6 +331,32 @@ TEST_F(CellsTest, PublicRoundTripsByType) {
     EXPECT_EQ(data().nRows, 20);
 }
 
+// A check box holds 1 (checked) or 0: any other state is stored as the
+// unchecked box every reader shows it as, so what is read back, shown,
+// copied and saved agree, on the current cell and off it.
+TEST_F(CellsTest, ACheckBoxHoldsWhatItShows) {
+    struct Case {
+        std::int32_t put, held;
+        const char* shown;
+    };
+    const Case cases[] = {{1, 1, "Yes"}, {0, 0, "No"}, {5, 0, "No"}, {2, 0, "No"}, {-1, 0, "No"}, {65535, 0, "No"}};
+    WGridSetCell(Grid, 6, 3);   // the current cell: (6, 3) has the live check box
+    ASSERT_NE(data().hEditor, 0);
+    for (const Case& c : cases) {
+        for (std::int32_t row : {3, 5}) {
+            SCOPED_TRACE(std::to_string(c.put) + " in row " + std::to_string(row));
+            WGridPutCellCheckBox(Grid, 6, row, c.put);
+            ASSERT_EQ(err(), 0);
+            std::int32_t st = -7;
+            WGridGetCellCheckBox(Grid, 6, row, st);
+            EXPECT_EQ(st, c.held);
+            EXPECT_EQ(yyGridGetString(grid(), 5, row - 1, 0), c.shown);
+            EXPECT_EQ(data().column(5).ints[static_cast<std::size_t>(row - 1)], c.held);
+            if (row == 3) EXPECT_EQ(os_send_message(data().hEditor, BM_GETCHECK, 0, 0), c.held);
+        }
+    }
+}
+
 TEST_F(CellsTest, NoDialogMeansNoFieldAndGridZeroNeedsAGridWindow) {
     WDialogUnload();
     double d = 3.0;

@@ -555,6 +555,20 @@ TEST_F(EditorFilesTest, TextPartsFormatsOfRangesAndHidingKeepTheView) {
     EXPECT_NE(rtf.find("\\b\\ul\\cf1 def"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\fs40"), std::string::npos);
     EXPECT_NE(rtf.find("\\qc"), std::string::npos);
+    // A face name ends at its NUL and loses the blanks that pad it; a blank
+    // one names no face and changes none.
+    const std::pair<std::string, std::string> faces[] = {
+        {"Courier New    ", "Courier New"}, {std::string("Arial\0junk", 10), "Arial"}, {"      ", "Arial"}};
+    for (const auto& [given, face] : faces) {
+        SCOPED_TRACE(given);
+        yyeditformattext(st, 1, 3, -1, -1, -1, -1, -1, -2, -2, given);
+        EXPECT_EQ(st, 0);
+        OsCharRange abc{0, 3};
+        os_send_message(r.hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&abc));
+        OsCharFormat cf;
+        os_send_message(r.hRichEdit, OS_EM_GETCHARFORMAT, OS_SCF_SELECTION, reinterpret_cast<std::intptr_t>(&cf));
+        EXPECT_STREQ(cf.face, face.c_str());
+    }
     // Hide, change, show: the same selection comes back.
     yyeditselect(start = 1, 2);
     yyeditshowhide(0);

@@ -567,9 +567,100 @@ TEST_F(EditorWindowTest, NoNameAddsAnEmptyUntitledFile) {
         EXPECT_EQ(ed().iBuffer, n);
         EXPECT_EQ(text(), "");
     }
-    EXPECT_EQ(items(ed().hViewMenu).back(), "&3\tUntitled");
+    // The first item names the file the editor was made with.
+    const std::string a = (std::filesystem::current_path() / "a.txt").string();
+    EXPECT_EQ(items(ed().hViewMenu), (std::vector<std::string>{"&1\t" + a, "&2\tUntitled", "&3\tUntitled"}));
     command(32181);
     EXPECT_EQ(text(), "alpha");
+}
+
+// A full name longer than the record holds is not opened: cut to fit, it
+// names another file, which the editor would show as this one and Save
+// would write over. The text is left untitled, as after a failed open.
+TEST_F(EditorWindowTest, ANameTooLongForTheRecordOpensNothing) {
+    const std::string base = std::filesystem::current_path().string() + "/";
+    ASSERT_LT(base.size(), 250u);
+    const std::string cut = base + std::string(259 - base.size(), 'w');
+    write_file(cut, "another file");
+    write_file("a.txt", "alpha");
+    const std::string name = cut + ".txt";
+    const std::string refused = "Open Error: The filename or extension is too long.";
+    struct Case {
+        const char* what;
+        std::int32_t flags;
+        bool first_a;   // the editor holds a.txt before
+        std::vector<std::string> boxes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"made with it", 0, false, {refused}, ""},
+        {"made quietly", EWF_QUIETOPEN, false, {}, ""},
+        {"made with it, multi-file", EWF_MULTIFILE, false, {refused}, ""},
+        {"given next", 0, true, {refused}, "alpha"},
+        {"given next, multi-file", EWF_MULTIFILE, true, {refused}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t slot = child();
+        std::vector<std::string> view;
+        if (c.first_a) {
+            ASSERT_EQ(convert(c.flags, 0, 2, "a.txt"), 0);
+            if (ed().hViewMenu) view = items(ed().hViewMenu);
+        }
+        boxes.clear();
+        ASSERT_EQ(convert(c.flags, 0, 2, name), 0);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_STREQ(ed().szFileName, "");
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(os_get_window_text(frame()), "Ed");
+        if (ed().hViewMenu) {
+            // A file of its own, untitled.
+            view.push_back("&" + std::to_string(view.size() + 1) + "\tUntitled");
+            EXPECT_EQ(items(ed().hViewMenu), view);
+        }
+        // Save asks for a name; the long one chosen there is refused the
+        // same way, and nothing is written.
+        int asked = 0;
+        os_common_dialog_set_responder([&](const OsCommonDialogRequest&) {
+            ++asked;
+            OsCommonDialogAnswer a;
+            a.ok = true;
+            a.files = {name};
+            a.filter_index = 1;
+            return a;
+        });
+        type("x");
+        boxes.clear();
+        command(32103);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(boxes, (std::vector<std::string>{refused}));
+        EXPECT_STREQ(ed().szFileName, "");
+        EXPECT_EQ(read_file(cut), "another file");
+        os_common_dialog_set_responder({});
+        os_send_message(ed().hRichEdit, EM_SETMODIFY, 0, 0);
+        ed().bChanged = 0;
+        WindowCloseChild(slot);
+    }
+}
+
+// The filter ends at its NUL and loses the blanks that pad it, as every text
+// of the library does: its last character proper is the separator.
+TEST_F(EditorWindowTest, TheFiltersSeparatorIsItsLastCharacterProper) {
+    const std::string plain = "Text (*.txt)|*.txt|Data (*.dat)|*.dat|";
+    for (const std::string& filter : {plain, plain + "     ", plain + std::string(1, '\0') + "rest;", plain + '\0'}) {
+        SCOPED_TRACE(filter);
+        const std::int32_t slot = child();
+        std::int32_t status = 0, mode = 2;
+        yyeditfile(status, mode, 0, 0, 4, 10, -1, {}, filter);
+        ASSERT_EQ(status, 0);
+        const std::vector<OsFileFilter> f = yyeditfilters(ed());
+        ASSERT_EQ(f.size(), 2u);
+        EXPECT_EQ(f[0].description, "Text (*.txt)");
+        EXPECT_EQ(f[0].pattern, "*.txt");
+        EXPECT_EQ(f[1].description, "Data (*.dat)");
+        EXPECT_EQ(f[1].pattern, "*.dat");
+        WindowCloseChild(slot);
+    }
 }
 
 TEST_F(EditorWindowTest, ClosingTheOnlyFileLeavesAnUntitledText) {

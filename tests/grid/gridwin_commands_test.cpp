@@ -241,8 +241,9 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
         EXPECT_FALSE(selection_enabled);
         EXPECT_EQ(result, 0);
     }
-    // A blank name is refused, an existing file asked about; then saved with
-    // the choices, which are kept.
+    // A blank name is refused, an existing file asked about (typed with a
+    // trailing blank too, as a person may); then saved with the choices,
+    // which are kept.
     const std::string page = dir.file("page.htm");
     write_file(page, "old");
     box_answers = {OS_IDOK, OS_IDNO, OS_IDYES};
@@ -253,6 +254,7 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
         case 0: DialogScript::type_into(os_get_dlg_item(d, 1002), ""); DialogScript::click(os_get_dlg_item(d, 1)); break;
         case 1: DialogScript::type_into(os_get_dlg_item(d, 1002), page); DialogScript::click(os_get_dlg_item(d, 1)); break;
         case 2:
+            DialogScript::type_into(os_get_dlg_item(d, 1002), page + "  ");
             DialogScript::click(os_get_dlg_item(d, 1006));
             DialogScript::type_into(os_get_dlg_item(d, 1013), "Wells");
             DialogScript::click(os_get_dlg_item(d, 1));

@@ -9,6 +9,8 @@
 #include "lib/window/menus.h"
 #include "lib/window/messages.h"
 #include "lib/window/splitwin.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_gridpaint.h"
 #include "tests/grid/gridwin_fixture.h"
 #include "tests/grid/picture.h"
 
@@ -300,6 +302,31 @@ TEST_F(GridWindowTest, AModalWindowRunsUntilItClosesAndLeavesItsResults) {
     yygridgetinfostring(-1, 3, t, 100);
     EXPECT_EQ(t, "");
     EXPECT_TRUE(os_is_window_enabled(wtab.wWindow[0]));
+}
+
+// A field without a font of its own is drawn in the font a device context
+// starts with, and the window takes a copy of that: it answers a font of
+// its own, never the font an earlier grid window left in the shared value.
+TEST_F(GridWindowTest, AFieldWithoutAFontGivesTheWindowACopyOfTheSystemFont) {
+    open();
+    ASSERT_EQ(convert(), 0);
+    const auto earlier = os_send_message(frame(), OSM_GETFONT, 0, 0);
+    ASSERT_NE(earlier, 0);
+    WindowOpenChild(child, 7 | 0x20, 40, 40, 520, 320, 0, {}, 0, "Bores");
+    ASSERT_GT(child, 0);
+    os_send_message(grid(Field), OSM_SETFONT, 0, 0);
+    ASSERT_EQ(os_send_message(grid(Field), OSM_GETFONT, 0, 0), 0);
+    ASSERT_EQ(convert(), 0);
+    const auto font = os_send_message(frame(), OSM_GETFONT, 0, 0);
+    EXPECT_NE(font, 0);
+    EXPECT_NE(font, earlier);
+    EXPECT_EQ(os_send_message(rec().hGrid, OSM_GETFONT, 0, 0), font);
+    OsLogFont got, system;
+    ASSERT_TRUE(os_get_font_logfont(static_cast<OsObject>(font), got));
+    ASSERT_TRUE(os_get_font_logfont(os_get_stock_object(OS_SYSTEM_FONT), system));
+    EXPECT_EQ(got.face, system.face);
+    EXPECT_EQ(got.height, system.height);
+    EXPECT_EQ(got.weight, system.weight);
 }
 
 TEST_F(GridWindowTest, SizeLimitsFollowTheGridAndTheFrameNeverGrows) {

@@ -33,7 +33,7 @@ protected:
         WGridPutCellCheckBox(Files, 5, 1, 1);
         WGridPutCellOption(Files, 6, 1, 2);
         put(1, 2, "");
-        WGridPutCellCheckBox(Files, 5, 2, 2);   // indeterminate counts as unchecked
+        WGridPutCellCheckBox(Files, 5, 2, 2);   // any state but 1 is held unchecked
         WGridPutCellOption(Files, 6, 2, 0);
         err();
     }

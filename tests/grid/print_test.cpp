@@ -123,6 +123,14 @@ TEST_F(PrintTest, OptionSetTwoFromADialogFieldIsAnUntitledGrid) {
     std::filesystem::remove(pdf("Untitled Grid"));
     ASSERT_EQ(print(0, 0, 0, 0, 1, "   "), 1);
     EXPECT_TRUE(std::filesystem::exists(pdf("Untitled Grid")));
+    // A title ends at its NUL and loses its padding, as every text does.
+    for (const std::string& title : {std::string("Wells   "), std::string("Wells\0junk", 10)}) {
+        SCOPED_TRACE(title);
+        std::filesystem::remove(pdf("Wells"));
+        ASSERT_EQ(print(0, 0, 0, 0, 1, title), 1);
+        EXPECT_TRUE(std::filesystem::exists(pdf("Wells")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    }
 }
 
 TEST_F(PrintTest, MarginsBeyondThePaperStillEnd) {

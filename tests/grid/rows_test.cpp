@@ -126,3 +126,22 @@ TEST_F(RowsTest, AValueTheTargetRangeRefusesLeavesItUndefined) {
     WGridGetCellDouble(Grid, 3, 5, d);
     EXPECT_EQ(err(), 1010);
 }
+
+// A text cell moves whole, a long one too, without passing through the
+// display text: 1,000 characters, trailing blanks included.
+TEST_F(RowsTest, ALongTextMovesWhole) {
+    ASSERT_GE(data().column(0).nMaxLength, 1000);
+    const std::string text = std::string(996, 'w') + "    ";
+    std::int32_t s = Grid;
+    yygridputcellstring(s, 0, 1, 0.0, text, "", static_cast<std::int32_t>(text.size()) + 1, 1);
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "inserted before" : "deleted before");
+        if (insert) WGridInsertRows(Grid, 1);
+        else WGridDeleteRows(Grid, 1);
+        EXPECT_EQ(err(), 0);
+        s = Grid;
+        std::string got;
+        yygridgetcellstring(s, 0, insert ? 2 : 1, got, 2000);
+        EXPECT_EQ(got, text);
+    }
+}
