@@ -37,9 +37,8 @@ struct Place {
 // pieces it reaches. Every piece gives the lines the whole text laid out at
 // once would give:
 // - Lines that wrap: a piece starts where a line of the whole text starts
-//   and the line breaking of the toolkit starts afresh: at the start of the
-//   text, or at a letter after a blank or a line end (before a digit or a
-//   sign, the rules for numbers look back across blanks and line ends). A
+//   and the line breaking of the toolkit starts afresh (see fresh_start: at
+//   a letter, at two digits, after a line end). A
 //   piece is laid out a little further than the lines it keeps, so that its
 //   last line ends where it would in the whole text. After a change the
 //   lines are laid out from two lines above it until one starts where a line
@@ -49,8 +48,10 @@ struct Place {
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
 //   more than blanks after the cut on the line and no ink of the character
-//   before it reaching past it; a tab's width depends on where the line
-//   starts, so a piece that holds a tab starts a line.
+//   before it reaching past it. A tab's width depends on where the line
+//   starts, so a piece that holds a tab starts a line or, with tab stops at
+//   equal steps, follows a tab, which ends on a stop: a line of tabs is cut
+//   right after them, before a letter or digit.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -109,6 +110,7 @@ struct Piece {
     // its last line goes on in the next; lead is the height of the line it
     // goes on (its own lines start below it).
     bool continues = false, continued = false;
+    bool tabbed = false;   // not wrapped: its first line holds a tab
     qreal lead = 0;
     std::vector<RowMeta> rows;   // not wrapped: the lines that start in it
     // Lines before it, and that start in it; where its first line's top
@@ -172,6 +174,8 @@ public:
         if (shape_.wrap) {
             const int j = std::max(0, row_of(a) - 2);
             r0 = piece_of_row(j);
+            // A piece starts afresh by the character after its start too.
+            while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->from + 1 >= a) --r0;
         } else {
             r0 = piece_at(a);
             r1 = piece_at(b);
@@ -196,12 +200,18 @@ public:
                 --r0;
                 from = pieces_[static_cast<std::size_t>(r0)]->from;
             }
-            // A piece that holds a tab starts its line.
-            if (pieces_[static_cast<std::size_t>(r0)]->continues && holds_tab(from, to)) {
-                while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues) --r0;
-                from = pieces_[static_cast<std::size_t>(r0)]->from;
+            // A piece that holds a tab starts its line or follows a tab.
+            if (pieces_[static_cast<std::size_t>(r0)]->continues && !after_tab(from) && holds_tab(from, to)) {
+                while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !after_tab(from)) {
+                    --r0;
+                    from = pieces_[static_cast<std::size_t>(r0)]->from;
+                }
             }
-            auto fresh = unwrapped(from, to);
+            // Whether the line goes on after to with a tab.
+            bool tab_after = false;
+            for (std::size_t k = static_cast<std::size_t>(r1) + 1; k < pieces_.size() && pieces_[k]->continues && !tab_after; ++k)
+                tab_after = pieces_[k]->tabbed;
+            auto fresh = unwrapped(from, to, tab_after);
             const int n_fresh = splice(r0, r1 + 1, fresh);
             fix_rows(r0, r0 + n_fresh);
             settle(r0, r0 + n_fresh, delta);
@@ -507,12 +517,27 @@ private:
         }
     }
 
-    // Where wrapped lines may be laid out from afresh: see above.
+    // Where wrapped lines may be laid out from afresh, a line of the whole
+    // text starting there: where the toolkit's line breaking of what follows
+    // depends on nothing before. It carries two things across a place: the
+    // class of the character before, which the first character after it
+    // settles, and a number being read ("$5 1,000": it reads a number across
+    // blanks and line ends, and takes back the breaks inside it at its end).
+    // A text laid out alone, like the character after a line end, does not
+    // read its first character as part of a number. So lines start afresh
+    // - at the start of the text, and after a CR LF (the CR ends any number);
+    // - at a letter, which ends any number, when the letter is read (it is
+    //   not right after a line end) and its class is plain;
+    // - at two digits, which go on a number or start one alike.
     bool fresh_start(int pos) const {
         if (pos == 0) return true;
         if (pos >= size()) return false;
-        const QChar before = s_.at(pos - 1);
-        return (before == QLatin1Char(' ') || before == kShownLf) && s_.at(pos).isLetter();
+        const QChar before = s_.at(pos - 1), c = s_.at(pos);
+        if (before == kShownLf) return pos == 1 || s_.at(pos - 2) == kShownCr;
+        if (before == QChar(0x200D)) return false;   // a joiner: what follows is not read
+        if (c.isLetter()) return c.unicode() < 0x0590;   // before Hebrew, the scripts of plain letters
+        const auto digit = [](QChar d) { return d >= QLatin1Char('0') && d <= QLatin1Char('9'); };
+        return digit(c) && pos + 1 < size() && digit(s_.at(pos + 1));
     }
 
     // Wrapped lines laid out from `from` (a fresh start) to the end of the
@@ -548,7 +573,9 @@ private:
             if (resumes && changed >= 0) {
                 for (int i = 1; i <= std::min(keep, m - 1); ++i) {
                     const int at = w + p->line(i).textStart();
-                    if (at <= changed || !fresh_start(at)) continue;
+                    // What makes a fresh start lies from two characters
+                    // before it: they must be those of the text before.
+                    if (at <= changed + 1 || !fresh_start(at)) continue;
                     const auto [piece, line] = old_line_at(at - delta, old);
                     if (piece < 0) continue;
                     keep = i;
@@ -597,10 +624,19 @@ private:
     // the pointer, so no piece may end in blanks nor hold only the blanks
     // that end its line.
     bool cut_at(int p, int to) const {
-        if (p <= 0 || p >= to || !s_.at(p - 1).isLetterOrNumber() || s_.at(p) != QLatin1Char(' ')) return false;
+        if (p <= 0 || p >= to) return false;
+        if (after_tab(p)) return s_.at(p).isLetterOrNumber();
+        if (!s_.at(p - 1).isLetterOrNumber() || s_.at(p) != QLatin1Char(' ')) return false;
         int q = p;
         while (q < to && s_.at(q) == QLatin1Char(' ')) ++q;
         return q < to && s_.at(q) != kShownLf && s_.at(q) != kShownCr && s_.at(q) != QLatin1Char('\t');
+    }
+
+    // Right after a tab: with tab stops at equal steps the tab ends on one,
+    // so what follows lies as it would from the start of the line, and
+    // the line may be cut there.
+    bool after_tab(int p) const {
+        return p > 0 && s_.at(p - 1) == QLatin1Char('\t') && shape_.tabs.size() <= 1;
     }
 
     bool holds_tab(int from, int to) const {
@@ -610,8 +646,9 @@ private:
     }
 
     // Lines that do not wrap, from..to (from starts a line or follows a
-    // cut; to ends one or is a cut), in pieces.
-    std::vector<std::unique_ptr<Piece>> unwrapped(int from, int to) const {
+    // cut; to ends one or is a cut, and tab_after says whether its line
+    // goes on after it with a tab), in pieces.
+    std::vector<std::unique_ptr<Piece>> unwrapped(int from, int to, bool tab_after = false) const {
         std::vector<std::unique_ptr<Piece>> out;
         const int n = size();
         int w = from;
@@ -634,9 +671,10 @@ private:
                         int q = p;
                         for (; q < to && s_.at(q) != kShownLf; ++q)
                             if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
+                        if (q == to && tab_after) last_tab = to;
                         part_end = q;
                     }
-                    if (p > last_tab) {
+                    if (p > last_tab || after_tab(p)) {
                         e = p;
                         break;
                     }
@@ -659,6 +697,7 @@ private:
             if (e < n && p->count > 1 && s_.at(e - 1) == kShownLf) --p->count;
             p->continues = w > 0 && s_.at(w - 1) != kShownLf;
             p->continued = e < n && s_.at(e - 1) != kShownLf;
+            p->tabbed = holds_tab(w, e);
             set_span(*p);
             out.push_back(std::move(p));
             w = e;
