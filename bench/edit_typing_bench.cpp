@@ -18,6 +18,7 @@
 //   NumberLinesWrap  one number a line, wrapped
 //   NumberLines      one number a line, not wrapped
 //   LongWordWrap     one word without a blank, wrapped anywhere
+//   LongWord         one word without a blank, one line not wrapped
 // Target: at 100,000 characters, at most 4 times the cost at 1,000, in every case.
 #include <benchmark/benchmark.h>
 
@@ -156,6 +157,7 @@ void BM_TypeTabbedLine(benchmark::State& state) { type(state, kLong, kHeight, ta
 void BM_TypeNumberLinesWrap(benchmark::State& state) { type(state, kWrapped, kHeight, number_lines, "12.5\r307\r"); }
 void BM_TypeNumberLines(benchmark::State& state) { type(state, kLong, kHeight, number_lines, "12.5\r307\r"); }
 void BM_TypeLongWordWrap(benchmark::State& state) { type(state, kWrapped, kHeight, long_word, "moreletters"); }
+void BM_TypeLongWord(benchmark::State& state) { type(state, kLong, kHeight, long_word, "moreletters"); }
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int where : {0, 1})
@@ -171,6 +173,7 @@ BENCHMARK(BM_TypeTabbedLine)->Apply(sizes);
 BENCHMARK(BM_TypeNumberLinesWrap)->Apply(sizes);
 BENCHMARK(BM_TypeNumberLines)->Apply(sizes);
 BENCHMARK(BM_TypeLongWordWrap)->Apply(sizes);
+BENCHMARK(BM_TypeLongWord)->Apply(sizes);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // Only the edit control (os_edit.cpp) reads it.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -51,7 +52,8 @@ struct Place {
 //   before it reaching past it. A tab's width depends on where the line
 //   starts, so a piece that holds a tab starts a line or, with tab stops at
 //   equal steps, follows a tab, which ends on a stop: a line of tabs is cut
-//   right after them, before a letter or digit.
+//   right after them, before a letter or digit. A line without such cuts
+//   is cut between two letters that the font draws as it draws each alone.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -196,7 +198,7 @@ public:
             if (to == size()) r1 = static_cast<int>(pieces_.size()) - 1;
             // The change may have taken the blank after the cut it lies
             // behind, or left only blanks after it.
-            if (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !cut_at(from, to)) {
+            if (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !cut_at(from, to) && !letter_cut(from)) {
                 --r0;
                 from = pieces_[static_cast<std::size_t>(r0)]->from;
             }
@@ -632,6 +634,22 @@ private:
         return q < to && s_.at(q) != kShownLf && s_.at(q) != kShownCr && s_.at(q) != QLatin1Char('\t');
     }
 
+    // Between two letters that the font draws as it draws each alone (no
+    // kerning, no ligature): where a line without blanks may be cut, when
+    // it has no other cut.
+    bool letter_cut(int p) const {
+        if (p <= 0 || p >= size()) return false;
+        const QChar a = s_.at(p - 1), b = s_.at(p);
+        if (!a.isLetter() || !b.isLetter() || a.unicode() >= 0x0590 || b.unicode() >= 0x0590) return false;
+        QTextLayout pair(s_.mid(p - 1, 2), shape_.font);
+        pair.beginLayout();
+        pair.createLine();
+        pair.endLayout();
+        const QList<QGlyphRun> runs = pair.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 2) return false;
+        return runs[0].positions()[1].x() - runs[0].positions()[0].x() == QFontMetricsF(shape_.font).horizontalAdvance(a);
+    }
+
     // Right after a tab: with tab stops at equal steps the tab ends on one,
     // so what follows lies as it would from the start of the line, and
     // the line may be cut there.
@@ -659,13 +677,21 @@ private:
         do {
             int e = to;
             if (to - w > 2 * chars_) {
+                // A cut between letters, taken where no other comes
+                // within a piece's length of it.
+                int between_letters = -1;
                 for (int p = search; p < to; ++p) {
                     const QChar c = s_.at(p - 1);
                     if (c == kShownLf) {
                         e = p;
                         break;
                     }
-                    if (!cut_at(p, to)) continue;
+                    if (between_letters >= 0 && p >= between_letters + chars_) {
+                        e = between_letters;
+                        break;
+                    }
+                    const bool cut = cut_at(p, to);
+                    if (!cut && (between_letters >= 0 || !letter_cut(p))) continue;
                     if (p > part_end) {
                         last_tab = -1;
                         int q = p;
@@ -674,11 +700,13 @@ private:
                         if (q == to && tab_after) last_tab = to;
                         part_end = q;
                     }
-                    if (p > last_tab || after_tab(p)) {
+                    if (cut && (p > last_tab || after_tab(p))) {
                         e = p;
                         break;
                     }
+                    if (!cut && p > last_tab) between_letters = p;
                 }
+                if (e == to && between_letters >= 0) e = between_letters;
             }
             auto p = lay(w, e);
             // Nor after a character whose ink reaches past it: the next

@@ -565,7 +565,8 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
 // blanks, where no line breaks inside a run of numbers and every line is
 // full, so that lines start inside numbers and at their signs; numbers
 // separated by tabs on lines that do not wrap, cut into pieces after their
-// tabs; one number a line; one long word, wrapped anywhere.
+// tabs; one number a line; one long word, wrapped anywhere or cut between
+// letters that the font draws apart.
 TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
     struct SmallPieces {
         int was = osw::edit_piece_size(6);
@@ -593,6 +594,9 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
          {"1", "23", ".", " ", "\r\n", "4.5\r\n"}},
         {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
          {"a", "fi", "W", "x", "12", " ", "-"}},
+        {"one long word", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldAVATARTo",
+         {"a", "fi", "AV", "W", "x", "12", " ", "-", "\t"}},
     };
     std::mt19937 random(11);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
