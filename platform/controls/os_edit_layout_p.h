@@ -670,43 +670,46 @@ private:
         std::vector<std::unique_ptr<Piece>> out;
         const int n = size();
         int w = from;
-        // The last tab of the line part from scanned to its end: no cut
-        // before it.
-        int part_end = -1, last_tab = -1;
+        // The last tab of the line part from part_from scanned to its end:
+        // no cut but after a tab before it.
+        int part_from = -1, part_end = -1, last_tab = -1;
+        const auto no_tab_after = [&](int p) {
+            if (p < part_from || p > part_end) {
+                last_tab = -1;
+                int q = p;
+                for (; q < to && s_.at(q) != kShownLf; ++q)
+                    if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
+                if (q == to && tab_after) last_tab = to;
+                part_from = p;
+                part_end = q;
+            }
+            return p > last_tab;
+        };
         int search = w + chars_;
         do {
             int e = to;
             if (to - w > 2 * chars_) {
-                // A cut between letters, taken where no other comes
-                // within a piece's length of it.
-                int between_letters = -1;
+                const int window = std::min(to, search + chars_);
                 for (int p = search; p < to; ++p) {
-                    const QChar c = s_.at(p - 1);
-                    if (c == kShownLf) {
+                    // No other cut within a piece's length: one between
+                    // letters, if there is one.
+                    if (p == window) {
+                        int q = search;
+                        while (q < window && !(no_tab_after(q) && letter_cut(q))) ++q;
+                        if (q < window) {
+                            e = q;
+                            break;
+                        }
+                    }
+                    if (s_.at(p - 1) == kShownLf) {
                         e = p;
                         break;
                     }
-                    if (between_letters >= 0 && p >= between_letters + chars_) {
-                        e = between_letters;
-                        break;
-                    }
-                    const bool cut = cut_at(p, to);
-                    if (!cut && (between_letters >= 0 || !letter_cut(p))) continue;
-                    if (p > part_end) {
-                        last_tab = -1;
-                        int q = p;
-                        for (; q < to && s_.at(q) != kShownLf; ++q)
-                            if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
-                        if (q == to && tab_after) last_tab = to;
-                        part_end = q;
-                    }
-                    if (cut && (p > last_tab || after_tab(p))) {
+                    if (cut_at(p, to) && (after_tab(p) || no_tab_after(p))) {
                         e = p;
                         break;
                     }
-                    if (!cut && p > last_tab) between_letters = p;
                 }
-                if (e == to && between_letters >= 0) e = between_letters;
             }
             auto p = lay(w, e);
             // Nor after a character whose ink reaches past it: the next
