@@ -112,7 +112,6 @@ struct Piece {
     // its last line goes on in the next; lead is the height of the line it
     // goes on (its own lines start below it).
     bool continues = false, continued = false;
-    bool tabbed = false;   // not wrapped: its first line holds a tab
     qreal lead = 0;
     std::vector<RowMeta> rows;   // not wrapped: the lines that start in it
     // Lines before it, and that start in it; where its first line's top
@@ -209,11 +208,7 @@ public:
                     from = pieces_[static_cast<std::size_t>(r0)]->from;
                 }
             }
-            // Whether the line goes on after to with a tab.
-            bool tab_after = false;
-            for (std::size_t k = static_cast<std::size_t>(r1) + 1; k < pieces_.size() && pieces_[k]->continues && !tab_after; ++k)
-                tab_after = pieces_[k]->tabbed;
-            auto fresh = unwrapped(from, to, tab_after);
+            auto fresh = unwrapped(from, to);
             const int n_fresh = splice(r0, r1 + 1, fresh);
             fix_rows(r0, r0 + n_fresh);
             settle(r0, r0 + n_fresh, delta);
@@ -664,14 +659,14 @@ private:
     }
 
     // Lines that do not wrap, from..to (from starts a line or follows a
-    // cut; to ends one or is a cut, and tab_after says whether its line
-    // goes on after it with a tab), in pieces.
-    std::vector<std::unique_ptr<Piece>> unwrapped(int from, int to, bool tab_after = false) const {
+    // cut; to ends one or is a cut), in pieces.
+    std::vector<std::unique_ptr<Piece>> unwrapped(int from, int to) const {
         std::vector<std::unique_ptr<Piece>> out;
         const int n = size();
         int w = from;
-        // The last tab of the line part from part_from scanned to its end:
-        // no cut but after a tab before it.
+        // The last tab of the line part from part_from scanned to its end
+        // (or to): a piece that starts at a cut but after a tab holds none,
+        // so no such cut before it.
         int part_from = -1, part_end = -1, last_tab = -1;
         const auto no_tab_after = [&](int p) {
             if (p < part_from || p > part_end) {
@@ -679,7 +674,6 @@ private:
                 int q = p;
                 for (; q < to && s_.at(q) != kShownLf; ++q)
                     if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
-                if (q == to && tab_after) last_tab = to;
                 part_from = p;
                 part_end = q;
             }
@@ -728,7 +722,6 @@ private:
             if (e < n && p->count > 1 && s_.at(e - 1) == kShownLf) --p->count;
             p->continues = w > 0 && s_.at(w - 1) != kShownLf;
             p->continued = e < n && s_.at(e - 1) != kShownLf;
-            p->tabbed = holds_tab(w, e);
             set_span(*p);
             out.push_back(std::move(p));
             w = e;
