@@ -4,6 +4,7 @@
 // Only the edit control (os_edit.cpp) reads it.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -37,9 +38,8 @@ struct Place {
 // pieces it reaches. Every piece gives the lines the whole text laid out at
 // once would give:
 // - Lines that wrap: a piece starts where a line of the whole text starts
-//   and the line breaking of the toolkit starts afresh: at the start of the
-//   text, or at a letter after a blank or a line end (before a digit or a
-//   sign, the rules for numbers look back across blanks and line ends). A
+//   and the line breaking of the toolkit starts afresh (see fresh_start: at
+//   a letter, at two digits, after a line end). A
 //   piece is laid out a little further than the lines it keeps, so that its
 //   last line ends where it would in the whole text. After a change the
 //   lines are laid out from two lines above it until one starts where a line
@@ -49,8 +49,11 @@ struct Place {
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
 //   more than blanks after the cut on the line and no ink of the character
-//   before it reaching past it; a tab's width depends on where the line
-//   starts, so a piece that holds a tab starts a line.
+//   before it reaching past it. A tab's width depends on where the line
+//   starts, so a piece that holds a tab starts a line or, with tab stops at
+//   equal steps, follows a tab, which ends on a stop: a line of tabs is cut
+//   right after them, before a letter or digit. A line without such cuts
+//   is cut between two letters that the font draws as it draws each alone.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -172,6 +175,8 @@ public:
         if (shape_.wrap) {
             const int j = std::max(0, row_of(a) - 2);
             r0 = piece_of_row(j);
+            // A piece starts afresh by the character after its start too.
+            while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->from + 1 >= a) --r0;
         } else {
             r0 = piece_at(a);
             r1 = piece_at(b);
@@ -192,14 +197,16 @@ public:
             if (to == size()) r1 = static_cast<int>(pieces_.size()) - 1;
             // The change may have taken the blank after the cut it lies
             // behind, or left only blanks after it.
-            if (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !cut_at(from, to)) {
+            if (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !cut_at(from, to) && !letter_cut(from)) {
                 --r0;
                 from = pieces_[static_cast<std::size_t>(r0)]->from;
             }
-            // A piece that holds a tab starts its line.
-            if (pieces_[static_cast<std::size_t>(r0)]->continues && holds_tab(from, to)) {
-                while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues) --r0;
-                from = pieces_[static_cast<std::size_t>(r0)]->from;
+            // A piece that holds a tab starts its line or follows a tab.
+            if (pieces_[static_cast<std::size_t>(r0)]->continues && !after_tab(from) && holds_tab(from, to)) {
+                while (r0 > 0 && pieces_[static_cast<std::size_t>(r0)]->continues && !after_tab(from)) {
+                    --r0;
+                    from = pieces_[static_cast<std::size_t>(r0)]->from;
+                }
             }
             auto fresh = unwrapped(from, to);
             const int n_fresh = splice(r0, r1 + 1, fresh);
@@ -507,12 +514,27 @@ private:
         }
     }
 
-    // Where wrapped lines may be laid out from afresh: see above.
+    // Where wrapped lines may be laid out from afresh, a line of the whole
+    // text starting there: where the toolkit's line breaking of what follows
+    // depends on nothing before. It carries two things across a place: the
+    // class of the character before, which the first character after it
+    // settles, and a number being read ("$5 1,000": it reads a number across
+    // blanks and line ends, and takes back the breaks inside it at its end).
+    // A text laid out alone, like the character after a line end, does not
+    // read its first character as part of a number. So lines start afresh
+    // - at the start of the text, and after a CR LF (the CR ends any number);
+    // - at a letter, which ends any number, when the letter is read (it is
+    //   not right after a line end) and its class is plain;
+    // - at two digits, which go on a number or start one alike.
     bool fresh_start(int pos) const {
         if (pos == 0) return true;
         if (pos >= size()) return false;
-        const QChar before = s_.at(pos - 1);
-        return (before == QLatin1Char(' ') || before == kShownLf) && s_.at(pos).isLetter();
+        const QChar before = s_.at(pos - 1), c = s_.at(pos);
+        if (before == kShownLf) return pos == 1 || s_.at(pos - 2) == kShownCr;
+        if (before == QChar(0x200D)) return false;   // a joiner: what follows is not read
+        if (c.isLetter()) return c.unicode() < 0x0590;   // before Hebrew, the scripts of plain letters
+        const auto digit = [](QChar d) { return d >= QLatin1Char('0') && d <= QLatin1Char('9'); };
+        return digit(c) && pos + 1 < size() && digit(s_.at(pos + 1));
     }
 
     // Wrapped lines laid out from `from` (a fresh start) to the end of the
@@ -548,7 +570,9 @@ private:
             if (resumes && changed >= 0) {
                 for (int i = 1; i <= std::min(keep, m - 1); ++i) {
                     const int at = w + p->line(i).textStart();
-                    if (at <= changed || !fresh_start(at)) continue;
+                    // What makes a fresh start lies from two characters
+                    // before it: they must be those of the text before.
+                    if (at <= changed + 1 || !fresh_start(at)) continue;
                     const auto [piece, line] = old_line_at(at - delta, old);
                     if (piece < 0) continue;
                     keep = i;
@@ -597,10 +621,35 @@ private:
     // the pointer, so no piece may end in blanks nor hold only the blanks
     // that end its line.
     bool cut_at(int p, int to) const {
-        if (p <= 0 || p >= to || !s_.at(p - 1).isLetterOrNumber() || s_.at(p) != QLatin1Char(' ')) return false;
+        if (p <= 0 || p >= to) return false;
+        if (after_tab(p)) return s_.at(p).isLetterOrNumber();
+        if (!s_.at(p - 1).isLetterOrNumber() || s_.at(p) != QLatin1Char(' ')) return false;
         int q = p;
         while (q < to && s_.at(q) == QLatin1Char(' ')) ++q;
         return q < to && s_.at(q) != kShownLf && s_.at(q) != kShownCr && s_.at(q) != QLatin1Char('\t');
+    }
+
+    // Between two letters that the font draws as it draws each alone (no
+    // kerning, no ligature): where a line without blanks may be cut, when
+    // it has no other cut.
+    bool letter_cut(int p) const {
+        if (p <= 0 || p >= size()) return false;
+        const QChar a = s_.at(p - 1), b = s_.at(p);
+        if (!a.isLetter() || !b.isLetter() || a.unicode() >= 0x0590 || b.unicode() >= 0x0590) return false;
+        QTextLayout pair(s_.mid(p - 1, 2), shape_.font);
+        pair.beginLayout();
+        pair.createLine();
+        pair.endLayout();
+        const QList<QGlyphRun> runs = pair.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 2) return false;
+        return runs[0].positions()[1].x() - runs[0].positions()[0].x() == QFontMetricsF(shape_.font).horizontalAdvance(a);
+    }
+
+    // Right after a tab: with tab stops at equal steps the tab ends on one,
+    // so what follows lies as it would from the start of the line, and
+    // the line may be cut there.
+    bool after_tab(int p) const {
+        return p > 0 && s_.at(p - 1) == QLatin1Char('\t') && shape_.tabs.size() <= 1;
     }
 
     bool holds_tab(int from, int to) const {
@@ -615,28 +664,42 @@ private:
         std::vector<std::unique_ptr<Piece>> out;
         const int n = size();
         int w = from;
-        // The last tab of the line part from scanned to its end: no cut
-        // before it.
-        int part_end = -1, last_tab = -1;
+        // The last tab of the line part from part_from scanned to its end
+        // (or to): a piece that starts at a cut but after a tab holds none,
+        // so no such cut before it.
+        int part_from = -1, part_end = -1, last_tab = -1;
+        const auto no_tab_after = [&](int p) {
+            if (p < part_from || p > part_end) {
+                last_tab = -1;
+                int q = p;
+                for (; q < to && s_.at(q) != kShownLf; ++q)
+                    if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
+                part_from = p;
+                part_end = q;
+            }
+            return p > last_tab;
+        };
         int search = w + chars_;
         do {
             int e = to;
             if (to - w > 2 * chars_) {
+                const int window = std::min(to, search + chars_);
                 for (int p = search; p < to; ++p) {
-                    const QChar c = s_.at(p - 1);
-                    if (c == kShownLf) {
+                    // No other cut within a piece's length: one between
+                    // letters, if there is one.
+                    if (p == window) {
+                        int q = search;
+                        while (q < window && !(no_tab_after(q) && letter_cut(q))) ++q;
+                        if (q < window) {
+                            e = q;
+                            break;
+                        }
+                    }
+                    if (s_.at(p - 1) == kShownLf) {
                         e = p;
                         break;
                     }
-                    if (!cut_at(p, to)) continue;
-                    if (p > part_end) {
-                        last_tab = -1;
-                        int q = p;
-                        for (; q < to && s_.at(q) != kShownLf; ++q)
-                            if (s_.at(q) == QLatin1Char('\t')) last_tab = q;
-                        part_end = q;
-                    }
-                    if (p > last_tab) {
+                    if (cut_at(p, to) && (after_tab(p) || no_tab_after(p))) {
                         e = p;
                         break;
                     }

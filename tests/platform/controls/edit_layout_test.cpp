@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/controls/os_dialog.h"
 #include "platform/controls/os_edit_p.h"
@@ -557,6 +558,74 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         EXPECT_GT(os_get_window_text(e).size(), 60u) << c.name;
     }
     os_delete_object(other_font);
+}
+
+// The texts the toolkit breaks otherwise than words, laid out in pieces
+// through random changes, give the whole text's layout too: numbers and
+// blanks, where no line breaks inside a run of numbers and every line is
+// full, so that lines start inside numbers and at their signs; numbers
+// separated by tabs on lines that do not wrap, cut into pieces after their
+// tabs; one number a line; one long word, wrapped anywhere or cut between
+// letters that the font draws apart.
+TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
+    struct SmallPieces {
+        int was = osw::edit_piece_size(6);
+        ~SmallPieces() { osw::edit_piece_size(was); }
+    } small;
+    struct Kind {
+        const char* name;
+        std::uint32_t style;
+        int width;
+        std::string text;
+        std::vector<std::string> runs;
+    } kinds[] = {
+        {"numbers, wrapped", OS_ES_AUTOVSCROLL, 70, "12.5 307 1,000 $5 (7) 2.5e3 98 -4 50% 6 71.25 3 4.5 88 0.5 19 ",
+         {"1", "23", ".", ",", " ", "4.5 ", "$", "(", ")", "%", "-", "x", "\r\n"}},
+        {"numbers, wrapped, centred", OS_ES_CENTER | OS_ES_AUTOVSCROLL, 90, "12.5 307 1,000 $5 7 98 -4 50% 6 71.25 3 4.5 88 0.5 19",
+         {"1", "23", ".", " ", "4.5 ", "$", "%"}},
+        {"tabbed numbers, one line", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
+         "12.5\t307\t1,000\t5\t7\t98\t4\t50\t6\t71.25\t3\t4.5\t88\t0.5\t19\t2\t3\t4\t5\t6",
+         {"1", "23", ".", "\t", "4.5\t", "x", " ", "ab ", "\r\n"}},
+        {"tabbed numbers, right", OS_ES_RIGHT | OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
+         "12.5\t307\t1,000\t5\t7\t98\t4\t50\t6\t71.25\t3\t4.5\t88", {"1", "23", "\t", "4.5\t", "x"}},
+        {"one number a line, wrapped", OS_ES_AUTOVSCROLL, 40, "12.5\r\n307\r\n1,000\r\n5\r\n7.25\r\n98\r\n4\r\n50\r\n6",
+         {"1", "23", ".", " ", "\r\n", "4.5\r\n", "123456789012"}},
+        {"one number a line", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, "12.5\r\n307\r\n1,000\r\n5\r\n7.25\r\n98\r\n4",
+         {"1", "23", ".", " ", "\r\n", "4.5\r\n"}},
+        {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
+         {"a", "fi", "W", "x", "12", " ", "-"}},
+        {"one long word", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldAVATARTo",
+         {"a", "fi", "AV", "W", "x", "12", " ", "-", "\t"}},
+    };
+    std::mt19937 random(11);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (const Kind& k : kinds) {
+        const OsWindow e = field(OS_ES_MULTILINE | k.style, k.text.c_str(), k.width, kHeight);
+        os_send_message(e, EM_LIMITTEXT, 0, 0);
+        os_set_focus(e);
+        paint(e);
+        ASSERT_EQ(osw::edit_layout_difference(e), "") << k.name << ", as set";
+        for (int step = 0; step < 100; ++step) {
+            const auto n = static_cast<std::int32_t>(os_get_window_text(e).size());
+            const std::int32_t a = n == 0 ? 0 : pick(n + 1), b = pick(4) == 0 ? std::min(n, a + pick(6)) : a;
+            os_send_message(e, EM_SETSEL, static_cast<std::uintptr_t>(a), b);
+            std::string did;
+            switch (pick(6)) {
+            case 0: did = "Backspace"; os_send_message(e, OSM_CHAR, 8, 0); break;
+            case 1: did = "undo"; os_send_message(e, EM_UNDO, 0, 0); break;
+            default: {
+                const std::string& put = k.runs[static_cast<std::size_t>(pick(static_cast<int>(k.runs.size())))];
+                did = "replaced by \"" + put + "\"";
+                os_send_message(e, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(put.c_str()));
+            }
+            }
+            paint(e);
+            const std::string difference = osw::edit_layout_difference(e, step % 3 == 0);
+            ASSERT_EQ(difference, "") << k.name << ", step " << step << ", at " << a << ".." << b << ", " << did
+                                      << ", text \"" << os_get_window_text(e) << "\"";
+        }
+    }
 }
 
 }  // namespace
