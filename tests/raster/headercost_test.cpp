@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "lib/hardcopy/hcdriver.h"
 #include "platform/drawing/os_dib.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
@@ -124,6 +125,16 @@ TEST_F(HeaderCostDeathTest, DeclaredPicturesCostLessThan64MB) {
          [&] { return device_image(png_zeros) == 0 && pixel(0, 0) == -1; }},
         {"raster image operation, 1-bit png of 8192 x 8192, 9 KB of zeros as its image data",
          [&] { return device_image(png_idat_zeros) == 1044; }},
+        // The drivers' array is the caller's own size, had only for a
+        // picture: 8192 x 8192 named, a file that makes none.
+        {"hardcopy drivers' image load, run-length bmp of 8193 x 8192 in 56 bytes", [&] {
+             write_file(dir.file("picture.img"), rle);
+             txt_set(DriverText, dir.file("picture.img"));
+             drvargs.IX[1] = 8192;
+             drvargs.IY[1] = 8192;
+             std::vector<std::int32_t> pixels;
+             return !driver_load_image(pixels) && drvargs.K == 27 && pixels.empty();
+         }},
         {"identification of the three", [&] {
              return identified(rle) == -1 && identified(png_zeros) == -1 && identified(png_idat_zeros) == -1;
          }},
