@@ -11,6 +11,7 @@
 #include "lib/window/fmtwrite.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
 #include "platform/system/os_codepage.h"
 #include <new>
@@ -192,26 +193,37 @@ bool driver_load_image(std::vector<std::int32_t>& pixels) {
     DriverArguments& a = drvargs;
     const std::int64_t width = a.IX[1], height = a.IY[1];
     pixels.clear();
-    // The size is checked before the array is made: a product that
-    // overflows or asks for more than the limit loads nothing.
-    if (width > 0 && height > 0 && width <= ImagePixelLimit / height) {
+    // The size is checked before the array is had: a product that
+    // overflows or asks for more than the limit loads nothing. The array
+    // is had only once the reader has found the file's data to make the
+    // picture, so that a header declaring a large picture over a few
+    // bytes costs nothing of its size.
+    bool no_memory = false;
+    const auto have_array = [&](std::int64_t) {
         try {
             pixels.assign(static_cast<std::size_t>(width * height), 0);
         } catch (const std::bad_alloc&) {
             pixels.clear();
+            no_memory = true;
         }
-    }
-    if (pixels.empty()) {
+        return std::span<std::int32_t>(pixels);
+    };
+    const auto refused = [&] {
         a.K = 27;
         a.N = 0;
         return false;
-    }
+    };
+    if (width <= 0 || height <= 0 || width > ImagePixelLimit / height) return refused();
     const std::int32_t saved_error = quinda.last_error;
     const std::int32_t saved_mode = quinda.report_mode;
     quinda.last_error = 0;
     quinda.report_mode = 0;
-    IGrLoadImageData(txt_trim(DriverText), pixels);
+    load_image_data(txt_trim(DriverText), width * height, have_array);
     quinda.report_mode = saved_mode;
+    if (no_memory) {
+        quinda.last_error = saved_error;
+        return refused();
+    }
     if (quinda.last_error != 0) {
         a.K = quinda.last_error;
         a.N = quinda.io_status;
@@ -219,6 +231,12 @@ bool driver_load_image(std::vector<std::int32_t>& pixels) {
         return false;
     }
     quinda.last_error = saved_error;
+    // A file that ends before its picture stores nothing and is no error:
+    // the array as the caller had it, all 0.
+    if (pixels.empty()) {
+        have_array(0);
+        if (no_memory) return refused();
+    }
     a.K = 0;
     return true;
 }

@@ -30,9 +30,10 @@ struct BmpFields {
     std::int64_t entries() const { return used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0; }
     std::int64_t rows_at() const { return offset != 0 ? offset : table() + 4 * entries(); }
     // Any compression but none and bit fields: run-length data at 4 and 8
-    // bits. Data so marked at other depths are held to the run-length
-    // bound too, the most any of them packs.
+    // bits. At other depths the readers take the rows as plain rows, and
+    // their bytes are held to them as such.
     bool compressed() const { return compression != 0 && compression != 3; }
+    bool run_length() const { return compressed() && (depth == 4 || depth == 8); }
 };
 
 BmpFields bmp_fields(const std::uint8_t* b) {
@@ -192,7 +193,7 @@ bool bmp_holds(const FileHead& head, std::int64_t size) {
     const std::int64_t data = size - b.rows_at();
     // Run-length data hold any picture in the two bytes of the end of
     // the bitmap; whether they make it the readers find by walking them.
-    if (b.compressed()) return data >= 2;
+    if (b.run_length()) return data >= 2;
     return picture_held(PictureCoding::Plain, row_bytes(b.width, std::max(b.depth, 1)), b.height, data);
 }
 
@@ -222,7 +223,7 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
     }
     // The palette of a depth without a layout is taken all the same.
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
-    const bool rle = (depth == 4 || depth == 8) && b.compressed();
+    const bool rle = b.run_length();
     // Run-length data are walked once before anything is made of them:
     // data cut before they end make no picture.
     if (rle && !(f.seek(b.rows_at()) && read_rle(f, nullptr, depth, b.width, b.height))) return {ImageEnd::CannotHold};

@@ -17,6 +17,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/raster/raster.h"
 #include "lib/window/errors.h"
@@ -364,22 +365,20 @@ void image_file() {
     quinda.report_mode = ReportNone;
     // The array of IX(2) x IY(2) elements holds the picture from its start;
     // elements past the picture are never filled and stay 0. An array of
-    // the picture's own size (or of the caller's, when that is smaller)
-    // therefore draws the same, whatever size the caller names: 70000 x
-    // 70000 asks for no 19.6 GB.
+    // the picture's own size therefore draws the same, whatever size the
+    // caller names (70000 x 70000 asks for no 19.6 GB), and it is made only
+    // once the reader has found the file's data to make the picture: a
+    // header that declares 8192 x 8192 over a few bytes costs nothing.
     std::vector<std::int32_t> pixels;
-    if (iw > 0 && ih > 0) {
-        std::array<std::int32_t, 3> info{};
-        igrfileinfo(txt_trim(DriverText), info, 3);
-        const std::int64_t picture = info[1] > 0 && info[2] > 0 ? std::int64_t{info[1]} * info[2] : 0;
+    const auto array = [&pixels](std::int64_t n) {
         try {
-            pixels.assign(static_cast<std::size_t>(std::min(iw * ih, picture)), 0);
+            pixels.assign(static_cast<std::size_t>(n), 0);
         } catch (const std::bad_alloc&) {
             pixels.clear();
         }
-        quinda.last_error = 0;
-    }
-    IGrLoadImageData(txt_trim(DriverText), pixels);
+        return std::span<std::int32_t>(pixels);
+    };
+    load_image_data(txt_trim(DriverText), iw > 0 && ih > 0 ? iw * ih : 0, array);
     quinda.report_mode = saved_mode;
     if (quinda.last_error != 0) {
         a.K = quinda.last_error;

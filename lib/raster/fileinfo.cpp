@@ -427,7 +427,50 @@ const ImageFormat* image_codec(std::int32_t code) {
 
 std::string file_name(std::string_view name) { return std::string(txt_arg(name)); }
 
-void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32_t n) {
+namespace {
+
+// A reader's sink that ends the reading once the reader has checked the
+// header (at size(), the picture within MaxPicturePixels) or, with
+// DATA, where it would begin to make the picture, having found the data
+// to make it.
+class PictureCheck final : public PictureSink {
+public:
+    explicit PictureCheck(bool data) : data_(data) {}
+    bool sized = false;
+    ImageEnd size(std::int64_t, std::int64_t) override {
+        sized = true;
+        return data_ ? ImageEnd::Done : ImageEnd::Stopped;
+    }
+    ImageEnd begin() override { return ImageEnd::Stopped; }
+    void fill(std::int32_t) override {}
+    void set(std::int64_t, std::int64_t, std::int32_t) override {}
+
+private:
+    bool data_;
+};
+
+// Whether FORMAT's reader takes the open file's head for a picture within
+// the limit and, with DATA, finds the data to make it, allocating nothing
+// of the picture's size. A head the reader does not take for a picture
+// of a layout it reads (a grey or interlaced PNG, a BMP of 2 bits, no
+// width) is left to the rule of what the file's bytes hold.
+bool reader_takes(const ImageFormat& format, std::int32_t handle, bool data) {
+    ByteFileAccess file(handle);
+    ImageFileReader reader(file);
+    PictureCheck check(data);
+    const ImageEnd end = format.read(reader, check).end;
+    switch (end) {
+        case ImageEnd::TooLarge:
+        case ImageEnd::CannotHold: return false;
+        case ImageEnd::Done:
+        case ImageEnd::Stopped:
+        case ImageEnd::OtherDepth: return true;
+        default: return !check.sized;
+    }
+}
+
+// igrfileinfo, the data checked by the readers when CHECK_DATA says so.
+void identify(std::string_view name, std::span<std::int32_t> info, std::int32_t n, bool check_data) {
     if (info.empty()) return;
     info[0] = FileNone;
     const std::string file = file_name(name);
@@ -445,7 +488,6 @@ void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32
     Head h{};
     std::int32_t got = 0;
     IFileReadChar(handle, std::span<std::uint8_t>(h), 128, got);
-    ifileclose(handle);
 
     std::array<std::int32_t, 6> items;
     items.fill(-1);
@@ -453,11 +495,18 @@ void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32
     for (const ImageFormat& f : formats)
         if (f.identify(h)) {
             items[0] = f.code;
-            // A picture its bytes cannot hold is no readable file: a caller
-            // sizes its array on what it is told, and the readers refuse it.
-            if (f.holds && !f.holds(h, size)) return;
+            // A picture beyond the limit, one its bytes cannot hold, or
+            // (checked) one whose data do not make it is no readable file:
+            // a caller sizes its array on what it is told, and the readers
+            // refuse it.
+            const bool made = (!f.holds || f.holds(h, size)) && (!f.read || reader_takes(f, handle, check_data));
+            if (!made) {
+                ifileclose(handle);
+                return;
+            }
             break;
         }
+    ifileclose(handle);
     if (n >= 2) {
         switch (items[0]) {
             case FileHpgl: hpgl_items(file, false, items, n); break;
@@ -488,6 +537,14 @@ void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32
     }
     const std::size_t count = std::min<std::size_t>({static_cast<std::size_t>(std::max(n, 1)), 6, info.size()});
     for (std::size_t i = 0; i < count; ++i) info[i] = items[i];
+}
+
+}  // namespace
+
+void igrfileinfo(std::string_view name, std::span<std::int32_t> info, std::int32_t n) { identify(name, info, n, true); }
+
+void image_file_info(std::string_view name, std::span<std::int32_t> info, std::int32_t n) {
+    identify(name, info, n, false);
 }
 
 // ---------------------------------------------------------------- companions

@@ -9,6 +9,7 @@
 // stays with them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ enum class ImageEnd {
     Zlib,         // zlib failed; its code in ImageResult::zlib
     PaletteMark,  // 8-bit PCX: the palette's mark is not 12 (only for sinks that want it)
     WriteFailed,  // the output took a write only in part
+    Stopped,      // the sink ended the reading at begin(): the data make the picture
 };
 
 struct ImageResult {
@@ -51,7 +53,10 @@ public:
     bool wants_palette_mark = false;
     // The picture's size from its header: Done, or TooLarge to refuse it.
     virtual ImageEnd size(std::int64_t width, std::int64_t height) = 0;
-    // Before the first pixel: Done, or NoMemory.
+    // Before the first pixel, once the reader has found the data to make
+    // the picture (the bytes hold its rows, run-length codes reach its
+    // end, PCX runs make every line, PNG data inflate to exactly its rows):
+    // Done, NoMemory, or Stopped to end the reading there.
     virtual ImageEnd begin() = 0;
     // Every pixel the colour (readers whose data may leave pixels unset).
     virtual void fill(std::int32_t rgb) = 0;
@@ -86,6 +91,21 @@ bool png_holds(const FileHead& head, std::int64_t size);
 // FILE's head and size through HOLDS: Done, CannotHold, or Short when the
 // file cannot be measured. The reading position is left to the caller.
 ImageEnd file_holds(ImageFileReader& file, bool (*holds)(const FileHead&, std::int64_t));
+// igrfileinfo as the readers' callers need it: the items by the head, a
+// picture within MaxPicturePixels and the rule of what the file's bytes
+// can hold, the data themselves not read, as the readers check them
+// before they make anything. igrfileinfo itself goes on to have the
+// reader check them.
+void image_file_info(std::string_view name, std::span<std::int32_t> info, std::int32_t n);
+
+// The caller's array of IGrLoadImageData had only when it is written: it
+// gets the picture's pixel count and answers at least that many elements,
+// or fewer (none) when it cannot have them (error 2).
+using ImageArray = std::function<std::span<std::int32_t>(std::int64_t pixels)>;
+// IGrLoadImageData into an array of ELEMENTS elements that is had from
+// ARRAY once the reader has found the file's data to make its picture: a
+// file that makes none costs nothing of the size its header declares.
+void load_image_data(std::string_view filename, std::int64_t elements, const ImageArray& array);
 
 // A picture to write, laid out as the raster page is (docs/raster.md):
 // words of 32 bits, row 0 at the bottom, by depth one bit plane (1), four

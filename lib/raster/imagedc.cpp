@@ -155,7 +155,8 @@ std::int32_t read_dib(const ImageFormat& format, std::int32_t& zlib) {
     DibSink sink;
     const ImageResult result = format.read(reader, sink);
     switch (result.end) {
-        case ImageEnd::Done: return 0;
+        case ImageEnd::Done:
+        case ImageEnd::Stopped: return 0;
         case ImageEnd::HeaderShort:
             // A BMP cut inside its information header is not one this
             // reader takes; the system's reason is the file's end.

@@ -1,7 +1,8 @@
 // Reading BMP, PCX and PNG files into arrays of packed colours, top row
 // first, through the codecs of the image-format table. The picture's size
 // is identification's, checked against the caller's array before the file
-// is opened; the codecs check every further header value.
+// is opened; the codecs check every further header value, and the data,
+// before the array is touched (or, for load_image_data, had at all).
 #include <algorithm>
 
 #include "lib/raster/filereader.h"
@@ -16,17 +17,21 @@ namespace {
 
 constexpr std::string_view kName = "IGrLoadImageData";
 
-// The caller's array: pixels go only inside the picture and the array.
-// Pixels the data never reach keep what the caller left there.
+// The caller's array, had once the reader has found the data to make the
+// picture: pixels go only inside the picture and the array. Pixels the
+// data never reach keep what the caller left there.
 class PackedSink final : public PictureSink {
 public:
-    PackedSink(std::span<std::int32_t> irgb, std::int64_t width, std::int64_t height)
-        : irgb_(irgb), width_(width), height_(height) {
+    PackedSink(const ImageArray& array, std::int64_t width, std::int64_t height)
+        : array_(array), width_(width), height_(height) {
         palette = ImagePalette;
         wants_palette_mark = true;
     }
     ImageEnd size(std::int64_t, std::int64_t) override { return ImageEnd::Done; }
-    ImageEnd begin() override { return ImageEnd::Done; }
+    ImageEnd begin() override {
+        irgb_ = array_(width_ * height_);
+        return static_cast<std::int64_t>(irgb_.size()) >= width_ * height_ ? ImageEnd::Done : ImageEnd::NoMemory;
+    }
     void fill(std::int32_t rgb) override {
         std::fill(irgb_.begin(), irgb_.begin() + static_cast<std::ptrdiff_t>(width_ * height_), rgb);
     }
@@ -37,6 +42,7 @@ public:
     }
 
 private:
+    const ImageArray& array_;
     std::span<std::int32_t> irgb_;
     std::int64_t width_, height_;
 };
@@ -44,20 +50,24 @@ private:
 }  // namespace
 
 void IGrLoadImageData(std::string_view filename, std::span<std::int32_t> irgb) {
+    load_image_data(filename, static_cast<std::int64_t>(irgb.size()), [irgb](std::int64_t) { return irgb; });
+}
+
+void load_image_data(std::string_view filename, std::int64_t elements, const ImageArray& array) {
     const std::string name = file_name(filename);
     std::array<std::int32_t, 5> info{};
-    igrfileinfo(name, info, 5);
+    image_file_info(name, info, 5);
     const ImageFormat* format = image_codec(info[0]);
     if (!format) return yyerror(27, kName);
     const std::int64_t width = info[1], height = info[2];
     if (width <= 0 || height <= 0) return yyerror(27, kName);
-    if (width * height > static_cast<std::int64_t>(irgb.size())) return yyerror(1023, kName);
+    if (width * height > elements) return yyerror(1023, kName);
     std::int32_t handle = -1;
     IFileOpen(name, 0, handle);
     if (handle == -1) return;
     ByteFileAccess file(handle);
     ImageFileReader reader(file);
-    PackedSink sink(irgb, width, height);
+    PackedSink sink(array, width, height);
     const ImageResult result = format->read(reader, sink);
     ifileclose(handle);
     // The palette the file gave, over the one before.
@@ -66,6 +76,7 @@ void IGrLoadImageData(std::string_view filename, std::span<std::int32_t> irgb) {
         // A file that ends early keeps what was stored; a depth without a
         // layout here is passed over.
         case ImageEnd::Done:
+        case ImageEnd::Stopped:
         case ImageEnd::Short:
         case ImageEnd::HeaderShort:
         case ImageEnd::OtherDepth: break;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -169,9 +170,46 @@ struct DibHeader {
 };
 bool dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& header);
 
-// A device-independent bitmap (header, colour table, rows bottom-up) as a
-// top-down image; a null image when the block is no such bitmap or its
-// picture is beyond MaxPicturePixels (picture_bound.h).
+// The one decoder of the device-independent bitmaps the layer draws, with
+// the one rule of what it draws: whatever reaches a window, a memory
+// bitmap, a printer or a metafile, through os_stretch_dib_bits or
+// os_stretch_dibits, is opened here first, and nothing of the picture's
+// size is made for a DIB it refuses.
+class DibPicture {
+public:
+    // False for a block that is no DIB drawn here: a header shorter than
+    // 40 bytes; a depth other than 1, 4, 8, 16, 24 and 32; a compression
+    // other than none, bit fields (16 and 32 bits), RLE8 (8 bits) and RLE4
+    // (4 bits); a picture beyond MaxPicturePixels (picture_bound.h); plain
+    // rows the block does not hold whole from BITS_AT; run-length codes
+    // from BITS_AT that do not make the picture (walked once, storing
+    // nothing, by bmp_run_length).
+    bool open(std::span<const std::uint8_t> dib, std::int64_t bits_at);
+    std::int64_t w = 0, h = 0;
+    bool run_length() const { return run_length_; }
+    // A pixel of plain rows as a COLORREF, rows counted from the top.
+    std::uint32_t at(std::int64_t row, std::int64_t col) const;
+    // Run-length rows: PUT(row, column, colour) for every pixel the codes
+    // store, in the order they store them; pixels the codes skip are not
+    // heard of (black, as the callers have them first). Defined with the
+    // decoder, in os_dib.cpp, where every DIB is drawn from.
+    template <class Put>
+    void decode(Put&& put) const;
+
+private:
+    template <class Pixels>
+    bool walk(Pixels&& pixels) const;
+    std::span<const std::uint8_t> dib_;
+    std::int64_t bits_at_ = 0, raw_h_ = 0, stride_ = 0;
+    int depth_ = 0;
+    std::uint32_t compression_ = 0;
+    bool run_length_ = false;
+    std::array<std::uint32_t, 256> pal_{};
+};
+
+// A device-independent bitmap (header, colour table, rows) as a top-down
+// image, its rows after the table (and the three masks of bit fields); a
+// null image when DibPicture refuses it.
 QImage dib_image(const std::uint8_t* dib, std::size_t size);
 // A bitmap file (its 14-byte header before the DIB) of 24 bits without
 // compression or colour table, its rows right after the headers (every

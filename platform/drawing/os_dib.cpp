@@ -1,6 +1,7 @@
-// DIBs drawn on the retained surfaces of window and memory device contexts,
-// decoded by our own bounded decoder (run-length data included), bitmaps
-// read back as DIB rows, and the clipboard's bitmap format.
+// The layer's one DIB decoder (run-length data included) and its rule, the
+// DIBs drawn on the retained surfaces of window and memory device contexts
+// and handed to printers and metafiles, bitmaps read back as DIB rows, and
+// the clipboard's bitmap format.
 #include "platform/drawing/os_dib.h"
 
 #include <QClipboard>
@@ -18,41 +19,13 @@
 
 using namespace osg;
 
-namespace {
-
-// A DIB's pixels, top row first. Plain rows are read where they lie in
-// the block, only the pixels drawn (a picture at its own size on a window
-// reads no more of it than the window shows). Run-length rows cannot be
-// reached but in order: their codes are walked once when the DIB is
-// opened, storing nothing, and then again straight onto what is drawn, so
-// that no copy of the whole picture is made for them.
-class DibPixels {
-public:
-    // False for a DIB not drawn here: no such header or depth, a picture
-    // beyond MaxPicturePixels, or run-length codes that do not make it.
-    bool open(std::span<const std::uint8_t> dib, std::int64_t bits_at);
-    std::int64_t w = 0, h = 0;
-    bool run_length() const { return run_length_; }
-    // A pixel of plain rows; black where the block holds none.
-    std::uint32_t at(std::int64_t row, std::int64_t col) const;
-    // Run-length rows: PUT(row, column, colour) for every pixel the codes
-    // store, in the order they store them; pixels the codes skip are not
-    // heard of (black, as the callers have them first).
-    template <class Put>
-    void decode(Put&& put) const;
-
-private:
-    template <class Pixels>
-    bool walk(Pixels&& pixels) const;
-    std::span<const std::uint8_t> dib_;
-    std::int64_t bits_at_ = 0, raw_h_ = 0, stride_ = 0;
-    int depth_ = 0;
-    std::uint32_t compression_ = 0;
-    bool run_length_ = false;
-    std::array<std::uint32_t, 256> pal_{};
-};
-
-bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
+// A DIB's pixels. Plain rows are read where they lie in the block, only
+// the pixels drawn (a picture at its own size on a window reads no more of
+// it than the window shows). Run-length rows cannot be reached but in
+// order: their codes are walked once when the DIB is opened, storing
+// nothing, and then again straight onto what is drawn, so that no copy of
+// the whole picture is made for them.
+bool DibPicture::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     if (dib.size() < 40) return false;
     const std::int64_t header = le32(dib, 0);
     w = static_cast<std::int32_t>(le32(dib, 4));
@@ -62,6 +35,9 @@ bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     h = raw_h_ < 0 ? -raw_h_ : raw_h_;
     if (header < 40 || !picture_within_limit(w, h)) return false;
     if (depth_ != 1 && depth_ != 4 && depth_ != 8 && depth_ != 16 && depth_ != 24 && depth_ != 32) return false;
+    run_length_ = (compression_ == 1 && depth_ == 8) || (compression_ == 2 && depth_ == 4);
+    const bool bit_fields = compression_ == 3 && (depth_ == 16 || depth_ == 32);
+    if (compression_ != 0 && !bit_fields && !run_length_) return false;
     if (depth_ <= 8) {
         std::int64_t n = le32(dib, 32);
         if (n == 0 || n > (1 << depth_)) n = 1 << depth_;
@@ -76,18 +52,16 @@ bool DibPixels::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     dib_ = dib;
     bits_at_ = bits_at;
     stride_ = dib_row_bytes(depth_, w);
-    run_length_ = (compression_ == 1 && depth_ == 8) || (compression_ == 2 && depth_ == 4);
-    // Codes cut before they make the picture are no picture, as the
-    // library's readers and the image resources hold them.
-    return !run_length_ || walk(NoPixels{});
+    // Rows the block does not hold would be a picture made up: refused,
+    // as the library's readers refuse a file cut short. Codes cut before
+    // they make the picture likewise.
+    if (!run_length_) return bits_at >= 0 && stride_ <= (static_cast<std::int64_t>(dib.size()) - bits_at) / h;
+    return walk(NoPixels{});
 }
 
-std::uint32_t DibPixels::at(std::int64_t row, std::int64_t col) const {
+std::uint32_t DibPicture::at(std::int64_t row, std::int64_t col) const {
     if (row < 0 || row >= h || col < 0 || col >= w) return 0;
-    // Rows the block does not hold are black.
-    const std::int64_t start = bits_at_ + (raw_h_ < 0 ? row : h - 1 - row) * stride_;
-    if (start < 0 || start + stride_ > static_cast<std::int64_t>(dib_.size())) return 0;
-    const std::uint8_t* b = dib_.data() + start;
+    const std::uint8_t* b = dib_.data() + bits_at_ + (raw_h_ < 0 ? row : h - 1 - row) * stride_;
     const std::int64_t x = col;
     switch (depth_) {
         case 1: return pal_[(b[x / 8] >> (7 - x % 8)) & 1];
@@ -104,7 +78,7 @@ std::uint32_t DibPixels::at(std::int64_t row, std::int64_t col) const {
 }
 
 template <class Pixels>
-bool DibPixels::walk(Pixels&& pixels) const {
+bool DibPicture::walk(Pixels&& pixels) const {
     std::int64_t at = bits_at_;
     auto read = [&](std::uint8_t* out, int n) {
         if (at < 0 || at + n > static_cast<std::int64_t>(dib_.size())) return false;
@@ -116,10 +90,10 @@ bool DibPixels::walk(Pixels&& pixels) const {
 }
 
 template <class Put>
-void DibPixels::decode(Put&& put) const {
+void DibPicture::decode(Put&& put) const {
     // The file's rows count from the bottom unless the height is negative.
     struct Store {
-        const DibPixels& p;
+        const DibPicture& p;
         Put& put;
         std::uint32_t colour(std::uint8_t b, int i) const {
             return p.pal_[p.depth_ == 4 ? (i % 2 == 0 ? b >> 4 : b & 15) : b];
@@ -136,10 +110,35 @@ void DibPixels::decode(Put&& put) const {
     walk(Store{*this, put});
 }
 
+QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
+    DibHeader hd;
+    if (!dib || !dib_header(dib, size, hd) || hd.header < 40) return {};
+    // Bit fields keep their three masks after a 40-byte header.
+    const std::int64_t masks = hd.compression == 3 && hd.header == 40 ? 12 : 0;
+    DibPicture pic;
+    if (!pic.open(std::span<const std::uint8_t>(dib, size), hd.header + hd.table + masks)) return {};
+    QImage img(static_cast<int>(pic.w), static_cast<int>(pic.h), QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    if (pic.run_length()) {
+        img.fill(to_qrgb(0));
+        pic.decode([&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+            reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(r)))[c] = to_qrgb(v);
+        });
+    } else {
+        for (std::int64_t r = 0; r < pic.h; ++r) {
+            QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(r)));
+            for (std::int64_t c = 0; c < pic.w; ++c) out[c] = to_qrgb(pic.at(r, c));
+        }
+    }
+    return img;
+}
+
+namespace {
+
 // Printers and metafiles take the picture as a plain 24-bit DIB.
 bool stretch_on_sink(Dc& d, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                      std::span<const std::uint8_t> dib, std::int64_t bits) {
-    DibPixels pic;
+    DibPicture pic;
     if (!pic.open(dib, bits)) return false;
     if (w <= 0 || h <= 0) return true;
     const std::int64_t row = dib_row_bytes(24, pic.w);
@@ -177,7 +176,7 @@ bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w
     if (d && d->sink) return stretch_on_sink(*d, x, y, w, h, dib, bits);
     QImage* img = d ? surface_of(*d) : nullptr;
     if (!img) return false;
-    DibPixels pic;
+    DibPicture pic;
     if (!pic.open(dib, bits)) return false;
     if (w <= 0 || h <= 0) return true;
     const OsRect box = drawable_box(*d, *img);

@@ -6,7 +6,6 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "platform/drawing/os_dc_p.h"
-#include "platform/drawing/picture_bound.h"
 
 using namespace osg;
 
@@ -99,42 +98,6 @@ bool osg::dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& h) {
     }
     h.table = static_cast<std::int64_t>(os_dib_colour_table_size(dib, size));
     return true;
-}
-
-QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
-    DibHeader hd;
-    if (!dib_header(dib, size, hd) || hd.header < 40) return {};
-    const std::int64_t w = hd.width, h0 = hd.height;
-    const int bits = hd.bits;
-    if (!picture_within_limit(w, std::llabs(h0)) || hd.compression != 0) return {};
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
-    const std::int64_t h = std::llabs(h0);
-    const std::int64_t rb = hd.row_bytes();
-    const std::int64_t start = hd.header + hd.table;
-    if (start + rb * h > static_cast<std::int64_t>(size)) return {};
-    QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
-    if (img.isNull()) return {};
-    const std::uint8_t* pal = dib + hd.header;
-    const std::size_t entries = static_cast<std::size_t>(hd.table) / 4;
-    auto entry = [&](std::size_t i) {
-        if (i >= entries) return qRgb(0, 0, 0);
-        return qRgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
-    };
-    for (std::int64_t r = 0; r < h; ++r) {
-        const std::uint8_t* row = dib + start + rb * r;
-        const int y = static_cast<int>(h0 > 0 ? h - 1 - r : r);
-        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (std::int64_t x = 0; x < w; ++x) {
-            switch (bits) {
-                case 1: out[x] = entry((row[x / 8] >> (7 - x % 8)) & 1); break;
-                case 4: out[x] = entry((row[x / 2] >> (x % 2 ? 0 : 4)) & 15); break;
-                case 8: out[x] = entry(row[x]); break;
-                case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-                default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
-            }
-        }
-    }
-    return img;
 }
 
 bool os_get_bitmap_desc(OsObject bitmap, OsBitmapDesc& desc) {

@@ -2,10 +2,15 @@
 // What a picture may be, and what the bytes of one can hold. A header of a
 // few bytes can declare millions of pixels, which a decoder would allocate
 // (and convert) before it found the rows missing; every reader of pictures
-// (the image resources, the DIBs the drawing layer decodes, the library's
-// BMP, PCX and PNG files) refuses, before it makes anything of a picture,
-// one beyond MaxPicturePixels or one whose bytes cannot hold what its
-// header declares, and all of them by the rules here. They live with the
+// (the image resources, the DIBs the drawing layer decodes for windows,
+// printers and metafiles alike, the library's BMP, PCX and PNG files)
+// refuses, before it makes anything of a picture, one beyond
+// MaxPicturePixels or one whose bytes cannot hold what its header
+// declares, and all of them by the rules here; run-length codes and PNG
+// data are walked or inflated, storing nothing, before anything of the
+// picture's size is had. Identification calls such a file no picture, and
+// the library's callers of the readers have their arrays only once the
+// reader has found the data to make the picture. The rules live with the
 // drawing layer's pictures; the library, above the platform, reads them
 // too, so that both sides keep the one version.
 #include <algorithm>

@@ -88,11 +88,14 @@ TEST_F(FileInfo, EveryKindWithItsItems) {
         {"bmp of 31 bits: colours beyond the integers", bmp_head(31), {1, 9, 7, -1, 0, 31}},
         {"bmp of 40 bits", bmp_head(40), {1, 9, 7, 0, 0, 40}},
         {"pcx", pcx_head(), {2, 100, 51, 16777216, 5, 24}},
-        {"png palette", png_head(300, 4, 3), {15, 300, 5, 16, 0, 4}},
+        {"png palette", png(300, 5, 4, 3, chunk("IDAT", deflate(std::string(151 * 5, '\0')))), {15, 300, 5, 16, 0, 4}},
+        // A head of the same picture without its image data: no picture.
+        {"png palette without its rows", png_head(300, 4, 3), {-1, -77, -77, -77, -77, -77}},
         {"png rgba of 16 bits", png_head(3, 16, 6, 1), {15, 3, 5, 16777216, 1, 24}},
         {"png grey", png_head(3, 8, 0), {15, 3, 5, -1, 0, -1}},
-        // Bytes enough for its 2^28 + 1 bytes of one row, at most 1032 from each.
-        {"png too wide for the integers", png_head(0x80000000u, 1, 3, 0, 1, 260200), {15, -1, 1, 2, 0, 1}},
+        // Bytes enough for its 2^28 + 1 bytes of one row, at most 1032 from
+        // each, but a picture beyond the limit of every picture.
+        {"png too wide for the integers", png_head(0x80000000u, 1, 3, 0, 1, 260200), {-1, -77, -77, -77, -77, -77}},
         {"placeable metafile",
          le(0x9AC6CDD7u, 4) + le(0, 2) + le(0, 2) + le(0, 2) + le(1439, 2) + le(719, 2) + le(1440, 2) + std::string(30, '\0'),
          {3, 72, 36, 1, -1, -1}},

@@ -135,8 +135,10 @@ TEST_F(HeldPictures, FilesDeclaringMoreThanTheyHoldAreNoPicture) {
 }
 
 // Each coding at its bound: the file that holds its picture exactly reads,
-// the one a unit short is refused. PNG rows are held by the file for
-// identification and by the image data for the readers.
+// the one a unit short is refused. PNG rows are held by the file for the
+// readers' identification and by the image data for the readers; the
+// identification a caller asks for has the readers check the data too, so
+// that a file they refuse is no readable file to it.
 TEST_F(HeldPictures, EachCodingAtItsBound) {
     const std::string black_white = bytes_of({0, 0, 0, 0, 255, 255, 255, 0});
     const std::string rows_1bit = std::string(8, '\xFF') + std::string(8, '\0');
@@ -178,8 +180,8 @@ TEST_F(HeldPictures, EachCodingAtItsBound) {
         const std::string f = file(c.bytes);
         std::array<std::int32_t, 3> info{};
         igrfileinfo(f, info, 3);
-        EXPECT_EQ(info[0], c.type);
-        if (c.type > 0) {
+        EXPECT_EQ(info[0], c.error == 0 ? c.type : -1);
+        if (c.error == 0) {
             EXPECT_EQ(info[1], c.w);
             EXPECT_EQ(info[2], c.h);
         }
@@ -342,10 +344,11 @@ constexpr std::uint32_t Big = 8192;
 // The bytes of the rows of an 8-bit RGB picture of Big x Big.
 constexpr std::int64_t BigRows = (3 * std::int64_t{Big} + 1) * Big;
 
-// Files identification reports as pictures of millions of pixels whose
-// data do not make them, with the error each reader gives: the readers
-// walk or inflate the data, storing nothing, before they make anything of
-// the picture.
+// Files whose heads declare pictures of millions of pixels that their
+// bytes could hold but their data do not make, with the error each reader
+// gives: the readers walk or inflate the data, storing nothing, before
+// they make anything of the picture, and identification, which has them
+// do so, calls each no readable file.
 struct Unmade {
     const char* what;
     std::int32_t source;
@@ -393,7 +396,7 @@ std::unique_ptr<std::int32_t[]> big_array() {
     return px;
 }
 
-// Each file of unmade() read into an array sized as identification says
+// Each file of unmade() read into an array of the size its head declares
 // and drawn by the screen's loader, within 100 MB beyond the array: 0 when
 // every call returns its error with the array and the window as they were.
 int refused_by_their_data(const std::vector<Unmade>& files, const std::string& path) {
@@ -414,7 +417,7 @@ int refused_by_their_data(const std::vector<Unmade>& files, const std::string& p
             return std::all_of(row.begin(), row.end(), [](std::int32_t v) { return v == Keep; });
         };
         const bool kept = marked(px.first(Big)) && marked(px.last(Big));
-        if (info[0] != u.source || error != u.error || err != u.error || !kept || os_get_pixel(wtab.gDC, 0, 0) != White) {
+        if (info[0] != -1 || error != u.error || err != u.error || !kept || os_get_pixel(wtab.gDC, 0, 0) != White) {
             std::fprintf(stderr, "%s: type %d, errors %d and %d%s\n", u.what, info[0], error, err, kept ? "" : ", the array changed");
             ++wrong;
         }

@@ -334,9 +334,9 @@ TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
         // no picture.
         {"png data that inflate to nothing", 15, png(3, 2, 8, 2, chunk("IDAT", deflate(""))), 27, 27, -1, {}},
         // Drawing was not bounded (2 when the file fell short). Run-length
-        // data can leave any number of pixels: identification reports
-        // 8193 x 8193, beyond the pixels of a picture.
-        {"bmp beyond 64 Mi pixels", 1, bmp(8193, 8193, 8, 1, table2, std::string(530000, '\0')), 1023, 27, OS_OK, {}},
+        // data can leave any number of pixels, but 8193 x 8193 is beyond
+        // the pixels of a picture: identification finds no readable file.
+        {"bmp beyond 64 Mi pixels", 1, bmp(8193, 8193, 8, 1, table2, std::string(530000, '\0')), 27, 27, OS_OK, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -170,6 +170,13 @@ TEST_F(OsDibTest, RunLengthRowsLandWherePlainRowsOfThePictureLand) {
         put(flipped, 8, static_cast<std::uint32_t>(-4), 4);
         EXPECT_EQ(drawn(top_down, t.x, t.y, t.w, t.h), drawn(flipped, t.x, t.y, t.w, t.h)) << "top-down";
     }
+    // One decoder for both calls: stretched from its whole source, the
+    // run-length DIB draws through os_stretch_dibits what it draws here.
+    for (const Bytes* dib : {&rle8, &rle4}) {
+        clear();
+        EXPECT_EQ(os_stretch_dibits(dc, 2, 3, 11, 9, 0, 0, 5, 4, dib->data(), dib->size(), OS_SRCCOPY), 4);
+        EXPECT_EQ(pixels(), drawn(plain, 2, 3, 11, 9).second);
+    }
 }
 
 // Run-length codes cut before they make their picture, and pictures
@@ -193,6 +200,17 @@ TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefuse
         // 8193 x 8192 pixels, their rows missing: once drawn black.
         {"plain rows beyond the limit", dib_head(8193, 8192, 24, 0, Palette)},
         {"run-length picture beyond the limit", run_length(8192, -8193, 8, Palette, {0, 1})},
+        // Plain rows a byte short of the last: once drawn, that row black.
+        {"plain rows the block does not hold", [] {
+             Bytes b = plain_picture();
+             b.pop_back();
+             return b;
+         }()},
+        {"a compression of no DIB drawn here", [] {
+             Bytes b = plain_picture();
+             put(b, 16, 4, 4);
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
