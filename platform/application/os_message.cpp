@@ -110,33 +110,42 @@ bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, boo
     return false;
 }
 
-// A mouse message in a window's client area goes to the window that holds
-// the pointer when the program takes it, at its place there: a press taken
-// before it may have given the pointer to another window (a control the
-// click was passed on to), which must hear of the release made meanwhile.
-void to_pointer_holder(OsMsg& m) {
-    if (m.message < OSM_MOUSEMOVE || m.message > OSM_MBUTTONDBLCLK) return;
+// A mouse message of a client area made by the pointer goes to the window
+// that holds the pointer when the program takes it, at its place there: a
+// press taken before it may have given the pointer to another window (a
+// control the click was passed on to), which must hear of the release made
+// meanwhile. What the program posted goes where it was posted.
+bool to_pointer_holder(const Queued& e) {
+    return e.source == Source::pointer && e.msg.message >= OSM_MOUSEMOVE && e.msg.message <= OSM_MBUTTONDBLCLK;
+}
+
+// The queued message e as the program would take it now, in m: a typed key
+// and a pointer message stay queued as they were made, and where they go is
+// decided as they are taken, since a key or click taken before them may
+// have moved the focus or the pointer. A look that leaves them in the queue
+// sees where they would go now, and decides nothing. False: taken now, it
+// goes to no window of the program.
+bool addressed_now(const Queued& e, OsMsg& m) {
+    m = e.msg;
+    if (e.source == Source::typed) return (m.hwnd = key_target(m.hwnd)) != 0;
+    if (!to_pointer_holder(e)) return true;
     const WinRec* c = rec(window_system().capture);
-    if (!c || c->h == m.hwnd) return;
+    if (!c || c->h == m.hwnd) return true;
     const OsPoint o = client_origin_on_screen(*c);
     m.hwnd = c->h;
     m.lParam = os_make_lparam(m.pt.x - o.x, m.pt.y - o.y);
+    return true;
 }
 
 bool next_message(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, bool remove) {
     auto& q = window_system().queue;
     for (auto it = q.begin(); it != q.end();) {
-        to_pointer_holder(it->msg);
         if (!in_range(it->msg.message, lo, hi)) {
             ++it;
             continue;
         }
-        // A typed key stays queued for the window it was typed at; where it
-        // goes is decided as it is taken, since a key or click taken before
-        // it may have moved the focus. A look that leaves it in the queue
-        // sees where it would go now, and decides nothing.
-        OsMsg found = it->msg;
-        if (it->source == Source::typed && !(found.hwnd = key_target(found.hwnd))) {
+        OsMsg found;
+        if (!addressed_now(*it, found)) {
             if (remove)
                 it = q.erase(it);  // taken by no window of the program
             else

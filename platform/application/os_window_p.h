@@ -122,8 +122,9 @@ struct Drag {
 // takes it, to the window that holds the focus then: the window typed at
 // may have lost the focus or be gone by that time (a grid's cell editor left
 // by Tab, a dialog opened). A pointer message in a client area goes to the
-// window that holds the pointer when it is taken; any other message keeps
-// the window it was queued for.
+// window that holds the pointer when it is taken, else to the window it was
+// queued for; any other message keeps the window it was queued for. A look
+// at the queue decides nothing.
 enum class Source : std::uint8_t { posted, typed, pointer };
 struct Queued {
     OsMsg msg;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // Access and sharing bits of os_file_open.
 enum : int { OS_ACCESS_READ = 1, OS_ACCESS_WRITE = 2 };
 enum : int { OS_SHARE_NONE = 0, OS_SHARE_READ = 1, OS_SHARE_WRITE = 2 };
@@ -198,6 +200,13 @@ extern int (*os_save_create_hook)(int dir, const char* name, int flags, unsigned
 // putting a folder in order reads (openat, relative to the folder), after
 // it looked at the name: tests change what the name holds between the two.
 extern int (*os_save_read_hook)(int dir, const char* name, int flags);
+// The look at a name in a folder the save holds (fstatat, relative to the
+// folder, without following a link): the target, a new or kept file, a
+// record or a note. Only a name not there (ENOENT) is missing: any other
+// failure fails the save, or the putting in order, with the system's
+// reason. Tests make it fail as a FUSE or network file system's error
+// fails it.
+extern int (*os_save_look_hook)(int dir, const char* name, struct stat* st, int flags);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in
 // the system's characters (UTF-8), the names in it shown

@@ -72,6 +72,7 @@ void os_file_save_reset() {
     os_save_link_hook = ::linkat;
     os_save_create_hook = create_at;
     os_save_read_hook = open_to_read;
+    os_save_look_hook = ::fstatat;
     os_save_unnamed = true;
     os_save_notice = nullptr;
     os_file_save_home("");
@@ -97,7 +98,9 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     const Folder& dir = *w.at;
     const std::string target = w.target();
     struct stat st {};
-    const bool exists = ::fstatat(dir.fd.get(), w.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const int seen = look_in(dir.fd.get(), w.base, st);
+    if (seen != 0 && seen != ENOENT) return os_error_from_errno(seen, target);
+    const bool exists = seen == 0;
     // Renaming over a device, a FIFO or a directory would put a plain file in
     // its place; a file this process may not write is not replaced either.
     if (exists && !S_ISREG(st.st_mode))

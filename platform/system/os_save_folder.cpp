@@ -24,6 +24,7 @@
 
 int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to) = ::renameat;
 int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags) = ::linkat;
+int (*os_save_look_hook)(int dir, const char* name, struct stat* st, int flags) = ::fstatat;
 
 namespace osf {
 
@@ -202,8 +203,8 @@ int walk(const std::string& name, bool folder, Walked& w) {
         }
         const std::string path = done + "/" + part;
         struct stat st {};
-        const bool there = ::fstatat(cur.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        const int missing = there ? 0 : errno;
+        const int missing = look_in(cur.get(), part, st);
+        const bool there = missing == 0;
         if (there && S_ISLNK(st.st_mode)) {
             if (++links > LinksFollowed) return os_error_from_errno(ELOOP, path);
             if ((err = may_follow(cur, path, st)) != OS_OK) {
@@ -223,6 +224,7 @@ int walk(const std::string& name, bool folder, Walked& w) {
             continue;
         }
         if (rest.empty() && !folder) {
+            if (!there && missing != ENOENT) return os_error_from_errno(missing, path);
             base = part;
             break;
         }
@@ -246,6 +248,10 @@ int walk(const std::string& name, bool folder, Walked& w) {
     return OS_OK;
 }
 
+int look_in(int dir, const std::string& name, struct stat& st) {
+    return os_save_look_hook(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get(), name.c_str(), 0); }
 
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
@@ -254,7 +260,7 @@ int rename_in(const Folder& from, const std::string& a, const Folder& to, const 
 
 void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
     struct stat st {};
-    if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !id.is(st)) return;
+    if (look_in(f.fd.get(), name, st) != 0 || !id.is(st)) return;
     // Set-ID bits as writing left them (it clears them for a user, as
     // before): the file had them all along.
     const mode_t want = (st.st_mode & 07000) | (mode & 0777);

@@ -68,6 +68,13 @@ struct Walked {
 int walk(const std::string& name, bool folder, Walked& w);
 inline int walk_folder(const std::string& path, Walked& w) { return walk(path, true, w); }
 
+// Looks at the name in the folder dir without following a link (st): 0
+// when something is there, ENOENT when nothing is, else the system's reason
+// the look failed, which fails what asked (a file the save cannot see is
+// not taken for one not there). Every look of the save at a name goes
+// through os_save_look_hook here.
+int look_in(int dir, const std::string& name, struct stat& st);
+
 void remove_in(const Folder& f, const std::string& name);
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b);
 
@@ -161,8 +168,9 @@ void notice(const std::string& text);
 void notice_left(const std::string& path, const struct stat& st, Names names);
 
 // What a look at a name found: nothing there, a file of this user's to act
-// on, or something else, which is left as it is (and said once).
-enum class Look { Missing, Own, Left };
+// on, or something else, which is left as it is (and said once); or the
+// look failed (errno its reason), which is not taken for nothing there.
+enum class Look { Missing, Own, Left, Failed };
 // Looks at the name in folder f without following a link: whether it is
 // this user's own regular file (with one name where names is One) that no
 // other may write, or else the very file that (a file of a record that
@@ -170,6 +178,9 @@ enum class Look { Missing, Own, Left };
 // found in st.
 Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that = {});
 Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that, struct stat& st);
+// What a look that failed with err found: Missing for ENOENT, else Failed;
+// errno is err.
+Look unseen(int err);
 
 // Puts the folder f in order, once a process.
 int tidy_folder(const FolderRef& f);

@@ -62,10 +62,11 @@ int set_state(Record& r, std::string_view state) {
 // record r (Own): any file, in the process that made the record; for a
 // later process only a regular file of its user that no other may write,
 // or else the file that the record names (anything else is Left, and
-// said). What was found in st.
+// said). What was found in st; Failed where the look failed (errno why).
 Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that, struct stat& st) {
     if (r.later) return look_at(f, name, Names::Any, that, st);
-    return ::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? Look::Own : Look::Missing;
+    const int err = look_in(f.fd.get(), name, st);
+    return err == 0 ? Look::Own : unseen(err);
 }
 Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that = {}) {
     struct stat st {};
@@ -130,13 +131,27 @@ int put_back(Record& r) {
     r.settled = false;
     if (const int err = set_state(r, TailBack); err != OS_OK) return err;
     int first = OS_OK;
+    // A file that cannot be looked at may be there or not: its target is
+    // left as it is, and the record for a later try.
+    const auto unseen_in = [&first](const Folder& f, const std::string& name) {
+        const int err = last_error(f.file(name));
+        if (first == OS_OK) first = err;
+    };
     for (const Member& m : r.members) {
         // A new file no longer there was renamed into its target's place
         // (and one not the user's own may have been).
         const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
+        if (temp == Look::Failed) {
+            unseen_in(*m.temp_at, m.temp);
+            continue;
+        }
         const bool renamed = temp != Look::Own;
         struct stat st {};
         const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept, m.old_id, st);
+        if (kept == Look::Failed) {
+            unseen_in(*m.at, m.kept);
+            continue;
+        }
         if (kept == Look::Left && renamed) {
             // The old file cannot be put back from a file that may not be it.
             if (first == OS_OK) first = not_carried_out(*m.at, m.kept);
@@ -151,8 +166,13 @@ int put_back(Record& r) {
                 if (first == OS_OK) first = err;
                 continue;
             }
-        } else if (m.kept.empty() && !m.existed && renamed && holds(r, *m.at, m.target, m.temp_id)) {
-            remove_in(*m.at, m.target);
+        } else if (m.kept.empty() && !m.existed && renamed) {
+            const Look target = look(r, *m.at, m.target, m.temp_id);
+            if (target == Look::Failed) {
+                unseen_in(*m.at, m.target);
+                continue;
+            }
+            if (target == Look::Own) remove_in(*m.at, m.target);
         }
         if (!renamed) remove_in(*m.temp_at, m.temp);
     }
@@ -172,9 +192,10 @@ int complete(Record& r, std::size_t& failed) {
         const Member& m = r.members[i];
         const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
         if (temp == Look::Missing) continue;   // renamed before
-        // A new file that may not be the one written is never put in a
-        // target's place: every target goes back as it was instead.
-        if (temp == Look::Left || rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
+        // A new file that may not be the one written, or that cannot be
+        // looked at, is never put in a target's place: every target goes
+        // back as it was instead.
+        if (temp != Look::Own || rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
             const int err = temp == Look::Left ? not_carried_out(*m.temp_at, m.temp) : last_error(m.temp_at->file(m.temp));
             failed = i;
             put_back(r);
@@ -292,10 +313,17 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
     // Nothing is made for a replacement that cannot go ahead.
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         Member& m = r.members[i];
-        struct stat st {};
-        m.existed = ::fstatat(m.at->fd.get(), m.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!m.existed) continue;
         const std::string target = m.at->file(m.target);
+        struct stat st {};
+        // A target that cannot be looked at is not taken for one not there,
+        // which a failed replacement would remove again.
+        const int seen = look_in(m.at->fd.get(), m.target, st);
+        if (seen != 0 && seen != ENOENT) {
+            failed = index[i];
+            return abandon(os_error_from_errno(seen, target));
+        }
+        m.existed = seen == 0;
+        if (!m.existed) continue;
         int err = S_ISDIR(st.st_mode) ? os_error_from_errno(EISDIR, target) : may_replace(*m.at, target, st);
         if (err == OS_OK && S_ISREG(st.st_mode) && i + 1 < r.members.size()) {
             m.kept = save_file_name(m.target);
@@ -314,14 +342,19 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
     if (r.members.empty()) return OS_OK;
     // A new file that others may write once it has its bits is named by the
     // record: a later process takes that very file for it, and no other.
-    for (Member& m : r.members) {
-        struct stat st {};
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        Member& m = r.members[i];
         if (m.made.known) {
             if (m.mode & OthersWrite) m.temp_id = m.made;
-        } else if (::fstatat(m.temp_at->fd.get(), m.temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                   (st.st_mode & OthersWrite)) {
-            m.temp_id = FileId::of(st);   // a file made some other way, with the bits it has
+            continue;
         }
+        // A file made some other way, with the bits it has.
+        struct stat st {};
+        if (const int seen = look_in(m.temp_at->fd.get(), m.temp, st); seen != 0) {
+            failed = index[i];
+            return abandon(os_error_from_errno(seen, m.temp_at->file(m.temp)));
+        }
+        if (st.st_mode & OthersWrite) m.temp_id = FileId::of(st);
     }
     // One file is renamed alone, without a record, unless others may write
     // it: then a process killed between its bits and its rename would leave

@@ -89,15 +89,6 @@ Look judged(const std::string& path, const struct stat& st, Names names, const F
     return Look::Left;
 }
 
-// The look, with what was found in st; Failed where the name could not be
-// looked at (not said).
-enum class Seen { Missing, Own, Left, Failed };
-
-Seen seen_at(const Folder& f, const std::string& name, Names names, struct stat& st, const FileId& that = {}) {
-    if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Seen::Missing : Seen::Failed;
-    return judged(f.file(name), st, names, that) == Look::Own ? Seen::Own : Seen::Left;
-}
 }  // namespace
 
 Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that) {
@@ -106,13 +97,13 @@ Look look_at(const Folder& f, const std::string& name, Names names, const FileId
 }
 
 Look look_at(const Folder& f, const std::string& name, Names names, const FileId& that, struct stat& st) {
-    switch (seen_at(f, name, names, st, that)) {
-        case Seen::Own: return Look::Own;
-        case Seen::Left: return Look::Left;
-        case Seen::Missing:
-        case Seen::Failed: break;
-    }
-    return Look::Missing;
+    if (const int err = look_in(f.fd.get(), name, st); err != 0) return unseen(err);
+    return judged(f.file(name), st, names, that);
+}
+
+Look unseen(int err) {
+    errno = err;
+    return err == ENOENT ? Look::Missing : Look::Failed;
 }
 
 namespace {
@@ -129,11 +120,11 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
     text.clear();
     const std::string path = f.file(name);
     struct stat st {};
-    switch (seen_at(f, name, Names::One, st)) {
-        case Seen::Missing: return Found::Missing;
-        case Seen::Left: return Found::Left;
-        case Seen::Failed: return Found::Failed;
-        case Seen::Own: break;
+    switch (look_at(f, name, Names::One, {}, st)) {
+        case Look::Missing: return Found::Missing;
+        case Look::Left: return Found::Left;
+        case Look::Failed: return Found::Failed;
+        case Look::Own: break;
     }
     int fd;
     do fd = os_save_read_hook(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -145,7 +136,8 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
         // socket (ENXIO), a file another process holds a lease on
         // (EWOULDBLOCK). It is left as it is, as when the look found it.
         if (err != ELOOP && err != ENXIO && err != EWOULDBLOCK) return Found::Failed;
-        if (::fstatat(f.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Found::Missing;
+        if (const int look = look_in(f.fd.get(), name, st); look != 0)
+            return unseen(look) == Look::Missing ? Found::Missing : Found::Failed;
         notice_left(path, st, Names::One);
         return Found::Left;
     }
@@ -304,8 +296,10 @@ struct Entry {
 
 // The files of gone processes' saves in folder f: records and notes that
 // are this user's own regular files (every other file so named is said
-// once and left), and their new and kept files, which are judged once the
-// records that may name them as their own are carried out.
+// once and left) or that cannot be looked at (whose process's files stay
+// with them, the reason coming back as they are carried out), and their
+// new and kept files, which are judged once the records that may name them
+// as their own are carried out.
 std::vector<Entry> gone_files(const Folder& f) {
     std::vector<Entry> found;
     const int fd = open_at(f.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -321,7 +315,11 @@ std::vector<Entry> gone_files(const Folder& f) {
         if (save_file_owner(e->d_name, pid, tail) && process_gone(pid)) found.push_back({e->d_name, pid, tail});
     }
     ::closedir(d);
-    std::erase_if(found, [&f](const Entry& e) { return e.tail != TailFile && look_at(f, e.name, Names::Any) != Look::Own; });
+    std::erase_if(found, [&f](const Entry& e) {
+        if (e.tail == TailFile) return false;
+        const Look look = look_at(f, e.name, Names::Any);
+        return look != Look::Own && look != Look::Failed;
+    });
     return found;
 }
 
@@ -371,6 +369,13 @@ int tidy_folder(const FolderRef& f) {
         std::string text, folder, stem;
         const Found read = read_own_file(*f, e.name, NoteLimit, text);
         if (read == Found::Left || read == Found::Missing) continue;
+        if (read == Found::Failed) {
+            // Not read, it may name a record yet: it stays, and so do the
+            // files of its process.
+            unfinished.insert(e.pid);
+            if (result == OS_OK) result = last_error(f->file(e.name));
+            continue;
+        }
         bool done = true;
         if (read == Found::Read && save_note_parse(text, folder, stem)) {
             if (stem.empty()) continue;   // a folder, followed from its home
@@ -401,7 +406,7 @@ int tidy_folder(const FolderRef& f) {
         // A file of the user's stays for its record, which is to be carried
         // out yet; anything else is said.
         struct stat st {};
-        if (::fstatat(f->fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !users_own(st, OwnRule{}))
+        if (look_in(f->fd.get(), e.name, st) == 0 && !users_own(st, OwnRule{}))
             notice_left(f->file(e.name), st, Names::Any);
     }
     std::lock_guard lock(g_tidied_mutex);

@@ -241,6 +241,67 @@ TEST_F(OsWindowTest, ACharacterGoesWhereItsKeyWent) {
     os_destroy_window(top);
 }
 
+// A button-up made at A while no window held the pointer goes to the window
+// that holds the pointer when the program takes it, else to A: B holding it
+// while the program only looked at the queue changes nothing. A look sees
+// where the message would go at that moment.
+TEST_F(OsWindowTest, PointerMessagesGoToTheHolderWhenTaken) {
+    enum class Look { none, paints, next, for_a };
+    struct Case {
+        const char* what;
+        Look look;
+        bool b_holds_at_look;
+        bool b_holds_at_take;
+        bool to_b;
+    };
+    const std::vector<Case> cases{
+        {"nothing holds the pointer", Look::none, false, false, false},
+        {"B holds it while the program looks for paints", Look::paints, true, false, false},
+        {"B holds it while the program looks at the next message", Look::next, true, false, false},
+        {"B holds it while the program looks for A's messages", Look::for_a, true, false, false},
+        {"B holds it when the program takes it", Look::none, false, true, true},
+        {"B holds it when taken, after a look while nothing held it", Look::next, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OsWindow a = os_create_window(0, "TESTWIN", "", OS_WS_POPUP | OS_WS_VISIBLE, 0, 0, 60, 40, 0, 0, 0);
+        const OsWindow b = os_create_window(0, "TESTWIN", "", OS_WS_POPUP | OS_WS_VISIBLE, 100, 120, 60, 40, 0, 0, 0);
+        OsMsg m;
+        while (os_peek_message(m, 0, 0, 0, OS_PM_REMOVE)) os_dispatch_message(m);
+        ASSERT_EQ(os_get_capture(), 0);
+        os_input_mouse(a, OS_MOUSE_RELEASE, 1, 5, 6);
+        // Where the release is at, in the client area of each window.
+        OsPoint at_a{5, 6};
+        os_client_to_screen(a, at_a);
+        OsPoint at_b = at_a;
+        os_screen_to_client(b, at_b);
+        const auto is_release_at = [&](const OsMsg& x, OsWindow w) {
+            const OsPoint p = w == b ? at_b : OsPoint{5, 6};
+            return x.message == OSM_LBUTTONUP && x.hwnd == w && x.lParam == os_make_lparam(p.x, p.y);
+        };
+        if (c.b_holds_at_look) os_set_capture(b);
+        switch (c.look) {
+            case Look::none: break;
+            case Look::paints: EXPECT_FALSE(os_peek_message(m, 0, OSM_PAINT, OSM_PAINT, OS_PM_NOREMOVE)); break;
+            case Look::next:
+                ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_NOREMOVE));
+                EXPECT_TRUE(is_release_at(m, c.b_holds_at_look ? b : a));
+                break;
+            case Look::for_a:
+                EXPECT_FALSE(os_peek_message(m, a, OSM_MOUSEMOVE, OSM_MBUTTONDBLCLK, OS_PM_NOREMOVE));
+                break;
+        }
+        os_release_capture();
+        if (c.b_holds_at_take) os_set_capture(b);
+        ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
+        EXPECT_TRUE(is_release_at(m, c.to_b ? b : a)) << "message " << m.message << " to " << (m.hwnd == b ? "B" : m.hwnd == a ? "A" : "?");
+        EXPECT_FALSE(os_peek_message(m, 0, OSM_MOUSEMOVE, OSM_MBUTTONDBLCLK, OS_PM_REMOVE));
+        os_release_capture();
+        os_destroy_window(a);
+        os_destroy_window(b);
+    }
+}
+
 TEST_F(OsWindowTest, SurfaceKeepsDrawingAcrossResize) {
     const OsWindow w = os_create_window(0, "TESTWIN", "", OS_WS_POPUP, 0, 0, 20, 10, 0, 0, 0);
     os_surface_fill(w, {0, 0, 5, 5}, 0x00FF00);

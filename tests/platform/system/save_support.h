@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -60,6 +61,7 @@ struct SaveSeams {
     ~SaveSeams() {
         os_file_save_reset();
         fail_rename_to.clear();
+        fail_look_at.clear();
     }
     // The target whose rename fails (with EIO), by its name in its directory.
     static inline std::string fail_rename_to;
@@ -69,6 +71,15 @@ struct SaveSeams {
             return -1;
         }
         return ::renameat(from_dir, from, to_dir, to);
+    }
+    // The name whose look fails (with EIO), by its name in its directory.
+    static inline std::string fail_look_at;
+    static int look_failing(int dir, const char* name, struct stat* st, int flags) {
+        if (!fail_look_at.empty() && name == fail_look_at) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fstatat(dir, name, st, flags);
     }
 };
 

@@ -279,6 +279,113 @@ TEST(OsFile, FilesSavedTogetherAreAllReplacedOrNone) {
         }
 }
 
+// A look at a save's file that fails (EIO, as a FUSE or network file
+// system's error fails it) fails the save with that reason; the file is not
+// taken for one not there. Files saved together are then all old, and what
+// the save could not put in order (a new or kept file it cannot see) stays
+// with its record for the next process. That process, when it cannot look
+// at the record, fails with that reason and removes nothing; once it can,
+// it leaves the old pair and nothing else. Each row in a process of its
+// own, which the test then takes for gone.
+TEST(OsFile, AFailedLookAtAFileFailsTheSave) {
+    const SaveSeams seams;
+    enum class Step { begin, check, together };
+    struct Row {
+        const char* what;
+        Step step;
+        const char* unseen;         // a.grd, b.grd; or the new file of a or b
+        const char* rename_fails;   // the target whose rename fails, if any
+        std::size_t failed;         // the file a replacement names as failed
+    };
+    const std::vector<Row> rows{
+        {"the target, as its save begins", Step::begin, "a.grd", "", 0},
+        {"the target, as a save is checked", Step::check, "a.grd", "", 0},
+        {"the first target, as both are put in place", Step::together, "a.grd", "", 0},
+        {"the first target, the second's rename failing", Step::together, "a.grd", "b.grd", 0},
+        {"the second target, as both are put in place", Step::together, "b.grd", "", 1},
+        {"the first new file, at its rename", Step::together, "new a", "", 0},
+        {"the second new file, at its rename", Step::together, "new b", "", 1},
+    };
+    // What went wrong in a row's process, by its exit status.
+    const std::vector<std::string> wrong{"", "it passed", "another reason", "another file named", "a file changed",
+                                         "a file made", "a save did not begin"};
+    for (const bool unnamed : {true, false})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (unnamed ? ", unnamed" : ", named"));
+            os_file_save_reset();   // the folders put in order forgotten
+            os_save_look_hook = SaveSeams::look_failing;
+            os_save_rename_hook = SaveSeams::rename_failing;
+            os_save_unnamed = unnamed;
+            TempDir dir;
+            const std::string a = dir.file("a.grd"), b = dir.file("b.grd");
+            write_file(a, "old a");
+            write_file(b, "old b");
+            const pid_t child = fork();
+            if (child == 0) {
+                const auto ends = [&](int rc, std::size_t failed) {
+                    const int code = rc == OS_OK                                ? 1
+                                     : os_error_reason(rc) != "Input/output error" ? 2
+                                     : failed != row.failed                      ? 3
+                                     : read_file(a) != "old a" || read_file(b) != "old b" ? 4
+                                                                                   : 0;
+                    if (code != 0)
+                        std::fprintf(stderr, "the save: %d, \"%s\", file %zu\n", rc, os_error_reason(rc).c_str(), failed);
+                    _exit(code);
+                };
+                SaveSeams::fail_rename_to = row.rename_fails;
+                if (row.step != Step::together) {
+                    SaveSeams::fail_look_at = row.unseen;
+                    std::string temp;
+                    std::int32_t h = -1;
+                    const int rc = row.step == Step::check ? os_file_save_check(a) : os_file_save_begin(a, temp, h);
+                    if (h != -1 || names_in(dir.path().string()) != std::set<std::string>{"a.grd", "b.grd"}) _exit(5);
+                    ends(rc, 0);
+                }
+                std::vector<std::string> temps(2);
+                std::vector<OsSaveTarget> saves;
+                for (const std::string* name : {&a, &b}) {
+                    std::string& temp = temps[saves.size()];
+                    std::int32_t h = -1;
+                    std::int32_t put = 0;
+                    if (os_file_save_begin(*name, temp, h) != OS_OK || os_file_write(h, "new", 3, put) != OS_OK ||
+                        os_file_save_finish(h, temp) != OS_OK)
+                        _exit(6);
+                    saves.push_back({temp, *name});
+                }
+                const std::string unseen = row.unseen;
+                SaveSeams::fail_look_at = unseen == "new a"   ? std::filesystem::path(temps[0]).filename().string()
+                                          : unseen == "new b" ? std::filesystem::path(temps[1]).filename().string()
+                                                              : unseen;
+                std::size_t failed = 9;
+                const int rc = os_file_save_rename_all(saves, failed);
+                ends(rc, failed);
+            }
+            ASSERT_GT(child, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            EXPECT_EQ(code, 0) << (code < static_cast<int>(wrong.size()) ? wrong[code] : "exit " + std::to_string(code));
+            SaveSeams::fail_rename_to.clear();
+            // A new file the save could not see leaves its record.
+            const std::set<std::string> left = names_in(dir.path().string());
+            const auto record = std::find_if(left.begin(), left.end(), [](const std::string& n) { return n.ends_with(".back"); });
+            EXPECT_EQ(record != left.end(), std::string_view(row.unseen).starts_with("new"));
+            if (record != left.end()) {
+                SaveSeams::fail_look_at = *record;
+                const int rc = os_file_save_recover(dir.path().string());
+                EXPECT_EQ(os_error_reason(rc), "Input/output error");
+                EXPECT_EQ(names_in(dir.path().string()), left);
+                os_file_save_reset();
+            }
+            SaveSeams::fail_look_at.clear();
+            EXPECT_EQ(os_file_save_recover(dir.path().string()), OS_OK);
+            EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"a.grd", "b.grd"}));
+            EXPECT_EQ(read_file(a), "old a");
+            EXPECT_EQ(read_file(b), "old b");
+        }
+}
+
 // A process killed at any step of a replacement of two files (each rename
 // and link: the new files named, the record written, the old file kept, the
 // renames) leaves a record that the next process carries out before it
