@@ -240,7 +240,10 @@ void yyevent(std::int32_t type, WindowMessage& m) {
     }
     const bool converted = type == MsgKey || type == MsgMouseDown || type == MsgMouseUp || type == MsgMouseMove ||
                            type == MsgExpose || type == MsgResize || type == MsgDoubleClick;
-    if (!converted || m.WIN == -1) return;
+    // A window event of no slot (WIN -1, or a number no slot has) has no
+    // drawable to measure it in and is left as it came.
+    const bool no_slot = m.WIN == -1 || (m.VALUE3 != 1 && (m.WIN < 0 || m.WIN > MaxChildWindows));
+    if (!converted || no_slot) return;
 
     // The event's drawable.
     const bool in_dialog = m.VALUE3 == 1;

@@ -31,6 +31,29 @@ bool exists(const std::string& path) {
     return !path.empty() && os_file_info(path, info) == 0;
 }
 
+// Whether the WinHelp file has a contents file: the same name with the
+// extension "cnt", in any case (a help file and its contents file often come
+// in capitals, and the file system here tells the cases apart).
+bool has_contents_file(const std::string& hlp) {
+    const std::string stem = hlp.substr(0, hlp.size() - 3);
+    if (exists(stem + "cnt")) return true;
+    const std::size_t slash = stem.rfind('/');
+    const std::string name_stem = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    OsFileInfo found;
+    std::int32_t search = -1;
+    bool any = os_find_first(stem + "???", found, search) == 0;
+    bool seen = false;
+    while (any && !seen) {
+        std::string ext = found.name.size() == name_stem.size() + 3 ? found.name.substr(name_stem.size()) : "";
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        seen = (found.attributes & OS_ATTR_DIRECTORY) == 0 && found.name.compare(0, name_stem.size(), name_stem) == 0 &&
+               ext == "cnt";
+        any = !seen && os_find_next(search, found) == 0;
+    }
+    if (search != -1) os_find_close(search);
+    return seen;
+}
+
 // The program the desktop opens a file with: 0 found, 1 no such file, 1030 otherwise.
 std::int32_t viewer_of(const std::string& file, std::string& program) {
     int status = 0;
@@ -179,8 +202,7 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
         switch (kind) {
         case Hlp: {
             // No topic: the contents, through the contents file when there is one.
-            std::string cnt = path.substr(0, path.size() - 3) + "cnt";
-            const std::int32_t mode = topic >= 1 ? HelpTopic : (exists(cnt) ? HelpContents : HelpContentsOnly);
+            const std::int32_t mode = topic >= 1 ? HelpTopic : (has_contents_file(path) ? HelpContents : HelpContentsOnly);
             yyhelphlp(mode, popup, topic, status, path);
             break;
         }

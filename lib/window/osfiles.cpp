@@ -286,6 +286,10 @@ void IOsFullPathname(std::string_view name, std::string& full) {
     std::string buffer;
     yyfullpathname(status, n, buffer, 1024);
     if (status != OS_OK) return report_os(status, "IOsFullPathname");
+    // A path cut to the variable would name another file: the result stays
+    // blank and the caller hears that the variable is too small, as from
+    // IOsDirName.
+    if (buffer.size() > full.size()) return yyerror(ErrTooSmall, "IOsFullPathname");
     txt_set(full, buffer);
 }
 

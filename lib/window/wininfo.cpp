@@ -65,7 +65,10 @@ constexpr std::array<std::int32_t, 12> kLibraryCursors{
 OsHandle load_library_cursor(std::int32_t number) {
     if (number >= 0 && number < static_cast<std::int32_t>(kLibraryCursors.size()))
         return os_load_cursor(kLibraryCursors[ix(number)]);
-    return os_load_cursor(number & 0xFFFF);
+    // Any other number names a cursor resource of the program, and the
+    // program carries none: no cursor, even where the number's low 16 bits
+    // happen to be a system cursor's id.
+    return 0;
 }
 
 }  // namespace

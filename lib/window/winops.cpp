@@ -127,12 +127,17 @@ void windowselect(std::int32_t slot) { yywinsel(slot, gstate.temporary_selection
 
 void yywindowtitle(std::int32_t& icon, std::int32_t settitle, const char* text) {
     const OsHandle frame = current_frame();
-    if (!frame) return;
-    if (settitle) os_set_window_text(frame, text ? text : "");
+    if (frame && settitle) os_set_window_text(frame, text ? text : "");
     if (icon == -1) return;
+    // The icon is looked up even with no window open, so that an id that names
+    // no icon is reported whether or not a window could show it.
     const OsIcon h = icon == 0 ? os_load_icon("icon1") : os_load_icon(icon);
     if (!h) {
         icon = -2;
+        return;
+    }
+    if (!frame) {
+        os_destroy_icon(h);
         return;
     }
     os_destroy_icon(os_set_window_icon(frame, true, h));

@@ -189,6 +189,10 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
     if (a.files.size() > 1 && (save || !(rq.flags & OS_OFN_ALLOWMULTISELECT))) a.files.resize(1);
     std::vector<std::string> full;
     for (std::string f : a.files) {
+        // Blanks typed after a name are no part of it: the library's texts
+        // are blank-padded, so the name handed back loses them anyway, and
+        // the checks below must look at the file that name will open.
+        f.erase(f.find_last_not_of(' ') + 1);
         if (f.empty()) return Check::Again;
         if (rq.add_extension && name_of(f).find('.') == std::string::npos) {
             const std::string ext = filter_extension(rq, a.filter_index);

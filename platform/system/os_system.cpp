@@ -263,5 +263,13 @@ void os_process_exit(int code) {
     // here with the checker's report and exit code.
     __lsan_do_leak_check();
 #endif
-    std::_Exit(code);
+    std::_Exit(os_exit_status(code));
+}
+
+int os_exit_status(int code) {
+    // The parent sees only the low 8 bits of an exit code. A code that is not
+    // 0 but whose low 8 bits are (256, 512, -256) would read there as success;
+    // it becomes 1, the plain failure.
+    const int low = code & 0xFF;
+    return code != 0 && low == 0 ? 1 : low;
 }

@@ -68,3 +68,6 @@ int os_associated_program(std::string_view file, std::string& program);
 // flushed, nothing else is torn down. A sanitizer build checks for leaks
 // first (a leak ends the process with the checker's report and code).
 [[noreturn]] void os_process_exit(int code);
+// The exit status the parent sees for `code`: its low 8 bits, or 1 when the
+// code is not 0 but its low 8 bits are.
+int os_exit_status(int code);

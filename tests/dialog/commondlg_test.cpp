@@ -199,6 +199,13 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
          OS_OFN_OVERWRITEPROMPT | OS_OFN_PATHMUSTEXIST | OS_OFN_HIDEREADONLY, 1, "already exists", true},
         {"save with the answer no asks again", 1 | 2, "old.grd", OS_IDNO, 0, 16, "already exists", false},
         {"save of a new file asks nothing", 1 | 2, "new.grd", OS_IDYES, 0, 0, "", true},
+        // Blanks typed after a name go: the name handed back has none, and
+        // the overwrite question is asked of the file it names.
+        {"save of a name with blanks after it over an existing file asks", 1 | 2, "old.grd  ", OS_IDYES, 0, 1,
+         "already exists", true},
+        {"the same answered no asks again", 1 | 2, "old.grd ", OS_IDNO, 0, 16, "already exists", false},
+        {"a new name with blanks after it asks nothing", 1 | 2, "new.grd ", OS_IDYES, 0, 0, "", true},
+        {"a name of blanks alone is no answer", 1 | 2, "   ", OS_IDYES, 0, 0, "", false},
         {"open offers to create", 2, "new.grd", OS_IDYES,
          OS_OFN_CREATEPROMPT | OS_OFN_PATHMUSTEXIST | OS_OFN_HIDEREADONLY, 1, "Do you want to create it?", true},
         {"must exist wins over create", 2 | 128, "new.grd", OS_IDYES,
@@ -224,7 +231,7 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         if (c.boxes) {
             EXPECT_NE(boxes[0].text.find(c.box_text), std::string::npos) << boxes[0].text;
         }
-        EXPECT_EQ(txt_c(name), c.chosen ? cwd() + "/" + c.file : std::string("start"));
+        EXPECT_EQ(txt_c(name), c.chosen ? cwd() + "/" + std::string(txt_trim(c.file)) : std::string("start"));
         // A refused answer is asked again; a user who never gives a good one has cancelled.
         if (c.boxes > 1) {
             EXPECT_EQ(requests.back().round, 16);

@@ -170,6 +170,14 @@ TEST_F(Areas, ASizeChangeKeepsTheFractionsAndTheUnits) {
     yyi2e(10.0f, 10.0f, x, y);
     EXPECT_FALSE(std::isnan(y));
     EXPECT_FALSE(std::isinf(y));
+    // A negative size is kept as given, as the window keeps it.
+    yyresn(1, 0, -5, -4);
+    EXPECT_EQ(gstate.width, -5);
+    EXPECT_EQ(gstate.height, -4);
+    EXPECT_EQ(gstate.width_max, -6);
+    EXPECT_EQ(gstate.height_max, -5);
+    EXPECT_FLOAT_EQ(gstate.aspect_ratio, 1.25f);
+    yyresn(1, 0, 800, 0);
     // Another drawable's size does not touch this one.
     yyresn(2, 1, 10, 10);
     yyresn(1, 3, 10, 10);

@@ -47,6 +47,33 @@ TEST_F(FetchTest, ClickGivesWindowUnitsAndWorldCoordinates) {
     EXPECT_NEAR(m.GY, 25.0f, 0.3f);
 }
 
+// A window message of no slot is left as it came: there is no drawable to
+// measure its position in.
+TEST_F(FetchTest, EventOfNoSlotIsLeftAsItCame) {
+    open(201, 101);
+    windowselect(0);
+    for (const std::int32_t win : {-1, -2, 51, 65535}) {
+        for (const std::int32_t type : {MsgKey, MsgMouseDown, MsgExpose, MsgResize}) {
+            SCOPED_TRACE(std::to_string(win) + " " + std::to_string(type));
+            WindowMessage m;
+            m.WIN = win;
+            m.X = 5;
+            m.Y = 6;
+            m.VALUE1 = 7;
+            m.VALUE2 = 8;
+            m.VALUE3 = 0;
+            m.GX = 1.5f;
+            yyevent(type, m);
+            EXPECT_EQ(m.X, 5);
+            EXPECT_EQ(m.Y, 6);
+            EXPECT_EQ(m.VALUE1, 7);
+            EXPECT_EQ(m.VALUE2, 8);
+            EXPECT_EQ(m.GX, 1.5f);
+        }
+    }
+    EXPECT_EQ(quinda.window_size[0], 201);
+}
+
 TEST_F(FetchTest, ClickInASecondWindowUsesItsSizeAndLeavesTheCurrentMapping) {
     open(400, 300);
     make_child(1, 10, 10, 101, 51);

@@ -77,7 +77,8 @@ protected:
 }  // namespace
 
 TEST_F(HelpTest, ViewerByTheFilesType) {
-    for (const char* f : {"HELP.CHM", "guide.hlp", "other.hlp", "other.cnt", "page.htm", "doc.pdf", "notes.txt"})
+    for (const char* f : {"HELP.CHM", "guide.hlp", "other.hlp", "other.cnt", "UPPER.HLP", "UPPER.CNT", "mixed.Hlp",
+                          "mixed.Cnt", "near.hlp", "near.cnx", "near2.hlp", "page.htm", "doc.pdf", "notes.txt"})
         write_file(dir.file(f), "x");
     const std::string here = fs::current_path().string();
     using namespace std::string_literals;
@@ -93,6 +94,12 @@ TEST_F(HelpTest, ViewerByTheFilesType) {
         {"  HELP.CHM", 7, {here + "/HELP.CHM"}, 0, HelpTopic},
         {"guide.hlp", -1, {here + "/guide.hlp"}, 0, HelpContentsOnly},   // no contents file
         {"other.hlp", -1, {here + "/other.hlp"}, 0, HelpContents},
+        // The contents file in another case is found all the same; a name that
+        // only looks like it is not.
+        {"UPPER.HLP", -1, {here + "/UPPER.HLP"}, 0, HelpContents},
+        {"mixed.Hlp", -1, {here + "/mixed.Hlp"}, 0, HelpContents},
+        {"near.hlp", -1, {here + "/near.hlp"}, 0, HelpContentsOnly},
+        {"near2.hlp", -1, {here + "/near2.hlp"}, 0, HelpContentsOnly},
         {"http://example.org/a b", 3, {"http://example.org/a b#3"}, 0, 0},   // not looked for
         {"HTTP://example.org/", 0, {"HTTP://example.org/"}, 0, 0},           // topic only from 1
         {"page.htm", 2, {"file://" + here + "/page.htm#2"}, 0, 0},

@@ -127,6 +127,14 @@ TEST_F(OsFilesTest, PathsAndCurrentDirectory) {
     IOsFullPathname(std::string_view("y.dat\0/../z", 12), full);
     EXPECT_EQ(txt_c(full), cwd + "/y.dat");
     EXPECT_EQ(errors(), std::make_pair(0, 0));
+    // A full path longer than the variable is no path of the file: blank, and 1023.
+    std::string exact(cwd.size() + 6, '#'), shorter(cwd.size() + 5, '#');
+    IOsFullPathname("y.dat", exact);
+    EXPECT_EQ(exact, cwd + "/y.dat");
+    EXPECT_EQ(errors(), std::make_pair(0, 0));
+    IOsFullPathname("y.dat", shorter);
+    EXPECT_TRUE(txt_blank(shorter));
+    EXPECT_EQ(errors(), std::make_pair(1023, 0));
 
     std::string d(cwd.size(), '#');
     IOsDirName(d);

@@ -640,6 +640,16 @@ TEST_F(RootWindowTest, CursorsPerWindowAndGlobal) {
     yychangecursor(1, 0, 1, 0);
     yygetmousecursor(n, 1, 0);
     EXPECT_EQ(n, 1);  // per-window cursors cleared
+    // A number past the library's own names a cursor resource, and there is
+    // none, even where its low 16 bits are a system cursor's id.
+    for (const std::int32_t other : {32515, 98051, 32512, 65535, 12, -1, -2}) {
+        yychangecursor(3, 2, 1, 0);
+        ASSERT_NE(wtab.wCursor, 0);
+        yychangecursor(other, 2, 1, 0);
+        EXPECT_EQ(wtab.wCursor, 0) << other;
+        yygetmousecursor(n, 2, 0);
+        EXPECT_EQ(n, other);
+    }
     yysetcursorpos(5, 6, 1);
     OsPoint p;
     os_get_cursor_pos(p);

@@ -188,6 +188,21 @@ TEST_F(WinOpsTest, TitleAndIcon) {
     EXPECT_EQ(os_get_window_icon(wtab.wWindow[0], true), icon);
 }
 
+// With no window open there is no caption to set, but an icon id that names
+// no icon is reported all the same; one that does is not.
+TEST_F(WinOpsTest, TitleWithNoWindowOpenStillChecksTheIcon) {
+    const struct {
+        std::optional<std::int32_t> icon;
+        std::int32_t error;
+    } cases[] = {{698, 1015}, {65535, 1015}, {-2, 1015}, {607, 0}, {0, 1015} /* no "icon1" among these resources */, {-1, 0}, {std::nullopt, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon.value_or(-100));
+        infoerror(1);
+        WindowTitle("No window", c.icon);
+        EXPECT_EQ(infoerror(1), c.error);
+    }
+}
+
 TEST_F(WinOpsTest, ClearFillsInclusiveRectangles) {
     open(50, 40);
     windowclear(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0x0000FF);

@@ -384,6 +384,27 @@ TEST_F(PersonTest, FileDialogsTakeNamesOfAnyLength) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+// A name typed with a blank after it names the file without it, as the
+// program will take it: saving over an existing grid so asks first, and No
+// leaves the grid as it was.
+TEST_F(PersonTest, ANameTypedWithABlankAfterItOverAnExistingFileAsksFirst) {
+    const std::string grid = std::filesystem::current_path().string() + "/kept.grd";
+    write_file(grid, "kept as it was");
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Save", "2File"}),
+        file(grid + "  "),
+        answer("kept.grd already exists", "No"),
+        {"the file dialog asks again, and is cancelled", false, [] {
+             if (!os_user_file_dialog_up()) return false;
+             return os_user_cancel_dialog();
+         }},
+        check("the grid is as it was", [grid] { EXPECT_EQ(read_file(grid), "kept as it was"); }),
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
 TEST_F(PersonTest, CloseBoxesOfTheProfileWindowAndOfTheProgram) {
     int slot = 0;
     View before{};

@@ -184,6 +184,20 @@ TEST(OsSystem, FactsOfTheMachine) {
     EXPECT_EQ(os_disk_free("/no/such/place", free), OS_ERROR_PATH_NOT_FOUND);
 }
 
+// The parent keeps only the low 8 bits of an exit code; a code that is not 0
+// must still read there as a failure.
+TEST(OsSystemDeathTest, ExitCodeReachesTheParentAsAFailureWhenNotZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int code, parent_sees;
+    } cases[] = {{0, 0}, {3, 3}, {255, 255}, {256, 1}, {512, 1}, {1000, 232}, {-1, 255}, {-256, 1}, {65536, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(os_exit_status(c.code), c.parent_sees);
+        EXPECT_EXIT(os_process_exit(c.code), testing::ExitedWithCode(c.parent_sees), "");
+    }
+}
+
 // The processor's features as the kernel lists them in /proc/cpuinfo (a
 // processor of another family lists no ssse3).
 TEST(OsSystem, ProcessorFeaturesAsTheKernelListsThem) {
