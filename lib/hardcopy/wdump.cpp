@@ -6,7 +6,6 @@
 
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/window/quinda_state.h"
-#include "lib/window/text.h"
 #include "platform/system/byteorder.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_printer.h"
@@ -30,8 +29,7 @@ void yywindumpstart(std::int32_t width, std::int32_t height, std::int32_t xoff, 
         err = 1;
         return;
     }
-    // A padded name would carry its blanks into the job's file name.
-    if (os_start_doc(g_dump_dc, txt_trim(docname ? docname : "")) <= 0) {
+    if (os_start_doc(g_dump_dc, docname ? docname : "") <= 0) {
         os_delete_dc(g_dump_dc);
         g_dump_dc = 0;
         err = 1;

@@ -154,8 +154,7 @@ void yywpropen(std::int32_t width, std::int32_t height, std::int32_t xoff, std::
             oserr = last_error();
             return;
         }
-        // The platform takes the name as a text that ends at its NUL; the
-        // blanks of a padded buffer would end up in the job's file name.
+        // The platform takes the name as a text that ends at its NUL.
         if (os_start_doc(wtab.gPrDC, txt_arg(docname)) <= 0) {
             err = 1;
             oserr = last_error();
