@@ -119,6 +119,8 @@ void yyprop(int unit) {
         hcstate.HardcopyErrorFlag = 1;
         return;
     }
+    // A name cut to fit names another file: nothing is opened.
+    if (unit == DriverChannel && hcstate.output_name_cut != 0) return report_os(OS_ERROR_FILENAME_EXCED_RANGE, 1);
     // A channel a driver left open is closed, not leaked.
     yyprcl(unit);
     hcstate.HardcopyErrorFlag = 0;

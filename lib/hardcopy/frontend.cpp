@@ -75,14 +75,17 @@ void start_run(std::optional<std::string_view> name, std::optional<std::string_v
     // The output name.
     DriverText = txt_fixed(g.hc.output_name, DriverTextLength);
     drvargs.N = 1;
+    hcstate.output_name_cut = 0;
     if (name && !txt_blank(*name)) {
         DriverText = txt_fixed(*name, DriverTextLength);
+        hcstate.output_name_cut = txt_arg(*name).size() > DriverTextLength ? 1 : 0;
         drvargs.N = 0;
     }
     // A print command spools.
     if (hcstate.DriverCanSpool != 0 && DriverText.find(" @ ") != std::string::npos) {
         hcstate.PrintCommand = DriverText;
         DriverText = txt_fixed(hcstate.SpoolPlotName, DriverTextLength);
+        hcstate.output_name_cut = 0;
         hcstate.spooling = 1;
         hcstate.spool_failed = 0;
     }

@@ -321,10 +321,10 @@ std::int64_t hpgl_trunc(long double v) {
     return static_cast<std::int64_t>(std::trunc(v));
 }
 
-// The product of two REALs in extended precision is exact: rounded to a
-// REAL first, a coordinate just below a whole unit became that unit.
-std::int64_t hpgl_user_x(float x) { return hpgl_trunc(static_cast<long double>(x) * gstate.hc.x_scale); }
-std::int64_t hpgl_user_y(float y) { return hpgl_trunc(static_cast<long double>(y) * gstate.hc.y_scale); }
+// User units in single precision (docs/hardcopy.md, "Device coordinates"):
+// the product is a REAL before it is truncated.
+std::int64_t hpgl_user_x(float x) { return hpgl_trunc(x * gstate.hc.x_scale); }
+std::int64_t hpgl_user_y(float y) { return hpgl_trunc(y * gstate.hc.y_scale); }
 
 float hpgl_relative_size(float size, float factor, float area, float divisor, float extent) {
     return static_cast<float>(static_cast<long double>(size) * factor * area * 100.0L /
@@ -335,13 +335,12 @@ float hpgl_pen_width(float t) {
     return static_cast<float>(static_cast<long double>(0.4f) * option(hcopt::LineThickness) / t);
 }
 
-// Rounded after every step, a label rotated a little started a user unit
-// off now and then (899.6 + 0.22 x 12 + 0.22 x 0.6 on a 1000-unit page).
+// A device coordinate like every other: each step a REAL.
 void hpgl_label_start(std::int32_t kind, float& x, float& y) {
-    const long double p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
+    const float p = kind == 0 ? 0.22f : 0.0f, q = kind == 0 ? 0.22f : 0.3f;
     const auto& d = gstate.text.along_down;
-    x = static_cast<float>(x + p * d[0] + q * d[3]);
-    y = static_cast<float>(y + p * d[1] - q * d[2]);
+    x = x + p * d[0] + q * d[3];
+    y = y + p * d[1] - q * d[2];
 }
 
 std::string hpgl_label_text(std::string_view text, char terminator) {
@@ -406,11 +405,11 @@ void hpgl_aspect(std::int64_t n, std::string_view restore, float& x, float& y, f
     if (n > 32760) {
         const std::int64_t k = 1073217600 / n;
         line = line.substr(0, 4) + hpgl_int(k, 5) + line.substr(9);
-        x = static_cast<float>(static_cast<long double>(x) * k / 32760.0L);
-        r = static_cast<float>(32760.0L * r / n);
+        x = x * static_cast<float>(k) / 32760.0f;
+        r = 32760.0f * r / static_cast<float>(n);
     } else {
         line = line.substr(0, 12) + hpgl_int(n, 5) + line.substr(17);
-        y = static_cast<float>(static_cast<long double>(y) * n / 32760.0L);
+        y = y * static_cast<float>(n) / 32760.0f;
     }
     hpgl_line(std::move(line));
 }
@@ -428,17 +427,18 @@ void hpgl_arc(std::int32_t op, std::string_view restore, bool hpgl2) {
     if (hpgl2 && g.FillStyle >= 1 && g.FillStyle <= 2)
         hpgl_line("CO\"4 " + hpgl_int(g.FillStyle, 1) + " " + hpgl_int(g.fill_density, 1) + " " +
                   hpgl_int(g.fill_angle, 1) + " " + hpgl_int(g.outline_flag, 1) + "\";");
-    const long double page_w = g.hc.options.get(hcopt::PageWidth), page_h = g.hc.options.get(hcopt::PageHeight);
-    const std::int64_t n = hpgl_trunc(32760.0L * g.area_width_x * page_h / (g.area_width_y * page_w));
+    const auto page_w = static_cast<float>(g.hc.options.get(hcopt::PageWidth)),
+               page_h = static_cast<float>(g.hc.options.get(hcopt::PageHeight));
+    const std::int64_t n = hpgl_trunc(32760.0f * g.area_width_x * page_h / (g.area_width_y * page_w));
     float x = a.X[0], y = a.Y[0], r = a.X[1];
     hpgl_aspect(n, restore, x, y, r);
-    const long double sx = g.hc.x_scale, sy = g.hc.y_scale;
+    const float sx = g.hc.x_scale, sy = g.hc.y_scale;
     if (wedge) {
         hpgl_line(std::string(op == OpSectorPattern ? "WG" : "EW") + hpgl_int(hpgl_trunc(r * sx), 6) +
                   hpgl_real(a.X[3], 7, 1) + hpgl_real(a.Y[3], 7, 1));
         hcstate.PenPosition = {a.X[0], a.Y[0]};
     } else {
-        const long double start = a.X[2];
+        const float start = a.X[2];
         hpgl_line("PU" + hpgl_int(hpgl_trunc(x * sx + r * sx * std::cos(start)), 6) +
                   hpgl_int(hpgl_trunc(y * sy + r * sx * std::sin(start)), 6));
         hpgl_line(hpgl2 ? "PD;" : "PD");
@@ -486,13 +486,13 @@ void hpgl_point() {
 void hpgl_clip(float t, const std::array<std::int32_t, 4>& p) {
     const GraphicsState& gs = gstate;
     yyhpg3("SC");
-    const long double fx = static_cast<long double>(t) * gs.hc.options.get(hcopt::PageWidth) / gs.extent_x;
-    const long double fy = static_cast<long double>(t) * gs.hc.options.get(hcopt::PageHeight) / gs.extent_y;
+    const float fx = t * static_cast<float>(gs.hc.options.get(hcopt::PageWidth)) / gs.extent_x;
+    const float fy = t * static_cast<float>(gs.hc.options.get(hcopt::PageHeight)) / gs.extent_y;
     const std::array<std::int32_t, 4> w = {
         static_cast<std::int32_t>(p[0] + hpgl_trunc(fx * gs.wx1)),
         static_cast<std::int32_t>(p[1] + hpgl_trunc(fy * gs.wy1)),
-        static_cast<std::int32_t>(std::min<std::int64_t>(p[2], p[0] + hpgl_trunc(fx * gs.wx2 + 0.99))),
-        static_cast<std::int32_t>(std::min<std::int64_t>(p[3], p[1] + hpgl_trunc(fy * gs.wy2 + 0.99)))};
+        static_cast<std::int32_t>(std::min<std::int64_t>(p[2], p[0] + hpgl_trunc(fx * gs.wx2 + 0.99f))),
+        static_cast<std::int32_t>(std::min<std::int64_t>(p[3], p[1] + hpgl_trunc(fy * gs.wy2 + 0.99f)))};
     hpgl_points_line("IW", w, 3);
     yyhpg3(HpglScaleLine);
 }
@@ -514,9 +514,9 @@ void hpgl_filled_points(const float* xs, const float* ys, std::size_t n) {
 void hpgl_ellipse_body(bool filled) {
     const GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
-    const long double page_w = gs.hc.options.get(hcopt::PageWidth), page_h = gs.hc.options.get(hcopt::PageHeight);
-    const std::int64_t n =
-        hpgl_trunc(32760.0L * gs.area_width_x * page_h / (gs.area_width_y * page_w * static_cast<long double>(a.X[2])));
+    const auto page_w = static_cast<float>(gs.hc.options.get(hcopt::PageWidth)),
+               page_h = static_cast<float>(gs.hc.options.get(hcopt::PageHeight));
+    const std::int64_t n = hpgl_trunc(32760.0f * gs.area_width_x * page_h / (gs.area_width_y * page_w * a.X[2]));
     float x = a.X[0], y = a.Y[0], r = a.X[1];
     hpgl_aspect(n, HpglScaleLine, x, y, r);
     if (filled) yyhpg3("PM0");

@@ -202,6 +202,9 @@ struct HardcopyState {
     // write it: the command would print a stale or missing file.
     std::int32_t spooling = 0;
     std::int32_t spool_failed = 0;
+    // The run's output name was longer than the working name holds: cut, it
+    // would name another file, which the run would write over.
+    std::int32_t output_name_cut = 0;
 
 private:
     PrinterQueryWords printer_;

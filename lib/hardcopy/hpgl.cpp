@@ -100,7 +100,7 @@ void begin() {
         s.last_fill_width = -1.0f;
         s.last_style = -1;
         s.last_kind = 0;
-        const long double t = s.t;  // products in extended precision
+        const float t = s.t;  // user units: REALs, then truncated
         const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
                    py = static_cast<float>(option(hcopt::PageOffsetY));
         const std::array<std::int32_t, 4> p = {

@@ -117,7 +117,7 @@ void begin() {
         const std::int32_t type = device_type();
         const auto px = static_cast<float>(option(hcopt::PageOffsetX)),
                    py = static_cast<float>(option(hcopt::PageOffsetY));
-        const long double t = T;  // products in extended precision
+        const float t = T;  // user units: REALs, then truncated
         s.p = {static_cast<std::int32_t>(hpgl_trunc(t * px)), static_cast<std::int32_t>(hpgl_trunc(t * py)),
                static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageWidth)) + px))),
                static_cast<std::int32_t>(hpgl_trunc(t * (static_cast<float>(option(hcopt::PageHeight)) + py)))};
@@ -366,8 +366,8 @@ void label() {
     float x0 = a.X[0], y0 = a.Y[0];
     hpgl_label_start(kind, x0, y0);
     const std::int32_t j = kind == 1 ? 0 : std::clamp(t.justification, 0, 2);
-    const auto ex = static_cast<float>(a.X[2] + (static_cast<long double>(x0) - a.X[0]));
-    const auto ey = static_cast<float>(a.Y[2] + (static_cast<long double>(y0) - a.Y[0]));
+    const float ex = a.X[2] + (x0 - a.X[0]);
+    const float ey = a.Y[2] + (y0 - a.Y[0]);
     if (j == 1) {
         x0 = (ex + x0) / 2.0f;
         y0 = (ey + y0) / 2.0f;

@@ -487,6 +487,7 @@ void yymetafiledestroy(int index) {
 void yymetafileload(int index, int size, int& status, int& oserror, std::string_view name) {
     if (!index_valid(index)) {
         status = 1;
+        oserror = OS_ERROR_INVALID_HANDLE;
         return;
     }
     if (recording(index) != 0) yymetafiledestroy(index);
@@ -519,10 +520,12 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
     }
     // Data that is no enhanced metafile leaves the slot empty: marking it
     // taken would let a select draw into a picture that does not exist.
+    // The platform reads the bits without a code of its own: the reason is
+    // the data, never an earlier call's code or none.
     const OsMetafile mf = os_set_enh_metafile_bits(bits);
     if (mf == 0) {
         status = 2;
-        oserror = os_last_error();
+        oserror = OS_ERROR_INVALID_DATA;
         return;
     }
     closed(index) = mf;
@@ -549,13 +552,22 @@ std::int32_t memory_metafile_copy(int id) {
 void yymetafilesave(int index, int& status, int& oserror, std::string_view name) {
     if (!index_valid(index)) {
         status = 1;
+        oserror = OS_ERROR_INVALID_HANDLE;
         return;
     }
     close_recording(index);
-    const OsMetafile copy = closed(index) != 0 ? os_copy_metafile(closed(index), name) : 0;
+    // An empty slot has no metafile to copy: its handle is the reason, not
+    // whatever an earlier call left as the last error.
+    if (closed(index) == 0) {
+        status = 1;
+        oserror = OS_ERROR_INVALID_HANDLE;
+        return;
+    }
+    os_set_last_error(0);
+    const OsMetafile copy = os_copy_metafile(closed(index), name);
     if (copy == 0) {
         status = 1;
-        oserror = os_last_error();
+        oserror = os_last_error() != 0 ? os_last_error() : OS_ERROR_GEN_FAILURE;
         return;
     }
     os_delete_metafile(copy);

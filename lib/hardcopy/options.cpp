@@ -15,7 +15,9 @@ bool in(int value, int lo, int hi) { return value >= lo && value <= hi; }
 }  // namespace
 
 void set_extension(std::string& name, std::string_view extension) {
-    const std::string_view used(name.data(), txt_len(name));
+    // The name as the platform takes it, up to a NUL: an extension after
+    // the NUL would be no part of the file's name.
+    const std::string_view used = txt_arg(name);
     const std::size_t dot = used.rfind('.');
     const std::size_t sep = used.rfind(DirectorySeparator);
     const bool has_extension = dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);

@@ -24,6 +24,7 @@
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/system/os_error.h"
 
 WindowsDriverState xxwin_state;
 WindowsDriverState xxwmf_state;
@@ -82,10 +83,12 @@ struct Twin {
     bool metafile;
     const char* name;
 
-    long double sx() const { return gstate.hc.x_scale; }
-    long double sy() const { return gstate.hc.y_scale; }
-    std::int32_t px(long double x) const { return yytruncl(sx() * x); }
-    std::int32_t py(long double y) const { return yytruncl(sy() * (static_cast<long double>(gstate.extent_y) - y)); }
+    // Device pixels in single precision (docs/hardcopy.md, "Device
+    // coordinates"): every step is a REAL, the last one truncated.
+    float sx() const { return gstate.hc.x_scale; }
+    float sy() const { return gstate.hc.y_scale; }
+    std::int32_t px(float x) const { return yytrunc(sx() * x); }
+    std::int32_t py(float y) const { return yytrunc(sy() * (gstate.extent_y - y)); }
     bool enhanced() const { return metafile && s.MetafileEnhanced != 0; }
     void content() const { gstate.hc.page_in_progress = 1; }
     void startpage() const {
@@ -115,9 +118,10 @@ void set_colour(const Twin& t) {
 
 // The mapped start and end of a sector, from the real centre.
 SectorPixels sector_points(const Twin& t) {
+    // The start and end points are REALs before they are mapped.
     return yysectorpixels(drvargs.X[0], drvargs.Y[0], [&t](long double x, long double y, std::int32_t& px, std::int32_t& row) {
-        px = t.px(x);
-        row = t.py(y);
+        px = t.px(static_cast<float>(x));
+        row = t.py(static_cast<float>(y));
     });
 }
 
@@ -148,12 +152,11 @@ void filled_shape(const Twin& t, std::int32_t op) {
     if (style <= 2 && op != OpEllipsePattern) return;
     switch (op) {
         case OpEllipsePattern: {
-            const long double wtop = g.extent_x, htop = g.extent_y;
-            const long double den = wtop * option(hcopt::PageHeight) * g.area_width_x;
-            const long double r = den != 0 ? static_cast<long double>(d.X[1]) * d.X[2] * option(hcopt::PageWidth) *
-                                                 htop * g.area_width_y / den
-                                           : static_cast<long double>(d.X[1]) * d.X[2];
-            t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * r), style);
+            const float den = g.extent_x * static_cast<float>(option(hcopt::PageHeight)) * g.area_width_x;
+            const float rx = d.X[1] * d.X[2];
+            const float r =
+                den != 0 ? rx * static_cast<float>(option(hcopt::PageWidth)) * g.extent_y * g.area_width_y / den : rx;
+            t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * r), style);
             break;
         }
         case OpQuadPattern:
@@ -172,11 +175,11 @@ void filled_shape(const Twin& t, std::int32_t op) {
         }
         case OpSectorPattern: {
             // The vertical radius follows the page's shape.
-            const long double ph = option(hcopt::PageHeight);
+            const auto ph = static_cast<float>(option(hcopt::PageHeight));
             if (ph != 0 && g.aspect_ratio != 0.0f)
-                d.Y[1] = static_cast<float>(d.Y[1] * (option(hcopt::PageWidth) / ph) / g.aspect_ratio);
+                d.Y[1] = d.Y[1] * (static_cast<float>(option(hcopt::PageWidth)) / ph) / g.aspect_ratio;
             const SectorPixels p = sector_points(t);
-            t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
+            t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
                         p.y2);
             break;
         }
@@ -195,17 +198,17 @@ void filled_shape(const Twin& t, std::int32_t op) {
 void font(const Twin& t) {
     const GraphicsState& g = gstate;
     const TextState& x = g.text;
-    long double a = static_cast<long double>(g.area_size_x) * x.char_width * t.sx();
-    long double b = static_cast<long double>(g.area_size_y) * x.char_height * t.sy();
+    float a = g.area_size_x * x.char_width * t.sx();
+    float b = g.area_size_y * x.char_height * t.sy();
     std::int32_t style = x.TextStyle;
     if (x.TextPitch != 0) {
-        a *= x.TextPitch == 1 ? 0.607L : 0.725L;
-        if (x.HardwareFontFamily == 4) a *= 1.38L;
-        b *= 0.821L;
+        a *= x.TextPitch == 1 ? 0.607f : 0.725f;
+        if (x.HardwareFontFamily == 4) a *= 1.38f;
+        b *= 0.821f;
         if (x.TextPitch == 1) style &= ~4;
     }
-    std::int32_t h = yytruncl(b), asc = 0;
-    t.layer.textsize(yytruncl(a), h, asc, yytruncl(x.angle), x.HardwareFontFamily, style, txt_trim(x.font_name));
+    std::int32_t h = yytrunc(b), asc = 0;
+    t.layer.textsize(yytrunc(a), h, asc, yytrunc(x.angle), x.HardwareFontFamily, style, txt_trim(x.font_name));
     if (!t.metafile) t.s.PrinterFontCell = {h, asc};
 }
 
@@ -213,17 +216,17 @@ void text(const Twin& t) {
     const TextState& x = gstate.text;
     DriverArguments& d = drvargs;
     t.content();
-    long double dx = 0, dy = 0;
+    float dx = 0, dy = 0;
     if (t.metafile) {
-        dx = 0.25L * x.along_down[3];
-        dy = 0.25L * x.along_down[2];
+        dx = 0.25f * x.along_down[3];
+        dy = 0.25f * x.along_down[2];
     } else {
-        const long double shift = t.s.PrinterFontCell[1] - 0.5L * t.s.PrinterFontCell[0];
+        const float shift = static_cast<float>(t.s.PrinterFontCell[1]) - 0.5f * static_cast<float>(t.s.PrinterFontCell[0]);
         if (t.sx() != 0) dx = shift * x.sin_over_r / t.sx();
         if (t.sy() != 0) dy = shift * x.cos_angle / t.sy();
     }
-    const float p1x = static_cast<float>(d.X[0] + dx), p1y = static_cast<float>(d.Y[0] - dy);
-    const float p2x = static_cast<float>(d.X[2] + dx), p2y = static_cast<float>(d.Y[2] - dy);
+    const float p1x = d.X[0] + dx, p1y = d.Y[0] - dy;
+    const float p2x = d.X[2] + dx, p2y = d.Y[2] - dy;
     const std::int32_t align = x.TextPitch == 1 ? 0 : x.justification;
     const std::int32_t opaque = x.TextPitch != 1 && (x.TextStyle & 8) != 0 ? 1 : 0;
     t.layer.drawstring(t.px(p1x), t.py(p1y), t.px(p2x), t.py(p2y), align, opaque,
@@ -232,13 +235,14 @@ void text(const Twin& t) {
 }
 
 void line_width(const Twin& t) {
-    const long double thickness = option(hcopt::LineThickness);
+    const std::int32_t tenths = option(hcopt::LineThickness);
+    const auto thickness = static_cast<float>(tenths);
     if (t.metafile) {
-        t.layer.linewidth(t.enhanced() ? yytruncl(t.s.MetafileLineScale * thickness) : static_cast<std::int32_t>(thickness));
+        t.layer.linewidth(t.enhanced() ? yytrunc(t.s.MetafileLineScale * thickness) : tenths);
         return;
     }
-    const std::int32_t wx = std::max<std::int32_t>(1, yytruncl(t.s.PrinterResolutionReal[0] * thickness / 720 + 0.5L)) - 1;
-    const std::int32_t wy = std::max<std::int32_t>(1, yytruncl(t.s.PrinterResolutionReal[1] * thickness / 720 + 0.5L)) - 1;
+    const std::int32_t wx = std::max<std::int32_t>(1, yytrunc(t.s.PrinterResolutionReal[0] * thickness / 720 + 0.5f)) - 1;
+    const std::int32_t wy = std::max<std::int32_t>(1, yytrunc(t.s.PrinterResolutionReal[1] * thickness / 720 + 0.5f)) - 1;
     t.layer.linewidth((wx + wy) / 2);
 }
 
@@ -294,15 +298,15 @@ void draw(const Twin& t, std::int32_t op) {
         case OpText: text(t); break;
         case OpClip:
             if (t.metafile && !t.enhanced()) break;
-            t.layer.clip(t.px(g.wx1), t.py(g.wy2), yytruncl(t.sx() * g.wx2 + 0.99L),
-                         yytruncl(t.sy() * (static_cast<long double>(g.extent_y) - g.wy1) + 0.99L));
+            t.layer.clip(t.px(g.wx1), t.py(g.wy2), yytrunc(t.sx() * g.wx2 + 0.99f),
+                         yytrunc(t.sy() * (g.extent_y - g.wy1) + 0.99f));
             break;
         case OpTextWidth: {
             if (t.metafile && !t.enhanced()) break;
             std::int32_t w = 0;
             t.layer.textlength(w, std::string_view(DriverText).substr(
                                       0, static_cast<std::size_t>(std::clamp<std::int32_t>(d.K, 0, DriverTextLength))));
-            d.X[0] = t.sx() != 0 ? static_cast<float>(w / t.sx()) : 0.0f;
+            d.X[0] = t.sx() != 0 ? static_cast<float>(w) / t.sx() : 0.0f;
             d.N = 1;
             break;
         }
@@ -324,7 +328,7 @@ void draw(const Twin& t, std::int32_t op) {
         case OpArc: {
             t.content();
             const SectorPixels p = sector_points(t);
-            t.layer.outlinearc(t.px(d.X[0]), t.py(d.Y[0]), yytruncl(t.sx() * d.X[1]), yytruncl(t.sy() * d.Y[1]), p.x1, p.y1,
+            t.layer.outlinearc(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * d.Y[1]), p.x1, p.y1,
                                p.x2, p.y2, g.fill_density);
             break;
         }
@@ -493,6 +497,7 @@ void metafile_begin() {
         s.MetafileChecksum = 0x5711 ^ s.MetafileBounds[0] ^ s.MetafileBounds[1] ^ inch;
         s.MetafileExtent = {10 * pw, 10 * ph};
         if (d.IX[0] == 0) txt_set(hcstate.HardcopyTitle, kDefaultTitle);
+        if (hcstate.output_name_cut != 0 && d.N == 0) return open_failed(OS_ERROR_FILENAME_EXCED_RANGE, "XXWMF");
         const std::string file(txt_trim(DriverText));
         std::string description = "QDX metafile driver";
         description += '\0';

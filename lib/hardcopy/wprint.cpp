@@ -6,6 +6,7 @@
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcstate.h"
 #include "lib/window/quinda_state.h"
+#include "lib/window/text.h"
 #include "platform/system/os_codepage.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_gdi.h"
@@ -153,7 +154,8 @@ void yywpropen(std::int32_t width, std::int32_t height, std::int32_t xoff, std::
             oserr = last_error();
             return;
         }
-        if (os_start_doc(wtab.gPrDC, docname) <= 0) {
+        // The platform takes the name as a text that ends at its NUL.
+        if (os_start_doc(wtab.gPrDC, txt_arg(docname)) <= 0) {
             err = 1;
             oserr = last_error();
             // Nothing is drawn on a job that did not start.

@@ -16,6 +16,9 @@ constexpr std::string_view CapsImageFile = "00000111111111110010011111000";
 // The output name when the picture began: the run-length BMP has its size
 // fields written there after the channel is closed.
 std::string image_output_name;
+// Whether the run wrote a page: a run-length BMP that holds none has no
+// size fields to write, and writing them would leave a file no reader shows.
+bool image_written = false;
 
 void selecting_masks() {
     for (int k = 0; k < 4; ++k) raster.byteMasks[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(0xFFu << (8 * k));
@@ -51,6 +54,7 @@ void begin() {
         // On failure hardcopy output is off and the error was reported.
         if (!raster_size_image()) return;
         image_output_name = txt_c(DriverText);
+        image_written = false;
     }
     yyvras(OpBeginPicture);
     if (opening) yyvras(OpClear);
@@ -71,6 +75,7 @@ void end_page() {
     if (gstate.hc.page_in_progress == 0) return;
     selecting_masks();
     write_page();
+    image_written = true;
     gstate.hc.page_in_progress = 0;
     yyvras(OpClear);
     clearing_masks();
@@ -79,7 +84,8 @@ void end_page() {
 void end() {
     yyvras(OpEndOutput);
     const std::int32_t depth = raster.pixelDepth;
-    if ((depth == 4 || depth == 8) && option(hcopt::ImageFormat) == 2 && hcstate.HardcopyErrorFlag == 0)
+    if ((depth == 4 || depth == 8) && option(hcopt::ImageFormat) == 2 && hcstate.HardcopyErrorFlag == 0 &&
+        image_written)
         yybmp2(image_output_name);
 }
 

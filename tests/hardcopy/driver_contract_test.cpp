@@ -221,6 +221,34 @@ TEST_P(DriverContract, AfterAFailedOpenNothingReachesTheDriver) {
     EXPECT_EQ(seen, (std::vector<std::int32_t>{OpInitialise, OpBeginPicture}));
 }
 
+// A name longer than the working name holds, cut to fit, would name another
+// file, which the run would write over: the run opens nothing (the printer
+// names its job by the title and prints).
+TEST_P(DriverContract, ANameLongerThanTheWorkingNameOpensNothing) {
+    const std::string folder = dir.file("");
+    const std::string cut = folder + std::string(DriverTextLength - folder.size(), 'n');
+    write_file(cut, "kept");
+    infoerror(1);
+    igrhardcopy(cut + "-and-more.out   ");
+    igrjoin(0.1f, 0.1f, 0.9f, 0.8f);
+    const std::int32_t flag = gstate.hardcopy_flag;
+    igrhardcopy("S");
+    EXPECT_EQ(read_file(cut), "kept");
+    if (GetParam().printer) {
+        EXPECT_EQ(flag, 1);
+        return;
+    }
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(infoerror(1), 1);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{OpInitialise, OpBeginPicture}));
+    // A name that fits, its padding aside, is written.
+    const std::string fits = folder + std::string(DriverTextLength - folder.size() - 4, 'f') + ".out";
+    igrhardcopy(fits + std::string(40, ' '));
+    igrjoin(0.1f, 0.1f, 0.9f, 0.8f);
+    igrhardcopy("S");
+    EXPECT_GT(size_of(fits), 0u);
+}
+
 TEST_P(DriverContract, CountsBeyondTheBlocksAreCut) {
     // Counts beyond the blocks write what the largest and the empty counts
     // write, and no more.

@@ -17,6 +17,7 @@
 #include "platform/system/os_config.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_printer.h"
 #include "tests/hardcopy/vector_support.h"
 #include "tests/support/quinda_test.h"
 
@@ -100,13 +101,14 @@ TEST_F(EnhancedSlots, RecordSaveLoadPlayEmf2svg) {
         int size, status, oserror;  // oserror -1: any code with a text
     };
     for (const Case c : {Case{"slot.emf", static_cast<int>(emf.size()) + 10, 2, OS_ERROR_HANDLE_EOF},
-                         {"text.emf", 18, 2, -1},
+                         {"text.emf", 18, 2, OS_ERROR_INVALID_DATA},
                          {"missing.emf", 10, 1, OS_ERROR_FILE_NOT_FOUND},
                          {"no/such/folder.emf", 10, 1, OS_ERROR_PATH_NOT_FOUND},
                          {"folder.emf", 10, 1, OS_ERROR_ACCESS_DENIED},
                          {"slot.emf", static_cast<int>(emf.size()), 0, 0}}) {
         status = -1;
         oserror = 0;
+        os_set_last_error(OS_ERROR_SHARING_VIOLATION);  // an earlier call's code
         yymetafileload(1, c.size, status, oserror, c.name);
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(wtab.MetafileDC[1] != 0, c.status == 0) << c.name;
@@ -116,6 +118,22 @@ TEST_F(EnhancedSlots, RecordSaveLoadPlayEmf2svg) {
         if (c.status != 0) {
             EXPECT_NE(os_error_text(oserror), "") << c.name << ": " << oserror;
         }
+    }
+    // Saving a slot that holds no metafile, or a slot that does not exist,
+    // names the handle as the reason, whatever the last error was.
+    for (const int index : {5, -1, 20}) {
+        status = -1;
+        oserror = 0;
+        os_set_last_error(OS_ERROR_SHARING_VIOLATION);
+        yymetafilesave(index, status, oserror, "empty.emf");
+        EXPECT_EQ(status, 1) << index;
+        EXPECT_EQ(oserror, OS_ERROR_INVALID_HANDLE) << index;
+        EXPECT_FALSE(std::filesystem::exists("empty.emf")) << index;
+        if (index == 5) continue;
+        oserror = 0;
+        yymetafileload(index, 10, status, oserror, "slot.emf");
+        EXPECT_EQ(status, 1) << index;
+        EXPECT_EQ(oserror, OS_ERROR_INVALID_HANDLE) << index;
     }
     for (const char* name : {"no/such/folder.emf", "folder.emf"}) {
         int load = 0, save = 0;

@@ -333,15 +333,19 @@ TEST_F(Hpgl2, EncodedVerticesAtTheirUserUnitsHp2xx) {
 }
 
 // A sector is a wedge when it is filled or sparsely hatched; otherwise its
-// arc is drawn, from the centre.
+// arc is drawn, from the centre. Its start point is worked out in REALs: at
+// 90° (a REAL a little above a right angle) exact products gave PU999 2099.
 TEST_F(Hpgl2, SectorIsAWedgeOnlyWhenFilledOrSparselyHatched) {
+    constexpr float Right = 3.14159265f / 2.0f;
     const struct {
         std::int32_t style, density;
+        float start;
         Lines lines;
     } cases[] = {
-        {0, 3, {"PU1000 2000", Scale, "PU1100 2000", "PD;", "AA1000 2000 90.0", Scale}},
-        {0, 2, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
-        {4, 3, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
+        {0, 3, 0, {"PU1000 2000", Scale, "PU1100 2000", "PD;", "AA1000 2000 90.0", Scale}},
+        {0, 3, Right, {"PU1000 2000", Scale, "PU1000 2100", "PD;", "AA1000 2000 90.0", Scale}},
+        {0, 2, 0, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
+        {4, 3, 0, {"PU1000 2000", Scale, "WG100 0.0 90.0", Scale}},
     };
     for (const auto& c : cases) {
         igrhardcopy("sector.plt");
@@ -352,7 +356,7 @@ TEST_F(Hpgl2, SectorIsAWedgeOnlyWhenFilledOrSparselyHatched) {
         gstate.FillStyle = c.style;
         gstate.fill_density = c.density;
         drvargs = DriverArguments{};
-        drvargs.X = {1000, 100, 0, 0};
+        drvargs.X = {1000, 100, c.start, 0};
         drvargs.Y = {2000, 0, 0, 90};
         yyhpgl2e(OpSectorPattern, Scale);
         gstate.FillStyle = 0;

@@ -80,12 +80,13 @@ std::vector<std::array<long, 2>> hp2xx_user_points(const std::string& file) {
 
 const UserUnitCase user_unit_cases[6] = {
     {0, 0, 0, 0},
-    // World 25 lies at device 24.99975: 818.9999 user units. A product
-    // rounded to a REAL first gave 819 here, 1638 and 5733 in the next
-    // row and 18837 twice in the one after.
-    {25, 37.5f, 818, 1638},
-    {50, 131.25f, 1637, 5732},
-    {575, 431.25f, 18836, 18836},
+    // World 25 lies at device 24.99975, 819 user units exactly (25 x
+    // 32.76); the exact product of the REALs is 818.9999, which cut gave
+    // 818 here, 1637 and 5732 in the next row and 18836 twice in the one
+    // after.
+    {25, 37.5f, 819, 1638},
+    {50, 131.25f, 1638, 5733},
+    {575, 431.25f, 18837, 18837},
     {500, 375, 16379, 16380},
     {1000, 750, 32759, 32760},
 };

@@ -318,11 +318,10 @@ TEST_F(HpglWriter, NumbersTooWideKeepTheirDigits) {
     EXPECT_EQ(l[4], "SC-5 -12345678 0 32760");
 }
 
-// Device coordinates become user units as the truncated product of two
-// REALs taken in extended precision, that is exactly: points, the corner
-// records of a filled rectangle and a circle's radius. hp2xx puts each
-// point at its user unit.
-TEST_F(Hpgl, UserUnitsAreTruncatedExactProductsHp2xx) {
+// Device coordinates become user units as the product of two REALs, itself
+// a REAL, truncated: points, the corner records of a filled rectangle and a
+// circle's radius. hp2xx puts each point at its user unit.
+TEST_F(Hpgl, UserUnitsAreTruncatedFromRealsHp2xx) {
     const Lines l = after_head(run("units.plt", [] {
         IGrUnits(0, 0, 1000, 750);
         for (const UserUnitCase& c : user_unit_cases) igrpoint(c.x, c.y);
@@ -339,16 +338,17 @@ TEST_F(Hpgl, UserUnitsAreTruncatedExactProductsHp2xx) {
         IGrRectangle(25, 131.25f, 575, 431.25f);
         igrfillpattern(0);
     }));
-    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), "CI818 0"), 1);
-    const auto corner = std::find(shapes.begin(), shapes.end(), "SC-9 818 5732 0");
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), "CI819 0"), 1);
+    const auto corner = std::find(shapes.begin(), shapes.end(), "SC-9 819 5733 0");
     ASSERT_NE(corner, shapes.end());
-    EXPECT_EQ(corner[1], "SC-9 18836 18836 0");
+    EXPECT_EQ(corner[1], "SC-9 18837 18837 0");
     expect_hp2xx_places_user_unit_cases("units.plt");
 }
 
-// A label starts where its sums put it, each taken whole and stored once:
-// rounded after every step, this slightly turned label started one user
-// unit to the right, in both drivers.
+// A label starts where its sums put it, in REALs: 899.6 + 0.22 x 12 +
+// 0.22 x 0.6 is 902.372, user unit 29562.002 on a drawable 1000 wide. The
+// sum taken whole and stored once, 902.37195, came out a unit short (29561),
+// in both drivers.
 TEST_F(Hpgl, LabelStartsWhereItsSumsPutIt) {
     for (std::int32_t driver : {DriverHpgl, DriverHpgl2}) {
         SCOPED_TRACE(driver);
@@ -363,7 +363,7 @@ TEST_F(Hpgl, LabelStartsWhereItsSumsPutIt) {
             txt_set(DriverText, "a");
             yyhdrv(OpText);
         }));
-        EXPECT_EQ(std::count(l.begin(), l.end(), "PU29561 0"), 1) << ::testing::PrintToString(l);
+        EXPECT_EQ(std::count(l.begin(), l.end(), "PU29562 0"), 1) << ::testing::PrintToString(l);
     }
 }
 

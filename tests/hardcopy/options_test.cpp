@@ -86,8 +86,7 @@ TEST_F(HardcopyOptions, ChecksEachCode) {
 TEST_F(HardcopyOptions, ExtensionOfTheOutputName) {
     struct Case {
         int active, code, value;
-        const char* before;
-        const char* after;
+        std::string before, after;
     };
     const std::vector<Case> cases = {
         {DriverPostScript, 22, 1, "/plots/graph.ps", "/plots/graph.eps"},
@@ -101,6 +100,10 @@ TEST_F(HardcopyOptions, ExtensionOfTheOutputName) {
         {DriverImageFile, 26, 7, "pic.bmp", "pic.pcx"},
         {DriverDxf, 26, 3, "derizure.dxf", "derizure.dxf"},
         {DriverImageFile, 22, 1, "pic.pcx", "pic.pcx"},
+        // The name ends at a NUL, as the platform takes it: the extension
+        // is that of the name the file gets.
+        {DriverPostScript, 22, 1, std::string("graph.ps\0old.x", 14), "graph.eps"},
+        {DriverImageFile, 26, 3, std::string("/pics/pic\0.pcx", 15), "/pics/pic.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);

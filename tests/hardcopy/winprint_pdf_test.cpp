@@ -97,6 +97,13 @@ TEST_F(PrinterPdf, PageLinePageCloseGivesTwoPages) {
         yywprline(10, 10, 500, 500);
     }
     yywprclose();
+    // The layer's own caller's name ends at a NUL.
+    yywpropen(648, 468, 72, 72, rx, ry, colours, err, oserr, 1, 1, std::string("nul\0rest", 8));
+    ASSERT_EQ(err, 0);
+    yywprline(10, 10, 500, 500);
+    yywprclose();
+    EXPECT_TRUE(std::filesystem::exists("nul.pdf"));
+    EXPECT_FALSE(std::filesystem::exists("nul"));
     // The document's name ends at a NUL in the title.
     igrhardcopy(std::nullopt, std::string("three\0rest", 10));
     igrjoin(0.1f, 0.1f, 0.9f, 0.9f);

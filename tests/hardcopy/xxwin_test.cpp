@@ -226,16 +226,42 @@ TEST_F(PrinterDriver, OperationsOnTheStandInLayer) {
          },
          {"arc 2700 1949 675 650 3374 1949 3373 1948"}},
         // 200 + 138 cos 90° lies just below 200 (the single-precision angle
-        // is a little more than a right angle): 6.75 times it is 1349.99995,
-        // where the product rounded to single precision gives 200 and 1350.
-        {"radial points from the unrounded product",
+        // is a little more than a right angle): as a REAL it is 200, and
+        // 6.75 times it 1350, where the exact product 1349.99995 cut to 1349.
+        {"radial points from REALs",
          [] {
              const float right = 90.0f * 3.14159265f / 180.0f;
              gstate.fill_density = 3;
              drvargs.X = {200, 138, right, 90}, drvargs.Y = {0, 138, 2.0f * right, 90};
              xxwin(OpArc);
          },
-         {"outlinearc 1350 3899 931 897 1349 3002 418 3899 3"}},
+         {"outlinearc 1350 3899 931 897 1350 3002 418 3899 3"}},
+        // 0.01 and 0.02 as REALs lie a little low: exact products give
+        // 53.9999999 and 77.9999984, a font of 53 by 77.
+        {"font of 54 by 78 from REALs",
+         [] {
+             TextState& t = gstate.text;
+             gstate.area_size_x = 800, gstate.area_size_y = 600;
+             t.char_width = 0.01f, t.char_height = 0.02f, t.TextPitch = 0, t.TextStyle = 0;
+             t.HardwareFontFamily = 2;
+             xxwin(OpFont);
+         },
+         {"textsize 54 78 0 2 0 "}},
+        // 5400 / 801 as a REAL lies a little low: the exact products of
+        // 89 and 178 are 599.99998 and 1199.99997.
+        {"line on a drawable 801 pixels wide",
+         [] {
+             gstate.width = 801;
+             gstate.extent_x = 800.99f;
+             drvargs.K = -1;
+             xxwin(OpBeginPicture);
+             drvargs.X = {89, 178, 0, 0}, drvargs.Y = {100, 100, 0, 0};
+             xxwin(OpLine);
+             gstate.width = 800;
+             gstate.extent_x = 799.99f;
+             xxwin(OpBeginPicture);
+         },
+         {"line 600 3249 1200 3249"}},
         {"text width in drawable units",
          [] {
              txt_set(DriverText, "abcdef");

@@ -280,13 +280,22 @@ TEST_F(ImageDriver, PagesAndEmptyRuns) {
             EXPECT_TRUE(two.substr(38, one.size() - 38) == one.substr(38)) << f.name;
         }
     }
-    // A run without drawing writes no image.
-    select(8, 3);
-    const std::string empty = dir.file("empty.png");
-    igrhardcopy(empty);
-    igrhardcopy("S");
-    EXPECT_TRUE(std::filesystem::exists(empty));
-    EXPECT_EQ(read_file(empty).size(), 0u);
+    // A run without drawing writes no image, in every format and depth: a
+    // run-length BMP gets no size fields either.
+    const struct {
+        int depth;
+        std::int32_t format;
+        const char* name;
+    } empty_runs[] = {{8, 3, "empty.png"}, {8, 0, "empty.pcx"}, {8, 1, "empty.bmp"},
+                      {4, 2, "empty4.bmp"}, {8, 2, "empty8.bmp"}, {24, 2, "empty24.bmp"}};
+    for (const auto& e : empty_runs) {
+        select(e.depth, e.format);
+        const std::string empty = dir.file(e.name);
+        igrhardcopy(empty);
+        igrhardcopy("S");
+        EXPECT_TRUE(std::filesystem::exists(empty)) << e.name;
+        EXPECT_EQ(read_file(empty).size(), 0u) << e.name;
+    }
 }
 
 TEST_F(ImageDriver, DefaultsAndFailedOutput) {
