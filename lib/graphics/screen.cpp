@@ -95,7 +95,13 @@ void screen_dump() {
     }
     err = 0;
     yywindumpblit(gstate.ix1, row(gstate.iy2), gstate.ix2, row(gstate.iy1), err);
-    if (err != 0) yyerror(64, kName);
+    if (err != 0) {
+        // The copy fails without a system error of its own: a code left by
+        // an earlier failure must not be read back as this one's.
+        quinda.io_status = quinda.os_status = 0;
+        quinda.status_kind = 0;
+        yyerror(64, kName);
+    }
     yywindumpend();
 }
 

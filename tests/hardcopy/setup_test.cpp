@@ -220,6 +220,20 @@ TEST_F(HardcopySetup, WindowDumpPrintsTheImagePage) {
     yygapi(OpEndPage);
     EXPECT_EQ(infoerror(1), 0);
     ASSERT_GT(std::filesystem::file_size("dump.pdf"), 0u);
+    {
+        // A drawing area of nothing cannot be copied onto the page: error
+        // 64, and no system code left over from an earlier failure.
+        txt_set(DriverText, "empty");
+        const std::int32_t ix2 = gstate.ix2;
+        gstate.ix2 = gstate.ix1 - 1;
+        quinda.os_status = 77;
+        quinda.io_status = 78;
+        yygapi(OpEndPage);
+        gstate.ix2 = ix2;
+        EXPECT_EQ(infoerror(1), 64);
+        EXPECT_EQ(infoerror(2), 0);
+        EXPECT_EQ(infoerror(3), 0);
+    }
     // Drawn by ghostscript, the page shows the picture: red on the left of
     // the picture, white on its right, and nothing on the rest of the page.
     if (!have_gs()) GTEST_SKIP() << "ghostscript is not installed";
