@@ -5,10 +5,15 @@
 #include "tests/sweep/sweep.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "lib/dialog/dialog.h"
+#include "lib/graphics/driver.h"
+#include "lib/grid/editor.h"
+#include "lib/window/childwin.h"
 #include "lib/graphics/gstate.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
@@ -65,6 +70,12 @@ std::int32_t file = -1;
 std::int32_t calls = 0;
 std::vector<int> exit_codes;
 
+std::chrono::steady_clock::time_point started;
+bool trace() {
+    static const bool on = std::getenv("SWEEP_TRACE") != nullptr;
+    return on;
+}
+
 std::string where(const Place& p) {
     return std::string(p.routine) + " argument " + std::to_string(p.argument) + " edge " + p.edge;
 }
@@ -101,10 +112,23 @@ void begin_row(const char* routine) {
     before = Witnesses::now();
 }
 
-void before_call(const Place& p) { current = p; }
+// SWEEP_TRACE=1 in the environment names each call on standard error
+// before it is made: the last line names a call that hangs.
+void before_call(const Place& p) {
+    current = p;
+    if (trace()) {
+        std::fprintf(stderr, "%s", where(p).c_str());
+        started = std::chrono::steady_clock::now();
+    }
+}
 
 void after_call(const Place& p, unsigned may_change) {
     ++calls;
+    if (trace())
+        std::fprintf(stderr, ": %lld ms\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - started)
+                                                .count()));
     const Witnesses w = Witnesses::now();
     if (!(may_change & Windows)) EXPECT_TRUE(w.windows == before.windows) << where(p) << ": the window table changed";
     if (!(may_change & CurrentWindow))
@@ -158,6 +182,14 @@ protected:
         closed = os_create_window(0, "QUINCHILD", "Closed", OS_WS_CHILD, 0, 0, 10, 10, wtab.hClient[0], 0, 0);
         ASSERT_NE(closed, 0);
         os_destroy_window(closed);
+        if (needs & EditorWindow) {
+            std::int32_t child = 0;
+            WindowOpenChild(child, 7 | 0x20, 20, 20, 300, 200, 0, {}, 0, "Editor");
+            ASSERT_EQ(child, 1);
+            WEditFile(2, 0, 0, 4, 10, -1, "");
+            ASSERT_EQ(infoerror(1), 0);
+            windowselect(0);
+        }
         if (needs & DialogLoaded) {
             WDialogLoad(9700);
             ASSERT_EQ(infoerror(1), 0);
