@@ -214,7 +214,10 @@ protected:
                 skipped += std::string(skipped.empty() ? "" : ", ") + r.name;
                 continue;
             }
+            const std::int32_t before_row = calls;
             r.sweep();
+            // A row whose arguments have no edges would pass by calling nothing.
+            EXPECT_GT(calls, before_row) << r.name << ": no call made";
             ++swept;
         }
         std::printf("edge sweep: %d routines swept in %d calls; not swept: %s\n", swept, calls,
