@@ -2,6 +2,8 @@
 // text selection as the library puts the focus on a field, resizing by
 // program, tab stops, the undefined trackbar value and graphics resizes of
 // invisible dialogs.
+#include <algorithm>
+
 #include "lib/dialog/dialog.h"
 
 #include "lib/dialog/fields.h"
@@ -113,7 +115,8 @@ void yydialogfocus(std::int32_t& field, std::int32_t caret) {
 }
 
 void WDialogSetField(std::int32_t field, OptInt caret) {
-    const std::int32_t p = caret ? *caret - 1 : -1;
+    // No caret for a position below 1 (the nearest integer end included).
+    const std::int32_t p = caret ? std::max(*caret, 0) - 1 : -1;
     if (!yycurrentdialog()) return yyerror(1005, "WDialogSetField");
     std::int32_t f = field;
     yydialogfocus(f, p);

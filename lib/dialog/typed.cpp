@@ -237,6 +237,10 @@ void yyfieldputmenu(std::int32_t kind, std::int32_t field, std::string_view text
     os_send_message(c, kind == 1 || kind == 4 ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(t.c_str()));
 }
 
+// The list index of a 1-based option; the lowest integer, which has none
+// below it, stays as far out of the list.
+static std::int32_t option_index(std::int32_t option) { return option == INT32_MIN ? option : option - 1; }
+
 void yyfieldputoption(std::int32_t kind, std::int32_t& field, std::int32_t index) {
     const OsHandle c = yyfieldwindow(field);
     const auto r = os_send_message(c, kind == 1 ? LB_SETCURSEL : CB_SETCURSEL, static_cast<std::uintptr_t>(index), 0);
@@ -629,7 +633,7 @@ void WDialogPutMenu(std::int32_t field, std::span<const std::string> options, st
         return;
     }
     s = field;
-    yyfieldputoption(kind, s, selected - 1);
+    yyfieldputoption(kind, s, option_index(selected));
     if (s == -1) report(1011, name);
 }
 
@@ -639,7 +643,7 @@ void WDialogPutOption(std::int32_t field, std::int32_t option) {
     std::int32_t s = field, kind = 0;
     yygetmenutype(s, kind);
     if (s == -1 || kind == 4) return report(1006, name);
-    yyfieldputoption(kind, s, option - 1);
+    yyfieldputoption(kind, s, option_index(option));
     if (s == -1) report(1011, name);
 }
 

@@ -1,5 +1,6 @@
 #include "lib/graphics/areas.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <string_view>
 
@@ -109,8 +110,9 @@ void yywing(float ax1, float ay1, float ax2, float ay2) {
     g.iy1 = yytrunc(g.wy1);
     g.ix2 = yytrunc(g.wx2);
     g.iy2 = yytrunc(g.wy2);
-    g.iclip_width = g.ix2 - g.ix1 + 1;
-    g.iclip_height = g.iy2 - g.iy1 + 1;
+    // A drawable as large as the integers reach has as many pixels as they hold.
+    g.iclip_width = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{g.ix2} - g.ix1 + 1, INT32_MAX));
+    g.iclip_height = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{g.iy2} - g.iy1 + 1, INT32_MAX));
     g.area_size_x = static_cast<float>(static_cast<Ext>(g.wx2) - g.wx1);
     g.area_size_y = static_cast<float>(static_cast<Ext>(g.wy2) - g.wy1);
     yygdrv(OpClip);

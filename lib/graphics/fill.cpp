@@ -287,10 +287,12 @@ std::int32_t yyxini(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    // The product is formed in 64 bits so that wide rows cannot overflow;
-    // for every pixel-sized operand the result is the 32-bit one.
-    const std::int64_t num = static_cast<std::int64_t>(y - y1) * (static_cast<std::int64_t>(x2) - x1);
-    return static_cast<std::int32_t>(x1 + num / (static_cast<std::int64_t>(y2) - y1));
+    // The product is formed in 128 bits so that no operand of 32 bits can
+    // overflow it; for every pixel-sized operand the result is the 32-bit
+    // one, and a crossing beyond the integers is taken at their end.
+    const __int128 num = static_cast<__int128>(static_cast<std::int64_t>(y) - y1) * (static_cast<std::int64_t>(x2) - x1);
+    const __int128 x = x1 + num / (static_cast<std::int64_t>(y2) - y1);
+    return static_cast<std::int32_t>(std::clamp<__int128>(x, INT32_MIN, INT32_MAX));
 }
 
 void reset_fill_state() {

@@ -300,7 +300,9 @@ void yywinellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t 
 
 void yywinrectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t kind) {
     ShapeTools t(kind == 3 ? ShapeTools::PatternBrush : ShapeTools::SolidBrush, ShapeTools::NullPen, false);
-    os_rectangle(dc(), left, top, right + 2, bottom + 2);
+    // An edge at the end of the integers stays there.
+    const auto beyond = [](std::int32_t v) { return v > INT32_MAX - 2 ? INT32_MAX : v + 2; };
+    os_rectangle(dc(), left, top, beyond(right), beyond(bottom));
 }
 
 void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1, std::int32_t y1,

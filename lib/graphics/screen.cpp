@@ -2,6 +2,7 @@
 
 #include "lib/graphics/gradient.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lib/graphics/colours.h"
@@ -30,7 +31,11 @@ const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 
 
 // Protocol y to a surface row.
-std::int32_t row(std::int32_t y) { return gstate.height - 1 - y; }
+// A row beyond the integers' ends (a point at the far end of the integers
+// below the drawable) is taken at the end.
+std::int32_t row(std::int32_t y) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{gstate.height} - 1 - y, INT32_MIN, INT32_MAX));
+}
 
 // The text operand up to its last non-blank, NUL-free.
 std::string trimmed(std::string_view s) { return std::string(txt_until_nul(txt_trim(s))); }

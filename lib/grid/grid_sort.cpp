@@ -205,7 +205,9 @@ void yygridsort(std::int32_t lo, std::int32_t hi, std::int32_t length) {
     GridSortKey pivot, ki, kj;
     // The middle row's key as pivot; the smaller part is sorted by recursion
     // and the larger one by the loop, so the depth stays logarithmic.
-    while (hi - lo >= 6) {
+    // The range is the caller's, unchecked: a last row far below the first
+    // is an empty range, whose width only 64 bits hold.
+    while (std::int64_t{hi} - lo >= 6) {
         key_of(lo + (hi - lo) / 2, pivot, length);
         std::int32_t i = lo - 1, j = hi + 1;
         for (;;) {

@@ -48,12 +48,14 @@ void yywindumpstart(std::int32_t width, std::int32_t height, std::int32_t xoff, 
 }
 
 void yywindumpblit(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t& err) {
-    const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+    // A rectangle wider than the integers hold is no rectangle of a drawable.
+    const std::int64_t wide = std::int64_t{x2} - x1 + 1, high = std::int64_t{y2} - y1 + 1;
     err = 0;
-    if (w <= 0 || h <= 0 || !g_dump_dc) {
+    if (wide <= 0 || high <= 0 || wide > INT32_MAX || high > INT32_MAX || !g_dump_dc) {
         err = 1;
         return;
     }
+    const auto w = static_cast<std::int32_t>(wide), h = static_cast<std::int32_t>(high);
     const OsDC mem = os_create_compatible_dc(wtab.gDC);
     const OsObject bitmap = os_create_compatible_bitmap(wtab.gDC, w, h);
     if (!mem || !bitmap) {

@@ -3,11 +3,43 @@
 // modes) and drop every pixel that lies off the page, so nothing outside
 // IRBUFF is ever written whatever a caller hands them.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "lib/raster/raster.h"
 
 namespace {
+
+// No raster page comes near this many pixels: a line reaching beyond it is
+// cut to it first, so that a coordinate near the ends of the integers takes
+// no billions of steps off the page.
+constexpr double FarBeyondPage = 1 << 20;
+
+// Cuts the segment to the square of FarBeyondPage around the origin
+// (Liang-Barsky); false when none of it lies inside.
+bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+    const double ax = x1, ay = y1, dx = double(x2) - ax, dy = double(y2) - ay;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax + FarBeyondPage, FarBeyondPage - ax, ay + FarBeyondPage, FarBeyondPage - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    x2 = static_cast<std::int32_t>(std::lround(ax + t1 * dx));
+    y2 = static_cast<std::int32_t>(std::lround(ay + t1 * dy));
+    x1 = static_cast<std::int32_t>(std::lround(ax + t0 * dx));
+    y1 = static_cast<std::int32_t>(std::lround(ay + t0 * dy));
+    return true;
+}
 
 bool on_page(std::int32_t x, std::int32_t y) {
     const RasterState& r = raster;
@@ -144,6 +176,13 @@ void yyvra2(std::int32_t x1, std::int32_t x2, std::int32_t y) {
 
 void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t skipfirst) {
     RasterState& r = raster;
+    const auto far = [](std::int32_t v) { return std::abs(double(v)) > FarBeyondPage; };
+    if (far(x1) || far(y1) || far(x2) || far(y2)) {
+        const std::int32_t from_x = x1, from_y = y1;
+        if (!cut_far_line(x1, y1, x2, y2)) return;
+        // The first point is drawn when the line was cut before it.
+        if (x1 != from_x || y1 != from_y) skipfirst = 0;
+    }
     const std::int64_t dx = std::llabs(std::int64_t{x2} - x1);
     const std::int64_t dy = std::llabs(std::int64_t{y2} - y1);
     const std::int32_t sx = x2 >= x1 ? 1 : -1;

@@ -230,10 +230,11 @@ void windowoutstatusbar(std::int32_t part, std::string_view text) {
 void yycleararea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t colour) {
     // A rectangle x1, y1 .. x2 + 2, y2 + 2 drawn without a pen fills the
     // pixels x1..x2, y1..y2.
-    // A corner at the end of the integer range reaches past the window all
-    // the same, without the sum leaving the range.
-    auto past = [](std::int32_t v) { return v == INT32_MAX ? v : v + 1; };
-    const OsRect r{x1, y1, past(x2), past(y2)};
+    // Only the window's pixels are cleared: corners beyond it are taken at
+    // its edges, so that no width or height leaves the integers.
+    const auto in = [](std::int32_t v, std::int32_t size) { return std::clamp(v, -1, std::max(size, 0)); };
+    const std::int32_t w = quinda.window_size[0], h = quinda.window_size[1];
+    const OsRect r{in(x1, w), in(y1, h), in(x2, w) + 1, in(y2, h) + 1};
     os_surface_fill(current_client(), r, clear_colour(colour));
 }
 

@@ -137,7 +137,11 @@ OsWindow os_create_window(std::uint32_t ex_style, std::string_view class_name, s
     r->title = std::string(title);
     r->menu = is_child ? 0 : menu;
     if (is_child) r->menu = 0;
-    r->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
+    // A window placed near the end of the integers ends there.
+    const auto far_edge = [](std::int32_t from, std::int32_t size) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{from} + std::max(0, size), INT32_MAX));
+    };
+    r->rect = {x, y, far_edge(x, width), far_edge(y, height)};
     r->normal = r->rect;
     const OsWindow h = r->h;
     WinRec& rr = *r;
