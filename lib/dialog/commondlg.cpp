@@ -73,8 +73,8 @@ std::string current_directory() {
 // ---- file ------------------------------------------------------------------
 
 void yysplitp(std::string& path, std::string& name) {
-    // Left-justified and without trailing blanks.
-    std::string_view p(path);
+    // Up to a NUL, left-justified and without trailing blanks.
+    std::string_view p = txt_until_nul(path);
     const std::size_t first = p.find_first_not_of(' ');
     const std::string whole = first == std::string_view::npos ? std::string() : std::string(txt_trim(p.substr(first)));
     const std::size_t n = whole.size();
@@ -146,7 +146,7 @@ void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool sa
         // As the system's dialog says it: the room the answer needs, its
         // terminators included, in the buffer's first two bytes.
         if (error == OS_FNERR_BUFFERTOOSMALL && buffer.size() >= 2) {
-            const std::size_t need = std::min<std::size_t>(chosen.size() + 1, 0xFFFF);
+            const std::size_t need = std::min<std::size_t>(chosen.size() + (multiple ? 2 : 1), 0xFFFF);
             put_le16(reinterpret_cast<std::uint8_t*>(buffer.data()), static_cast<std::uint32_t>(need));
         }
     }
@@ -249,23 +249,6 @@ void yygetmeasure(std::int32_t& units) { units = os_config().measurement_system 
 
 void yypagedlgreset() { wtab.printer_to_change().PageDlgShown = 0; }
 
-namespace {
-
-// A length from one set of units to the other (0 thousandths of an inch, 1 hundredths of a millimetre).
-std::int32_t convert_units(std::int32_t v, int from, int to) {
-    if (from == to) return v;
-    const double mm = from == 0 ? v * 25.4 / 1000.0 : v / 100.0;
-    return static_cast<std::int32_t>(to == 0 ? mm / 25.4 * 1000.0 + 0.5 : mm * 100.0 + 0.5);
-}
-
-void convert_setup(OsPageSetup& s, int to) {
-    for (int* v : {&s.paper_width, &s.paper_height, &s.left, &s.top, &s.right, &s.bottom})
-        *v = convert_units(*v, s.units, to);
-    s.units = to;
-}
-
-}  // namespace
-
 void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::int32_t& width, std::int32_t& height,
                    std::int32_t& left, std::int32_t& top, std::int32_t& orientation, std::int32_t& copies,
                    std::int32_t units, std::int32_t& colours, std::int32_t& result) {
@@ -286,13 +269,17 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
         }
         commondlg.printer = s;
         commondlg.have_printer = true;
-    } else if (commondlg.units != u) {
-        // New units: the kept paper restated, nothing shown.
-        convert_setup(commondlg.printer, u);
+    } else if (commondlg.units != u || commondlg.printer.units != u) {
+        // New units: the kept printer's paper asked for again in them,
+        // nothing shown. A paper converted from the last units would be
+        // rounded once more at every change and drift from its size.
+        if (!os_page_setup_restate(commondlg.printer, u)) {
+            result = 0;
+            return;
+        }
     }
     commondlg.units = u;
     OsPageSetup s = commondlg.printer;
-    if (s.units != u) convert_setup(s, u);
     // Orientation and copies as given.
     const std::int32_t orient = orientation == 1 ? 1 : 0;
     if (s.orientation != orient) {

@@ -401,7 +401,7 @@ std::intptr_t yydialoginitialise(OsHandle d, DialogRecord* record) {
     os_set_ex_style(d, os_get_ex_style(d) | OS_WS_EX_APPWINDOW);
     // The field the show asked for gets the focus, its text selected.
     if (dlgtab.pending_focus) {
-        if (const OsHandle f = os_get_dlg_item(d, dlgtab.pending_focus)) {
+        if (const OsHandle f = yyfielditem(d, dlgtab.pending_focus)) {
             os_set_focus(f);
             yyDialogSelectAll(f);
             result = 0;

@@ -259,9 +259,11 @@ void yyfieldcolour(std::int32_t& field, std::int32_t tr, std::int32_t tg, std::i
     }
     yyFieldColour2(c, 1, tr, tg, tb);
     yyFieldColour2(c, 2, br, bg, bb);
+    // The control with its children (a combo box's edit part) at once.
     os_invalidate_rect(c, nullptr, true);
     for (OsHandle child : os_child_windows(c)) os_invalidate_rect(child, nullptr, true);
     os_update_window(c);
+    for (OsHandle child : os_child_windows(c)) os_update_window(child);
 }
 
 // ---- what the window layer asks of fields -----------------------------------------------

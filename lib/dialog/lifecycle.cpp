@@ -303,6 +303,9 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         mode = parent_hidden ? -2 : -3;
         return;
     }
+    // A dialog hidden while a semi-modeless one was up was left disabled
+    // with the others; shown again, it takes input.
+    os_enable_window(d, true);
     // Pages, centring and position.
     yytabdialoginit(d);
     yydialogcentre(d);
@@ -315,7 +318,9 @@ void yydialogshow(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t 
         dlgtab.hDlgCur = d;
     }
     if (combine != 2) {
-        const OsHandle f = dlgtab.pending_focus ? os_get_dlg_item(d, dlgtab.pending_focus) : 0;
+        // A focus field that names no field (a label's id, the size grip's)
+        // is no focus field: the dialog hands the focus to its first field.
+        const OsHandle f = dlgtab.pending_focus ? yyfielditem(d, dlgtab.pending_focus) : 0;
         os_set_focus(f ? f : d);
         yyDialogSelectAll(os_get_focus());
     }

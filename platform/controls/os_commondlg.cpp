@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPageSize>
@@ -73,6 +74,30 @@ private:
         return types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     }
     QMimeDatabase types_;
+};
+
+// A typed name without the blanks after it. The library hands names back
+// blank-padded, so a name ending in blanks never reaches a caller as typed:
+// the checks and questions must be those of the name the caller gets.
+std::string without_trailing_blanks(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The toolkit's file dialog checks a typed name itself before it accepts it
+// (that an existing file or folder is named): it is shown the name the
+// caller will get.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const std::string typed = os_from_qstring(edit->text());
+            const std::string kept = without_trailing_blanks(typed);
+            if (kept != typed) edit->setText(os_qstring(kept));
+        }
+        QFileDialog::accept();
+    }
 };
 
 // Our file and folder dialogs: the toolkit's widgets, files typed by their
@@ -192,7 +217,7 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
         // Blanks typed after a name are no part of it: the library's texts
         // are blank-padded, so the name handed back loses them anyway, and
         // the checks below must look at the file that name will open.
-        f.erase(f.find_last_not_of(' ') + 1);
+        f = without_trailing_blanks(std::move(f));
         if (f.empty()) return Check::Again;
         if (rq.add_extension && name_of(f).find('.') == std::string::npos) {
             const std::string ext = filter_extension(rq, a.filter_index);
@@ -235,13 +260,14 @@ Check check_files(const OsCommonDialogRequest& rq, OsCommonDialogAnswer& a, std:
         text = full[0];
         room = text.size() + 1;
     } else {
+        // The names each after a terminator; the double terminator that
+        // ends the list is the buffer's, not part of the answer.
         text = dir_of(full[0]);
-        text += '\0';
         for (const std::string& p : full) {
-            text += name_of(p);
             text += '\0';
+            text += name_of(p);
         }
-        room = text.size() + 1;
+        room = text.size() + 2;
     }
     if (room > rq.buffer_length) {
         // The caller hears what did not fit, and so the room it needs.
@@ -266,7 +292,7 @@ QString qt_filter(const OsFileFilter& f) {
 // The answer of the real file dialog.
 OsCommonDialogAnswer real_file_dialog(const OsCommonDialogRequest& rq, OsCommonDialogAnswer* last) {
     TypesByName types;
-    QFileDialog dlg(osw::toolkit_dialog_owner());
+    FileDialog dlg(osw::toolkit_dialog_owner());
     prepare_file_dialog(dlg, types);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);   // asked by our own check
     dlg.setWindowTitle(os_qstring(rq.title));
@@ -388,6 +414,18 @@ void read_printer(const QPrinter& p, OsPageSetup& s) {
 }
 
 
+// The printer, paper, orientation and margins (in millimetres) read into
+// setup, in its units; the copies stay those of setup.
+void read_choice(const std::string& device, const QPageSize& paper, bool landscape, const QMarginsF& margins,
+                 OsPageSetup& setup) {
+    auto p = make_printer(device);
+    p->setPageSize(paper);
+    p->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p->setPageMargins(margins, QPageLayout::Millimeter);
+    p->setCopyCount(std::max(1, setup.copies));
+    read_printer(*p, setup);
+}
+
 // The page set-up: printer, paper, orientation and margins. It is ours, not
 // the toolkit's, so that it serves the PDF printer as it serves the
 // system's printers; OK fills the setup from the printer as chosen.
@@ -455,16 +493,12 @@ bool run_page_setup(OsPageSetup& setup) {
     dlg.setLayout(form);
     if (run_modal(dlg) != QDialog::Accepted) return false;
 
-    auto p = make_printer(os_from_qstring(printer->currentData().toString()));
     const int code = paper->currentData().toInt();
-    p->setPageSize(code == CustomPaperCode ? chosen : QPageSize(QPageSize::id(code)));
-    p->setPageOrientation(landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     const double to_mm = inches ? 25.4 : 1.0;
-    p->setPageMargins(QMarginsF(left->value() * to_mm, top->value() * to_mm, right->value() * to_mm,
-                                bottom->value() * to_mm),
-                      QPageLayout::Millimeter);
-    p->setCopyCount(std::max(1, setup.copies));
-    read_printer(*p, setup);
+    read_choice(os_from_qstring(printer->currentData().toString()),
+                code == CustomPaperCode ? chosen : QPageSize(QPageSize::id(code)), landscape->isChecked(),
+                QMarginsF(left->value() * to_mm, top->value() * to_mm, right->value() * to_mm, bottom->value() * to_mm),
+                setup);
     return true;
 }
 
@@ -552,7 +586,7 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
         std::string typed;
         if (real) {
             TypesByName types;
-            QFileDialog dlg(osw::toolkit_dialog_owner());
+            FileDialog dlg(osw::toolkit_dialog_owner());
             prepare_file_dialog(dlg, types);
             dlg.setOption(QFileDialog::ShowDirsOnly, true);
             // A folder the user may create is typed as any name; the check of
@@ -584,7 +618,7 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
             if (!a.ok) return 2;
             typed = a.directory;
         }
-        std::string candidate = typed;
+        std::string candidate = without_trailing_blanks(typed);
         if (accept(candidate)) {
             path = candidate;
             return 1;
@@ -601,6 +635,16 @@ bool os_page_setup_defaults(OsPageSetup& setup) {
     setup = OsPageSetup{};
     setup.units = units;
     read_printer(*p, setup);
+    return true;
+}
+
+bool os_page_setup_restate(OsPageSetup& setup, int units) {
+    if (!os_app_gui()) return false;
+    const QMarginsF margins(from_units(setup.left, setup.units), from_units(setup.top, setup.units),
+                            from_units(setup.right, setup.units), from_units(setup.bottom, setup.units));
+    const QPageSize paper = page_size_of(setup.paper_code, setup);
+    setup.units = units;
+    read_choice(setup.device, paper, setup.orientation == 1, margins, setup);
     return true;
 }
 

@@ -123,5 +123,9 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
 // anything: the configured printer, or the PDF printer that stands in when
 // there is none.
 bool os_page_setup_defaults(OsPageSetup& setup);
+// The same printer, paper and orientation as setup, read again in the other
+// units without showing anything: the paper as the printer defines it, not
+// converted from the old units.
+bool os_page_setup_restate(OsPageSetup& setup, int units);
 // Shows the page set-up starting from setup; OK fills it with the choice.
 bool os_page_setup_dialog(OsPageSetup& setup, std::uint32_t& error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "platform/controls/os_msgbox.h"
+#include "platform/testinput/os_user.h"
 #include "platform/drawing/os_printer.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/quinda_test.h"
@@ -71,11 +73,12 @@ void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
 TEST(SplitPath, LastSlashOnly) {
     struct Case {
-        const char* path;
+        std::string_view path;
         const char* dir;
         const char* name;
     };
     const Case cases[] = {
+        {std::string_view("/data/a.grd\0/x/y.z", 19), "/data", "a.grd"},   // the path ends at a NUL
         {"/data/a.grd", "/data", "a.grd"},
         {"  /data/a.grd", "/data", "a.grd"},   // left-justified first
         {"a.grd", "", "a.grd"},
@@ -202,7 +205,7 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         // Blanks typed after a name go: the name handed back has none, and
         // the overwrite question is asked of the file it names.
         {"save of a name with blanks after it over an existing file asks", 1 | 2, "old.grd  ", OS_IDYES, 0, 1,
-         "already exists", true},
+         "old.grd already exists", true},
         {"the same answered no asks again", 1 | 2, "old.grd ", OS_IDNO, 0, 16, "already exists", false},
         {"a new name with blanks after it asks nothing", 1 | 2, "new.grd ", OS_IDYES, 0, 0, "", true},
         {"a name of blanks alone is no answer", 1 | 2, "   ", OS_IDYES, 0, 0, "", false},
@@ -211,6 +214,8 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         {"must exist wins over create", 2 | 128, "new.grd", OS_IDYES,
          OS_OFN_FILEMUSTEXIST | OS_OFN_PATHMUSTEXIST | OS_OFN_HIDEREADONLY, 16, "File not found", false},
         {"must exist with an existing file", 2 | 128, "old.grd", OS_IDYES, 0, 0, "", true},
+        // Blanks after a typed name are not the caller's: the checks are those of the name without them.
+        {"must exist finds a name typed with a blank after it", 2 | 128, "old.grd ", OS_IDYES, 0, 0, "", true},
         {"the path must exist", 0, "nodir/x.grd", OS_IDYES, 0, 16, "Path does not exist", false},
         {"bit 4: the path need not exist", 4, "nodir/x.grd", OS_IDYES, OS_OFN_HIDEREADONLY, 0, "", true},
         {"a name longer than the system takes", 1 | 4, too_long.c_str(), OS_IDYES, 0, 16, too_long_reason.c_str(),
@@ -231,7 +236,7 @@ TEST_F(CommonDialogTest, QuestionsAndChecksOfTheAnswer) {
         if (c.boxes) {
             EXPECT_NE(boxes[0].text.find(c.box_text), std::string::npos) << boxes[0].text;
         }
-        EXPECT_EQ(txt_c(name), c.chosen ? cwd() + "/" + std::string(txt_trim(c.file)) : std::string("start"));
+        EXPECT_EQ(txt_c(name), c.chosen ? txt_c(cwd() + "/" + c.file) : std::string("start"));
         // A refused answer is asked again; a user who never gives a good one has cancelled.
         if (c.boxes > 1) {
             EXPECT_EQ(requests.back().round, 16);
@@ -247,8 +252,9 @@ TEST_F(CommonDialogTest, SeveralFilesAndAChoiceThatDoesNotFit) {
     std::string name(120, ' ');
     WSelectFile("Grids|*.grd|", 16, name);
     EXPECT_TRUE(requests[0].flags & OS_OFN_ALLOWMULTISELECT);
-    const std::string expected = cwd() + std::string("\0a.grd\0b.grd\0c.grd\0", 19);
-    EXPECT_EQ(name.substr(0, expected.size()), expected);
+    // The names end at the padding: no terminator after the last.
+    const std::string expected = cwd() + std::string("\0a.grd\0b.grd\0c.grd", 18);
+    EXPECT_EQ(name, txt_fixed(expected, 120));
 
     // Bit 16 on a save dialog: one file.
     answers = {choose(cwd(), {"a.grd", "b.grd"})};
@@ -381,10 +387,29 @@ TEST_F(CommonDialogTest, PageSetUpStartsFromTheDefaultThenFromTheLastConfirmed) 
     EXPECT_EQ(requests[2].page.paper_height, 8500);
     EXPECT_EQ(result, 0);
 
+    // Back in millimetres: the paper is the printer's again, not one
+    // converted twice (A4 stays 21000 wide after any number of changes).
+    a.page.paper_width = 21000, a.page.paper_height = 29700, a.page.paper_code = 9;
+    a.page.prSize = 9, a.page.prWidth = 2100, a.page.prLength = 2970, a.page.orientation = 0;
+    answers = {a};
+    o = 0;
+    yyprintdialog(pw, ph, w, h, l, t, o, c, 2, colours, result);
+    ASSERT_EQ(result, 1);
+    answers.clear();
+    for (const std::int32_t units : {1, 2, 1, 2}) yyprintdialog(pw, ph, w, h, l, t, o, c, units, colours, result);
+    ASSERT_EQ(requests.size(), 8u);
+    EXPECT_EQ(requests[4].page.units, 0);
+    EXPECT_EQ(requests[4].page.paper_width, 8268);
+    for (const std::size_t k : {5u, 7u}) {
+        EXPECT_EQ(requests[k].page.units, 1);
+        EXPECT_EQ(requests[k].page.paper_width, 21000);
+        EXPECT_EQ(requests[k].page.paper_height, 29700);
+    }
+
     // The printer read again: the default printer once more.
     yypagedlgreset();
     yyprintdialog(pw, ph, w, h, l, t, o, c, 2, colours, result);
-    EXPECT_EQ(requests[3].page.paper_code, 9);
+    EXPECT_EQ(requests.back().page.paper_code, 9);
 }
 
 TEST_F(CommonDialogTest, MeasuresOfTheLocale) {
@@ -422,6 +447,7 @@ TEST_F(CommonDialogTest, FolderWithATypedPath) {
         {"flag 4 accepts a missing path", 4, {"missing"}, OS_IDOK, {}, 1, "missing", false},
         {"a file is no directory", 4, {"plain", "."}, OS_IDOK, {"Invalid Directory"}, 1, ".", false},
         {"a path wider than the buffer", 4, {std::string(30, 'x'), "."}, OS_IDOK, {"Invalid Directory"}, 1, ".", false},
+        {"flag 64 with blanks typed after the name", 64, {"made  "}, OS_IDYES, {"Create Directory?"}, 1, "made", true},
         {"flag 64 where it cannot be made", 64, {"plain/sub", "."}, OS_IDYES, {"Create Directory?", "Error"}, 1, ".", false},
     };
     for (const Case& c : cases) {
@@ -585,4 +611,75 @@ TEST_F(CommonDialogTest, RealColourFolderAndPageSetUpDrawn) {
     }
     EXPECT_GT(differing(page[0], page[1]), 200);
     EXPECT_EQ(infoerror(1), 0);
+}
+
+// The real file dialog, a name typed by a person with a blank after it: the
+// caller gets the name without the blank, so the dialog's questions and
+// checks are those of that name. A save over an existing file asks first;
+// an open of a file that must exist finds it; several chosen files end
+// their list with the double terminator, and nothing else follows the names.
+TEST_F(CommonDialogTest, RealFileDialogChecksTheNameTheCallerGets) {
+    os_common_dialog_set_responder({});
+    os_message_box_set_responder({});
+    TempDir here(true);
+    touch("old.grd");
+    touch("two.grd");
+    struct Case {
+        const char* what;
+        std::int32_t flags;
+        const char* typed;
+        const char* answer;   // to the question asked; "" when none may come
+        const char* chosen;   // "" when the dialog ends cancelled
+    };
+    const Case cases[] = {
+        {"save over a file asks, yes writes over it", 1 | 2, "old.grd ", "Yes", "old.grd"},
+        {"save over a file asks, no asks for a name again", 1 | 2, "old.grd  ", "No", ""},
+        {"save of a new name asks nothing", 1 | 2, "new.grd ", "", "new.grd"},
+        {"open of a file that must exist finds it", 128, "old.grd ", "", "old.grd"},
+        {"open that offers to create finds it", 2, "old.grd ", "", "old.grd"},
+        {"open of several files takes one typed", 16, "old.grd ", "", "old.grd"},
+    };
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> asked;
+        const std::string answer = c.answer;
+        std::vector<OsUserStep> steps = {{"the name typed", false, [&] {
+                                              return os_user_file_dialog_listed() && os_user_answer_file_dialog(c.typed);
+                                          }}};
+        if (!answer.empty())
+            steps.push_back({"the question answered", false, [&] {
+                                 std::string text;
+                                 if (!os_user_message_box_up(&text)) return false;
+                                 asked.push_back(text);
+                                 return os_user_answer_message_box(answer);
+                             }});
+        if (!*c.chosen)
+            steps.push_back({"the dialog again, cancelled", false,
+                             [] { return os_user_file_dialog_listed() && os_user_cancel_dialog(); }});
+        // A question nobody expects comes up and waits: the session ends it.
+        os_user_session(std::move(steps), 60000, [](const std::string& what) {
+            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+            std::fflush(stderr);
+            std::_Exit(3);
+        });
+        std::string name = txt_fixed("start", 200);
+        WSelectFile("Grids|*.grd|", c.flags, name);
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_FALSE(os_user_message_box_up());
+        if (!answer.empty()) {
+            EXPECT_EQ(asked.size(), 1u);
+            for (const std::string& a : asked) EXPECT_NE(a.find("old.grd already exists"), std::string::npos) << a;
+        }
+        if (*c.chosen) {
+            EXPECT_EQ(dialog_state.last_result, 1);
+            EXPECT_EQ(name, txt_fixed(cwd() + "/" + c.chosen, 200));
+        } else {
+            EXPECT_EQ(dialog_state.last_result, 0);
+            EXPECT_EQ(txt_c(name), "start");
+        }
+        EXPECT_EQ(infoerror(1), 0);
+    }
+    os_user_end();
 }

@@ -909,6 +909,22 @@ TEST_F(FieldsTest, ABackgroundAloneKeepsTheTextColourOfTheKind) {
     }
 }
 
+// New colours of a field redraw it with its children at once: a drop-down
+// combo's edit part is painted by the call, none of it left pending.
+TEST_F(FieldsTest, NewColoursRedrawTheEditPartOfACombo) {
+    const std::vector<std::string> options{"first", "second"};
+    WDialogPutMenu(7618, options, 2, 1);
+    settle();
+    const std::vector<OsHandle> parts = os_child_windows(item(7618));
+    ASSERT_FALSE(parts.empty());
+    std::int32_t f = 7618;
+    yyfieldcolour(f, 256, 0, 0, 255, 255, 200);
+    ASSERT_EQ(f, 7618);
+    OsRect pending;
+    EXPECT_FALSE(os_get_update_rect(item(7618), pending, false));
+    for (const OsHandle part : parts) EXPECT_FALSE(os_get_update_rect(part, pending, false));
+}
+
 TEST_F(FieldsTest, ATreeSurvivesAModalShow) {
     WDialogHide();
     os_dialog_set_script([](OsWindow d) { os_send_message(d, OSM_COMMAND, 1, os_get_dlg_item(d, 1)); });

@@ -167,6 +167,30 @@ TEST_F(LifecycleTest, HideAndUnloadAndWhatGoesAlong) {
     EXPECT_EQ(dlgtab.iDlgCur, 0);
 }
 
+// A focus field that names no field (a label's id -1, the statuses -2, the
+// size grip's 65535) is no focus field: the show puts the focus where it
+// puts it without one, and the show itself is good.
+TEST_F(LifecycleTest, AFocusFieldThatNamesNoFieldIsPassedOver) {
+    for (const std::int32_t id : {700, 704}) {
+        std::int32_t first = 0;
+        for (const std::int32_t focus : {0, -1, -2, 65535}) {
+            SCOPED_TRACE(testing::Message() << "dialog " << id << ", focus " << focus);
+            WDialogLoad(id);
+            WDialogShow(-1, -1, focus, 2);
+            EXPECT_EQ(infoerror(1), 0);
+            const OsHandle f = os_get_focus();
+            ASSERT_TRUE(f == dlg() || os_is_child(dlg(), f));
+            const std::int32_t got = f == dlg() ? 0 : os_get_control_id(f);
+            if (focus == 0) first = got;
+            EXPECT_EQ(got, first);
+            EXPECT_EQ(record().item[DlgPreviousField], first);
+            WDialogUnload();
+        }
+        EXPECT_NE(first, -1);
+        EXPECT_NE(first, 0xFFFF);
+    }
+}
+
 TEST_F(LifecycleTest, UnloadingKeepsTheCurrentDialogWhenSlotsBelowItMove) {
     WDialogLoad(702);
     WDialogLoad(705);

@@ -113,6 +113,36 @@ TEST_F(ModalTest, OnlyTheSemiModelessDialogIsEnabledAfterwards) {
     EXPECT_TRUE(os_is_window_enabled(wtab.wWindow[0]));
 }
 
+// A dialog hidden while a semi-modeless dialog is up was disabled with the
+// others; shown again later it takes input, under a semi-modeless dialog
+// or after it.
+TEST_F(ModalTest, ADialogHiddenUnderASemiModelessOneTakesInputWhenShownAgain) {
+    for (const bool semi_still_up : {false, true}) {
+        SCOPED_TRACE(semi_still_up ? "the semi-modeless dialog still up" : "after it");
+        WDialogLoad(700);
+        WDialogShow(-1, -1, 0, 2);
+        const OsHandle plain = dlg();
+        WDialogLoad(705);
+        WDialogShow(-1, -1, 0, 3);
+        EXPECT_FALSE(os_is_window_enabled(plain));
+        WDialogSelect(700);
+        WDialogHide();
+        if (!semi_still_up) {
+            WDialogSelect(705);
+            WDialogHide();
+        }
+        WDialogSelect(700);
+        WDialogShow(-1, -1, 0, 2);
+        infoerror(1);
+        EXPECT_TRUE(os_is_window_visible(plain));
+        EXPECT_TRUE(os_is_window_enabled(plain));
+        WDialogUnload();
+        WDialogSelect(705);
+        WDialogUnload();
+        EXPECT_EQ(dlgtab.nSemi, 0);
+    }
+}
+
 // Shown modal by the program or placed beside a window by the library, a
 // dialog has the windows behind it paint from their snapshots.
 TEST_F(ModalTest, AWindowRepaintsFromItsSnapshotWithoutAnExpose) {
