@@ -11,15 +11,8 @@
 void cmd_calculation() {
     setoptitles(leakage.leak);
     MainState& m = mainstate;
-    // Without a quantity there is nothing to grid: say so rather than show
-    // an empty grid under the last quantity's name.
     bool chosen = false;
     for (int k = 0; k < NumGridOptions; ++k) chosen = chosen || dat5.opton(k) == 'j';
-    if (!chosen) {
-        windowoutstatusbar(3, "option: ");
-        app_input_error("no quantity is chosen to grid; choose one or more under Options");
-        return;
-    }
     m.showcontour = 1;
     bool done = false;
     if (m.mfgrid == 0) {
@@ -31,5 +24,8 @@ void cmd_calculation() {
         // not touched, as the labels of its vertical scale reach into it.
         prompt_line("");
     }
-    if (done) note_grid_calculated();
+    // Without a quantity the run only blanks the grid: the values of an
+    // earlier run are gone, so 2File must not write the blanks as a result.
+    if (done && chosen) note_grid_calculated();
+    else if (done) reset_grid_calculated();
 }

@@ -542,7 +542,15 @@ bool grid_size_ok() {
 // A grid whose corners coincide along an axis would put every value on one
 // line; it is refused before anything is computed.
 bool grid_extent_ok() {
-    const std::string why = grid_fault(dat18.gridtype == GridArcInfo ? GridArcInfo : GridSurfer, dat8);
+    std::string why = grid_fault(dat18.gridtype == GridArcInfo ? GridArcInfo : GridSurfer, dat8);
+    // The points are placed by the spacing in use, which a caller may have
+    // set apart from the corners: it must place them apart and within the
+    // range of numbers too.
+    const auto spread = [](float origin, float step, int n) {
+        return step != 0 && std::isfinite(step) && std::isfinite(origin + static_cast<float>(n - 1) * step);
+    };
+    if (why.empty() && !(spread(dat8.gx0, dat8.dx, dat8.nx) && spread(dat8.gy0, dat8.dy, dat8.ny)))
+        why = "the grid has no extent: its spacing must differ from 0 and keep its points finite numbers";
     if (why.empty()) return true;
     app_input_error(why);
     return false;

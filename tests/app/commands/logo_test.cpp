@@ -6,6 +6,7 @@
 #include "lib/graphics/colours.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/text.h"
+#include "lib/window/text.h"
 #include "tests/app/support/app_test.h"
 #include "tests/support/graphics_test.h"
 
@@ -39,6 +40,10 @@ TEST_F(LogoTest, RibbonsAndWordInTheLowerLeftCornerInSquareUnits) {
         EXPECT_NEAR(*std::max_element(c.py.begin(), c.py.end()), y2, 1e-3) << i;
         EXPECT_EQ(c.state.ColourModel, 1) << i;   // palette colours
     }
+    // The company word, after the ribbons.
+    const auto words = driver.find(ScreenSide, OpText);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(txt_trim(words.front()->text), "Osko");   // the device's text record is blank-padded
 }
 
 // The word's face is the logo's own, whatever was chosen before (after a

@@ -57,7 +57,9 @@ bool run_grid() { return grid(1, 1, 0, 1, 1, 0, 1, 0); }
 }  // namespace
 
 TEST(InterpKernels, ArgDirections) {
-    struct Case { float x, y, deg; } cases[] = {{1, 0, 0}, {0, -1, 270}, {-1, 0, 180}, {0, 1, 90}, {-0.0f, 1, 90}};
+    struct Case { float x, y, deg; } cases[] = {{1, 0, 0}, {0, -1, 270}, {-1, 0, 180}, {0, 1, 90}, {-0.0f, 1, 90},
+                                         // a zero vector: the direction hoek gives it, (0.1, 0)
+                                         {0, 0, 0}, {-0.0f, -0.0f, 0}};
     for (const auto& c : cases) EXPECT_EQ(arg(c.x, c.y), c.deg) << c.x << "," << c.y;
     // A negative zero component does not turn the direction to -180.
     EXPECT_EQ(arg(-1.0f, -0.0f), 180.0f);
@@ -235,6 +237,33 @@ TEST_F(InterpTest, GridOfTooFewOrTooManyPointsIsReported) {
 
 }
 
+// The points are placed by the spacing in use; corners set apart do not make
+// a grid of a spacing that is 0 or carries its points beyond the numbers.
+TEST_F(InterpTest, GridWhoseSpacingPlacesNoPointsApartIsReported) {
+    build_lattice({});
+    set_field(3, linear);
+    dat5.opton(3) = 'j';
+    struct Case { const char* name; float dx, dy; } cases[] = {
+        {"dx 0", 0.0f, 5.0f},
+        {"dy 0", 5.0f, 0.0f},
+        {"dx not a number", std::nanf(""), 5.0f},
+        {"dy infinite", 5.0f, INFINITY},
+        {"last point beyond the numbers", 1e38f, 5.0f},
+    };
+    for (const auto& c : cases) {
+        set_grid(0, 0, 20, 20, 5, 5);
+        dat8.dx = c.dx;
+        dat8.dy = c.dy;
+        errors().clear();
+        dat7.gridval(1, 1) = 42.0f;
+        EXPECT_FALSE(run_grid()) << c.name;
+        ASSERT_EQ(errors().size(), 1u) << c.name;
+        EXPECT_NE(errors()[0].find("no extent"), std::string::npos) << c.name;
+        EXPECT_EQ(dat7.gridval(1, 1), 42.0f) << c.name;
+    }
+    EXPECT_EQ(rec.plots, 0);
+}
+
 TEST_F(InterpTest, NoActiveOptionOnlyBlanks) {
     build_lattice({});
     set_grid(0, 0, 20, 20, 5, 5);
@@ -275,6 +304,21 @@ TEST_F(InterpTest, CalculationChoosesTheInterpolation) {
     EXPECT_EQ(mainstate.showcontour, 1);
     EXPECT_EQ(dat5.optitle(4).substr(0, 8), "leakance");
     EXPECT_NEAR(dat7.gridval(3, 3), linear(10, 10), 1e-4f);
+    ASSERT_TRUE(grid_calculated());
+
+    // Without a chosen quantity it blanks the grid and draws and saves
+    // nothing; the blanks are no result for 2File to write.
+    const int plots = rec.plots;
+    dat5.opton(3) = 'n';
+    mainstate.showcontour = 0;
+    errors().clear();
+    cmd_calculation();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(dat7.gridval(3, 3), BlankValue);
+    EXPECT_EQ(mainstate.showcontour, 1);
+    EXPECT_EQ(leakage.iopt, NumGridOptions);
+    EXPECT_EQ(rec.plots, plots);
+    EXPECT_FALSE(grid_calculated());
 }
 
 // ---- the fast covering pass against the plain triangle-by-triangle version ----

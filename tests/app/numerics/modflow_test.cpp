@@ -296,6 +296,23 @@ TEST_F(ModflowTest, TopToBottomRowsAreWrittenTopRowFirst) {
     EXPECT_EQ(std::stof(lines[2]), 10.0f);
 }
 
+// Without an active quantity the run blanks both grids, draws the network
+// and shows and removes its progress dialog; nothing else is drawn.
+TEST_F(ModflowTest, NoActiveOptionOnlyBlanks) {
+    build_lattice({});
+    define({10, 10}, {10, 10}, 0, 0);
+    dat16.mfval(1, 1) = 42.0f;
+    dat7.gridval(2, 2) = 42.0f;
+    run();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(dat16.mfval(1, 1), -9999.0f);
+    EXPECT_EQ(dat7.gridval(2, 2), BlankValue);
+    EXPECT_TRUE(circles().empty());
+    EXPECT_EQ(rec.plots, 0);
+    EXPECT_EQ(yydialogfind(111), -1);
+    EXPECT_EQ(dat18.gridtype, GridModflow);
+}
+
 TEST_F(ModflowTest, NoGridIsReported) {
     build_lattice({});
     dat5.opton(3) = 'j';
