@@ -265,6 +265,20 @@ TEST_F(PageWriters, FailedWritesStopTheWriters) {
         yyprcl(DriverChannel);
         EXPECT_EQ(reported_errors().size(), 1u) << c.what;
     }
+
+    // A PNG whose rows cannot be compressed: error 1044 with zlib's code,
+    // and no half file is left (the channel gives up its file at the close).
+    txt_set(DriverText, output_file());
+    page(3, 2, 8);
+    zlib_compress = [](std::uint8_t*, unsigned long*, const std::uint8_t*, unsigned long) { return Z_MEM_ERROR; };
+    infoerror(1);
+    infoerror(3);
+    const std::string f = written(yypng1);
+    zlib_compress = zlib_default_compress;
+    EXPECT_EQ(hcstate.HardcopyErrorFlag, 1);
+    EXPECT_EQ(infoerror(1), 1044);
+    EXPECT_EQ(infoerror(3), Z_MEM_ERROR);
+    EXPECT_EQ(f, "");
 }
 
 }  // namespace

@@ -513,6 +513,17 @@ TEST_F(RasterPrinter, CompressionTables) {
     EXPECT_EQ(literals.out[0], 126);
     EXPECT_EQ(literals.out[128], 126);
     EXPECT_EQ(literals.out[256], 45);
+    // A literal reaching the row's end may hold 128 bytes; one cut by its
+    // length holds 127, whatever is left.
+    const std::vector<unsigned char> d128(distinct.begin(), distinct.begin() + 128);
+    std::vector<unsigned char> whole = bytes_of({127});
+    whole.insert(whole.end(), d128.begin(), d128.end());
+    EXPECT_EQ(pcl_compress(2, d128).out, whole);
+    const std::vector<unsigned char> d129(distinct.begin(), distinct.begin() + 129);
+    std::vector<unsigned char> split = bytes_of({126});
+    split.insert(split.end(), d129.begin(), d129.begin() + 127);
+    split.insert(split.end(), {1, 127, 128});
+    EXPECT_EQ(pcl_compress(2, d129).out, split);
     // The count without leading blanks.
     std::vector<unsigned char> twelve = bytes_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     const Compressed header = pcl_compress(2, twelve);
