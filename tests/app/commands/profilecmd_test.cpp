@@ -156,6 +156,18 @@ TEST_F(ProfileCommandTest, TypedResultsNameIsTakenWhole) {
     const auto pro = crlf_lines(read_file("zeltramo.pro"));
     ASSERT_EQ(pro.size(), 6u);
     EXPECT_EQ(pro[5], name);
+
+    // A name deep in folders, past the lines of 1024 characters the
+    // settings file once took, comes back from it whole.
+    std::string deep;
+    for (int d = 0; d < 6; ++d) deep += std::string(200, static_cast<char>('a' + d)) + "/";
+    std::filesystem::create_directories(deep);
+    ScopedDialogScript there({{1, {{ProfileFile, deep + "p.res"}}}});
+    cmd_profile_numerical();
+    EXPECT_EQ(crlf_lines(read_file(deep + "p.res")).size(), 11u);
+    mainstate.profname = name_field("");
+    read_profile_settings();
+    EXPECT_EQ(txt_trim(mainstate.profname), deep + "p.res");
 }
 
 // End points that make no line (fields left empty, the same point twice, a
