@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "app/commands/apphooks.h"
@@ -272,7 +273,19 @@ void cmd_profile_numerical() {
             continue;
         }
         if (v != ButtonOk) continue;
-        for (const auto& [field, text] : dialog_texts()) WDialogGetString(field, *text);
+        for (const auto& [field, text] : dialog_texts()) {
+            if (text != &m.profname) {
+                WDialogGetString(field, *text);
+                continue;
+            }
+            // A name typed past 80 characters would, cut there, name
+            // another file, which the profile would overwrite.
+            std::int32_t length = 0;
+            WDialogGetStringLength(field, length);
+            std::string name(static_cast<std::size_t>(std::max(length, TextLength)), ' ');
+            WDialogGetString(field, name);
+            *text = name_field(txt_trim(name));
+        }
         int ierr = 0;
         float x1 = p.px1, y1 = p.py1, x2 = p.px2, y2 = p.py2;
         waarde(t.ptx1, x1, ierr);

@@ -9,8 +9,9 @@
 #include "app/state/appdata.h"
 
 // The profile settings file: six lines of 80 characters (a longer line is
-// cut there).
-constexpr TextLimits ProfileSettingsLimits{4096, 1024};
+// cut there), but for the results file's name, kept whole: a line for the
+// longest name the system opens.
+constexpr TextLimits ProfileSettingsLimits{8192, 4096};
 
 // The dialog's texts kept between the profile commands: the end coordinates
 // and the point count as shown (80 characters each).

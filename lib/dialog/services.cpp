@@ -60,7 +60,13 @@ void yydialogtitle(std::int32_t& icon, std::int32_t title_flag, std::string_view
             }
         }
     }
-    if (!framed || icon == -1) return;
+    // A dialog without a frame takes no icon; the status then says so, since
+    // an id of -2 given in would otherwise read as an icon not found.
+    if (!framed) {
+        icon = -1;
+        return;
+    }
+    if (icon == -1) return;
     const OsIcon loaded = icon == 0 ? os_load_icon("icon1") : os_load_icon(icon);
     if (!loaded) {
         icon = -2;

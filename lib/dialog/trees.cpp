@@ -146,6 +146,10 @@ void yytreeviewinsert(std::int32_t& field, std::int32_t reference, std::int32_t 
                       std::string_view text) {
     const OsHandle tree = tree_field(field);
     if (!tree) return;
+    // A program's text, as every text given to a dialog routine: the blanks
+    // that pad it to its length are not part of it. Menu and copied texts
+    // keep theirs.
+    text = txt_arg(text);
     // An empty tree takes the item as its first.
     if (next_item(tree, OS_TVGN_ROOT, 0) == 0) {
         insert(tree, OS_TVI_ROOT, OS_TVI_LAST, text, id, false, 0);
@@ -229,7 +233,7 @@ void yytreeviewsetstring(std::int32_t& field, std::int32_t id, std::string_view 
     OsTreeItem it;
     it.mask = OS_TVIF_TEXT;
     it.item = h;
-    it.text = std::string(txt_until_nul(text));
+    it.text = std::string(txt_arg(text));
     os_send_message(tree, TVM_SETITEM, 0, reinterpret_cast<std::intptr_t>(&it));
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
@@ -116,7 +117,8 @@ bool get_number(std::int32_t field, std::int32_t col, std::int32_t row, double& 
     return e == 0;
 }
 
-std::int32_t truncate_int(double d) { return static_cast<std::int32_t>(std::clamp(std::trunc(d), -2147483648.0, 2147483647.0)); }
+// A clamp lets a NaN through to the cast; the dialogs' truncation gives it 0.
+std::int32_t truncate_int(double d) { return yytruncint(d); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fieldrec.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/grid.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/convert.h"
@@ -134,7 +135,7 @@ void yygridsortget(std::int32_t column, std::int32_t row, std::int32_t ignore_ca
         }
         key.order = !defined ? 1 : std::isnan(v) ? 2 : 0;
         if (col.iType == GridInteger)
-            key.ikey = defined ? static_cast<std::int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0))
+            key.ikey = defined ? yytruncint(v)
                                : (desc ? -2147483647 : 2147483647);
         else if (col.iType == GridReal)
             key.rkey = defined ? static_cast<float>(v) : (desc ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max());

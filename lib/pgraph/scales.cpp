@@ -81,7 +81,9 @@ void justify(std::int32_t j) { gstate.text.justification = j; }
 
 // The label of one place: text j of the caller (trimmed, at most the 200
 // characters of the label buffer, a blank when there is no text j) or the
-// number through yyr2s. Either way it stands in PGLABELBUF.
+// number through yyr2s. Either way it stands in PGLABELBUF. A text of blanks
+// trims to nothing and so, like a number without characters, draws nothing
+// and adds nothing to the measured length.
 std::string_view make_label(const Call& c, std::int32_t j, float value, std::int32_t expo,
                             std::int32_t extra) {
     std::string& buf = pgstate.PGLABELBUF;
@@ -90,7 +92,6 @@ std::string_view make_label(const Call& c, std::int32_t j, float value, std::int
         std::string_view t = " ";
         if (j >= 1 && static_cast<std::size_t>(j) <= c.texts.size()) {
             t = txt_trim(c.texts[static_cast<std::size_t>(j - 1)]);
-            if (t.empty()) t = " ";
         }
         t = t.substr(0, PgLabelBufSize);
         txt_set(buf, t);

@@ -96,6 +96,11 @@ OsTextMetric metrics_of(const QFont& q, const OsLogFont& lf) {
 // Pixel size below which text is not narrowed beyond the percentage after it.
 constexpr int SmallText = 20;
 constexpr long MinSmallStretch = 70;
+// The largest pixel size a font is made at: the text engine measures in 16-bit
+// signed whole pixels, and beyond about 16,000 pixels of em a face's ascent and
+// cell height wrap round to negative values. Half of that leaves room for faces
+// whose cell is taller than their em.
+constexpr int LargestPixelSize = 8191;
 
 Font osg::make_font(const OsLogFont& lf) {
     os_app_gui();
@@ -107,14 +112,15 @@ Font osg::make_font(const OsLogFont& lf) {
     constexpr int probe = 200;
     int px = os_config().gui_font_height;
     if (lf.height < 0) {
-        px = lf.height == INT32_MIN ? 32767 : -lf.height;
+        px = lf.height == INT32_MIN ? LargestPixelSize : std::min(-lf.height, LargestPixelSize);
     } else if (lf.height > 0) {
         q.setPixelSize(probe);
         const QFontMetrics fm(q);
         const int cell = std::max(1, fm.ascent() + fm.descent());
-        px = static_cast<int>(std::lround(static_cast<double>(lf.height) * probe / cell));
+        px = static_cast<int>(std::clamp(std::lround(static_cast<double>(lf.height) * probe / cell), 1L,
+                                         static_cast<long>(LargestPixelSize)));
     }
-    q.setPixelSize(std::clamp(px, 1, 32767));
+    q.setPixelSize(std::clamp(px, 1, LargestPixelSize));
     // Width: the average character width, reached by stretching the face.
     if (lf.width > 0) {
         const int avg = std::max(1, QFontMetrics(q).averageCharWidth());

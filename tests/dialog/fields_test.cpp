@@ -702,7 +702,7 @@ TEST_F(FieldsTest, TreesInOneTable) {
         {"into the empty tree, any reference", [](std::int32_t& s) { yytreeviewinsert(s, 4242, 2, 10, "ten"); }, 7623},
         {"a child", [](std::int32_t& s) { yytreeviewinsert(s, 10, 3, 11, "eleven"); }, 7623},
         {"before the first child", [](std::int32_t& s) { yytreeviewinsert(s, 11, 1, 12, "twelve"); }, 7623},
-        {"a duplicate while unchecked", [](std::int32_t& s) { yytreeviewinsert(s, 10, 2, 11, "again"); }, 7623},
+        {"a duplicate while unchecked", [](std::int32_t& s) { yytreeviewinsert(s, 10, 2, 11, "again   "); }, 7623},
         {"a duplicate while checked", [](std::int32_t& s) {
              yytreeviewcheck(1);
              yytreeviewinsert(s, 10, 2, 11, "refused");
@@ -711,8 +711,8 @@ TEST_F(FieldsTest, TreesInOneTable) {
         {"no such reference", [](std::int32_t& s) { yytreeviewinsert(s, 99, 2, 13, "x"); }, -2},
         {"collapse", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 1); }, 7623},
         {"expand", [](std::int32_t& s) { yytreeviewsetstate(s, 10, 2); }, 7623},
-        {"rename the first 11, the text ending at its NUL",
-         [](std::int32_t& s) { yytreeviewsetstring(s, 11, std::string_view("ELEVEN\0junk", 11)); }, 7623},
+        {"rename the first 11, the text ending at its NUL and its last non-blank",
+         [](std::int32_t& s) { yytreeviewsetstring(s, 11, std::string_view("ELEVEN  \0junk", 13)); }, 7623},
         {"select 11", [](std::int32_t& s) { yyfieldputtree(s, 11); }, 7623},
     };
     for (const Step& s : steps) {
@@ -738,6 +738,10 @@ TEST_F(FieldsTest, TreesInOneTable) {
     f = 7623;
     yytreeviewdelete(f, 10);
     EXPECT_EQ(os_send_message(tree, TVM_GETCOUNT, 0, 0), 1);   // the second 11 is left
+    f = 7623;
+    yyfieldputtree(f, 11);
+    yyfieldgettree(f, id, true, t, 80);
+    EXPECT_EQ(t, "again");
 }
 
 TEST_F(FieldsTest, ADoubleClickOnALeafPressesTheDefaultButton) {

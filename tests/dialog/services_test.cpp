@@ -40,6 +40,13 @@ TEST_F(ServicesTest, TitleAndIcon) {
     OsTabItem got;
     os_send_message(tab, TCM_GETITEM, 0, reinterpret_cast<std::intptr_t>(&got));
     EXPECT_EQ(got.text, "Page");
+    // A page takes no icon, so no icon id, -2 included, can fail on it.
+    for (const std::int32_t icon : {-2, 4321}) {
+        WDialogTitle("Page 2", icon);
+        EXPECT_EQ(infoerror(1), 0) << icon;
+    }
+    os_send_message(tab, TCM_GETITEM, 0, reinterpret_cast<std::intptr_t>(&got));
+    EXPECT_EQ(got.text, "Page 2");
 }
 
 // A dialog starts with the program's icon and the style that gives it a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "lib/window/quinda_state.h"
 
@@ -324,6 +325,19 @@ TEST_F(CellsTest, PublicRoundTripsByType) {
     WGridGetCellInteger(Grid, 1, 9, t);
     EXPECT_EQ(t, -3);
     EXPECT_EQ(err(), 0);
+    // A NaN read as an integer is 0, and beyond the integers their nearer end.
+    struct Far {
+        double value;
+        std::int32_t want;
+    };
+    for (const Far& f : {Far{std::numeric_limits<double>::quiet_NaN(), 0}, Far{1e30, INT32_MAX},
+                         Far{-std::numeric_limits<double>::infinity(), INT32_MIN}}) {
+        WGridPutCellDouble(Grid, 5, 6, f.value, "(F6.2)");
+        t = 7;
+        WGridGetCellInteger(Grid, 5, 6, t);
+        EXPECT_EQ(t, f.want) << f.value;
+    }
+    err();  // the format has no room for these values: its error is not this row's concern
     // More rows than allocated: all rows in use and 1018.
     WGridRows(Grid, 10);
     WGridRows(Grid, 30);

@@ -43,6 +43,24 @@ TEST_F(PgLabelsTest, TextsTakeTheNumbersPlacesInOrder) {
     }
 }
 
+TEST_F(PgLabelsTest, ATextOfBlanksDrawsNothingInItsPlace) {
+    // Only places without a text of the caller get a blank label.
+    const std::array<std::string_view, 3> given{"a", "   ", "c"};
+    ipgunits(0, 0, 10, 10);
+    ipgxtext(given, 3);
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 10u);  // 11 places, the second left empty
+    EXPECT_EQ(t[0].text, "a");
+    EXPECT_EQ(t[1].text, "c");
+    EXPECT_NEAR(t[1].x, X1 + 40, Tol);
+    for (std::size_t i = 2; i < t.size(); ++i) EXPECT_EQ(t[i].text, " ");
+    // A text for every place, each of blanks: nothing is drawn.
+    const std::vector<std::string_view> blank(11, "  ");
+    driver.clear();
+    ipgxtext(blank, 11);
+    EXPECT_TRUE(texts().empty());
+}
+
 TEST_F(PgLabelsTest, TextsOfOneBufferStandAtTheCategoryCentres) {
     ipgnewplot1(1, 1, 4);
     ipgunits(0.5f, 0, 4.5f, 1);

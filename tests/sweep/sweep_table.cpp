@@ -140,6 +140,11 @@ std::vector<Row> window_rows() {
                       [](const WindowFontRecord& r) {
                           windowfont(r);
                           windowoutstring(10, 10, "Text");
+                          // The size read back is the font's real one, whatever was asked.
+                          const WindowFontDescription& f = quinda.window_text.font;
+                          EXPECT_TRUE(f.width > 0 && f.height > 0)
+                              << "windowfont width " << r.width << " height " << r.height << ": the font measures "
+                              << f.width << " by " << f.height;
                       });
               }),
         row("windowunitstopixels", RootWindow, &windowunitstopixels, [] { return args(Int(10), Int(10), Int(), Int()); }),

@@ -29,6 +29,7 @@
 #include "tests/app/support/app_test.h"
 #include "tests/app/support/dialog_script.h"
 #include "tests/app/support/small_mesh.h"
+#include "resources/zeltramo_ids.h"
 
 namespace {
 
@@ -131,6 +132,42 @@ TEST_F(ProfileCommandTest, NumericalWithTheSettingsFile) {
     mainstate.profname = name_field("");
     read_profile_settings();
     EXPECT_EQ(txt_trim(mainstate.profname), deep + "profile.res");
+}
+
+// A results-file name typed past the field's 80 characters names the file
+// typed, not the one its first 80 characters name (which the profile would
+// overwrite); blanks typed after it are no part of it.
+TEST_F(ProfileCommandTest, TypedResultsNameIsTakenWhole) {
+    profile_texts.ptx1 = txt_fixed("0", TextLength);
+    profile_texts.pty1 = txt_fixed("0", TextLength);
+    profile_texts.ptx2 = txt_fixed("99", TextLength);
+    profile_texts.pty2 = txt_fixed("0", TextLength);
+    profile_texts.ptn = txt_fixed("10", TextLength);
+    mainstate.profname = name_field("");
+    std::filesystem::remove("zeltramo.pro");
+    const std::string name = std::string(90, 'n') + ".res";
+    const std::string cut = name.substr(0, TextLength);
+    write_file(cut, "someone's data");
+    ScopedDialogScript user({{1, {{ProfileFile, name + "  "}}}});
+    cmd_profile_numerical();
+    EXPECT_EQ(txt_trim(mainstate.profname), name);
+    EXPECT_EQ(crlf_lines(read_file(name)).size(), 11u);
+    EXPECT_EQ(read_file(cut), "someone's data");
+    const auto pro = crlf_lines(read_file("zeltramo.pro"));
+    ASSERT_EQ(pro.size(), 6u);
+    EXPECT_EQ(pro[5], name);
+
+    // A name deep in folders, past the lines of 1024 characters the
+    // settings file once took, comes back from it whole.
+    std::string deep;
+    for (int d = 0; d < 6; ++d) deep += std::string(200, static_cast<char>('a' + d)) + "/";
+    std::filesystem::create_directories(deep);
+    ScopedDialogScript there({{1, {{ProfileFile, deep + "p.res"}}}});
+    cmd_profile_numerical();
+    EXPECT_EQ(crlf_lines(read_file(deep + "p.res")).size(), 11u);
+    mainstate.profname = name_field("");
+    read_profile_settings();
+    EXPECT_EQ(txt_trim(mainstate.profname), deep + "p.res");
 }
 
 // End points that make no line (fields left empty, the same point twice, a
