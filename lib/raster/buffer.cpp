@@ -121,13 +121,13 @@ bool raster_size_image() {
         if (allocate(total)) break;
         yyerror(34, "XXIMAG");
         // About nine tenths of the words, the aspect kept; every attempt
-        // asks for less than the one before, down to one pixel. f is kept
-        // as a REAL; the root and the quotients are taken in extended
-        // precision, so a width just below a whole pixel is not rounded up.
+        // asks for less than the one before, down to one pixel. f and the
+        // new sizes are REALs before they are cut, as every device size is
+        // (docs/hardcopy.md, "Device coordinates").
         const long double a = std::floor(9.0L * static_cast<long double>(total) / 10.0L);
         const float f = a > 0.0L ? static_cast<float>(std::sqrt(static_cast<long double>(total) / a)) : 2.0f;
-        std::int32_t w = std::max<std::int32_t>(yytruncl(r.rasterWidth / static_cast<long double>(f)), 1);
-        std::int32_t h = std::max<std::int32_t>(yytruncl(r.rasterHeight / static_cast<long double>(f)), 1);
+        std::int32_t w = std::max<std::int32_t>(yytrunc(static_cast<float>(r.rasterWidth) / f), 1);
+        std::int32_t h = std::max<std::int32_t>(yytrunc(static_cast<float>(r.rasterHeight) / f), 1);
         if (w >= r.rasterWidth && h >= r.rasterHeight) {
             if (r.rasterWidth <= 1 && r.rasterHeight <= 1) {
                 gstate.hardcopy_flag = 0;

@@ -27,10 +27,12 @@
 namespace {
 
 
-// The product of two REALs is exact in extended precision: rounded to a
-// float first, a coordinate just below a whole pixel came out one pixel high.
-std::int32_t px(float x) { return yytruncl(static_cast<long double>(gstate.hc.x_scale) * x); }
-std::int32_t py(float y) { return yytruncl(static_cast<long double>(gstate.hc.y_scale) * y); }
+// The product is a REAL before it is cut, as in every other driver
+// (docs/hardcopy.md, "Device coordinates"): the scale carries the rounding of
+// its own quotient, and the exact product of it would cut a whole pixel
+// (3 x 10/6 is 4.99999988 exactly, 5 as a REAL) to the one below.
+std::int32_t px(float x) { return yytrunc(gstate.hc.x_scale * x); }
+std::int32_t py(float y) { return yytrunc(gstate.hc.y_scale * y); }
 
 void mark_page() { gstate.hc.page_in_progress = 1; }
 

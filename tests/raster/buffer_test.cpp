@@ -113,8 +113,8 @@ TEST_F(RasterBuffer, ImageFileShrinksByATenthOnEveryFailedAttempt) {
     EXPECT_NE(reported_errors()[0].find("34"), std::string::npos);
     EXPECT_EQ(gstate.hardcopy_flag, 1);
 
-    // f is a REAL, the quotients are taken exactly: 604 / f is
-    // 572.99999615, which a single-precision quotient rounds up to 573.
+    // f and the quotients are REALs: 604 / f is 572.99999615 exactly, 573
+    // as a REAL.
     ScriptedAllocator once;
     once.failures = 1;
     raster_allocator = once.make();
@@ -122,8 +122,8 @@ TEST_F(RasterBuffer, ImageFileShrinksByATenthOnEveryFailedAttempt) {
     gstate.hc.options.set(2, 225);
     gstate.hc.options.set(23, 8);
     ASSERT_TRUE(raster_size_image());
-    EXPECT_EQ(once.asked, (std::vector<std::int64_t>{151 * 225 + 1, 143 * 213 + 1}));
-    EXPECT_EQ(raster.rasterWidth, 572);
+    EXPECT_EQ(once.asked, (std::vector<std::int64_t>{151 * 225 + 1, 144 * 213 + 1}));
+    EXPECT_EQ(raster.rasterWidth, 573);
     EXPECT_EQ(raster.rasterHeight, 213);
 }
 

@@ -156,10 +156,10 @@ TEST_F(RasterDrawing, FilledShapesAnswerTheGraphicsCore) {
     EXPECT_EQ(drvargs.K, -1);
 }
 
-// A 10 x 10 page drawn from a 6 x 6 drawable: the scale is the REAL
-// 1.6666666, and device 3 is pixel 4 (4.99999988), not the 5 that the
-// product rounded to single precision gives.
-TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedExactProducts) {
+// A device coordinate is a REAL product before it is cut: on a 10-pixel page
+// of a 6-unit drawable, device 3 is pixel 5 (3 x 10/6), not the 4 that the
+// exact product of the rounded scale (4.99999988) would give.
+TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedFromReals) {
     struct Case {
         const char* what;
         std::function<void()> draw;
@@ -170,12 +170,12 @@ TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedExactProducts) {
              drvargs.X[0] = 3;
              drvargs.Y[0] = 3;
              yyvras(OpPoint);
-         }, {{4, 4}}},
-        {"line", [] { line(3, 0, 3, 2); }, {{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
+         }, {{5, 5}}},
+        {"line", [] { line(3, 0, 3, 2); }, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},
         {"rectangle", [] {
              igrfillpattern(4);
              shape(OpRectanglePattern, 1, {{0, 0}, {3, 0}});
-         }, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+         }, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
