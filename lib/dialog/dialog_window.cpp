@@ -58,9 +58,11 @@ void yydialogsetcombined(OsHandle dialog, OsHandle frame) {
 }
 
 void yydialogmakecurrent(std::int32_t id) {
-    std::int32_t s = id;
-    yydialogselect(s);
-    if (s >= 0) dialog_state.current_id = id;
+    // By the table index: the ids -1 and -2 are dialogs too.
+    const std::int32_t i = yydialogfind(id);
+    if (i < 0) return;
+    dlgtab.iDlgCur = i;
+    dialog_state.current_id = id;
 }
 
 void yydialogrepaint(OsHandle dialog) {

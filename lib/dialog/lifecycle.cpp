@@ -183,9 +183,11 @@ void yydialogselect(std::int32_t& dialog_id) {
 }
 
 void WDialogSelect(std::int32_t dialog_id) {
-    std::int32_t s = dialog_id;
-    yydialogselect(s);
-    if (s < 0) return yyerror(1008, "WDialogSelect");
+    // By the table index, not by yydialogselect's status: a dialog loaded
+    // under the id -1 or -2 would otherwise read as not loaded.
+    const std::int32_t i = yydialogfind(dialog_id);
+    if (i < 0) return yyerror(1008, "WDialogSelect");
+    dlgtab.iDlgCur = i;
     dialog_state.current_id = dialog_id;
 }
 

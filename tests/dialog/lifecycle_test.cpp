@@ -1,5 +1,6 @@
 #include "tests/dialog/dialog_fixture.h"
 
+#include "lib/dialog/dialog_window.h"
 #include "lib/window/winclose.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST_F(LifecycleTest, LoadSelectAndErrors) {
     EXPECT_EQ(f->range_min, 1000.0);
     EXPECT_EQ(f->range_max, -1000.0);
     EXPECT_EQ(yyfieldrecord(item(7202))->text_limit, 32767);
+    // Dialog ids that read like a status are selected like any other.
+    for (const std::int32_t id : {-1, -2, 65535}) {
+        SCOPED_TRACE(id);
+        WDialogLoad(705, id);
+        const OsHandle loaded = dlg();
+        WDialogSelect(702);
+        WDialogSelect(id);
+        EXPECT_EQ(infoerror(1), 0);
+        EXPECT_EQ(dialog_state.current_id, id);
+        EXPECT_EQ(dlg(), loaded);
+        // The window layer makes a dialog current in the same way.
+        WDialogSelect(702);
+        yydialogmakecurrent(id);
+        EXPECT_EQ(dialog_state.current_id, id);
+        EXPECT_EQ(dlg(), loaded);
+    }
 }
 
 TEST_F(LifecycleTest, ShowCentresAndModesAreChecked) {
