@@ -10,7 +10,8 @@
 # Set by the include file (chunk_settings): chunk_program, chunk_area,
 # chunk_size, chunk_dir, chunk_list (the file of declarations kept),
 # chunk_fixtures, chunk_runner, chunk_limit (the runner's limit of a run, in
-# seconds) and chunk_timeout (CTest's, a little above it).
+# seconds), chunk_timeout (CTest's, a little above it), chunk_slow_suites and
+# chunk_slow_size.
 
 # Each run goes through the runner (tests/support/test_run.sh), which fails
 # a run the process left early, reports a run holding a skipped test as
@@ -28,8 +29,17 @@ endmacro()
 # allows, of sizes that differ by one at most.
 macro(chunk_suite)
   list(LENGTH tests n)
+  set(size ${chunk_size})
+  # The suites whose tests take a minute or more each on a loaded machine
+  # (they run the program or a build many times) run fewer a process, so
+  # that no run comes near its limit.
+  # (CTest reads this file under the old policies: no IN_LIST.)
+  list(FIND chunk_slow_suites "${suite}" slow)
+  if(NOT slow EQUAL -1)
+    set(size ${chunk_slow_size})
+  endif()
   if(n GREATER 0)
-    math(EXPR runs "(${n} + ${chunk_size} - 1) / ${chunk_size}")
+    math(EXPR runs "(${n} + ${size} - 1) / ${size}")
     set(at 0)
     foreach(run RANGE 1 ${runs})
       math(EXPR take "(${n} * ${run}) / ${runs} - ${at}")
