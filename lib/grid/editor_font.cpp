@@ -1,4 +1,5 @@
 // The editor's font: the choices a program gives by number and size.
+#include <algorithm>
 #include <cmath>
 
 #include "lib/grid/editor.h"
@@ -17,7 +18,11 @@ bool stock_font(OsHandle f) {
 void yyEditCreateFont(EditorWindowData& r, std::int32_t choice, std::int32_t size) {
     const int dpi = os_config().dpi;
     std::int32_t height = 0;
-    if (size != 0) height = -static_cast<std::int32_t>(std::lround(size * dpi / 72.0));
+    // Taken in doubles and held to the integers: a size near their ends
+    // would overflow the product, and the platform makes no font that large.
+    if (size != 0)
+        height = -static_cast<std::int32_t>(
+            std::lround(std::clamp(static_cast<double>(size) * dpi / 72.0, -2147483647.0, 2147483647.0)));
     else if (!(wtab.iVerRTF < 2 && wtab.WinVer < 5)) height = -static_cast<std::int32_t>(std::lround(12 * dpi / 72.0));
     OsLogFont lf;
     lf.height = height;

@@ -149,9 +149,13 @@ std::int32_t yygridprintsetup(std::int32_t units, std::int32_t set) {
     // Margins and paper kept so far converted to them.
     if (want != o.nUnits) {
         const double factor = want == MetricUnits ? 2.54065 : 0.3936000629760101;
+        // Held to the integers: a kept value near their end grows past it.
+        auto convert = [factor](double v) {
+            return static_cast<std::int32_t>(std::clamp(v * factor, -2147483648.0, 2147483647.0));
+        };
         for (int* v : {&o.psd.paper_width, &o.psd.paper_height, &o.psd.left, &o.psd.top, &o.psd.right, &o.psd.bottom})
-            *v = static_cast<int>(*v * factor);
-        for (std::int32_t& v : o.min_margins) v = static_cast<std::int32_t>(v * factor);
+            *v = convert(*v);
+        for (std::int32_t& v : o.min_margins) v = convert(v);
         o.nUnits = want;
     }
     o.psd.units = o.nUnits == InchUnits ? 0 : 1;

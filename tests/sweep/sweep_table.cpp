@@ -485,6 +485,7 @@ std::vector<Row> grid_rows() {
         row("yygridinitialise", DialogLoaded, &yygridinitialise,
             [] { return args(Int(os_get_dlg_item(yycurrentdialog(), 9708)), " 3 4 9710 \n"); }, Opts{.handles = 1}),
         row("yyeditinfo", EditorWindow, &yyeditinfo, [] { return args(Int(1), Int(1), Int()); }),
+        row("yyeditfont", EditorWindow, &yyeditfont, [] { return args(Int(2), Int(12), Int()); }),
         row("yyeditgetsave", EditorWindow, &yyeditgetsave, [] { return args(Int(1), Int(1), Int()); }),
         row("yyeditswap", EditorWindow, &yyeditswap, [] { return args(Int(1), Int(1), Int(1)); }),
         row("yyeditstorebuffername", EditorWindow, &yyeditstorebuffername, [] { return args(Int(1), Int(1), "name.txt", Int(8)); }),
