@@ -293,6 +293,11 @@ void igrplotmode1(std::optional<std::string_view> chmode) {
 void yyresn(int type, int ident, int width, int height) {
     GraphicsState& g = gstate;
     if (type != g.DrawableType || ident != g.drawable_id) return;
+    // No drawable has fewer than no pixels: every conversion below counts
+    // from the last pixel (size - 1), which a negative size, the lowest
+    // integer above all, would carry out of the integers.
+    if (width < 0) width = 0;
+    if (height < 0) height = 0;
     g.width = width;
     g.height = height;
     g.width_max = width - 1;

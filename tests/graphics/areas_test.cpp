@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/driver.h"
@@ -170,13 +171,16 @@ TEST_F(Areas, ASizeChangeKeepsTheFractionsAndTheUnits) {
     yyi2e(10.0f, 10.0f, x, y);
     EXPECT_FALSE(std::isnan(y));
     EXPECT_FALSE(std::isinf(y));
-    // A negative size is kept as given, as the window keeps it.
-    yyresn(1, 0, -5, -4);
-    EXPECT_EQ(gstate.width, -5);
-    EXPECT_EQ(gstate.height, -4);
-    EXPECT_EQ(gstate.width_max, -6);
-    EXPECT_EQ(gstate.height_max, -5);
-    EXPECT_FLOAT_EQ(gstate.aspect_ratio, 1.25f);
+    // A negative size is an empty drawable: no pixel, and no last pixel
+    // below the integers for the lowest one.
+    for (const int size : {-5, std::numeric_limits<int>::min()}) {
+        yyresn(1, 0, size, size + 1);
+        EXPECT_EQ(gstate.width, 0);
+        EXPECT_EQ(gstate.height, 0);
+        EXPECT_EQ(gstate.width_max, -1);
+        EXPECT_EQ(gstate.height_max, -1);
+        EXPECT_FLOAT_EQ(gstate.aspect_ratio, 1.0f);
+    }
     yyresn(1, 0, 800, 0);
     // Another drawable's size does not touch this one.
     yyresn(2, 1, 10, 10);
