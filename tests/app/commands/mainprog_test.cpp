@@ -627,6 +627,48 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
     std::filesystem::current_path(dir.path());
 }
 
+// The command line names the settings file of a batch run, or none: an
+// empty or blank argument names none, and the program starts for its user
+// as without one (a blank around a name belongs to the name).
+TEST_F(MainProgramTest, BlankArgumentStartsTheProgramForItsUser) {
+    const std::vector<std::string> own = os_app_args();
+    const struct {
+        std::vector<std::string> argv;
+        int code;
+        std::string name;
+    } cases[] = {
+        {{"zeltramo"}, 0, ""},
+        {{"zeltramo", ""}, 0, ""},
+        {{"zeltramo", " "}, 0, ""},
+        {{"zeltramo", "   "}, 0, ""},
+        {{"zeltramo", " run.ini "}, 0, " run.ini "},
+        {{"zeltramo", "", ""}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.size() > 1 ? "[" + c.argv[1] + "]" : "none");
+        set_command_line(c.argv);
+        std::string name = "x";
+        EXPECT_EQ(command_line_file(name), c.code);
+        EXPECT_EQ(name, c.name);
+    }
+    // The whole program with an empty argument: the question of the
+    // interactive start, answered No, and the close box ends it.
+    copy_samples();
+    set_command_line({"zeltramo", ""});
+    errors().clear();
+    os_set_wait_script([] {
+        if (wtab.wWindow[0]) os_post_message(wtab.wWindow[0], OSM_CLOSE, 0, 0);
+    });
+    zeltramo_main();
+    os_set_wait_script({});
+    set_command_line(own);
+    EXPECT_TRUE(mainstate.ended);
+    EXPECT_EQ(exit_codes, std::vector<int>{0});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Read default settings from ini file?");
+    EXPECT_TRUE(errors().empty());
+}
+
 namespace {
 
 // The user at the Options dialog: at every wait the boxes are looked at,
