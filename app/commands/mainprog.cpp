@@ -287,10 +287,8 @@ int command_line_file(std::string& name) {
         app_input_error_shown("the command line names " + os_shown_name_utf8(args[1]) + ": " + why);
         return ExitInputError;
     }
-    if (txt_blank(held)) {
-        app_input_error("the command line names no settings file: its argument is empty");
-        return ExitInputError;
-    }
+    // A blank argument names no file: the program starts as without one.
+    if (txt_blank(held)) return 0;
     name = argv(1);
     return 0;
 }

@@ -21,9 +21,9 @@ void zeltramo_main();
 int main_startup();
 
 // The settings file named on the command line into name: its one argument,
-// whole, as the shell gave it; empty without an argument. 0, or the exit code
-// (message written) for a command line that holds more than one argument,
-// an empty or blank one, or a name the program's text cannot hold.
+// whole, as the shell gave it; empty without an argument or with an empty or
+// blank one. 0, or the exit code (message written) for a command line that
+// holds more than one argument or a name the program's text cannot hold.
 int command_line_file(std::string& name);
 
 // The working directory with a trailing separator into `home` (whole, however

@@ -427,8 +427,11 @@ int nearest_node(float x, float y, int previous) {
     float dmin = 1.0E10f;
     const int nnode = std::clamp(dat4.nnode, 0, MaxNodes);
     for (int n = 1; n <= nnode; ++n) {
-        const double dx = static_cast<double>(dat4.xnode(n)) - x, dy = static_cast<double>(dat4.ynode(n)) - y;
-        const float dist = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        // In reals, as the read-out has always measured: which of two nodes
+        // at nearly the same distance is taken depends on it. A square past
+        // the reals' range is infinite and never nearer than the start.
+        const float dx = dat4.xnode(n) - x, dy = dat4.ynode(n) - y;
+        const float dist = std::sqrt(dx * dx + dy * dy);
         if (dist < dmin) {
             dmin = dist;
             best = n;

@@ -531,8 +531,6 @@ std::vector<BadBatch> bad_batches() {
     const std::string long_arg = first80 + ".d/" + std::string(216, 's') + ".ini";
     v.push_back({"argument_of_303_characters", "", 2, "cannot read file " + Here + long_arg, "No such file or directory",
                  [first80] { write_file(first80, read_file("zeltramo.ini")); }, 0, {long_arg}});
-    v.push_back({"empty_argument", "", 2, "the command line names no settings file", "its argument is empty", {}, 0,
-                 {""}});
     v.push_back({"two_arguments", "", 2, "the command line holds 2 arguments (my settings.ini)",
                  "in quotes when its name holds blanks", [] { write_file("my", read_file("zeltramo.ini")); }, 0,
                  {"my", "settings.ini"}});

@@ -80,6 +80,128 @@ TEST_F(MainProgramTest, StartWithoutSettingsFileAsksNothing) {
     EXPECT_EQ(os_get_window_text(root()), "Zeltramo 2.1");
 }
 
+namespace {
+
+// The text of the status bar's single part whenever the main window hears of
+// a highlighted menu item: the prompt the user reads.
+std::string shown_prompt;
+OsWndProc frame_proc = nullptr;
+std::intptr_t prompt_spy(OsHandle w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+    const std::intptr_t r = frame_proc(w, msg, wp, lp);
+    if (msg == OSM_MENUSELECT && os_hiword(wp) != 0xFFFF) {
+        char buf[600] = {};
+        os_send_message(wtab.wMessLine[0], OSM_SB_GETTEXT, OS_SB_SIMPLEID, reinterpret_cast<std::intptr_t>(buf));
+        shown_prompt = buf;
+    }
+    return r;
+}
+
+}  // namespace
+
+// The menu bar as the user goes through it (each item's text, its command
+// id, pop-ups by their companion ids, the prompt while it is highlighted)
+// and the tool bar (its buttons, their tool tips, their states following
+// the menu's items).
+TEST_F(MainProgramTest, MenuPromptsAndToolBarAsTheUserMeetsThem) {
+    start();
+    const struct {
+        std::vector<int> path;   // 0-based positions
+        const char* text;
+        int id;
+        const char* prompt;
+    } items[] = {
+        {{0}, "FEM file", 40001, "Read FEM file"},
+        {{1}, "Print", 40041, ""},
+        {{2}, "Make WMF", 40013, "Make WMF of window"},
+        {{3}, "Grid", 40002, "Define grid"},
+        {{3, 0}, "Surfer", 40011, ""},
+        {{3, 1}, "Arc-Info", 40012, ""},
+        {{3, 2}, "MODFLOW", 40010, ""},
+        {{3, 4}, "Graphical", 40018, ""},
+        {{3, 4, 0}, "Location/size", 40019, ""},
+        {{3, 4, 1}, "Rotation", 40020, ""},
+        {{4}, "Options", 40005, "Choose options to grid"},
+        {{5}, "Profile", 40033, "Calculate profile"},
+        {{5, 0}, "Numerical", 40034, ""},
+        {{5, 1}, "Graphical", 40035, ""},
+        {{6}, "Calculation", 40006, "Calculate values in grid"},
+        {{7}, "Intersect", 40038, "Intersect mesh with lines"},
+        {{8}, "Flowlines", 40040, "Convert FEM flowlines to BLN or DXF"},
+        {{9}, "Plot", 40003, "Plot options"},
+        {{9, 0}, "Filled contours", 40015, ""},
+        {{9, 1}, "Iso-lines", 40016, ""},
+        {{9, 2}, "GRID", 40025, ""},
+        {{9, 3}, "Network", 40023, ""},
+        {{9, 4}, "Nodal areas", 40037, ""},
+        {{9, 6}, "BLN map", 117, ""},
+        {{10}, "(Un)Zoom", 40007, ""},
+        {{10, 0}, "Original", 40008, ""},
+        {{10, 1}, "Zoom", 40009, ""},
+        {{10, 2}, "Zoom2grid", 40017, ""},
+        {{10, 3}, "Center -/+ (un)zoom", 40039, ""},
+        {{11}, "Save", 40014, "Save grid(s) to file"},
+        {{11, 0}, "2File", 40027, ""},
+        {{11, 1}, "Auto-save", 40028, ""},
+        {{12}, "Help", 40024, ""},
+        {{12, 0}, "Help", 40030, ""},
+        {{12, 1}, "About", 40031, ""},
+        {{13}, "End", 40004, ""},
+    };
+    frame_proc = os_set_window_proc(root(), prompt_spy);
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.text);
+        OsHandle menu = wtab.hMenuRoot[0];
+        for (std::size_t k = 0; k + 1 < item.path.size(); ++k) menu = os_get_sub_menu(menu, item.path[k]);
+        ASSERT_NE(menu, 0);
+        std::string text;
+        EXPECT_TRUE(os_get_menu_item_text(menu, static_cast<std::uint32_t>(item.path.back()), OS_MF_BYPOSITION, text));
+        EXPECT_EQ(text, item.text);
+        EXPECT_EQ(os_get_menu_item_id(menu, item.path.back()), item.id);
+        shown_prompt = "(none)";
+        os_input_menu(root(), {item.path, false});
+        EXPECT_EQ(shown_prompt, item.prompt);
+    }
+    EXPECT_EQ(os_menu_item_count(wtab.hMenuRoot[0]), 14);
+    os_set_window_proc(root(), frame_proc);
+
+    // 0: a separator.
+    const struct {
+        int command;
+        const char* tip;
+    } buttons[] = {
+        {40001, "Load FEM file"}, {40027, "Save grid"}, {0, ""}, {40006, "Calculate grid"}, {0, ""},
+        {40041, "Print window"}, {0, ""}, {40025, "Show/hide grid"}, {40023, "Show/hide  mesh"},
+        {40037, "View nodal areas"}, {0, ""}, {40035, "Define profile (graphical)"}, {0, ""},
+        {40008, "Original window"}, {40017, "Zoom 2 grid size"}, {40009, "Zoom window"}, {0, ""},
+        {40019, "Grid size"}, {40020, "Grid rotation"}, {0, ""}, {40031, "Info"}, {40030, "Help"}, {0, ""},
+        {40004, "End of program"},
+    };
+    const OsHandle bar = wtab.hToolbar[0][2];
+    ASSERT_NE(bar, 0);
+    ASSERT_EQ(os_send_message(bar, OSM_TB_BUTTONCOUNT, 0, 0), static_cast<std::intptr_t>(std::size(buttons)));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(i);
+        OsTbButton b;
+        ASSERT_TRUE(os_send_message(bar, OSM_TB_GETBUTTON, i, reinterpret_cast<std::intptr_t>(&b)));
+        EXPECT_EQ(b.command, buttons[i].command);
+        EXPECT_EQ(b.style == OS_TBSTYLE_SEP, buttons[i].command == 0);
+        EXPECT_EQ(os_input_tooltip(bar, static_cast<int>(i)), buttons[i].tip);
+    }
+    const auto state = [bar](int command) {
+        OsTbButton b;
+        os_send_message(bar, OSM_TB_GETBUTTON, static_cast<std::uintptr_t>(os_send_message(bar, OSM_TB_COMMANDTOINDEX, command, 0)),
+                        reinterpret_cast<std::intptr_t>(&b));
+        return b.state & (OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
+    };
+    // Calculation is greyed without a model, and so is its button.
+    EXPECT_EQ(state(40006), 0);
+    EXPECT_EQ(state(40023), OS_TBSTATE_ENABLED);
+    set_model_set(1);
+    run_command(40023);
+    EXPECT_EQ(state(40006), OS_TBSTATE_ENABLED);
+    EXPECT_EQ(state(40023), OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
+}
+
 TEST_F(MainProgramTest, SettingsFileOfferedAtStart) {
     struct Case {
         int answer;
@@ -625,6 +747,48 @@ TEST_F(MainProgramTest, StartsInADirectoryOfAnyDepthAndShowsWhatStopsItStarting)
     args(own);
     app_set_error_sink(nullptr);
     std::filesystem::current_path(dir.path());
+}
+
+// The command line names the settings file of a batch run, or none: an
+// empty or blank argument names none, and the program starts for its user
+// as without one (a blank around a name belongs to the name).
+TEST_F(MainProgramTest, BlankArgumentStartsTheProgramForItsUser) {
+    const std::vector<std::string> own = os_app_args();
+    const struct {
+        std::vector<std::string> argv;
+        int code;
+        std::string name;
+    } cases[] = {
+        {{"zeltramo"}, 0, ""},
+        {{"zeltramo", ""}, 0, ""},
+        {{"zeltramo", " "}, 0, ""},
+        {{"zeltramo", "   "}, 0, ""},
+        {{"zeltramo", " run.ini "}, 0, " run.ini "},
+        {{"zeltramo", "", ""}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.size() > 1 ? "[" + c.argv[1] + "]" : "none");
+        set_command_line(c.argv);
+        std::string name = "x";
+        EXPECT_EQ(command_line_file(name), c.code);
+        EXPECT_EQ(name, c.name);
+    }
+    // The whole program with an empty argument: the question of the
+    // interactive start, answered No, and the close box ends it.
+    copy_samples();
+    set_command_line({"zeltramo", ""});
+    errors().clear();
+    os_set_wait_script([] {
+        if (wtab.wWindow[0]) os_post_message(wtab.wWindow[0], OSM_CLOSE, 0, 0);
+    });
+    zeltramo_main();
+    os_set_wait_script({});
+    set_command_line(own);
+    EXPECT_TRUE(mainstate.ended);
+    EXPECT_EQ(exit_codes, std::vector<int>{0});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Read default settings from ini file?");
+    EXPECT_TRUE(errors().empty());
 }
 
 namespace {

@@ -275,6 +275,30 @@ TEST_F(NodalCommandTest, ToggleAndNearestNodeReadout) {
     EXPECT_FALSE(checked(40037));
 }
 
+// The distances are single-precision reals: the pointer 20 km from two
+// nodes whose distances differ below a float's resolution in one case and
+// by one of its steps in the other, where distances worked out in double
+// and then rounded pick the other node.
+TEST_F(NodalCommandTest, NearestNodeInSinglePrecision) {
+    const struct {
+        float x1, y1, x2, y2;
+        int nearest;
+    } cases[] = {
+        {156003, 463004, 156000, 463006, 1},   // 5 and 6
+        {176000, 463014, 175972, 464058, 1},   // equal as reals: the lower number
+        {176000, 463028, 175981, 463872, 2},   // 20000.0195 and 20000.0176
+        {176000, 463105, 175990, 463641, 2},
+    };
+    for (const auto& c : cases) {
+        dat4.nnode = 2;
+        dat4.xnode(1) = c.x1;
+        dat4.ynode(1) = c.y1;
+        dat4.xnode(2) = c.x2;
+        dat4.ynode(2) = c.y2;
+        EXPECT_EQ(nearest_node(156000, 463000, 0), c.nearest) << c.x2 << ", " << c.y2;
+    }
+}
+
 TEST_F(NodalAreaTest, SampleModelAreasSumToItsArea) {
     ASSERT_EQ(leesfem(std::string(QUINDA_SOURCE_DIR) + "/samples/demo.fem"), FemLoaded);
     float total = 0;
