@@ -149,6 +149,13 @@ void triangle_at(float x1, float y1, float x2, float y2, float x3, float y3, flo
         fillp(3, px, py, k);
     }
     if (s.n != 2) return;
+    if (style != 1 && style != -1 && style != 0) {
+        // A style that names no way of drawing draws nothing; the strips'
+        // colours are set as for the others.
+        IGrColourN(ncolor(k));
+        IGrColourN(ncolor(k + 1));
+        return;
+    }
     if (style != 1) {
         // The line styles need no band points.
         const auto draw = [&](bool last) {
@@ -157,7 +164,7 @@ void triangle_at(float x1, float y1, float x2, float y2, float x3, float y3, flo
             else if (style == 0)
                 IGrColourN(White);
         };
-        if (style == -1 || style == 0) draw(false);
+        draw(false);
         IGrColourN(ncolor(k));
         draw(false);
         IGrColourN(ncolor(k + 1));

@@ -12,10 +12,10 @@ constexpr int MaxLevels = 200;
 extern float level_table[MaxLevels + 2];
 
 // The whole pass: n levels asked for, style 1 filled bands, -1 iso-lines,
-// 0 white iso-lines only. Leaves `zmin`, `zmax` and `niso` set. It visits
-// at each level only the cells that can draw something there; what it
-// draws is what visiting every cell at every level draws, primitive for
-// primitive.
+// 0 white iso-lines only (any other style draws neither). Leaves `zmin`,
+// `zmax` and `niso` set. It visits at each level only the cells that can
+// draw something there; what it draws is what visiting every cell at every
+// level draws, primitive for primitive.
 void iso_lines(int n, int style);
 
 // One triangle at level lk (index k) with its band widths: corners in grid

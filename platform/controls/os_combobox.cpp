@@ -246,6 +246,11 @@ std::intptr_t combo_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::in
         return QFontMetrics(control_font(*r)).height() + 1;
     case OSM_COMMAND:
         return edit_part_notice(w, *r, *d, wp);
+    case OSM_CTLCOLOREDIT:
+    case OSM_CTLCOLORSTATIC:
+        // The edit part asks the box for its colours; the box's own parent
+        // answers, with the edit part named, as it answers for its fields.
+        return r->parent ? os_send_message(r->parent, m, wp, lp) : 0;
     case OSM_SETFOCUS:
     case OSM_KILLFOCUS:
         return focus(w, *d, m);

@@ -914,7 +914,8 @@ TEST_F(FieldsTest, ABackgroundAloneKeepsTheTextColourOfTheKind) {
 }
 
 // New colours of a field redraw it with its children at once: a drop-down
-// combo's edit part is painted by the call, none of it left pending.
+// combo's edit part is painted by the call, none of it left pending, and in
+// the field's colours, the text in its ink over its background.
 TEST_F(FieldsTest, NewColoursRedrawTheEditPartOfACombo) {
     const std::vector<std::string> options{"first", "second"};
     WDialogPutMenu(7618, options, 2, 1);
@@ -922,11 +923,28 @@ TEST_F(FieldsTest, NewColoursRedrawTheEditPartOfACombo) {
     const std::vector<OsHandle> parts = os_child_windows(item(7618));
     ASSERT_FALSE(parts.empty());
     std::int32_t f = 7618;
-    yyfieldcolour(f, 256, 0, 0, 255, 255, 200);
+    yyfieldcolour(f, 200, 0, 0, 255, 255, 200);
     ASSERT_EQ(f, 7618);
     OsRect pending;
     EXPECT_FALSE(os_get_update_rect(item(7618), pending, false));
     for (const OsHandle part : parts) EXPECT_FALSE(os_get_update_rect(part, pending, false));
+    const OsHandle edit = parts.front();
+    const std::int32_t snap = os_snapshot_take(edit);
+    ASSERT_NE(snap, 0);
+    OsRect r;
+    os_get_client_rect(edit, r);
+    int ink = 0, back = 0, white = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const std::int64_t px = os_snapshot_pixel(snap, x, y);
+            ink += px == 0x0000C8;
+            back += px == 0xC8FFFF;
+            white += px == 0xFFFFFF;
+        }
+    os_snapshot_free(snap);
+    EXPECT_GT(ink, 5);
+    EXPECT_GT(back, r.width() * r.height() / 3);
+    EXPECT_EQ(white, 0);
 }
 
 TEST_F(FieldsTest, ATreeSurvivesAModalShow) {

@@ -109,6 +109,36 @@ TEST_F(ContourTest, IsoLinesLieOnTheirLevels) {
     }
 }
 
+// What each style draws over a sloping grid before the legend: filled bands,
+// coloured lines, white lines; a style that names none of them draws nothing.
+TEST_F(ContourTest, EachStyleDrawsItsOwnWay) {
+    struct Case {
+        int style;
+        bool fills, ramp_lines, white_lines;
+    } const cases[] = {
+        {1, true, false, false},  {-1, false, true, false}, {0, false, false, true},
+        {2, false, false, false}, {-2, false, false, false}, {65535, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        grid_of(6, 5, 0, 0, 1, 0, [](float x, float y) { return 0.3f * x - 1.7f * y; });
+        units(-1, -1, 6, 6);
+        driver.clear();
+        reset_legend_state();
+        iso_lines(20, c.style);
+        std::size_t fills = 0, ramp = 0, white = 0;
+        for (const DriverCall& call : driver.calls) {
+            if (call.side != ScreenSide) continue;
+            if (call.op == OpText) break;  // the legend
+            if (call.op == OpPolygonPattern || call.op == OpPolygonSolid) ++fills;
+            if (call.op == OpLine) ++(call.state.CurrentColour.rgb() == wrgb(255, 255, 255) ? white : ramp);
+        }
+        EXPECT_EQ(fills > 0, c.fills);
+        EXPECT_EQ(ramp > 0, c.ramp_lines);
+        EXPECT_EQ(white > 0, c.white_lines);
+    }
+}
+
 TEST_F(ContourTest, ConstantGridIsOneBlueBand) {
     grid_of(4, 3, 0, 0, 1, 0, [](float, float) { return 7.0f; });
     units(0, 0, 10, 10);
