@@ -192,6 +192,46 @@ TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedFromReals) {
     }
 }
 
+// The slopes and edge crossings of a triangle are REALs before the crossing
+// is cut: a slope of 1/3 rounded up puts the crossing of a whole column a
+// hair below it, which an exact product would cut to the column outside the
+// edge (both bottom rows, rows 3 and 6 of the second triangle).
+TEST_F(RasterDrawing, TriangleRowsAreCutFromReals) {
+    struct Case {
+        std::vector<std::pair<float, float>> corners;
+        int w, h;
+        const char* art;  // top row first
+    };
+    const std::vector<Case> cases = {
+        {{{4, 0}, {5, 3}, {10, 6}}, 12, 7,
+         "..........#.\n"
+         "........##..\n"
+         "......###...\n"
+         ".....###....\n"
+         "....###.....\n"
+         "....##......\n"
+         "....#.......\n"},
+        {{{1, 0}, {7, 1}, {4, 9}}, 8, 10,
+         "....#...\n"
+         "...##...\n"
+         "...##...\n"
+         "...###..\n"
+         "..####..\n"
+         "..####..\n"
+         "..#####.\n"
+         ".######.\n"
+         ".#######\n"
+         ".#......\n"},
+    };
+    for (const Case& c : cases) {
+        page(c.w, c.h, 8);
+        colour(1);
+        igrfillpattern(4);
+        shape(OpTrianglePattern, 1, c.corners);
+        EXPECT_EQ(art(), c.art);
+    }
+}
+
 TEST_F(RasterDrawing, GradientReachesEveryPixelOfItsTriangles) {
     page(24, 12, 24);
     const std::vector<std::array<float, 2>> corners = {{2, 2}, {21, 2}, {21, 9}, {2, 9}};
