@@ -149,6 +149,11 @@ TEST_F(RasterDrawing, FilledShapesAnswerTheGraphicsCore) {
         EXPECT_EQ(gstate.FillEmulationRequest[HardcopySide], 1) << op;
         EXPECT_FLOAT_EQ(gstate.hc.HardcopyFillSpacing, (12.0f - 0.01f) / 12.0f) << op;
     }
+    // A page of no rows: one row of the drawable, not an infinite spacing.
+    raster.rasterHeight = 0;
+    shape(OpPolygonPattern, 1, {});
+    EXPECT_FLOAT_EQ(gstate.hc.HardcopyFillSpacing, 12.0f - 0.01f);
+    raster.rasterHeight = 12;
     // The closing call of a shape changes nothing.
     gstate.FillEmulationRequest[HardcopySide] = 0;
     shape(OpRectanglePattern, -1, {{2, 2}, {8, 6}});
