@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -185,28 +184,31 @@ void triangle() {
     const DriverArguments& a = drvargs;
     const std::int32_t x1 = px(a.X[0]), y1 = py(a.Y[0]), x2 = px(a.X[1]), y2 = py(a.Y[1]);
     const std::int32_t x3 = px(a.X[2]), y3 = py(a.Y[2]);
-    // The slopes are stored single precision; the rows are computed from
-    // them in extended precision.
-    using Ext = long double;
-    const float sa = y1 != y2 ? static_cast<float>((Ext(x1) - x2) / (Ext(y1) - y2)) : 0.0f;
-    const float sb = y2 != y3 ? static_cast<float>((Ext(x2) - x3) / (Ext(y2) - y3)) : 0.0f;
-    const float sc = y1 != y3 ? static_cast<float>((Ext(x1) - x3) / (Ext(y1) - y3)) : 0.0f;
-    auto cut = [](Ext v) -> std::int32_t {
-        if (!(v > -2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
-        if (!(v < 2147483647.0L)) return std::numeric_limits<std::int32_t>::max();
-        return static_cast<std::int32_t>(v);
+    // The slopes and the edge crossings are REALs, the crossing cut, as
+    // every device coordinate is (docs/hardcopy.md, "Device coordinates"):
+    // taken exactly, the rounding of a slope of 1/3 puts the crossing of a
+    // whole column just below it, and the row gains a pixel outside its edge.
+    const auto slope = [](std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb) {
+        return static_cast<float>(std::int64_t{xa} - xb) / static_cast<float>(std::int64_t{ya} - yb);
+    };
+    const float sa = y1 != y2 ? slope(x1, y1, x2, y2) : 0.0f;
+    const float sb = y2 != y3 ? slope(x2, y2, x3, y3) : 0.0f;
+    const float sc = y1 != y3 ? slope(x1, y1, x3, y3) : 0.0f;
+    const auto cut = [](float s, std::int32_t row, std::int32_t y0, std::int32_t x0) {
+        const float along = s * static_cast<float>(std::int64_t{row} - y0);
+        return yytrunc(along + static_cast<float>(x0));
     };
     for (std::int32_t row = std::min(y3, r.clipTop); row >= std::max(y1, r.clipBottom); --row) {
         std::int32_t e = 0, f = 0;
         if (row < y2) {
-            e = cut(Ext(sa) * (Ext(row) - y2) + x2);
-            f = cut(Ext(sc) * (Ext(row) - y3) + x3);
+            e = cut(sa, row, y2, x2);
+            f = cut(sc, row, y3, x3);
         } else if (row > y2) {
-            e = cut(Ext(sc) * (Ext(row) - y3) + x3);
-            f = cut(Ext(sb) * (Ext(row) - y3) + x3);
+            e = cut(sc, row, y3, x3);
+            f = cut(sb, row, y3, x3);
         } else {
             e = x2;
-            f = y2 == y1 ? x1 : y2 == y3 ? x3 : cut(Ext(sc) * (Ext(y2) - y3) + x3);
+            f = y2 == y1 ? x1 : y2 == y3 ? x3 : cut(sc, y2, y3, x3);
         }
         yyvra2(std::max(std::min(e, f), r.clipLeft), std::min(std::max(e, f), r.clipRight), row);
     }

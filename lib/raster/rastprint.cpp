@@ -2,7 +2,6 @@
 // printer resolution, and at the end of every page the dump sends it in the
 // printer's language (PCL, ESC/P2 or Epson column graphics) on channel 2.
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -74,9 +73,13 @@ void page_geometry(std::int32_t index) {
     }
     r.dotsPerInchX = x;
     r.dotsPerInchY = y;
-    const double w = o.get(hcopt::PageWidth), h = o.get(hcopt::PageHeight);
-    auto size = [](double dpi, double points) {
-        return static_cast<std::int32_t>(std::clamp(std::trunc(dpi * points / 72.0), 0.0, 2.0e9));
+    const std::int32_t w = o.get(hcopt::PageWidth), h = o.get(hcopt::PageHeight);
+    // A REAL before it is cut, as every device size is (docs/hardcopy.md,
+    // "Device coordinates"): 23 points at 216 x 8 / 23 lines an inch are 24
+    // lines, which the exact product of the REAL resolution cuts to 23.
+    auto size = [](float dpi, std::int32_t points) {
+        const float dots = dpi * static_cast<float>(points) / 72.0f;
+        return std::clamp(yytrunc(dots), 0, 2000000000);
     };
     if (o.get(hcopt::Orientation) != 0) {
         r.rasterWidth = size(y, w);

@@ -265,6 +265,15 @@ TEST_F(RasterColour, BeginScalesTheDrawableOntoThePageAndInitialiseDescribesTheD
     yyvras(OpBeginPicture);
     EXPECT_FLOAT_EQ(gstate.hc.x_scale, 2.0f);
     EXPECT_EQ(raster.rasterMaxX, 39);
+    // A drawable of no width scales that axis by 0, not by infinity.
+    const std::int32_t drawable_width = gstate.width;
+    gstate.width = 0;
+    yyvras(OpBeginPicture);
+    EXPECT_EQ(gstate.hc.x_scale, 0.0f);
+    EXPECT_FLOAT_EQ(gstate.hc.y_scale, 7.5f);
+    gstate.width = drawable_width;
+    yyvras(OpBeginPicture);
+    EXPECT_FLOAT_EQ(gstate.hc.x_scale, 2.0f);
     EXPECT_EQ(raster.LastLineEnd, (std::array<std::int32_t, 2>{1, 1}));
     // The clip rectangle from the drawing area, truncated.
     raster.rasterWidth = 40;

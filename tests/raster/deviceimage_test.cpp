@@ -62,6 +62,24 @@ TEST_F(RasterImage, StretchedOverTheClipRectangle) {
     EXPECT_EQ(pixel(0, 3) & 0xFFFFFF, 0x0000FF);
     EXPECT_EQ(pixel(1, 3) & 0xFFFFFF, 0);
     EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0);
+
+    // Sizes of 0 or below give no array, two negative ones too (their
+    // product is positive, but the stretch would read before the array):
+    // the picture does not fit, 1023, nothing drawn. A name with blanks
+    // behind it is the file's.
+    for (const auto& [ix, iy] : std::vector<std::pair<int, int>>{{0, 2}, {2, -2}, {-2, -2}, {65535, 0}}) {
+        txt_set(DriverText, output_file());
+        page(4, 4, 24);
+        txt_set(DriverText, dir.file("again.bmp") + "   ");
+        drvargs.IX[1] = ix;
+        drvargs.IY[1] = iy;
+        gstate.hc.page_in_progress = 0;
+        yyvras(OpImageFile);
+        EXPECT_EQ(drvargs.K, 1023) << ix << " x " << iy;
+        EXPECT_EQ(infoerror(1), 1023);
+        EXPECT_EQ(gstate.hc.page_in_progress, 0);
+        EXPECT_EQ(pixel(0, 3), -1);
+    }
 }
 
 }  // namespace

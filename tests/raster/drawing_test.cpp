@@ -149,6 +149,11 @@ TEST_F(RasterDrawing, FilledShapesAnswerTheGraphicsCore) {
         EXPECT_EQ(gstate.FillEmulationRequest[HardcopySide], 1) << op;
         EXPECT_FLOAT_EQ(gstate.hc.HardcopyFillSpacing, (12.0f - 0.01f) / 12.0f) << op;
     }
+    // A page of no rows: one row of the drawable, not an infinite spacing.
+    raster.rasterHeight = 0;
+    shape(OpPolygonPattern, 1, {});
+    EXPECT_FLOAT_EQ(gstate.hc.HardcopyFillSpacing, 12.0f - 0.01f);
+    raster.rasterHeight = 12;
     // The closing call of a shape changes nothing.
     gstate.FillEmulationRequest[HardcopySide] = 0;
     shape(OpRectanglePattern, -1, {{2, 2}, {8, 6}});
@@ -189,6 +194,46 @@ TEST_F(RasterDrawing, DeviceCoordinatesAreTruncatedFromReals) {
         TestBitmap expected(10, 10);
         for (const auto& [x, y] : c.pixels) expected.set(x, y);
         EXPECT_EQ(picture().pbm(), expected.pbm()) << art();
+    }
+}
+
+// The slopes and edge crossings of a triangle are REALs before the crossing
+// is cut: a slope of 1/3 rounded up puts the crossing of a whole column a
+// hair below it, which an exact product would cut to the column outside the
+// edge (both bottom rows, rows 3 and 6 of the second triangle).
+TEST_F(RasterDrawing, TriangleRowsAreCutFromReals) {
+    struct Case {
+        std::vector<std::pair<float, float>> corners;
+        int w, h;
+        const char* art;  // top row first
+    };
+    const std::vector<Case> cases = {
+        {{{4, 0}, {5, 3}, {10, 6}}, 12, 7,
+         "..........#.\n"
+         "........##..\n"
+         "......###...\n"
+         ".....###....\n"
+         "....###.....\n"
+         "....##......\n"
+         "....#.......\n"},
+        {{{1, 0}, {7, 1}, {4, 9}}, 8, 10,
+         "....#...\n"
+         "...##...\n"
+         "...##...\n"
+         "...###..\n"
+         "..####..\n"
+         "..####..\n"
+         "..#####.\n"
+         ".######.\n"
+         ".#######\n"
+         ".#......\n"},
+    };
+    for (const Case& c : cases) {
+        page(c.w, c.h, 8);
+        colour(1);
+        igrfillpattern(4);
+        shape(OpTrianglePattern, 1, c.corners);
+        EXPECT_EQ(art(), c.art);
     }
 }
 

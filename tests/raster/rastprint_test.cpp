@@ -615,6 +615,33 @@ TEST_F(RasterPrinter, RotatedLaserPageAt300Dpi) {
     xxrast(OpEndOutput);
 }
 
+// The picture's size is a REAL before it is cut, as every device size is: a
+// column-graphics printer of 8 dots a pass and 23/216 inch a line feed has
+// 216 x 8 / 23 lines an inch, 75.1304321 as a REAL, and 23 points of it are
+// 24 lines (the product 1728.0 over 72), where the exact product of the REAL
+// resolution, 23.9999996, would cut a line off.
+TEST_F(RasterPrinter, PageSizesAreRealsBeforeTheyAreCut) {
+    struct Case {
+        int model;
+        Options options;
+        std::array<std::int32_t, 4> sizes;  // picture width, height; printer dots, lines
+    };
+    const std::vector<Case> cases = {
+        {28, opt(1, 1, 0, 0, 576, 432), {2400, 1800, 1800, 2400}},
+        {2, opt(3, 0, 0, 0, 72, 23), {60, 24, 60, 24}},
+        {2, opt(3, 1, 0, 0, 46, 72), {48, 60, 60, 48}},
+        {2, opt(1, 0, 0, 0, 69, 23), {230, 48, 230, 48}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(begin(c.model, c.options, "size.prn"));
+        EXPECT_EQ((std::array<std::int32_t, 4>{raster.rasterWidth, raster.rasterHeight, raster.printRasterWidth,
+                                               raster.printRasterHeight}),
+                  c.sizes)
+            << c.model << " at " << raster.dotsPerInchX << " x " << raster.dotsPerInchY;
+        xxrast(OpEndOutput);
+    }
+}
+
 TEST_F(RasterPrinter, UncompressedRowCounts) {
     // Dot 0 of the top printer line, nothing else.
     const Page p = print(28, opt(4, 0, 0, 0, 72, 2), [] { IRBUFF[static_cast<std::size_t>(raster.wordsPerRow)] = 1; });
