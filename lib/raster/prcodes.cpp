@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hcstate.h"
 #include "lib/raster/rastprint.h"
@@ -82,8 +83,11 @@ Settings from_image_print() {
     const bool swap = o.get(hcopt::Orientation) != 0;
     const std::int32_t w_points = std::max(o.get(hcopt::PageWidth), 1);
     const std::int32_t h_points = std::max(o.get(hcopt::PageHeight), 1);
-    const double p = (swap ? h_points : w_points) / 72.0;
-    const double q = (swap ? w_points : h_points) / 72.0;
+    // The page in inches and the resolutions are REALs, and so is each size
+    // before it is cut, as every device size is (docs/hardcopy.md, "Device
+    // coordinates").
+    const float p = static_cast<float>(swap ? h_points : w_points) / 72.0f;
+    const float q = static_cast<float>(swap ? w_points : h_points) / 72.0f;
     const std::int64_t needed = std::max(wa * 72 / w_points + 1, ha * 72 / h_points + 1);
     std::int32_t index = 1;
     for (std::int32_t k = m.ResolutionCount; k >= 1; --k) {
@@ -95,12 +99,12 @@ Settings from_image_print() {
     const std::int32_t chosen = o.get(hcopt::ResolutionIndex);
     if (chosen != 0 && index > chosen) index = chosen;
     s.r = resolution_at(index);
-    c.RasterWidth = static_cast<std::int32_t>(std::min(std::trunc(p * s.r), 2.0e9));
-    double v = s.r;
-    if (m.PrinterFamily == 5) v = 180;
+    c.RasterWidth = std::min(yytrunc(p * static_cast<float>(s.r)), 2000000000);
+    float v = static_cast<float>(s.r);
+    if (m.PrinterFamily == 5) v = 180.0f;
     if (m.PrinterFamily >= 1 && m.PrinterFamily <= 4)
-        v = m.LineFeedUnits > 0 ? 216.0 * m.DotsPerPass / m.LineFeedUnits : 0.0;
-    const auto lines = static_cast<std::int64_t>(std::min(std::trunc(q * v), 1.0e9));
+        v = m.LineFeedUnits > 0 ? 216.0f * static_cast<float>(m.DotsPerPass) / static_cast<float>(m.LineFeedUnits) : 0.0f;
+    const std::int64_t lines = std::min(yytrunc(q * v), 1000000000);
     c.PassCount = 1;
     if (m.PrinterFamily >= 1 && m.PrinterFamily <= 4 && lines < (swap ? wa : ha)) c.PassCount = 2;
     c.RasterHeight = static_cast<std::int32_t>(lines * c.PassCount);

@@ -458,6 +458,28 @@ TEST_F(RasterPrinter, ImagePrintSizesFromTheDrawingAreaAndCompressesByOption24) 
     EXPECT_NE(printer_codes.StartString.find(esc("*t150R")), std::string::npos);
 }
 
+TEST_F(RasterPrinter, ImagePrintSizesAreRealsBeforeTheyAreCut) {
+    // 69 points are 72 lines exactly at 216 x 8 / 23 lines an inch; the page
+    // in inches and the resolution, each a REAL, make 71.99999, cut to 71.
+    struct Case {
+        int orientation, width_points, height_points;
+        std::int32_t lines;
+    };
+    for (const Case& c : {Case{0, 72, 69, 71}, Case{1, 69, 72, 71}, Case{0, 72, 72, 75}}) {
+        iprinter(2);
+        ImagePrintTable& o = hcstate.ImagePrintOptions;
+        o.set(1, c.width_points);
+        o.set(2, c.height_points);
+        o.set(5, c.orientation);
+        o.set(13, 0);
+        gstate.width = 1;
+        gstate.height = 1;
+        yypcod(0, 0);
+        EXPECT_EQ(printer_codes.RasterHeight, c.lines) << c.width_points << " x " << c.height_points;
+        EXPECT_EQ(printer_codes.PassCount, 1);
+    }
+}
+
 // ---------------------------------------------------------------- compression
 
 std::vector<unsigned char> bytes_of(std::initializer_list<int> list) {
