@@ -84,6 +84,20 @@ TEST_F(Svg, NumberTexts) {
     for (auto [v, text] : cases) EXPECT_EQ(yysvg1(v), text) << v;
 }
 
+// Page numbers are rounded once, by their field, from the product of a
+// device coordinate and its scale (640 / 639.99 across, 480 / 479.99 down
+// from the top). These lie within 10^-5 of a half hundredth: a REAL product
+// in between put each on the other side (319.39, 240.24, 319.42, 240.27).
+TEST_F(Svg, PageNumbersAreRoundedOnceFromTheirProducts) {
+    const Lines l = body(run("once.svg", [] {
+        drvargs.X = {319.39f, 319.42f, 0, 0};
+        drvargs.Y = {239.75f, 239.72f, 0, 0};
+        yyhdrv(OpLine);
+    }));
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0], "<line x1=\"319.4\" y1=\"240.25\" x2=\"319.43\" y2=\"240.28\"/>");
+}
+
 TEST_F(Svg, StyleGroupsOnlyOnChange) {
     const Lines l = body(run("styles.svg", [] {
         IGrColourN(Blue);
