@@ -142,16 +142,23 @@ void expect_the_window_on_the_page_area(const Ppm& p) {
     EXPECT_TRUE(is(280, 380, 0xFFFFFF));
 }
 
+// Dumps the window's rectangle X1, Y1 .. X2, Y2 as the job NAME on the
+// page 648 x 468 points one inch in, landscape, one copy.
+void dump_window(int x1, int y1, int x2, int y2, const char* name) {
+    std::int32_t err = 1;
+    yywindumpstart(648, 468, 72, 72, err, 1, 1, name);
+    ASSERT_EQ(err, 0);
+    err = 1;
+    yywindumpblit(x1, y1, x2, y2, err);
+    EXPECT_EQ(err, 0);
+    yywindumpend();
+}
+
 TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
     black_window_with_a_red_right_half();
     igrprintimageselect();
     ASSERT_EQ(hcstate.PrinterAvailable(), 1);
-    std::int32_t err = 0;
-    yywindumpstart(648, 468, 72, 72, err, 1, 1, "dump");
-    ASSERT_EQ(err, 0);
-    yywindumpblit(0, 0, 639, 479, err);
-    EXPECT_EQ(err, 0);
-    yywindumpend();
+    dump_window(0, 0, 639, 479, "dump");
     if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_EQ(pages("dump.pdf"), 1);
     expect_the_window_on_the_page_area(render("dump.pdf", "dump"));
@@ -165,12 +172,7 @@ TEST_F(PrinterPdf, WindowDumpDuringAPrinterRunIsAJobOfItsOwn) {
     igrprintimageselect();
     IGrUnits(0.0f, 0.0f, 1.0f, 1.0f);
     igrhardcopy(std::nullopt, "run");
-    std::int32_t err = 1;
-    yywindumpstart(648, 468, 72, 72, err, 1, 1, "dump");
-    ASSERT_EQ(err, 0);
-    yywindumpblit(0, 0, 639, 479, err);
-    EXPECT_EQ(err, 0);
-    yywindumpend();
+    dump_window(0, 0, 639, 479, "dump");
     igrcolourmodel(24);
     IGrColourN(0x0000FF);
     igrjoin(0.0f, 0.5f, 1.0f, 0.5f);
@@ -228,12 +230,7 @@ TEST_F(PrinterPdf, WindowDumpOfAFewTrueColourPixels) {
         for (int x = 0; x < 3; ++x) os_set_pixel(wtab.gDC, 5 + x, 7 + y, area[y][x]);
     igrprintimageselect();
     ASSERT_EQ(hcstate.PrinterAvailable(), 1);
-    std::int32_t err = 1;
-    yywindumpstart(648, 468, 72, 72, err, 1, 1, "few");
-    ASSERT_EQ(err, 0);
-    yywindumpblit(5, 7, 7, 8, err);
-    EXPECT_EQ(err, 0);
-    yywindumpend();
+    dump_window(5, 7, 7, 8, "few");
     if (!readers() || !have_program("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
     ASSERT_EQ(run_reader("pdfimages few.pdf image").status, 0);
     const Ppm image = Ppm::read("image-000.ppm");
