@@ -23,11 +23,18 @@ constexpr std::size_t PointLineLimit = 256;
 
 void out(std::string_view line) { yyprwl(DriverChannel, line); }
 
-std::string num(float v) { return yysvg1(v); }
-std::string x_of(float x) { return num(x * gstate.hc.x_scale); }
-std::string y_of(float y) { return num((gstate.extent_y - y) * gstate.hc.y_scale); }
-std::string dx_of(float l) { return num(l * gstate.hc.x_scale); }
-std::string dy_of(float l) { return num(l * gstate.hc.y_scale); }
+// Page numbers are rounded once, by their F8.2 field, from the value taken
+// whole (docs/hardcopy.md, "Device coordinates"): the product of two REALs
+// is exact in a double, where a REAL in between rounded one number in a few
+// hundred a hundredth off (device x 319.39 on a drawable 639.99 wide,
+// 319.395002 on the page, came out 319.39).
+std::string num(double v) { return yysvg1(v); }
+double page_x(float x) { return static_cast<double>(x) * gstate.hc.x_scale; }
+double page_y(float y) { return (static_cast<double>(gstate.extent_y) - y) * gstate.hc.y_scale; }
+std::string x_of(float x) { return num(page_x(x)); }
+std::string y_of(float y) { return num(page_y(y)); }
+std::string dx_of(float l) { return num(page_x(l)); }
+std::string dy_of(float l) { return num(static_cast<double>(l) * gstate.hc.y_scale); }
 
 std::string hex(const Rgb& c) {
     std::string text(6, ' ');
@@ -224,7 +231,7 @@ void text() {
         }
         if (anchored && t.justification == 1) line += "text-anchor:middle;";
         if (anchored && t.justification == 2) line += "text-anchor:end;";
-        const float size = gs.text_ref_size_x * t.char_width * factors[kind] * gs.hc.x_scale;
+        const double size = static_cast<double>(gs.text_ref_size_x) * t.char_width * factors[kind] * gs.hc.x_scale;
         out(line + "font-size:" + num(size) + "\">");
         ++s.open_groups;
         ++s.text_open;
@@ -257,16 +264,15 @@ void clip() {
     s.clip_active = gs.x1 > 0.0f || gs.y1 > 0.0f || gs.x2 < 1.0f || gs.y2 < 1.0f ? 1 : 0;
     if (s.clip_active == 0) return;
     ++s.clip_number;
-    const float top = (gs.extent_y - gs.wy2) * gs.hc.y_scale;
-    const float bottom = (gs.extent_y - gs.wy1) * gs.hc.y_scale;
+    const double top = page_y(gs.wy2), bottom = page_y(gs.wy1);
     out("<defs><clipPath id=\"clip" + std::to_string(s.clip_number) + "\"><rect width=\"" +
-        num((gs.wx2 - gs.wx1) * gs.hc.x_scale) + "\" height=\"" + num(bottom - top) + "\" x=\"" +
-        num(gs.wx1 * gs.hc.x_scale) + "\" y=\"" + num(top) + "\"/></clipPath></defs>");
+        num((static_cast<double>(gs.wx2) - gs.wx1) * gs.hc.x_scale) + "\" height=\"" + num(bottom - top) +
+        "\" x=\"" + num(page_x(gs.wx1)) + "\" y=\"" + num(top) + "\"/></clipPath></defs>");
 }
 
 }  // namespace
 
-std::string yysvg1(float value) {
+std::string yysvg1(double value) {
     std::string s(trimmed(fixed_real(value, 8, 2)));
     // A whole number loses its point too: readers that take attribute
     // numbers by the rules of CSS (librsvg among them) refuse "12." and

@@ -6,8 +6,9 @@
 void xxsvg(std::int32_t op);
 
 // The short number text of the document: F8.2 without blanks, ".00"
-// dropped and a last "0" of the decimals dropped.
-std::string yysvg1(float value);
+// dropped and a last "0" of the decimals dropped. VALUE is taken whole (a
+// product of REALs, exact in a double), so the field alone rounds it.
+std::string yysvg1(double value);
 // The path element of an arc (34) or a sector (13).
 void yysvg2(std::int32_t op);
 

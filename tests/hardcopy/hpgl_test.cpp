@@ -284,6 +284,9 @@ TEST_F(HpglWriter, ArcsAndWedgesForEveryAspect) {
     } cases[] = {
         {530, 742, OpSectorPattern, 2,
          {"PU1000 2000", "SC0 23400 0 32760", "WG71 0.0 90.0", Scale}},
+        // N above 32760: the x scale shrinks to K = 23400, the centre's x
+        // and the radius with it.
+        {530, 742, OpArc, 3, {"SC0 23400 0 32760", "PU785 2000", "PD", "AA714 2000 90.0", Scale}},
         {742, 530, OpArc, 3,
          {"SC0 32760 0 23400", "PU1100 1428", "PD", "AA1000 1428 90.0", Scale}},
         {600, 600, OpArc, 3, {Scale, "PU1100 2000", "PD", "AA1000 2000 90.0", Scale}},

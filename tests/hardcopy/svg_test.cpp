@@ -84,6 +84,20 @@ TEST_F(Svg, NumberTexts) {
     for (auto [v, text] : cases) EXPECT_EQ(yysvg1(v), text) << v;
 }
 
+// Page numbers are rounded once, by their field, from the product of a
+// device coordinate and its scale (640 / 639.99 across, 480 / 479.99 down
+// from the top). These lie within 10^-5 of a half hundredth: a REAL product
+// in between put each on the other side (319.39, 240.24, 319.42, 240.27).
+TEST_F(Svg, PageNumbersAreRoundedOnceFromTheirProducts) {
+    const Lines l = body(run("once.svg", [] {
+        drvargs.X = {319.39f, 319.42f, 0, 0};
+        drvargs.Y = {239.75f, 239.72f, 0, 0};
+        yyhdrv(OpLine);
+    }));
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0], "<line x1=\"319.4\" y1=\"240.25\" x2=\"319.43\" y2=\"240.28\"/>");
+}
+
 TEST_F(Svg, StyleGroupsOnlyOnChange) {
     const Lines l = body(run("styles.svg", [] {
         IGrColourN(Blue);
@@ -232,6 +246,75 @@ TEST_F(Svg, TextEscapes) {
     const auto group = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("<g style=\"fill:#"); });
     ASSERT_NE(group, l.end());
     EXPECT_TRUE(group->starts_with("<g style=\"fill:#ff0000;stroke:none;font-family:Arial,Helvetica;font-size:")) << *group;
+}
+
+// The text group and the text line by family, font type and justification:
+// the size factors 1.65, 1.33 and 1.72 of types 0, 1 and 2; type 1 places
+// each character itself, so it is never anchored; the anchor point is the
+// start, middle or end of the line, moved down a fifth of the character
+// height; Symbol has no weight or slant.
+TEST_F(Svg, TextGroupsByFamilyFontTypeAndJustification) {
+    const std::string styled = "font-weight:bold;font-style:italic;";
+    const struct {
+        int family, type, justification;
+        std::string style;  // after "font-family:"
+        const char* at;
+    } cases[] = {
+        {2, 0, 0, "Arial,Helvetica;" + styled + "font-size:10.56", "100.2,381"},
+        {2, 0, 1, "Arial,Helvetica;" + styled + "text-anchor:middle;font-size:10.56", "150.2,281"},
+        {2, 2, 2, "Arial,Helvetica;" + styled + "text-anchor:end;font-size:11.01", "200.2,180.99"},
+        {2, 1, 1, "Arial,Helvetica;" + styled + "font-size:8.51", "100.2,381"},
+        {2, 1, 2, "Arial,Helvetica;" + styled + "font-size:8.51", "100.2,381"},
+        {1, 0, 0, "'Courier New',Courier;" + styled + "font-size:10.56", "100.2,381"},
+        {3, 2, 1, "'Times New Roman','Times Roman';" + styled + "text-anchor:middle;font-size:11.01", "150.2,281"},
+        {4, 0, 2, "Symbol;text-anchor:end;font-size:10.56", "200.2,180.99"},
+    };
+    const Lines l = body(run("groups.svg", [&] {
+        for (const auto& c : cases) {
+            TextState& t = gstate.text;
+            t.HardwareFontFamily = c.family;
+            t.TextStyle = 3;
+            t.TextPitch = c.type;
+            t.justification = c.justification;
+            t.angle = 0;
+            t.char_width = 0.01f;
+            t.along_down = {10, 0, 5, 1};  // height terms: cosine 5, sine 1
+            gstate.text_ref_size_x = 640;
+            txt_set(DriverText, "ab");
+            drvargs.IX = {2, 3, 0, 0};
+            drvargs.X = {100, 0, 200, 0};
+            drvargs.Y = {100, 0, 300, 0};
+            yyhdrv(OpText);
+        }
+    }));
+    Lines expected;
+    for (const auto& c : cases) {
+        expected.push_back("<g style=\"fill:#ff0000;stroke:none;font-family:" + c.style + "\">");
+        expected.push_back(std::string("<text transform=\"translate(") + c.at + ")\">ab</text>");
+        expected.push_back("</g>");
+    }
+    expected.push_back("</g></svg>");
+    EXPECT_EQ(l, expected);
+}
+
+// A point list goes on over lines of at most 256 characters: 59 points of
+// "1,2" fill the first line exactly; after 59 + 64 the line holds 255 and
+// the closing text stands alone on the next.
+TEST_F(Svg, PointListLinesAtTheirLimit) {
+    const Lines l = body(run("limit.svg", [] {
+        for (std::int32_t n : {59, 123}) {
+            for (std::size_t i = 0; i < 123; ++i) quin01.X[i] = 1.0f, quin01.Y[i] = 477.99f;
+            drvargs.N = n;
+            yyhdrv(OpPolyline);
+        }
+    }));
+    std::string points = "1,2";
+    for (int i = 1; i < 59; ++i) points += " 1,2";
+    std::string more = "1,2";
+    for (int i = 1; i < 64; ++i) more += " 1,2";
+    const std::string first = "<polyline points=\"" + points + "\"/>";
+    EXPECT_EQ(first.size(), 256u);
+    EXPECT_EQ(l, (Lines{first, "<polyline points=\"" + points, more, "\"/>", "</g></svg>"}));
 }
 
 // A named face writes its name before the standard faces nearest to it,

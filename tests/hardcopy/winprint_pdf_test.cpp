@@ -115,8 +115,8 @@ TEST_F(PrinterPdf, PageLinePageCloseGivesTwoPages) {
     EXPECT_EQ(pages("reopened.pdf"), 2);
 }
 
-TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
-    // A 640 x 480 window: black with a red right half.
+// The graphics window a dump copies: 640 x 480, black with a red right half.
+void black_window_with_a_red_right_half() {
     wtab.gDC = os_create_compatible_dc(0);
     os_select_object(wtab.gDC, os_create_compatible_bitmap(wtab.gDC, 640, 480));
     const OsObject red = os_create_solid_brush(0x0000FF);
@@ -124,20 +124,13 @@ TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
     os_select_object(wtab.gDC, os_get_stock_object(OS_NULL_PEN));
     os_rectangle(wtab.gDC, 320, 0, 642, 482);
     os_select_object(wtab.gDC, old);
-    igrprintimageselect();
-    ASSERT_EQ(hcstate.PrinterAvailable(), 1);
-    std::int32_t err = 0;
-    yywindumpstart(648, 468, 72, 72, err, 1, 1, "dump");
-    ASSERT_EQ(err, 0);
-    yywindumpblit(0, 0, 639, 479, err);
-    EXPECT_EQ(err, 0);
-    yywindumpend();
-    if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
-    EXPECT_EQ(pages("dump.pdf"), 1);
-    const Ppm p = render("dump.pdf", "dump");
+}
+
+// That window's dump on the page at 50 pixels per inch: black from one inch
+// in to the middle of the page area, red from there to one inch before the
+// right edge, whatever the window's shape.
+void expect_the_window_on_the_page_area(const Ppm& p) {
     ASSERT_EQ(p.w, 550);
-    // Black from one inch in to the middle of the page area, red from there
-    // to one inch before the right edge, whatever the window's shape.
     auto is = [&](int x, int y, std::uint32_t c) { return p.count_near(x, y, x, y, c, 12) == 1; };
     EXPECT_TRUE(is(55, 212, 0x000000));
     EXPECT_TRUE(is(270, 212, 0x000000));
@@ -147,6 +140,54 @@ TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
     EXPECT_TRUE(is(505, 212, 0xFFFFFF));
     EXPECT_TRUE(is(280, 45, 0xFFFFFF));
     EXPECT_TRUE(is(280, 380, 0xFFFFFF));
+}
+
+// Dumps the window's rectangle X1, Y1 .. X2, Y2 as the job NAME on the
+// page 648 x 468 points one inch in, landscape, one copy.
+void dump_window(int x1, int y1, int x2, int y2, const char* name) {
+    std::int32_t err = 1;
+    yywindumpstart(648, 468, 72, 72, err, 1, 1, name);
+    ASSERT_EQ(err, 0);
+    err = 1;
+    yywindumpblit(x1, y1, x2, y2, err);
+    EXPECT_EQ(err, 0);
+    yywindumpend();
+}
+
+TEST_F(PrinterPdf, WindowDumpFillsThePageArea) {
+    black_window_with_a_red_right_half();
+    igrprintimageselect();
+    ASSERT_EQ(hcstate.PrinterAvailable(), 1);
+    dump_window(0, 0, 639, 479, "dump");
+    if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
+    EXPECT_EQ(pages("dump.pdf"), 1);
+    expect_the_window_on_the_page_area(render("dump.pdf", "dump"));
+}
+
+// The dump prints on a context of its own, so it can be made while a run on
+// the printer is open: two jobs of one page each, neither drawn on the
+// other's.
+TEST_F(PrinterPdf, WindowDumpDuringAPrinterRunIsAJobOfItsOwn) {
+    black_window_with_a_red_right_half();
+    igrprintimageselect();
+    IGrUnits(0.0f, 0.0f, 1.0f, 1.0f);
+    igrhardcopy(std::nullopt, "run");
+    dump_window(0, 0, 639, 479, "dump");
+    igrcolourmodel(24);
+    IGrColourN(0x0000FF);
+    igrjoin(0.0f, 0.5f, 1.0f, 0.5f);
+    igrhardcopy("S");
+    EXPECT_EQ(infoerror(1), 0);
+    if (!readers()) GTEST_SKIP() << "poppler-utils not installed";
+    EXPECT_EQ(pages("dump.pdf"), 1);
+    EXPECT_EQ(pages("run.pdf"), 1);
+    expect_the_window_on_the_page_area(render("dump.pdf", "dump"));
+    // The run's page: its red line across the middle of the page area, and
+    // none of the window's black.
+    const Ppm run = render("run.pdf", "run");
+    ASSERT_EQ(run.w, 550);
+    EXPECT_GT(run.count_near(60, 210, 490, 215, 0xFF0000, 60), 300);
+    EXPECT_EQ(run.count_near(0, 0, 549, 424, 0x000000, 60), 0);
 }
 
 TEST_F(PrinterPdf, ImageFileFillsTheDrawingArea) {
@@ -189,12 +230,7 @@ TEST_F(PrinterPdf, WindowDumpOfAFewTrueColourPixels) {
         for (int x = 0; x < 3; ++x) os_set_pixel(wtab.gDC, 5 + x, 7 + y, area[y][x]);
     igrprintimageselect();
     ASSERT_EQ(hcstate.PrinterAvailable(), 1);
-    std::int32_t err = 1;
-    yywindumpstart(648, 468, 72, 72, err, 1, 1, "few");
-    ASSERT_EQ(err, 0);
-    yywindumpblit(5, 7, 7, 8, err);
-    EXPECT_EQ(err, 0);
-    yywindumpend();
+    dump_window(5, 7, 7, 8, "few");
     if (!readers() || !have_program("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
     ASSERT_EQ(run_reader("pdfimages few.pdf image").status, 0);
     const Ppm image = Ppm::read("image-000.ppm");

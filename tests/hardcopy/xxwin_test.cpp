@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/graphics/driver.h"
@@ -450,8 +451,9 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
 
     // The fields of the "Device" entry; without commas it is all the name,
     // and the port is all after the second comma.
+    // The entry ends at a NUL, as a profile string does.
     struct Entry {
-        const char* text;
+        std::string_view text;
         const char* type;
         const char* driver;
         const char* port;
@@ -460,9 +462,11 @@ TEST_F(PrinterLayer, QueryOfThePdfPrinter) {
                              {"Office,  CUPS,   lp0,more", "Office", "CUPS", "lp0,more"},
                              {"Plotter,winspool,Ne01:,Ne02:, x", "Plotter", "winspool", "Ne01:,Ne02:, x"},
                              {"Laser,,", "Laser", "", ""},
-                             {"Laser,,,", "Laser", "", ","}};
+                             {"Laser,,,", "Laser", "", ","},
+                             {std::string_view("Laser,PCL\0,lp0", 14), "Laser", "PCL", ""},
+                             {std::string_view("Quindarolex PDF\0,PDF,FILE:", 26), "Quindarolex PDF", "", ""}};
     for (const Entry& e : entries) {
-        os_config().printer_name = e.text;
+        os_config().printer_name = std::string(e.text);
         EXPECT_EQ(yywprintername(), 1);
         EXPECT_EQ(wtab.printer().lpPrintType, e.type);
         EXPECT_EQ(wtab.printer().lpPrintDriver, e.driver);
