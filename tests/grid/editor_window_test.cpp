@@ -823,6 +823,53 @@ TEST_F(EditorWindowTest, FindDialogDrivesTheSearch) {
     EXPECT_EQ(r.hFindDialog, 0);
 }
 
+// With nothing in "Find what" the find and replace dialogs offer no search,
+// and Find Next (its item grey then) searches for nothing: no box, the
+// selection stays.
+TEST_F(EditorWindowTest, AnEmptyFindTextSearchesNothing) {
+    child();
+    ASSERT_EQ(convert(0), 0);
+    EditorWindowData& r = ed();
+    type("one two one two");
+    select(4, 7);
+    const auto enabled = [&](std::int32_t id) { return os_is_window_enabled(os_get_dlg_item(r.hFindDialog, id)); };
+    struct Case {
+        std::int32_t command;
+        std::vector<std::int32_t> buttons;
+    };
+    for (const Case& c : {Case{32141, {OS_FIND_NEXT}}, Case{32143, {OS_FIND_NEXT, OS_FIND_REPLACE, OS_FIND_REPLACEALL}}}) {
+        SCOPED_TRACE(c.command);
+        r.szFindText[0] = '\0';
+        command(c.command);
+        ASSERT_NE(r.hFindDialog, 0);
+        const OsHandle what = os_get_dlg_item(r.hFindDialog, OS_FIND_EDIT);
+        for (const std::string& t : {std::string(), std::string("two"), std::string()}) {
+            os_set_window_text(what, t);
+            for (std::int32_t id : c.buttons) EXPECT_EQ(enabled(id), !t.empty()) << id << " with \"" << t << "\"";
+        }
+        boxes.clear();
+        for (std::int32_t id : c.buttons) os_send_message(os_get_dlg_item(r.hFindDialog, id), BM_CLICK, 0, 0);
+        os_set_focus(what);
+        os_input_key(what, 0x0D, 0);
+        settle();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(text(), "one two one two");
+        os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_CANCEL), BM_CLICK, 0, 0);
+    }
+    // Opened with the last search's text, the dialog offers it at once.
+    std::snprintf(r.szFindText, sizeof r.szFindText, "%s", "one");
+    command(32141);
+    EXPECT_TRUE(enabled(OS_FIND_NEXT));
+    os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_CANCEL), BM_CLICK, 0, 0);
+    r.szFindText[0] = '\0';
+    select(4, 7);
+    command(32142);
+    EXPECT_TRUE(boxes.empty());
+    OsCharRange cr;
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    EXPECT_EQ((std::vector<std::int32_t>{cr.cpMin, cr.cpMax}), (std::vector<std::int32_t>{4, 7}));
+}
+
 TEST_F(EditorWindowTest, FontDialogSetsTheSelectionsFormat) {
     child();
     ASSERT_EQ(convert(EWF_RICHTEXT), 0);
@@ -1135,6 +1182,28 @@ TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {
     EXPECT_NE(out.find("Groundwater line 1"), std::string::npos);
     EXPECT_NE(out.find("Groundwater line 120"), std::string::npos);
     EXPECT_NE(out.find('\f'), std::string::npos);  // more than one page
+    // Print Selection prints the selected lines alone.
+    const std::string line5 = "Groundwater line 5\r";
+    const auto at = static_cast<std::int32_t>(many.find(line5));
+    select(at, at + 2 * static_cast<std::int32_t>(line5.size()) + 1);
+    strcpy(ed().szFileName, "part");
+    wmsg.wMessageType = 0;
+    command(32106);
+    EXPECT_EQ(pending_message().value1, 32106);
+    ASSERT_EQ(std::system(("pdftotext -layout '" + dir.file("part.pdf") + "' part.txt").c_str()), 0);
+    const std::string part = read_file("part.txt");
+    EXPECT_NE(part.find("Groundwater line 5"), std::string::npos);
+    EXPECT_NE(part.find("Groundwater line 6"), std::string::npos);
+    EXPECT_EQ(part.find("Groundwater line 4"), std::string::npos);
+    EXPECT_EQ(part.find("Groundwater line 8"), std::string::npos);
+    EXPECT_EQ(part.find('\f'), part.size() - 1);  // one page
+    // A cancelled page set-up prints nothing and tells the program nothing.
+    os_common_dialog_set_responder([](const OsCommonDialogRequest&) { return OsCommonDialogAnswer{}; });
+    strcpy(ed().szFileName, "cancelled");
+    wmsg.wMessageType = 0;
+    command(32105);
+    EXPECT_EQ(wmsg.wMessageType, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.pdf")));
 }
 
 namespace {
