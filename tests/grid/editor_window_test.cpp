@@ -870,6 +870,50 @@ TEST_F(EditorWindowTest, AnEmptyFindTextSearchesNothing) {
     EXPECT_EQ((std::vector<std::int32_t>{cr.cpMin, cr.cpMax}), (std::vector<std::int32_t>{4, 7}));
 }
 
+// The alignment buttons show the selected paragraphs' alignment: the one
+// button checked when it is uniform, all three indeterminate when mixed; the
+// Bullet Style item is checked for mixed bullets as for bullets.
+TEST_F(EditorWindowTest, FormatButtonsShowTheSelectedParagraphs) {
+    child();
+    ASSERT_EQ(convert(EWF_RICHTEXT), 0);
+    EditorWindowData& r = ed();
+    type("first\rsecond");
+    const auto state = [&](std::int32_t id) {
+        if (os_send_message(r.hEditToolbar, OSM_TB_ISBUTTONINDETERMINATE, static_cast<std::uintptr_t>(id), 0)) return 'i';
+        return os_send_message(r.hEditToolbar, OSM_TB_ISBUTTONCHECKED, static_cast<std::uintptr_t>(id), 0) ? 'x' : '-';
+    };
+    const auto bullet_style = [&] {
+        return (os_get_menu_state(r.hFormatMenu, 32162, OS_MF_BYCOMMAND) & OS_MF_CHECKED) != 0;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t first, second;   // alignment commands, 0 none
+        bool bullet_first, bullet_second;
+        std::string left_centre_right;
+        bool bullet_style;
+    };
+    const Case cases[] = {
+        {"both centred", 32164, 32164, false, false, "-x-", false},
+        {"both right, bullets", 32165, 32165, true, true, "--x", true},
+        {"left and right, one bullet", 32163, 32165, true, false, "iii", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int p = 0; p < 2; ++p) {
+            select(p == 0 ? 0 : 6, p == 0 ? 0 : 6);
+            yyEditFormatLCR(r, p == 0 ? c.first : c.second);
+            OsParaFormat pf;
+            pf.mask = OS_PFM_NUMBERING;
+            pf.numbering = (p == 0 ? c.bullet_first : c.bullet_second) ? OS_PFN_BULLET : 0;
+            os_send_message(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, ptr(&pf));
+        }
+        select(0, 12);
+        yyEditUpdateBIU(r);
+        EXPECT_EQ((std::string{state(32163), state(32164), state(32165)}), c.left_centre_right);
+        EXPECT_EQ(bullet_style(), c.bullet_style);
+    }
+}
+
 TEST_F(EditorWindowTest, FontDialogSetsTheSelectionsFormat) {
     child();
     ASSERT_EQ(convert(EWF_RICHTEXT), 0);
@@ -1182,7 +1226,15 @@ TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {
     EXPECT_NE(out.find("Groundwater line 1"), std::string::npos);
     EXPECT_NE(out.find("Groundwater line 120"), std::string::npos);
     EXPECT_NE(out.find('\f'), std::string::npos);  // more than one page
-    // Print Selection prints the selected lines alone.
+    // Print Selection prints the selected lines alone; the margins set in
+    // its page set-up are kept for the next one.
+    os_common_dialog_set_responder([](const OsCommonDialogRequest& q) {
+        OsCommonDialogAnswer a;
+        a.ok = true;
+        a.page = q.page;
+        a.page.left = 750;
+        return a;
+    });
     const std::string line5 = "Groundwater line 5\r";
     const auto at = static_cast<std::int32_t>(many.find(line5));
     select(at, at + 2 * static_cast<std::int32_t>(line5.size()) + 1);
@@ -1197,11 +1249,17 @@ TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {
     EXPECT_EQ(part.find("Groundwater line 4"), std::string::npos);
     EXPECT_EQ(part.find("Groundwater line 8"), std::string::npos);
     EXPECT_EQ(part.find('\f'), part.size() - 1);  // one page
-    // A cancelled page set-up prints nothing and tells the program nothing.
-    os_common_dialog_set_responder([](const OsCommonDialogRequest&) { return OsCommonDialogAnswer{}; });
+    // A cancelled page set-up (shown with the kept margins) prints nothing
+    // and tells the program nothing.
+    int kept_left = -1;
+    os_common_dialog_set_responder([&](const OsCommonDialogRequest& q) {
+        kept_left = q.page.left;
+        return OsCommonDialogAnswer{};
+    });
     strcpy(ed().szFileName, "cancelled");
     wmsg.wMessageType = 0;
     command(32105);
+    EXPECT_EQ(kept_left, 750);
     EXPECT_EQ(wmsg.wMessageType, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.pdf")));
 }
