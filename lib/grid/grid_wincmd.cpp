@@ -255,7 +255,8 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             const std::int32_t b = near.button();
             if (b == 2) break;
             if (b == 1003) {
-                std::string pick(259, ' ');
+                // The room of a file-name record, as Save As has it.
+                std::string pick(260, ' ');
                 std::string current(259, ' ');
                 WDialogGetString(1002, current);
                 txt_set(pick, txt_trim(current));

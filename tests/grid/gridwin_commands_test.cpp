@@ -362,6 +362,24 @@ TEST_F(GridCommandTest, SaveAsHtmlWritesALongTypedNameWhole) {
     EXPECT_EQ(seen().value1, gridcmd::SaveHtml);
     EXPECT_NE(read_file(page).find("<table"), std::string::npos);
     EXPECT_EQ(read_file(cut), "old");
+    // Browse hands back a name as long as a file-name record takes.
+    const std::string browsed = folder + "/" + std::string(259 - folder.size() - 5, 'd') + ".htm";
+    ASSERT_EQ(browsed.size(), 259u);
+    file_answers = {browsed};
+    std::string shown;
+    step = 0;
+    os_set_wait_script([&] {
+        const OsHandle d = yycurrentdialog();
+        if (step++ == 0) {
+            DialogScript::click(os_get_dlg_item(d, 1003));
+        } else {
+            shown = os_get_window_text(os_get_dlg_item(d, 1002));
+            DialogScript::click(os_get_dlg_item(d, 2));
+        }
+    });
+    command(gridcmd::SaveHtml);
+    os_set_wait_script({});
+    EXPECT_EQ(shown, browsed);
 }
 
 // While a dialog is up next to the grid window, the other windows, the
@@ -462,6 +480,54 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
     EXPECT_EQ(label, "&Row");
     EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{1, 3}));
     os_dialog_set_script({});
+}
+
+// Goto Cell, Row and Column: the dialog offers the current cell (1-based),
+// OK makes the typed cell current; a number out of range or an empty field
+// moves nothing, and the error from before the command comes back.
+TEST_F(GridCommandTest, GotoCellRowAndColumn) {
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::string column, row;   // typed; "-" leaves the field as offered
+        std::string caption, label;
+        Ids offered, cell;         // 1-based offered column and row, 0-based cell after
+    };
+    const Case cases[] = {
+        {"cell", gridcmd::GotoCell, "3", "5", "Goto Cell", "Column", {2, 3}, {2, 4}},
+        {"column", gridcmd::GotoColumn, "5", "-", "Goto Column", "&Column", {2}, {4, 2}},
+        {"row", gridcmd::GotoRow, "-", "1", "Goto Row", "&Row", {3}, {1, 0}},
+        {"row out of range", gridcmd::GotoRow, "-", "99", "Goto Row", "&Row", {3}, {1, 2}},
+        {"column 0", gridcmd::GotoColumn, "0", "-", "Goto Column", "&Column", {2}, {1, 2}},
+        {"cell with an empty row", gridcmd::GotoCell, "1", "", "Goto Cell", "Column", {2, 3}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WGridSetCell(0, 2, 3);
+        std::string caption, label;
+        Ids offered;
+        os_dialog_set_script([&](OsWindow copy) {
+            const OsHandle d = yycurrentdialog();
+            caption = os_get_window_text(d);
+            label = os_get_window_text(os_get_dlg_item(d, 1001));
+            const bool cell = c.command == gridcmd::GotoCell;
+            for (std::int32_t id : cell ? Ids{1002, 1004} : Ids{1002})
+                offered.push_back(std::stoi(os_get_window_text(os_get_dlg_item(copy, id))));
+            const std::string& first = c.command == gridcmd::GotoRow ? c.row : c.column;
+            if (first != "-") DialogScript::type_into(os_get_dlg_item(copy, 1002), first);
+            if (cell && c.row != "-") DialogScript::type_into(os_get_dlg_item(copy, 1004), c.row);
+            DialogScript::click(os_get_dlg_item(copy, 1));
+            if (os_is_window(copy)) DialogScript::click(os_get_dlg_item(copy, 2));   // OK refused
+        });
+        yyseterror(7);
+        command(c.command);
+        os_dialog_set_script({});
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), c.cell);
+        EXPECT_EQ(infoerror(1), 7);
+    }
 }
 
 TEST_F(GridWindowTest, FindOnlyWhereThereIsSomethingToSearch) {
