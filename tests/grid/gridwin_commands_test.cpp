@@ -337,6 +337,45 @@ TEST_F(GridCommandTest, AFileDialogAnswerLongerThanTheRecordSavesAndOpensNothing
     }
 }
 
+// With a selection, Save As HTML offers it, chosen at first, and writes the
+// selected cells alone; "whole grid" writes them all.
+TEST_F(GridCommandTest, SaveAsHtmlOfTheSelectionOrTheWholeGrid) {
+    const Texts wells = {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor"};
+    for (int r = 1; r <= 4; ++r) put(1, r, wells[static_cast<std::size_t>(r - 1)]);
+    struct Case {
+        const char* what;
+        bool whole;
+        Texts written, left_out;
+    };
+    const Case cases[] = {
+        {"the selection", false, {"Birchwell", "Cedarpool"}, {"Alderbrook", "Dunmoor"}},
+        {"the whole grid", true, {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor"}, {}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string page = dir.file("sel" + std::to_string(k++) + ".htm");
+        yygridselectrange(rec().hGrid, 1, 2, 0, 0);
+        bool offered = false, chosen = false;
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            offered = os_is_window_enabled(os_get_dlg_item(d, 1018));
+            chosen = os_send_message(os_get_dlg_item(d, 1018), BM_GETCHECK, 0, 0) == 1;
+            if (c.whole) DialogScript::click(os_get_dlg_item(d, 1017));
+            DialogScript::type_into(os_get_dlg_item(d, 1002), page);
+            DialogScript::click(os_get_dlg_item(d, 1));
+        });
+        command(gridcmd::SaveHtml);
+        os_set_wait_script({});
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(seen().value1, gridcmd::SaveHtml);
+        const std::string html = read_file(page);
+        for (const std::string& t : c.written) EXPECT_NE(html.find(t), std::string::npos) << t;
+        for (const std::string& t : c.left_out) EXPECT_EQ(html.find(t), std::string::npos) << t;
+    }
+}
+
 // A page name typed longer than a file-name record (the program's field
 // takes it) is written whole: cut to fit, it would name another file.
 TEST_F(GridCommandTest, SaveAsHtmlWritesALongTypedNameWhole) {
@@ -730,7 +769,8 @@ TEST_F(GridCommandTest, PrintNeedsAPrinterAndKeepsItsChoices) {
 }
 
 // Print sends the whole grid to the printer and Print Selection the selected
-// cells alone: the printed pages read back.
+// cells alone: the printed pages read back. The page set-up button of the
+// print dialog leaves the dialog up.
 TEST_F(GridCommandTest, PrintAndPrintSelectionReadBack) {
     hcstate.printer_to_change().PrinterAvailable = 1;
     TempDir out;
@@ -756,9 +796,18 @@ TEST_F(GridCommandTest, PrintAndPrintSelectionReadBack) {
         const std::string name = "grid" + std::to_string(k++);
         std::snprintf(rec().szFileName, sizeof rec().szFileName, "%s", name.c_str());
         if (c.select) yygridselectrange(rec().hGrid, 1, 2, 0, 0);
-        os_set_wait_script([] { DialogScript::click(os_get_dlg_item(yycurrentdialog(), 1)); });
+        // The page set-up button first: its dialog comes and the print dialog stays.
+        int step = 0;
+        file_dialogs.clear();
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            DialogScript::click(os_get_dlg_item(d, step++ == 0 ? 1014 : 1));
+        });
         command(c.command);
         os_set_wait_script({});
+        ASSERT_EQ(file_dialogs.size(), 1u);
+        EXPECT_EQ(file_dialogs[0].kind, OsCommonDialogKind::PageSetup);
+        EXPECT_EQ(step, 2);
         EXPECT_EQ(seen().value1, c.command);
         const std::string pdf = out.file(name + ".pdf"), txt = out.file(name + ".txt");
         ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
