@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1125,6 +1126,51 @@ TEST_F(EditorWindowTest, ColouringLeavesTheEdgeColumnsToTheBackground) {
         EXPECT_EQ(ink(snap, cr.right - 1), 0);
         EXPECT_EQ(ink(snap, 0), 0);
         os_snapshot_free(snap);
+    }
+}
+
+// The hook hears each visible line with the selected part of it as 1-based
+// first and last columns, -1 and -1 where the line has nothing selected.
+namespace hooked_lines {
+std::map<std::string, std::pair<std::int32_t, std::int32_t>> heard;
+std::int32_t hook(std::int32_t, std::int32_t first, std::int32_t last, std::int32_t, std::int32_t*, std::int32_t*,
+                  std::int32_t*, std::int32_t& count, const char* line) {
+    heard[line] = {first, last};
+    count = 0;
+    return 0;
+}
+}  // namespace hooked_lines
+
+TEST_F(EditorWindowTest, TheHookHearsTheSelectedColumnsOfEachLine) {
+    child();
+    ASSERT_EQ(convert(EWF_NOTOOLBAR), 0);
+    std::int32_t st = 0;
+    // Lines start at 0, 19 and 26 and are 18, 6 and 15 characters long.
+    yyeditputtext(st, "first line of text\rsecond\rthird line here");
+    yyeditsetcallback();
+    edit_parse_callback = hooked_lines::hook;
+    using Heard = std::map<std::string, std::pair<std::int32_t, std::int32_t>>;
+    struct Case {
+        const char* what;
+        std::int32_t from, to;
+        Heard heard;
+    };
+    const Case cases[] = {
+        {"over three lines", 3, 29, {{"first line of text", {4, 18}}, {"second", {1, 6}}, {"third line here", {1, 3}}}},
+        {"nothing selected", 5, 5, {{"first line of text", {-1, -1}}, {"second", {-1, -1}}, {"third line here", {-1, -1}}}},
+        {"up to the start of a line", 3, 19,
+         {{"first line of text", {4, 18}}, {"second", {-1, -1}}, {"third line here", {-1, -1}}}},
+        {"from the end of a line", 18, 21,
+         {{"first line of text", {-1, -1}}, {"second", {1, 2}}, {"third line here", {-1, -1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.from, c.to);
+        hooked_lines::heard.clear();
+        const std::int32_t snap = os_snapshot_take(ed().hRichEdit);
+        ASSERT_GT(snap, 0);
+        os_snapshot_free(snap);
+        EXPECT_EQ(hooked_lines::heard, c.heard);
     }
 }
 
