@@ -1310,6 +1310,23 @@ TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.pdf")));
 }
 
+// An editor inside its parent whose print did not happen (the page set-up
+// cancelled) has the keyboard back.
+TEST_F(EditorWindowTest, AnInsideEditorHasTheKeyboardBackAfterACancelledPrint) {
+    child(0x10 | 0x20);
+    ASSERT_EQ(convert(0), 0);
+    ASSERT_NE(os_get_style(frame()) & OS_WS_CHILD, 0u);
+    type("some text");
+    os_common_dialog_set_responder([](const OsCommonDialogRequest&) { return OsCommonDialogAnswer{}; });
+    os_set_focus(wtab.wWindow[0]);
+    ASSERT_FALSE(os_is_child(frame(), os_get_focus()));
+    wmsg.wMessageType = 0;
+    command(32105);
+    EXPECT_EQ(wmsg.wMessageType, 0);
+    const OsHandle focus = os_get_focus();
+    EXPECT_TRUE(focus == frame() || os_is_child(frame(), focus)) << focus;
+}
+
 namespace {
 
 // A right click in the text opens the Edit menu there; its choice is carried out.
