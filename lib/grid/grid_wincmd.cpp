@@ -112,10 +112,12 @@ private:
     std::int32_t slot_;
 };
 
-// The file dialog of Open, Save and Save As: false when cancelled.
+// The file dialog of Open, Save and Save As: false when cancelled. The
+// dialog's room is the whole record, so a name of 259 characters and its NUL
+// comes back and a longer one does not.
 bool pick_file(bool save, std::int32_t& file_type, char* file_name, const char* filter) {
     const std::string f = filter && filter[0] ? std::string(filter) : std::string(DefaultFilter);
-    std::string name = txt_fixed(c_text(file_name, 260), 259);
+    std::string name = txt_fixed(c_text(file_name, 260), 260);
     WSelectFile(f, save ? (FileSave | FilePrompt | FileAddExtension) : (FileMustExist | FileAddExtension), name, "",
                 &file_type);
     if (dialog_state.last_result != 1) return false;
@@ -253,7 +255,8 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             const std::int32_t b = near.button();
             if (b == 2) break;
             if (b == 1003) {
-                std::string pick(259, ' ');
+                // The room of a file-name record, as Save As has it.
+                std::string pick(260, ' ');
                 std::string current(259, ' ');
                 WDialogGetString(1002, current);
                 txt_set(pick, txt_trim(current));
@@ -265,10 +268,16 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
                 continue;
             }
             if (b != 1) continue;
-            std::string typed(259, ' ');
+            // The name as the page will be written: read whole (a program's
+            // field may take more than a file-name record, and a name cut to
+            // fit is another file's) and without the blanks around it, so the
+            // question is asked about the file that would be replaced.
+            std::int32_t length = 0;
+            WDialogGetStringLength(1002, length);
+            std::string typed(static_cast<std::size_t>(std::max(length, 1)), ' ');
             WDialogGetString(1002, typed);
-            typed = std::string(txt_trim(typed));
-            if (typed.find_first_not_of(' ') == std::string::npos) {
+            typed = grid_file_name(typed);
+            if (typed.empty()) {
                 tell(IconExclamation, "You must enter a filename", "Select File");
                 WDialogSetField(1002);
                 continue;

@@ -77,6 +77,20 @@ void set_check(OsWindow dlg, int id, bool on) {
     if (const OsWindow b = os_get_dlg_item(dlg, id)) os_send_message(b, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// The buttons that search wait for something to search for, as the
+// system's dialog has them.
+void offer_search(OsWindow dlg) {
+    const OsWindow e = os_get_dlg_item(dlg, OS_FIND_EDIT);
+    const bool any = e && os_send_message(e, OSM_GETTEXTLENGTH, 0, 0) > 0;
+    for (int id : {OS_FIND_NEXT, OS_FIND_REPLACE, OS_FIND_REPLACEALL})
+        if (const OsWindow b = os_get_dlg_item(dlg, id)) os_enable_window(b, any);
+}
+
+bool offered(OsWindow dlg, int id) {
+    const OsWindow b = os_get_dlg_item(dlg, id);
+    return b && os_is_window_enabled(b);
+}
+
 // Tells the owner what the user asked for.
 void notify(OsWindow dlg, OsFindReplace& q, std::uint32_t what) {
     read_text(dlg, OS_FIND_EDIT, q.find_what, q.find_length);
@@ -105,6 +119,7 @@ std::intptr_t find_proc(OsWindow dlg, std::uint32_t msg, std::uintptr_t wp, std:
                 if (q->flags & FR_NOUPDOWN) os_enable_window(b, false);
                 if (q->flags & FR_HIDEUPDOWN) os_show_window(b, OS_SW_HIDE);
             }
+        offer_search(dlg);
         if ((q->flags & FR_ENABLEHOOK) && q->hook) return q->hook(dlg, msg, wp, lp);
         return 1;
     }
@@ -115,9 +130,19 @@ std::intptr_t find_proc(OsWindow dlg, std::uint32_t msg, std::uintptr_t wp, std:
     switch (msg) {
     case OSM_COMMAND:
         switch (os_loword(wp)) {
-        case OS_FIND_NEXT: notify(dlg, q, FR_FINDNEXT); return 1;
-        case OS_FIND_REPLACE: notify(dlg, q, FR_REPLACE); return 1;
-        case OS_FIND_REPLACEALL: notify(dlg, q, FR_REPLACEALL); return 1;
+        case OS_FIND_EDIT:
+            if (os_hiword(wp) == EN_CHANGE) offer_search(dlg);
+            return 0;
+        // Return reaches a default button that is not offered as well.
+        case OS_FIND_NEXT:
+            if (offered(dlg, OS_FIND_NEXT)) notify(dlg, q, FR_FINDNEXT);
+            return 1;
+        case OS_FIND_REPLACE:
+            if (offered(dlg, OS_FIND_REPLACE)) notify(dlg, q, FR_REPLACE);
+            return 1;
+        case OS_FIND_REPLACEALL:
+            if (offered(dlg, OS_FIND_REPLACEALL)) notify(dlg, q, FR_REPLACEALL);
+            return 1;
         case OS_FIND_CANCEL:
             notify(dlg, q, FR_DIALOGTERM);
             os_destroy_window(dlg);

@@ -466,6 +466,30 @@ TEST_F(EditorFilesTest, FindUpAndDownReplaceAndReplaceAll) {
     yyEditFindMessage(frame(), r);
     EXPECT_EQ(text(r), "one 2\r\n2 2");
     EXPECT_EQ(boxes.size(), 1u);
+    // A selection that does not fit the 1024 characters Replace reads it into
+    // never matches, though it begins with the find text: only the next match
+    // is selected. One that fits is replaced.
+    static char longest[1024];
+    std::memset(longest, 'x', 1023);
+    q.find_what = longest;
+    q.flags = FR_DOWN;
+    struct Case {
+        std::int32_t selected;
+        bool replaced;
+    };
+    for (const Case& c : {Case{1100, false}, Case{1024, false}, Case{1023, true}}) {
+        SCOPED_TRACE(c.selected);
+        const std::string before = "ab " + std::string(1100, 'x') + " cd";
+        yyeditputtext(st, before.c_str());
+        OsCharRange cr{3, 3 + c.selected};
+        os_send_message(r.hRichEdit, OS_EM_EXSETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
+        boxes.clear();
+        EXPECT_EQ(yyEditReplace(frame(), r, q), c.replaced ? 0 : 1);
+        EXPECT_EQ(text(r), c.replaced ? "ab 2" + std::string(77, 'x') + " cd" : before);
+        if (!c.replaced) {
+            EXPECT_EQ(sel(), (std::pair<int, int>(4, 1027)));
+        }
+    }
     q.flags = FR_DIALOGTERM;
     r.hFindDialog = 99;
     yyEditFindMessage(frame(), r);

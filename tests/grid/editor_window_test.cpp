@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -823,6 +824,97 @@ TEST_F(EditorWindowTest, FindDialogDrivesTheSearch) {
     EXPECT_EQ(r.hFindDialog, 0);
 }
 
+// With nothing in "Find what" the find and replace dialogs offer no search,
+// and Find Next (its item grey then) searches for nothing: no box, the
+// selection stays.
+TEST_F(EditorWindowTest, AnEmptyFindTextSearchesNothing) {
+    child();
+    ASSERT_EQ(convert(0), 0);
+    EditorWindowData& r = ed();
+    type("one two one two");
+    select(4, 7);
+    const auto enabled = [&](std::int32_t id) { return os_is_window_enabled(os_get_dlg_item(r.hFindDialog, id)); };
+    struct Case {
+        std::int32_t command;
+        std::vector<std::int32_t> buttons;
+    };
+    for (const Case& c : {Case{32141, {OS_FIND_NEXT}}, Case{32143, {OS_FIND_NEXT, OS_FIND_REPLACE, OS_FIND_REPLACEALL}}}) {
+        SCOPED_TRACE(c.command);
+        r.szFindText[0] = '\0';
+        command(c.command);
+        ASSERT_NE(r.hFindDialog, 0);
+        const OsHandle what = os_get_dlg_item(r.hFindDialog, OS_FIND_EDIT);
+        for (const std::string& t : {std::string(), std::string("two"), std::string()}) {
+            os_set_window_text(what, t);
+            for (std::int32_t id : c.buttons) EXPECT_EQ(enabled(id), !t.empty()) << id << " with \"" << t << "\"";
+        }
+        boxes.clear();
+        for (std::int32_t id : c.buttons) os_send_message(os_get_dlg_item(r.hFindDialog, id), BM_CLICK, 0, 0);
+        os_set_focus(what);
+        os_input_key(what, 0x0D, 0);
+        settle();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(text(), "one two one two");
+        os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_CANCEL), BM_CLICK, 0, 0);
+    }
+    // Opened with the last search's text, the dialog offers it at once.
+    std::snprintf(r.szFindText, sizeof r.szFindText, "%s", "one");
+    command(32141);
+    EXPECT_TRUE(enabled(OS_FIND_NEXT));
+    os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_CANCEL), BM_CLICK, 0, 0);
+    r.szFindText[0] = '\0';
+    select(4, 7);
+    command(32142);
+    EXPECT_TRUE(boxes.empty());
+    OsCharRange cr;
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    EXPECT_EQ((std::vector<std::int32_t>{cr.cpMin, cr.cpMax}), (std::vector<std::int32_t>{4, 7}));
+}
+
+// The alignment buttons show the selected paragraphs' alignment: the one
+// button checked when it is uniform, all three indeterminate when mixed; the
+// Bullet Style item is checked for mixed bullets as for bullets.
+TEST_F(EditorWindowTest, FormatButtonsShowTheSelectedParagraphs) {
+    child();
+    ASSERT_EQ(convert(EWF_RICHTEXT), 0);
+    EditorWindowData& r = ed();
+    type("first\rsecond");
+    const auto state = [&](std::int32_t id) {
+        if (os_send_message(r.hEditToolbar, OSM_TB_ISBUTTONINDETERMINATE, static_cast<std::uintptr_t>(id), 0)) return 'i';
+        return os_send_message(r.hEditToolbar, OSM_TB_ISBUTTONCHECKED, static_cast<std::uintptr_t>(id), 0) ? 'x' : '-';
+    };
+    const auto bullet_style = [&] {
+        return (os_get_menu_state(r.hFormatMenu, 32162, OS_MF_BYCOMMAND) & OS_MF_CHECKED) != 0;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t first, second;   // alignment commands, 0 none
+        bool bullet_first, bullet_second;
+        std::string left_centre_right;
+        bool bullet_style;
+    };
+    const Case cases[] = {
+        {"both centred", 32164, 32164, false, false, "-x-", false},
+        {"both right, bullets", 32165, 32165, true, true, "--x", true},
+        {"left and right, one bullet", 32163, 32165, true, false, "iii", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int p = 0; p < 2; ++p) {
+            select(p == 0 ? 0 : 6, p == 0 ? 0 : 6);
+            yyEditFormatLCR(r, p == 0 ? c.first : c.second);
+            OsParaFormat pf;
+            pf.mask = OS_PFM_NUMBERING;
+            pf.numbering = (p == 0 ? c.bullet_first : c.bullet_second) ? OS_PFN_BULLET : 0;
+            os_send_message(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, ptr(&pf));
+        }
+        select(0, 12);
+        yyEditUpdateBIU(r);
+        EXPECT_EQ((std::string{state(32163), state(32164), state(32165)}), c.left_centre_right);
+        EXPECT_EQ(bullet_style(), c.bullet_style);
+    }
+}
+
 TEST_F(EditorWindowTest, FontDialogSetsTheSelectionsFormat) {
     child();
     ASSERT_EQ(convert(EWF_RICHTEXT), 0);
@@ -1037,6 +1129,51 @@ TEST_F(EditorWindowTest, ColouringLeavesTheEdgeColumnsToTheBackground) {
     }
 }
 
+// The hook hears each visible line with the selected part of it as 1-based
+// first and last columns, -1 and -1 where the line has nothing selected.
+namespace hooked_lines {
+std::map<std::string, std::pair<std::int32_t, std::int32_t>> heard;
+std::int32_t hook(std::int32_t, std::int32_t first, std::int32_t last, std::int32_t, std::int32_t*, std::int32_t*,
+                  std::int32_t*, std::int32_t& count, const char* line) {
+    heard[line] = {first, last};
+    count = 0;
+    return 0;
+}
+}  // namespace hooked_lines
+
+TEST_F(EditorWindowTest, TheHookHearsTheSelectedColumnsOfEachLine) {
+    child();
+    ASSERT_EQ(convert(EWF_NOTOOLBAR), 0);
+    std::int32_t st = 0;
+    // Lines start at 0, 19 and 26 and are 18, 6 and 15 characters long.
+    yyeditputtext(st, "first line of text\rsecond\rthird line here");
+    yyeditsetcallback();
+    edit_parse_callback = hooked_lines::hook;
+    using Heard = std::map<std::string, std::pair<std::int32_t, std::int32_t>>;
+    struct Case {
+        const char* what;
+        std::int32_t from, to;
+        Heard heard;
+    };
+    const Case cases[] = {
+        {"over three lines", 3, 29, {{"first line of text", {4, 18}}, {"second", {1, 6}}, {"third line here", {1, 3}}}},
+        {"nothing selected", 5, 5, {{"first line of text", {-1, -1}}, {"second", {-1, -1}}, {"third line here", {-1, -1}}}},
+        {"up to the start of a line", 3, 19,
+         {{"first line of text", {4, 18}}, {"second", {-1, -1}}, {"third line here", {-1, -1}}}},
+        {"from the end of a line", 18, 21,
+         {{"first line of text", {-1, -1}}, {"second", {1, 2}}, {"third line here", {-1, -1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.from, c.to);
+        hooked_lines::heard.clear();
+        const std::int32_t snap = os_snapshot_take(ed().hRichEdit);
+        ASSERT_GT(snap, 0);
+        os_snapshot_free(snap);
+        EXPECT_EQ(hooked_lines::heard, c.heard);
+    }
+}
+
 // Loading a file shows its formats on the Bold, Italic and Underline
 // buttons and the Bullet Style item.
 TEST_F(EditorWindowTest, LoadingAFileShowsItsFormatsOnTheButtons) {
@@ -1135,6 +1272,59 @@ TEST_F(EditorWindowTest, PrintsToThePdfPrinterReadByPdftotext) {
     EXPECT_NE(out.find("Groundwater line 1"), std::string::npos);
     EXPECT_NE(out.find("Groundwater line 120"), std::string::npos);
     EXPECT_NE(out.find('\f'), std::string::npos);  // more than one page
+    // Print Selection prints the selected lines alone; the margins set in
+    // its page set-up are kept for the next one.
+    os_common_dialog_set_responder([](const OsCommonDialogRequest& q) {
+        OsCommonDialogAnswer a;
+        a.ok = true;
+        a.page = q.page;
+        a.page.left = 750;
+        return a;
+    });
+    const std::string line5 = "Groundwater line 5\r";
+    const auto at = static_cast<std::int32_t>(many.find(line5));
+    select(at, at + 2 * static_cast<std::int32_t>(line5.size()) + 1);
+    strcpy(ed().szFileName, "part");
+    wmsg.wMessageType = 0;
+    command(32106);
+    EXPECT_EQ(pending_message().value1, 32106);
+    ASSERT_EQ(std::system(("pdftotext -layout '" + dir.file("part.pdf") + "' part.txt").c_str()), 0);
+    const std::string part = read_file("part.txt");
+    EXPECT_NE(part.find("Groundwater line 5"), std::string::npos);
+    EXPECT_NE(part.find("Groundwater line 6"), std::string::npos);
+    EXPECT_EQ(part.find("Groundwater line 4"), std::string::npos);
+    EXPECT_EQ(part.find("Groundwater line 8"), std::string::npos);
+    EXPECT_EQ(part.find('\f'), part.size() - 1);  // one page
+    // A cancelled page set-up (shown with the kept margins) prints nothing
+    // and tells the program nothing.
+    int kept_left = -1;
+    os_common_dialog_set_responder([&](const OsCommonDialogRequest& q) {
+        kept_left = q.page.left;
+        return OsCommonDialogAnswer{};
+    });
+    strcpy(ed().szFileName, "cancelled");
+    wmsg.wMessageType = 0;
+    command(32105);
+    EXPECT_EQ(kept_left, 750);
+    EXPECT_EQ(wmsg.wMessageType, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.pdf")));
+}
+
+// An editor inside its parent whose print did not happen (the page set-up
+// cancelled) has the keyboard back.
+TEST_F(EditorWindowTest, AnInsideEditorHasTheKeyboardBackAfterACancelledPrint) {
+    child(0x10 | 0x20);
+    ASSERT_EQ(convert(0), 0);
+    ASSERT_NE(os_get_style(frame()) & OS_WS_CHILD, 0u);
+    type("some text");
+    os_common_dialog_set_responder([](const OsCommonDialogRequest&) { return OsCommonDialogAnswer{}; });
+    os_set_focus(wtab.wWindow[0]);
+    ASSERT_FALSE(os_is_child(frame(), os_get_focus()));
+    wmsg.wMessageType = 0;
+    command(32105);
+    EXPECT_EQ(wmsg.wMessageType, 0);
+    const OsHandle focus = os_get_focus();
+    EXPECT_TRUE(focus == frame() || os_is_child(frame(), focus)) << focus;
 }
 
 namespace {

@@ -242,18 +242,19 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
         EXPECT_EQ(result, 0);
     }
     // A blank name is refused, an existing file asked about (typed with a
-    // trailing blank too, as a person may); then saved with the choices,
-    // which are kept.
+    // leading or a trailing blank too, as a person may); then saved with the
+    // choices, which are kept.
     const std::string page = dir.file("page.htm");
     write_file(page, "old");
-    box_answers = {OS_IDOK, OS_IDNO, OS_IDYES};
+    box_answers = {OS_IDOK, OS_IDNO, OS_IDNO, OS_IDYES};
     int step = 0;
     os_set_wait_script([&] {
         const OsHandle d = yycurrentdialog();
         switch (step++) {
         case 0: DialogScript::type_into(os_get_dlg_item(d, 1002), ""); DialogScript::click(os_get_dlg_item(d, 1)); break;
         case 1: DialogScript::type_into(os_get_dlg_item(d, 1002), page); DialogScript::click(os_get_dlg_item(d, 1)); break;
-        case 2:
+        case 2: DialogScript::type_into(os_get_dlg_item(d, 1002), " " + page); DialogScript::click(os_get_dlg_item(d, 1)); break;
+        case 3:
             DialogScript::type_into(os_get_dlg_item(d, 1002), page + "  ");
             DialogScript::click(os_get_dlg_item(d, 1006));
             DialogScript::type_into(os_get_dlg_item(d, 1013), "Wells");
@@ -266,6 +267,7 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
     os_set_wait_script({});
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Select File: You must enter a filename",
                                                      "Select File: " + page + " already exists\rDo you want to replace it?",
+                                                     "Select File: " + page + " already exists\rDo you want to replace it?",
                                                      "Select File: " + page + " already exists\rDo you want to replace it?"}));
     EXPECT_EQ(boxes[1].style, OS_MB_YESNO | OS_MB_ICONEXCLAMATION | OS_MB_DEFBUTTON2);
     const std::string html = read_file(page);
@@ -274,6 +276,149 @@ TEST_F(GridCommandTest, SaveAsHtmlProposesANameAndChecksIt) {
     EXPECT_EQ(grid_window_choices.html_table_only, 1);
     EXPECT_EQ(grid_window_choices.html_title, "Wells");
     EXPECT_FALSE(yyunitopened(quinda.LFNGEN));
+}
+
+// A name chosen in the file dialog comes back when it fits the file-name
+// record (259 characters and the NUL). A longer one does not (the dialog says
+// it did not fit, 1004): nothing is saved or opened, the window keeps its
+// name and stays open.
+TEST_F(GridCommandTest, AFileDialogAnswerLongerThanTheRecordSavesAndOpensNothing) {
+    const std::string folder = dir.file(std::string(150, 'a'));
+    std::filesystem::create_directory(folder);
+    const auto name_of = [&](std::size_t length) {
+        return folder + "/" + std::string(length - folder.size() - 5, 'b') + ".csv";
+    };
+    put(1, 1, "kept");
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::size_t length;
+        bool exists_before;
+        std::deque<int> answers;
+        std::size_t boxes;
+        bool done;
+    };
+    const Case cases[] = {
+        {"Save, a name that fills the record", gridcmd::Save, 259, false, {}, 0, true},
+        {"Save, one character more", gridcmd::Save, 260, false, {}, 0, false},
+        {"Save As", gridcmd::SaveAs, 260, false, {}, 0, false},
+        {"Open", gridcmd::Open, 260, true, {}, 0, false},
+        {"closing, Yes to saving", gridcmd::GridExit, 260, false, {OS_IDYES}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = name_of(c.length);
+        ASSERT_EQ(name.size(), c.length);
+        if (c.exists_before) write_file(name, "\"other\",1\r\n");
+        else std::filesystem::remove(name);
+        rec().szFileName[0] = '\0';
+        yyGridTitle(frame());
+        gd().bUnsaved = c.command == gridcmd::GridExit ? 1 : 0;
+        boxes.clear();
+        box_answers = c.answers;
+        file_answers = {name};
+        seen();
+        yyseterror(7);
+        command(c.command);
+        EXPECT_EQ(boxes.size(), c.boxes);
+        EXPECT_EQ(text_of(1, 1), "kept");
+        EXPECT_EQ(std::filesystem::exists(name), c.exists_before || c.done);
+        if (c.done) {
+            EXPECT_EQ(seen().value1, c.command);
+            EXPECT_EQ(infoerror(1), 13);   // the backup copy of a new file
+            EXPECT_EQ(std::string(rec().szFileName), name);
+            EXPECT_EQ(os_get_window_text(frame()), "Wells - [" + name + "]");
+        } else {
+            EXPECT_EQ(seen().type, 0);   // no report, no close
+            EXPECT_EQ(infoerror(1), 1004);
+            EXPECT_STREQ(rec().szFileName, "");
+            EXPECT_EQ(os_get_window_text(frame()), "Wells");
+        }
+    }
+}
+
+// With a selection, Save As HTML offers it, chosen at first, and writes the
+// selected cells alone; "whole grid" writes them all.
+TEST_F(GridCommandTest, SaveAsHtmlOfTheSelectionOrTheWholeGrid) {
+    const Texts wells = {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor"};
+    for (int r = 1; r <= 4; ++r) put(1, r, wells[static_cast<std::size_t>(r - 1)]);
+    struct Case {
+        const char* what;
+        bool whole;
+        Texts written, left_out;
+    };
+    const Case cases[] = {
+        {"the selection", false, {"Birchwell", "Cedarpool"}, {"Alderbrook", "Dunmoor"}},
+        {"the whole grid", true, {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor"}, {}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string page = dir.file("sel" + std::to_string(k++) + ".htm");
+        yygridselectrange(rec().hGrid, 1, 2, 0, 0);
+        bool offered = false, chosen = false;
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            offered = os_is_window_enabled(os_get_dlg_item(d, 1018));
+            chosen = os_send_message(os_get_dlg_item(d, 1018), BM_GETCHECK, 0, 0) == 1;
+            if (c.whole) DialogScript::click(os_get_dlg_item(d, 1017));
+            DialogScript::type_into(os_get_dlg_item(d, 1002), page);
+            DialogScript::click(os_get_dlg_item(d, 1));
+        });
+        command(gridcmd::SaveHtml);
+        os_set_wait_script({});
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(seen().value1, gridcmd::SaveHtml);
+        const std::string html = read_file(page);
+        for (const std::string& t : c.written) EXPECT_NE(html.find(t), std::string::npos) << t;
+        for (const std::string& t : c.left_out) EXPECT_EQ(html.find(t), std::string::npos) << t;
+    }
+}
+
+// A page name typed longer than a file-name record (the program's field
+// takes it) is written whole: cut to fit, it would name another file.
+TEST_F(GridCommandTest, SaveAsHtmlWritesALongTypedNameWhole) {
+    const std::string folder = dir.file(std::string(150, 'a'));
+    std::filesystem::create_directory(folder);
+    const std::string page = folder + "/" + std::string(150, 'c') + ".htm";
+    const std::string cut = page.substr(0, 259);
+    write_file(cut, "old");
+    int step = 0;
+    os_set_wait_script([&] {
+        const OsHandle d = yycurrentdialog();
+        if (step++ == 0) {
+            os_send_message(os_get_dlg_item(d, 1002), EM_LIMITTEXT, 1000, 0);
+            DialogScript::type_into(os_get_dlg_item(d, 1002), page);
+            DialogScript::click(os_get_dlg_item(d, 1));
+        } else {
+            DialogScript::click(os_get_dlg_item(d, 2));
+        }
+    });
+    command(gridcmd::SaveHtml);
+    os_set_wait_script({});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(seen().value1, gridcmd::SaveHtml);
+    EXPECT_NE(read_file(page).find("<table"), std::string::npos);
+    EXPECT_EQ(read_file(cut), "old");
+    // Browse hands back a name as long as a file-name record takes.
+    const std::string browsed = folder + "/" + std::string(259 - folder.size() - 5, 'd') + ".htm";
+    ASSERT_EQ(browsed.size(), 259u);
+    file_answers = {browsed};
+    std::string shown;
+    step = 0;
+    os_set_wait_script([&] {
+        const OsHandle d = yycurrentdialog();
+        if (step++ == 0) {
+            DialogScript::click(os_get_dlg_item(d, 1003));
+        } else {
+            shown = os_get_window_text(os_get_dlg_item(d, 1002));
+            DialogScript::click(os_get_dlg_item(d, 2));
+        }
+    });
+    command(gridcmd::SaveHtml);
+    os_set_wait_script({});
+    EXPECT_EQ(shown, browsed);
 }
 
 // While a dialog is up next to the grid window, the other windows, the
@@ -374,6 +519,54 @@ TEST_F(GridCommandTest, FindSortAndGoto) {
     EXPECT_EQ(label, "&Row");
     EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), (Ids{1, 3}));
     os_dialog_set_script({});
+}
+
+// Goto Cell, Row and Column: the dialog offers the current cell (1-based),
+// OK makes the typed cell current; a number out of range or an empty field
+// moves nothing, and the error from before the command comes back.
+TEST_F(GridCommandTest, GotoCellRowAndColumn) {
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::string column, row;   // typed; "-" leaves the field as offered
+        std::string caption, label;
+        Ids offered, cell;         // 1-based offered column and row, 0-based cell after
+    };
+    const Case cases[] = {
+        {"cell", gridcmd::GotoCell, "3", "5", "Goto Cell", "Column", {2, 3}, {2, 4}},
+        {"column", gridcmd::GotoColumn, "5", "-", "Goto Column", "&Column", {2}, {4, 2}},
+        {"row", gridcmd::GotoRow, "-", "1", "Goto Row", "&Row", {3}, {1, 0}},
+        {"row out of range", gridcmd::GotoRow, "-", "99", "Goto Row", "&Row", {3}, {1, 2}},
+        {"column 0", gridcmd::GotoColumn, "0", "-", "Goto Column", "&Column", {2}, {1, 2}},
+        {"cell with an empty row", gridcmd::GotoCell, "1", "", "Goto Cell", "Column", {2, 3}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WGridSetCell(0, 2, 3);
+        std::string caption, label;
+        Ids offered;
+        os_dialog_set_script([&](OsWindow copy) {
+            const OsHandle d = yycurrentdialog();
+            caption = os_get_window_text(d);
+            label = os_get_window_text(os_get_dlg_item(d, 1001));
+            const bool cell = c.command == gridcmd::GotoCell;
+            for (std::int32_t id : cell ? Ids{1002, 1004} : Ids{1002})
+                offered.push_back(std::stoi(os_get_window_text(os_get_dlg_item(copy, id))));
+            const std::string& first = c.command == gridcmd::GotoRow ? c.row : c.column;
+            if (first != "-") DialogScript::type_into(os_get_dlg_item(copy, 1002), first);
+            if (cell && c.row != "-") DialogScript::type_into(os_get_dlg_item(copy, 1004), c.row);
+            DialogScript::click(os_get_dlg_item(copy, 1));
+            if (os_is_window(copy)) DialogScript::click(os_get_dlg_item(copy, 2));   // OK refused
+        });
+        yyseterror(7);
+        command(c.command);
+        os_dialog_set_script({});
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ((Ids{gd().iCurrentColumn, gd().iCurrentRow}), c.cell);
+        EXPECT_EQ(infoerror(1), 7);
+    }
 }
 
 TEST_F(GridWindowTest, FindOnlyWhereThereIsSomethingToSearch) {
@@ -573,6 +766,55 @@ TEST_F(GridCommandTest, PrintNeedsAPrinterAndKeepsItsChoices) {
     // The printed document is named after the window's file.
     EXPECT_TRUE(std::filesystem::exists(out.file("_data_wells.csv.pdf")));
     EXPECT_FALSE(std::filesystem::exists(out.file("Untitled Grid.pdf")));
+}
+
+// Print sends the whole grid to the printer and Print Selection the selected
+// cells alone: the printed pages read back. The page set-up button of the
+// print dialog leaves the dialog up.
+TEST_F(GridCommandTest, PrintAndPrintSelectionReadBack) {
+    hcstate.printer_to_change().PrinterAvailable = 1;
+    TempDir out;
+    os_config().print_directory = out.path().string();
+    os_config().printer_name.clear();
+    const Texts wells = {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor"};
+    for (int r = 1; r <= 4; ++r) put(1, r, wells[static_cast<std::size_t>(r - 1)]);
+    WGridPutCellInteger(0, 2, 2, 42);
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        bool select;
+        Texts printed, left_out;
+    };
+    const Case cases[] = {
+        {"the whole grid", gridcmd::Print, false, {"Alderbrook", "Birchwell", "Cedarpool", "Dunmoor", "42", "Head"}, {}},
+        {"rows 2 and 3 of the first column", gridcmd::PrintSelection, true, {"Birchwell", "Cedarpool"},
+         {"Alderbrook", "Dunmoor", "42", "Head"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "grid" + std::to_string(k++);
+        std::snprintf(rec().szFileName, sizeof rec().szFileName, "%s", name.c_str());
+        if (c.select) yygridselectrange(rec().hGrid, 1, 2, 0, 0);
+        // The page set-up button first: its dialog comes and the print dialog stays.
+        int step = 0;
+        file_dialogs.clear();
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            DialogScript::click(os_get_dlg_item(d, step++ == 0 ? 1014 : 1));
+        });
+        command(c.command);
+        os_set_wait_script({});
+        ASSERT_EQ(file_dialogs.size(), 1u);
+        EXPECT_EQ(file_dialogs[0].kind, OsCommonDialogKind::PageSetup);
+        EXPECT_EQ(step, 2);
+        EXPECT_EQ(seen().value1, c.command);
+        const std::string pdf = out.file(name + ".pdf"), txt = out.file(name + ".txt");
+        ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+        const std::string printed = read_file(txt);
+        for (const std::string& t : c.printed) EXPECT_NE(printed.find(t), std::string::npos) << t;
+        for (const std::string& t : c.left_out) EXPECT_EQ(printed.find(t), std::string::npos) << t;
+    }
 }
 
 }  // namespace
