@@ -32,7 +32,6 @@ namespace {
 constexpr std::size_t TitleMax = 256;
 constexpr std::size_t FilterMax = 1000;
 constexpr std::size_t ResourceFilterMax = 1001;
-constexpr std::size_t TypedPathMax = 259;
 
 // Snapshots of the shown windows while a dialog is up; an error is reported
 // under the routine's name and does not stop the dialog.
@@ -362,7 +361,8 @@ void yyBrowseCallbackProc1(const std::string& path) {
 
 bool yyBrowseCallbackProc2(std::string& typed) {
     auto& ds = commondlg.DirSelect;
-    if (typed.size() > TypedPathMax) typed.resize(TypedPathMax);
+    // The typed path is taken whole, as far as the caller's buffer holds
+    // it: cut, it would name another folder, and that one would be made.
     auto invalid = [](const char* text) {
         os_message_box(text, "Invalid Directory", OS_MB_OK | OS_MB_ICONEXCLAMATION);
         return false;

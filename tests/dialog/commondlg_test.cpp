@@ -153,10 +153,25 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
     EXPECT_EQ(requests[0].filter_index, 1);
     EXPECT_EQ(index, 2);
 
+    // An index that names no filter shows the nearest one, and an answer
+    // that keeps the filter shown gives that one back.
+    struct Given {
+        std::int32_t index, shown;
+    };
+    for (const Given g : {Given{0, 1}, Given{-1, 1}, Given{-2, 1}, Given{65535, 2}, Given{2, 2}}) {
+        SCOPED_TRACE(g.index);
+        answers = {choose(cwd(), {"m.dxf"}, 0)};
+        index = g.index;
+        WSelectFile("Maps (*.bln)|*.bln|Drawings|*.dxf;*.DXF|", 0, name, {}, &index);
+        EXPECT_EQ(requests.back().filter_index, g.shown);
+        EXPECT_EQ(index, g.shown);
+        EXPECT_EQ(dialog_state.last_result, 1);
+    }
+
     // No filter: index 0 comes back.
     answers = {choose(cwd(), {"m.dxf"}, 3)};
     WSelectFile("", 0, name, {}, &index);
-    EXPECT_TRUE(requests[1].filters.empty());
+    EXPECT_TRUE(requests.back().filters.empty());
     EXPECT_EQ(index, 0);
 
     // Bit 32: a bare name gets the chosen filter's extension.
@@ -475,6 +490,24 @@ TEST_F(CommonDialogTest, FolderWithATypedPath) {
     EXPECT_EQ(boxes[0].text, "The specified directory does not exist.\nDo you wish to create it?");
     EXPECT_EQ(boxes[0].style, OS_MB_YESNO | OS_MB_ICONQUESTION);
     EXPECT_EQ(boxes[1].text, "An error occurred creating\nthe specified directory.");
+
+    // A typed path longer than the 259 characters of the system the library
+    // was first made for is taken whole where the caller's buffer holds it:
+    // cut, it named another folder, which was made.
+    const std::string parent(200, 'p'), deep = parent + "/" + std::string(100, 'n');
+    fs::create_directories(parent);
+    requests.clear();
+    boxes.clear();
+    box_answer = OS_IDYES;
+    answers = {typed(deep)};
+    std::string wide = txt_fixed(".", 400);
+    std::int32_t made = 0;
+    yyselectdir(1, made, 64, wide, "Output folder", 400);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(txt_c(wide), deep);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1);
 
     // Cancelled; no title given.
     requests.clear();
