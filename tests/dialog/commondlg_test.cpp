@@ -716,3 +716,56 @@ TEST_F(CommonDialogTest, RealFileDialogChecksTheNameTheCallerGets) {
     }
     os_user_end();
 }
+
+// The real folder dialog, a whole path typed by a person that does not exist yet:
+// asked whether to create it, Yes makes the folder the caller gets, named
+// without the blanks typed after it and never cut, however long.
+TEST_F(CommonDialogTest, RealFolderDialogMakesTheFolderTyped) {
+    os_common_dialog_set_responder({});
+    os_message_box_set_responder({});
+    TempDir here(true);
+    const std::string parent(200, 'p');
+    fs::create_directories(parent);
+    struct Case {
+        const char* what;
+        std::string typed, made;
+    };
+    const Case cases[] = {
+        {"blanks typed after the name", "made  ", "made"},
+        {"a path past 259 characters", parent + "/" + std::string(100, 'n'), parent + "/" + std::string(100, 'n')},
+    };
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> asked;
+        // The whole path, as the field shows the caller's.
+        const std::string typed = cwd() + "/" + c.typed;
+        os_user_session({{"the path typed", false,
+                          [&] { return os_user_file_dialog_listed() && os_user_answer_file_dialog(typed); }},
+                         {"the question answered", false,
+                          [&] {
+                              std::string text, caption;
+                              if (!os_user_message_box_up(&text, &caption)) return false;
+                              asked.push_back(caption);
+                              return os_user_answer_message_box("Yes");
+                          }}},
+                        60000, [](const std::string& what) {
+                            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+                            std::fflush(stderr);
+                            std::_Exit(3);
+                        });
+        std::string dir = txt_fixed(cwd(), 600);
+        std::int32_t result = 0;
+        yyselectdir(1, result, 64, dir, "Output folder", 600);
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_EQ(asked, std::vector<std::string>{"Create Directory?"});
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(txt_c(dir), cwd() + "/" + c.made);
+        EXPECT_TRUE(fs::is_directory(c.made));
+    }
+    os_user_end();
+    // Nothing else was made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
