@@ -174,6 +174,27 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
     EXPECT_TRUE(requests.back().filters.empty());
     EXPECT_EQ(index, 0);
 
+    // The filter of a string resource (id above 0), or none at all (id 0),
+    // whatever text is given.
+    struct ById {
+        std::int32_t id;
+        std::size_t pairs;
+        std::int32_t index;   // back, the answer choosing the second
+    };
+    for (const ById b : {ById{790, 2, 2}, ById{0, 0, 0}}) {
+        SCOPED_TRACE(b.id);
+        answers = {choose(cwd(), {"m.dxf"}, 2)};
+        index = 1;
+        yywsfile(b.id, "Maps|*.bln|", 0, name, "By id", index, 0);
+        ASSERT_EQ(requests.back().filters.size(), b.pairs);
+        if (b.pairs) {
+            EXPECT_EQ(requests.back().filters[0].description, "Grids (*.grd)");
+            EXPECT_EQ(requests.back().filters[1].pattern, "*");
+        }
+        EXPECT_EQ(index, b.index);
+        EXPECT_EQ(dialog_state.last_result, 1);
+    }
+
     // Bit 32: a bare name gets the chosen filter's extension.
     answers = {choose(cwd(), {"new"}, 1)};
     index = 1;
