@@ -155,8 +155,10 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
               std::string_view title, std::int32_t& filter_index, std::int32_t snapshot) {
     if (snapshot == 1) snapshots(1, "WSelectFile");
     const bool save = (flags & FileSave) != 0;
-    // The directory and the proposed name, from the first 256 characters.
-    std::string dir(txt_until_nul(std::string_view(name).substr(0, 256)));
+    // The directory and the proposed name, whole: the system the library
+    // was first made for held no path past 256 characters, and the first
+    // 256 of a longer one name another file in another folder.
+    std::string dir(txt_until_nul(name));
     std::string file(dir.size(), ' ');
     yysplitp(dir, file);
     std::string buffer(name.size(), '\0');
@@ -164,7 +166,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size()), buffer.begin());
     buffer.resize(name.size());
     const std::string cwd = current_directory();
-    std::string initial = txt_c(dir).substr(0, 256);
+    std::string initial = txt_c(dir);
     if (initial.empty()) initial = cwd;
     std::string caption(txt_arg(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
     if (caption.empty()) caption = "Select File";

@@ -129,6 +129,18 @@ TEST_F(CommonDialogTest, DirectoryAndNameProposedAndTheCurrentDirectoryRestored)
     EXPECT_EQ(requests[0].title, "Select File");
     EXPECT_EQ(fs::canonical(cwd()), fs::canonical(there.path()));
 
+    // A name past 256 characters proposes its own directory and name, whole:
+    // the first 256 characters alone named another file in another folder.
+    requests.clear();
+    answers.clear();
+    const std::string deep = "/tmp/" + std::string(260, 'd');
+    name = txt_fixed(deep + "/a.grd", 400);
+    WSelectFile("Grids|*.grd|", 0, name);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].directory, deep);
+    EXPECT_EQ(requests[0].name, "a.grd");
+    EXPECT_EQ(txt_c(name), deep + "/a.grd");
+
     // Cancel: always the old directory, the name as it was, nothing reported.
     fs::current_path(start);
     answers.clear();
