@@ -802,3 +802,41 @@ TEST_F(CommonDialogTest, RealFolderDialogMakesTheFolderTyped) {
     EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
+
+// The real colour dialog answered by a person: it opens on the colour given,
+// so OK at once gives that colour back; Cancel leaves the caller's as it was
+// and reports nothing.
+TEST_F(CommonDialogTest, RealColourDialogAnswered) {
+    os_common_dialog_set_responder({});
+    struct Case {
+        const char* button;
+        std::int32_t given, back, result;
+    };
+    const Case cases[] = {
+        {"OK", 255, 255, 1},
+        {"OK", 0x123456, 0x123456, 1},
+        {"Cancel", 0x00FF00, 0x00FF00, 0},
+    };
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " " << c.given);
+        std::string title;
+        os_user_session({{"the dialog answered", false,
+                          [&] { return os_user_modal_up(&title) && os_user_press_button(c.button); }}},
+                        60000, [](const std::string& what) {
+                            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+                            std::fflush(stderr);
+                            std::_Exit(3);
+                        });
+        std::int32_t colour = c.given;
+        dialog_state.exit_field = 5;
+        WSelectColour(colour);
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_EQ(colour, c.back);
+        EXPECT_EQ(dialog_state.last_result, c.result);
+        EXPECT_EQ(dialog_state.exit_field, 0);
+        EXPECT_EQ(infoerror(1), 0);
+    }
+    os_user_end();
+}
