@@ -405,6 +405,25 @@ TEST_F(PersonTest, ANameTypedWithABlankAfterItOverAnExistingFileAsksFirst) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+// The model to read typed with blanks after its name: the file that must
+// exist is found, and the model it names is loaded.
+TEST_F(PersonTest, AModelTypedWithABlankAfterItsNameIsRead) {
+    const std::string model = std::filesystem::current_path().string() + "/demo.fem";
+    run(Steps{
+        answer("Read default settings from ini file?", "No"),
+        menu({"FEM file"}),
+        file("demo.fem  "),
+        check("the model is read", [model] {
+            EXPECT_FALSE(os_user_message_box_up());
+            EXPECT_EQ(txt_trim(mainstate.femname), model);
+            EXPECT_EQ(mainstate.loaded, 1);
+            EXPECT_EQ(dat4.nnode, 336);
+        }),
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
 TEST_F(PersonTest, CloseBoxesOfTheProfileWindowAndOfTheProgram) {
     int slot = 0;
     View before{};
