@@ -60,6 +60,15 @@ std::vector<OsFileFilter> filter_pairs(std::string_view text) {
     return out;
 }
 
+// A filter text cut to at most max characters, after its last separator
+// within them: cut inside a pair, its last character would be taken for
+// the separator and the pairs offered would be nonsense.
+std::string_view cut_filter(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    const std::size_t end = text.substr(0, max).rfind(text.back());
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
 std::string current_directory() {
     std::string dir;
     int status = 0, too_small = 0;
@@ -106,7 +115,7 @@ void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool sa
         text = std::string(txt_until_nul(filter));
     } else if (filter_id > 0) {
         os_resource_string(filter_id, text);
-        if (text.size() > ResourceFilterMax) text.resize(ResourceFilterMax);
+        text = std::string(cut_filter(text, ResourceFilterMax));
     }
     OsCommonDialogRequest rq;
     rq.kind = save ? OsCommonDialogKind::Save : OsCommonDialogKind::Open;
@@ -194,7 +203,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
 void WSelectFile(std::string_view filter, std::int32_t flags, std::string& name, std::string_view title,
                  std::int32_t* filter_index) {
     std::string_view f = txt_arg(filter);
-    if (f.size() > FilterMax) f = f.substr(0, FilterMax);
+    f = cut_filter(f, FilterMax);
     std::int32_t index = filter_index ? *filter_index : 1;
     yywsfile(-1, f, flags, name, title.substr(0, std::min<std::size_t>(title.size(), TitleMax)), index, 1);
     if (filter_index) *filter_index = index;

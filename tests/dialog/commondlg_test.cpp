@@ -180,6 +180,25 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
         EXPECT_EQ(dialog_state.last_result, 1);
     }
 
+    // A filter text past 1000 characters offers the pairs that lie whole
+    // within them, separated as the whole text is: cut inside a pair, its
+    // last character would be taken for the separator.
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "Kind " + std::to_string(i) + "|*.k" + std::to_string(i) + "|";
+    ASSERT_GT(many.size(), 1000u);
+    answers.clear();
+    WSelectFile(many, 0, name);
+    const auto& offered = requests.back().filters;
+    ASSERT_FALSE(offered.empty());
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        EXPECT_EQ(offered[i].description, "Kind " + std::to_string(i));
+        EXPECT_EQ(offered[i].pattern, "*.k" + std::to_string(i));
+        length += offered[i].description.size() + offered[i].pattern.size() + 2;
+    }
+    EXPECT_LE(length, 1000u);
+    EXPECT_GT(length + 20, 1000u);
+
     // No filter: index 0 comes back.
     answers = {choose(cwd(), {"m.dxf"}, 3)};
     WSelectFile("", 0, name, {}, &index);
