@@ -59,9 +59,13 @@ void take() {
 }  // namespace
 
 void options(int first, int step, int naq, std::array<std::int32_t, 52>& states, std::int32_t value) {
-    const int last = std::min(3 * naq, static_cast<int>(states.size()) - 1);
     if (step < 1) return;
-    for (int i = first; i <= last; i += step) states[static_cast<std::size_t>(i)] = value;
+    const long long last = std::min(3LL * naq, static_cast<long long>(states.size()) - 1);
+    // The states are numbered from 0: a first one below that starts the
+    // run at the first of its steps that names a state.
+    long long i = first;
+    if (i < 0) i += (-i + step - 1) / step * step;
+    for (; i <= last; i += step) states[static_cast<std::size_t>(i)] = value;
 }
 
 void cmd_options() {

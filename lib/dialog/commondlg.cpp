@@ -32,7 +32,6 @@ namespace {
 constexpr std::size_t TitleMax = 256;
 constexpr std::size_t FilterMax = 1000;
 constexpr std::size_t ResourceFilterMax = 1001;
-constexpr std::size_t TypedPathMax = 259;
 
 // Snapshots of the shown windows while a dialog is up; an error is reported
 // under the routine's name and does not stop the dialog.
@@ -59,6 +58,15 @@ std::vector<OsFileFilter> filter_pairs(std::string_view text) {
     }
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
     return out;
+}
+
+// A filter text cut to at most max characters, after its last separator
+// within them: cut inside a pair, its last character would be taken for
+// the separator and the pairs offered would be nonsense.
+std::string_view cut_filter(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    const std::size_t end = text.substr(0, max).rfind(text.back());
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 std::string current_directory() {
@@ -107,7 +115,7 @@ void yygetfiledialog(std::int32_t filter_id, std::int32_t& filter_index, bool sa
         text = std::string(txt_until_nul(filter));
     } else if (filter_id > 0) {
         os_resource_string(filter_id, text);
-        if (text.size() > ResourceFilterMax) text.resize(ResourceFilterMax);
+        text = std::string(cut_filter(text, ResourceFilterMax));
     }
     OsCommonDialogRequest rq;
     rq.kind = save ? OsCommonDialogKind::Save : OsCommonDialogKind::Open;
@@ -156,8 +164,10 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
               std::string_view title, std::int32_t& filter_index, std::int32_t snapshot) {
     if (snapshot == 1) snapshots(1, "WSelectFile");
     const bool save = (flags & FileSave) != 0;
-    // The directory and the proposed name, from the first 256 characters.
-    std::string dir(txt_until_nul(std::string_view(name).substr(0, 256)));
+    // The directory and the proposed name, whole: the system the library
+    // was first made for held no path past 256 characters, and the first
+    // 256 of a longer one name another file in another folder.
+    std::string dir(txt_until_nul(name));
     std::string file(dir.size(), ' ');
     yysplitp(dir, file);
     std::string buffer(name.size(), '\0');
@@ -165,7 +175,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
     std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size()), buffer.begin());
     buffer.resize(name.size());
     const std::string cwd = current_directory();
-    std::string initial = txt_c(dir).substr(0, 256);
+    std::string initial = txt_c(dir);
     if (initial.empty()) initial = cwd;
     std::string caption(txt_arg(title.substr(0, std::min<std::size_t>(title.size(), TitleMax))));
     if (caption.empty()) caption = "Select File";
@@ -193,7 +203,7 @@ void yywsfile(std::int32_t filter_id, std::string_view filter, std::int32_t flag
 void WSelectFile(std::string_view filter, std::int32_t flags, std::string& name, std::string_view title,
                  std::int32_t* filter_index) {
     std::string_view f = txt_arg(filter);
-    if (f.size() > FilterMax) f = f.substr(0, FilterMax);
+    f = cut_filter(f, FilterMax);
     std::int32_t index = filter_index ? *filter_index : 1;
     yywsfile(-1, f, flags, name, title.substr(0, std::min<std::size_t>(title.size(), TitleMax)), index, 1);
     if (filter_index) *filter_index = index;
@@ -362,7 +372,8 @@ void yyBrowseCallbackProc1(const std::string& path) {
 
 bool yyBrowseCallbackProc2(std::string& typed) {
     auto& ds = commondlg.DirSelect;
-    if (typed.size() > TypedPathMax) typed.resize(TypedPathMax);
+    // The typed path is taken whole, as far as the caller's buffer holds
+    // it: cut, it would name another folder, and that one would be made.
     auto invalid = [](const char* text) {
         os_message_box(text, "Invalid Directory", OS_MB_OK | OS_MB_ICONEXCLAMATION);
         return false;

@@ -512,6 +512,9 @@ bool os_file_dialog(const OsCommonDialogRequest& request, std::string& result, i
                     std::uint32_t& error) {
     error = 0;
     OsCommonDialogRequest rq = request;
+    // The filter shown is the one asked for where there is one, else the
+    // nearest: an answer that keeps the filter gives back the one shown.
+    rq.filter_index = rq.filters.empty() ? 0 : std::clamp(rq.filter_index, 1, static_cast<int>(rq.filters.size()));
     OsCommonDialogAnswer last;
     const bool real = !g_responder;
     if (real && !can_show()) {

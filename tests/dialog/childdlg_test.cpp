@@ -135,9 +135,18 @@ TEST_F(PlacedDialogTest, LibraryDialogNextToAWindow) {
     // From the inside child, up to the window it lies in.
     OsPoint root{0, 0};
     os_client_to_screen(wtab.hClient[0], root);
-    yygetwindlgpos(-1, 0, 0, x, y);
-    EXPECT_EQ(x, root.x);
-    EXPECT_EQ(y, root.y);
+    // Any number that is no window slot is taken as -1; a slot without a
+    // window gives the screen's origin.
+    for (const std::int32_t slot : {-1, -2, 51, 65535}) {
+        x = y = -7;
+        yygetwindlgpos(slot, 0, 0, x, y);
+        EXPECT_EQ(x, root.x) << slot;
+        EXPECT_EQ(y, root.y) << slot;
+    }
+    yygetwindlgpos(2, 0, 0, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(infoerror(1), 0);
     WDialogLoad(700);
     yyshowcd(0, 2, 1);
     OsRect r;

@@ -129,6 +129,18 @@ TEST_F(CommonDialogTest, DirectoryAndNameProposedAndTheCurrentDirectoryRestored)
     EXPECT_EQ(requests[0].title, "Select File");
     EXPECT_EQ(fs::canonical(cwd()), fs::canonical(there.path()));
 
+    // A name past 256 characters proposes its own directory and name, whole:
+    // the first 256 characters alone named another file in another folder.
+    requests.clear();
+    answers.clear();
+    const std::string deep = "/tmp/" + std::string(260, 'd');
+    name = txt_fixed(deep + "/a.grd", 400);
+    WSelectFile("Grids|*.grd|", 0, name);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].directory, deep);
+    EXPECT_EQ(requests[0].name, "a.grd");
+    EXPECT_EQ(txt_c(name), deep + "/a.grd");
+
     // Cancel: always the old directory, the name as it was, nothing reported.
     fs::current_path(start);
     answers.clear();
@@ -153,11 +165,66 @@ TEST_F(CommonDialogTest, FiltersAndTheIndexChosen) {
     EXPECT_EQ(requests[0].filter_index, 1);
     EXPECT_EQ(index, 2);
 
+    // An index that names no filter shows the nearest one, and an answer
+    // that keeps the filter shown gives that one back.
+    struct Given {
+        std::int32_t index, shown;
+    };
+    for (const Given g : {Given{0, 1}, Given{-1, 1}, Given{-2, 1}, Given{65535, 2}, Given{2, 2}}) {
+        SCOPED_TRACE(g.index);
+        answers = {choose(cwd(), {"m.dxf"}, 0)};
+        index = g.index;
+        WSelectFile("Maps (*.bln)|*.bln|Drawings|*.dxf;*.DXF|", 0, name, {}, &index);
+        EXPECT_EQ(requests.back().filter_index, g.shown);
+        EXPECT_EQ(index, g.shown);
+        EXPECT_EQ(dialog_state.last_result, 1);
+    }
+
+    // A filter text past 1000 characters offers the pairs that lie whole
+    // within them, separated as the whole text is: cut inside a pair, its
+    // last character would be taken for the separator.
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "Kind " + std::to_string(i) + "|*.k" + std::to_string(i) + "|";
+    ASSERT_GT(many.size(), 1000u);
+    answers.clear();
+    WSelectFile(many, 0, name);
+    const auto& offered = requests.back().filters;
+    ASSERT_FALSE(offered.empty());
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        EXPECT_EQ(offered[i].description, "Kind " + std::to_string(i));
+        EXPECT_EQ(offered[i].pattern, "*.k" + std::to_string(i));
+        length += offered[i].description.size() + offered[i].pattern.size() + 2;
+    }
+    EXPECT_LE(length, 1000u);
+    EXPECT_GT(length + 20, 1000u);
+
     // No filter: index 0 comes back.
     answers = {choose(cwd(), {"m.dxf"}, 3)};
     WSelectFile("", 0, name, {}, &index);
-    EXPECT_TRUE(requests[1].filters.empty());
+    EXPECT_TRUE(requests.back().filters.empty());
     EXPECT_EQ(index, 0);
+
+    // The filter of a string resource (id above 0), or none at all (id 0),
+    // whatever text is given.
+    struct ById {
+        std::int32_t id;
+        std::size_t pairs;
+        std::int32_t index;   // back, the answer choosing the second
+    };
+    for (const ById b : {ById{790, 2, 2}, ById{0, 0, 0}}) {
+        SCOPED_TRACE(b.id);
+        answers = {choose(cwd(), {"m.dxf"}, 2)};
+        index = 1;
+        yywsfile(b.id, "Maps|*.bln|", 0, name, "By id", index, 0);
+        ASSERT_EQ(requests.back().filters.size(), b.pairs);
+        if (b.pairs) {
+            EXPECT_EQ(requests.back().filters[0].description, "Grids (*.grd)");
+            EXPECT_EQ(requests.back().filters[1].pattern, "*");
+        }
+        EXPECT_EQ(index, b.index);
+        EXPECT_EQ(dialog_state.last_result, 1);
+    }
 
     // Bit 32: a bare name gets the chosen filter's extension.
     answers = {choose(cwd(), {"new"}, 1)};
@@ -476,6 +543,24 @@ TEST_F(CommonDialogTest, FolderWithATypedPath) {
     EXPECT_EQ(boxes[0].style, OS_MB_YESNO | OS_MB_ICONQUESTION);
     EXPECT_EQ(boxes[1].text, "An error occurred creating\nthe specified directory.");
 
+    // A typed path longer than the 259 characters of the system the library
+    // was first made for is taken whole where the caller's buffer holds it:
+    // cut, it named another folder, which was made.
+    const std::string parent(200, 'p'), deep = parent + "/" + std::string(100, 'n');
+    fs::create_directories(parent);
+    requests.clear();
+    boxes.clear();
+    box_answer = OS_IDYES;
+    answers = {typed(deep)};
+    std::string wide = txt_fixed(".", 400);
+    std::int32_t made = 0;
+    yyselectdir(1, made, 64, wide, "Output folder", 400);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(txt_c(wide), deep);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1);
+
     // Cancelled; no title given.
     requests.clear();
     answers.clear();
@@ -679,6 +764,97 @@ TEST_F(CommonDialogTest, RealFileDialogChecksTheNameTheCallerGets) {
             EXPECT_EQ(dialog_state.last_result, 0);
             EXPECT_EQ(txt_c(name), "start");
         }
+        EXPECT_EQ(infoerror(1), 0);
+    }
+    os_user_end();
+}
+
+// The real folder dialog, a whole path typed by a person that does not exist yet:
+// asked whether to create it, Yes makes the folder the caller gets, named
+// without the blanks typed after it and never cut, however long.
+TEST_F(CommonDialogTest, RealFolderDialogMakesTheFolderTyped) {
+    os_common_dialog_set_responder({});
+    os_message_box_set_responder({});
+    TempDir here(true);
+    const std::string parent(200, 'p');
+    fs::create_directories(parent);
+    struct Case {
+        const char* what;
+        std::string typed, made;
+    };
+    const Case cases[] = {
+        {"blanks typed after the name", "made  ", "made"},
+        {"a path past 259 characters", parent + "/" + std::string(100, 'n'), parent + "/" + std::string(100, 'n')},
+    };
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> asked;
+        // The whole path, as the field shows the caller's.
+        const std::string typed = cwd() + "/" + c.typed;
+        os_user_session({{"the path typed", false,
+                          [&] { return os_user_file_dialog_listed() && os_user_answer_file_dialog(typed); }},
+                         {"the question answered", false,
+                          [&] {
+                              std::string text, caption;
+                              if (!os_user_message_box_up(&text, &caption)) return false;
+                              asked.push_back(caption);
+                              return os_user_answer_message_box("Yes");
+                          }}},
+                        60000, [](const std::string& what) {
+                            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+                            std::fflush(stderr);
+                            std::_Exit(3);
+                        });
+        std::string dir = txt_fixed(cwd(), 600);
+        std::int32_t result = 0;
+        yyselectdir(1, result, 64, dir, "Output folder", 600);
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_EQ(asked, std::vector<std::string>{"Create Directory?"});
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(txt_c(dir), cwd() + "/" + c.made);
+        EXPECT_TRUE(fs::is_directory(c.made));
+    }
+    os_user_end();
+    // Nothing else was made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+// The real colour dialog answered by a person: it opens on the colour given,
+// so OK at once gives that colour back; Cancel leaves the caller's as it was
+// and reports nothing.
+TEST_F(CommonDialogTest, RealColourDialogAnswered) {
+    os_common_dialog_set_responder({});
+    struct Case {
+        const char* button;
+        std::int32_t given, back, result;
+    };
+    const Case cases[] = {
+        {"OK", 255, 255, 1},
+        {"OK", 0x123456, 0x123456, 1},
+        {"Cancel", 0x00FF00, 0x00FF00, 0},
+    };
+    os_user_begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " " << c.given);
+        std::string title;
+        os_user_session({{"the dialog answered", false,
+                          [&] { return os_user_modal_up(&title) && os_user_press_button(c.button); }}},
+                        60000, [](const std::string& what) {
+                            std::fprintf(stderr, "never ready for: %s\n", what.c_str());
+                            std::fflush(stderr);
+                            std::_Exit(3);
+                        });
+        std::int32_t colour = c.given;
+        dialog_state.exit_field = 5;
+        WSelectColour(colour);
+        EXPECT_EQ(os_user_steps_left(), 0u);
+        os_user_session_end();
+        EXPECT_EQ(colour, c.back);
+        EXPECT_EQ(dialog_state.last_result, c.result);
+        EXPECT_EQ(dialog_state.exit_field, 0);
         EXPECT_EQ(infoerror(1), 0);
     }
     os_user_end();

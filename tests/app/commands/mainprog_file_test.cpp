@@ -463,14 +463,15 @@ TEST_F(FileCommandTest, HelpNeedsAModelNameAndTheHelpFile) {
 TEST_F(FileCommandTest, AboutEndsOnItsOkButtonNotOnAClickInTheMap) {
     // While the box is up the user clicks the map (first value 1, as the OK
     // button's id), types a key, then presses OK.
-    static std::string line;
+    static std::vector<std::string> lines;
     static int waits = 0;
-    line.clear();
+    lines.clear();
     waits = 0;
     os_set_wait_script([] {
         const OsHandle d = yycurrentdialog();
         if (!d || waits++ > 0) return;
-        line = os_get_window_text(os_get_dlg_item(d, 1044));
+        for (int field : {1043, 1044, 1045, 1046, 1052, 1057, 1058})
+            lines.push_back(os_get_window_text(os_get_dlg_item(d, field)));
         os_grab_window_png(d, std::filesystem::temp_directory_path().string() + "/zeltramo-about.png");
         DialogScript::click(wtab.hClient[0]);
         os_input_key(wtab.hClient[0], 'a', 0);
@@ -478,7 +479,13 @@ TEST_F(FileCommandTest, AboutEndsOnItsOkButtonNotOnAClickInTheMap) {
     });
     run_command(40031);
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(line, "maximum number of nodes 45000");
+    // The limits as the box states them; the product and two lines of ours.
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "maximum number of nodes 45000");
+    EXPECT_EQ(lines[2], "maximum number of elements 90000");
+    EXPECT_EQ(lines[3], "maximum grid 500x500");
+    EXPECT_EQ(lines[4], "maximum layers 17");
+    for (const std::size_t k : {0u, 5u, 6u}) EXPECT_FALSE(lines[k].empty()) << k;
     EXPECT_LE(yydialogfind(105), 0) << "unloaded";
     // The button press was what ended it: the key pressed between the
     // click and the press was passed over, not left waiting.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/commands/mapview.h"
+#include "app/commands/options.h"
 #include "app/commands/viewcmds.h"
 #include "app/files/femread.h"
 #include "app/files/settings.h"
@@ -858,6 +860,38 @@ TEST_F(MainProgramTest, OptionsButtonsSetTheBoxesOfTheModelsAquifers) {
         EXPECT_TRUE(user.checked_after[2].empty());
         EXPECT_EQ(user.hidden, every(3 * c.naq + 1, 1, 51));
         EXPECT_LE(yydialogfind(102), 0) << "unloaded";
+    }
+}
+
+// The routine behind the eight buttons: every step-th state from the first
+// up to the last of the model's aquifers. A first state below 0 or beyond
+// them sets only the states that exist; no state outside the array is ever
+// written (the words on both sides of it stay 0).
+TEST(OptionsRoutine, SetsEveryStepthStateOfTheModelsAquifers) {
+    struct Case {
+        int first, step, naq;
+        std::vector<int> set;
+    } cases[] = {
+        {0, 3, 2, {0, 3, 6}},          {2, 3, 17, every(2, 3, 50)},   {1, 3, 17, every(1, 3, 49)},
+        {0, 1, 0, {0}},                {7, 1, 2, {}},                 // first beyond 3 naq: nothing
+        {-1, 3, 2, {2, 5}},            {-2, 3, 2, {1, 4}},            {-2, 1, 1, {0, 1, 2, 3}},
+        {65535, 1, 17, {}},            {0, 1, 65535, every(0, 1, 51)}, {0, 1, -1, {}},
+        {0, 0, 17, {}},                {0, -1, 17, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.step << " " << c.naq);
+        struct Guarded {
+            std::int32_t before = 0;
+            std::array<std::int32_t, 52> states{};
+            std::int32_t after = 0;
+        } g;
+        options(c.first, c.step, c.naq, g.states, 1);
+        EXPECT_EQ(g.before, 0);
+        EXPECT_EQ(g.after, 0);
+        std::vector<int> set;
+        for (int k = 0; k < 52; ++k)
+            if (g.states[static_cast<std::size_t>(k)] == 1) set.push_back(k);
+        EXPECT_EQ(set, c.set);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/state/appdata.h"
 #include "app/state/mainstate.h"
 #include "app/records/records.h"
+#include "lib/dialog/dialog.h"
 #include "lib/window/text.h"
 #include "platform/application/os_menu.h"
 #include "platform/controls/os_msgbox.h"
@@ -400,6 +401,46 @@ TEST_F(PersonTest, ANameTypedWithABlankAfterItOverAnExistingFileAsksFirst) {
              return os_user_cancel_dialog();
          }},
         check("the grid is as it was", [grid] { EXPECT_EQ(read_file(grid), "kept as it was"); }),
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// The model to read typed with blanks after its name: the file that must
+// exist is found, and the model it names is loaded.
+TEST_F(PersonTest, AModelTypedWithABlankAfterItsNameIsRead) {
+    const std::string model = std::filesystem::current_path().string() + "/demo.fem";
+    run(Steps{
+        answer("Read default settings from ini file?", "No"),
+        menu({"FEM file"}),
+        file("demo.fem  "),
+        check("the model is read", [model] {
+            EXPECT_FALSE(os_user_message_box_up());
+            EXPECT_EQ(txt_trim(mainstate.femname), model);
+            EXPECT_EQ(mainstate.loaded, 1);
+            EXPECT_EQ(dat4.nnode, 336);
+        }),
+        menu({"End"}),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+// Options closed by its close box takes the boxes as OK does: a box ticked
+// by hand is an active quantity afterwards, and the dialog is gone.
+TEST_F(PersonTest, OptionsClosedByItsCloseBoxTakesTheBoxes) {
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Options"}),
+        click_field(102, 1042),
+        idle("close box of Options", [] {
+            const std::int32_t slot = yydialogfind(102);
+            ASSERT_GT(slot, 0);
+            os_user_close(dlgtab.hDialogList[static_cast<std::size_t>(slot)]);
+        }),
+        check("the reference head alone is active", [] {
+            EXPECT_FALSE(dialog_up(102));
+            for (int k = 0; k < 52; ++k) EXPECT_EQ(dat5.opton(k) == 'j', k == 0) << k;
+        }),
         menu({"End"}),
     });
     EXPECT_EQ(exits, std::vector<int>{0});
