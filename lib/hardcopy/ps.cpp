@@ -421,7 +421,9 @@ void string_op() {
     if (s.font_changed != 0) {
         const float w = std::clamp(gs.text_ref_size_x * t.char_width * gs.hc.x_scale, 1.0f, 999.0f);
         const float h = std::clamp(gs.text_ref_size_y * t.char_height * gs.hc.y_scale, 1.0f, 999.0f);
-        const std::int32_t d = (t.TextStyle % 4) + 1;
+        // The bold and italic bits: a negative style (any value is stored)
+        // gave "/Courier-0", a font the prolog does not define.
+        const std::int32_t d = (t.TextStyle & 3) + 1;
         static constexpr float A[3] = {1.65f, 1.33f, 1.72f};
         static constexpr float B[3] = {1.0f, 0.82f, 0.82f};
         const std::size_t k = t.TextPitch >= 0 && t.TextPitch <= 2 ? static_cast<std::size_t>(t.TextPitch) : 0;

@@ -344,6 +344,22 @@ TEST_F(PostScript, Strings) {
     ghostscript_reads("text.ps");
 }
 
+// The font of a style is chosen by its bold and italic bits, for every
+// stored style: -1 gave "/Helvetica-0", which Ghostscript does not know.
+TEST_F(PostScript, StyleBitsChooseOneOfTheFourFonts) {
+    const std::pair<int, const char*> cases[] = {{0, "/Helvetica-1 ff ["}, {3, "/Helvetica-4 ff ["},
+                                                 {9, "/Helvetica-2 ff ["}, {-1, "/Helvetica-4 ff ["},
+                                                 {-2, "/Helvetica-3 ff ["}};
+    for (auto [style, font] : cases) {
+        SCOPED_TRACE(style);
+        WGrTextFont(102, style);
+        const Lines l = run("style.ps", [] { wgrtextstring(100, 100, "styled"); });
+        const auto at = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(" ms"); });
+        ASSERT_NE(at, l.end());
+        EXPECT_TRUE(at->starts_with(font)) << *at;
+    }
+}
+
 // A named face selects the standard font nearest to its name, in the
 // weight and slant asked, after a text in Symbol: Ghostscript reads every
 // text back in Latin letters.
