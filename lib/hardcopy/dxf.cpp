@@ -60,10 +60,19 @@ const std::array<LineTypeEntry, 7>& line_types() {
 }
 
 // The number of the header: F15.6, left-justified, zeros kept.
-std::string header_number(float v) { return std::string(trimmed(fixed_real(v, 15, 6))); }
+std::string header_number(double v) { return std::string(trimmed(fixed_real(v, 15, 6))); }
 
 void lines(std::initializer_list<std::string_view> items) {
     for (std::string_view s : items) yydxf1(s);
+}
+
+// A number of the file as its field rounds it from the value taken whole
+// (docs/hardcopy.md, "Device coordinates"): rounded to a REAL first, the
+// sixth decimal of a coordinate came out one off now and then.
+void number(std::string_view code, double value) {
+    std::string s(trimmed(fixed_real(value, 15, 6)));
+    while (s.ends_with('0')) s.pop_back();
+    yydxf4(code, s);
 }
 
 void thickness() { yydxf5("39", static_cast<float>(option(hcopt::LineThickness)) * (1.0f / 720.0f)); }
@@ -97,10 +106,9 @@ void begin() {
             gs.device[HardcopySide].true_colour = 0;
             break;
     }
-    const float w = static_cast<float>(option(hcopt::PageWidth)) / 72.0f,
-                h = static_cast<float>(option(hcopt::PageHeight)) / 72.0f;
+    const double w = option(hcopt::PageWidth) / 72.0, h = option(hcopt::PageHeight) / 72.0;
     const std::string W = header_number(w), H = header_number(h);
-    const std::string W2 = header_number(w / 2.0f), H2 = header_number(h / 2.0f);
+    const std::string W2 = header_number(w / 2.0), H2 = header_number(h / 2.0);
     lines({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "0.000000", "20", "0.000000", "9", "$EXTMAX", "10",
            W, "20", H, "9", "$CECOLOR", "62", "7", "9", "$CELTYPE", "6", "DASHDOT", "9", "$VIEWCTR", "10", W2, "20", H2,
            "9", "$LIMMIN", "10", "0", "20", "0", "9", "$LIMMAX", "10", W, "20", H, "0", "ENDSEC", "0"});
@@ -234,10 +242,10 @@ void arc() {
     line_type_group();
     thickness();
     yydxf3("10", "20", a.X[0], a.Y[0]);
-    yydxf5("40", a.X[1] * gstate.hc.x_scale);
-    const float start = a.X[3], end = a.X[3] + a.Y[3];
-    yydxf5("50", std::min(start, end));
-    yydxf5("51", std::max(start, end));
+    number("40", real_product(a.X[1], gstate.hc.x_scale));
+    const double start = a.X[3], end = start + a.Y[3];
+    number("50", std::min(start, end));
+    number("51", std::max(start, end));
     a.K = 1;
 }
 
@@ -258,7 +266,7 @@ void shape(std::int32_t op) {
             yydxf2("CIRCLE");
             thickness();
             yydxf3("10", "20", a.X[0], a.Y[0]);
-            yydxf5("40", a.X[1] * gs.hc.x_scale);
+            number("40", real_product(a.X[1], gs.hc.x_scale));
         } else {
             a.K = -1;
         }
@@ -298,17 +306,17 @@ void text() {
     const TextState& t = gs.text;
     gs.hc.page_in_progress = 1;
     yydxf2("TEXT");
-    const float height = gs.text_ref_size_y * t.char_height;
-    const float width = gs.text_ref_size_x * t.char_width;
-    const float factor = t.TextPitch == 0 ? 0.52f : 0.63f;
-    yydxf5("40", height * factor * gs.hc.y_scale);
+    const double height = real_product(gs.text_ref_size_y, t.char_height);
+    const double width = real_product(gs.text_ref_size_x, t.char_width);
+    const double factor = t.TextPitch == 0 ? 0.52f : 0.63f;
+    number("40", height * factor * gs.hc.y_scale);
     // The width factor makes the reader's letters as wide as the core's
     // character cells on the page: a capital of a reader's standard font is
     // about 0.9 of the text height wide. Taken as the ratio of the relative
     // sizes alone, equal character sizes gave 0.33 and letters a third of
     // their width.
-    const float ratio = (width * gs.hc.x_scale) / (0.9f * height * factor * gs.hc.y_scale);
-    yydxf5("41", std::isfinite(ratio) && ratio > 0 ? ratio : 1.0f);
+    const double ratio = (width * gs.hc.x_scale) / (0.9f * height * factor * gs.hc.y_scale);
+    number("41", std::isfinite(ratio) && ratio > 0 ? ratio : 1.0);
     const float angle = std::isfinite(t.angle) ? t.angle : 0.0f;
     yydxf6("50", static_cast<std::int32_t>(std::trunc(angle)));
     // In caret notation: a line end in the value would make its rest read
@@ -376,8 +384,8 @@ void yydxf2(std::string_view name) {
 }
 
 void yydxf3(std::string_view code_x, std::string_view code_y, float x, float y) {
-    yydxf5(code_x, x * gstate.hc.x_scale);
-    yydxf5(code_y, y * gstate.hc.y_scale);
+    number(code_x, real_product(x, gstate.hc.x_scale));
+    number(code_y, real_product(y, gstate.hc.y_scale));
 }
 
 void yydxf4(std::string_view a, std::string_view b) {
@@ -385,11 +393,7 @@ void yydxf4(std::string_view a, std::string_view b) {
     out(b);
 }
 
-void yydxf5(std::string_view code, float value) {
-    std::string s(trimmed(fixed_real(value, 15, 6)));
-    while (s.ends_with('0')) s.pop_back();
-    yydxf4(code, s);
-}
+void yydxf5(std::string_view code, float value) { number(code, value); }
 
 void yydxf6(std::string_view code, std::int32_t n) { yydxf4(code, trimmed(fixed_int(n, 3))); }
 

@@ -72,15 +72,14 @@ void start_run(std::optional<std::string_view> name, std::optional<std::string_v
     drvargs.N = ProbeMarker;
     xxhcif(OpInitialise);
     if (drvargs.N == ProbeMarker) return;
-    // The output name.
-    DriverText = txt_fixed(g.hc.output_name, DriverTextLength);
-    drvargs.N = 1;
-    hcstate.output_name_cut = 0;
-    if (name && !txt_blank(*name)) {
-        DriverText = txt_fixed(*name, DriverTextLength);
-        hcstate.output_name_cut = txt_arg(*name).size() > DriverTextLength ? 1 : 0;
-        drvargs.N = 0;
-    }
+    // The output name: the caller's, else the driver's. Either may be
+    // longer than the working name holds (the driver's when its extension
+    // made it so); cut, it would name another file.
+    const bool given = name && !txt_blank(*name);
+    const std::string_view output = given ? *name : std::string_view(g.hc.output_name);
+    DriverText = txt_fixed(output, DriverTextLength);
+    hcstate.output_name_cut = txt_arg(output).size() > DriverTextLength ? 1 : 0;
+    drvargs.N = given ? 0 : 1;
     // A print command spools.
     if (hcstate.DriverCanSpool != 0 && DriverText.find(" @ ") != std::string::npos) {
         hcstate.PrintCommand = DriverText;

@@ -110,7 +110,8 @@ int channel_write_status(int unit);
 void discard_output_channels();
 
 // Replaces the extension of a fixed-length name, or appends one when the
-// last path component has none; what does not fit is cut.
+// last path component has none; a name that no longer fits the length is
+// kept whole, the text made longer.
 void set_extension(std::string& name, std::string_view extension);
 
 // Builds SpoolPlotName and SpoolDumpName.

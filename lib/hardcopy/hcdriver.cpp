@@ -208,9 +208,12 @@ bool driver_load_image(std::vector<std::int32_t>& pixels) {
         }
         return std::span<std::int32_t>(pixels);
     };
+    // Refused as the reader refuses a picture it cannot make: 27 is the
+    // library's last error too, reported nowhere, as every failure here.
     const auto refused = [&] {
         a.K = 27;
         a.N = 0;
+        quinda.last_error = 27;
         return false;
     };
     if (width <= 0 || height <= 0 || width > ImagePixelLimit / height) return refused();

@@ -45,6 +45,9 @@ bool driver_load_image(std::vector<std::int32_t>& pixels);
 // as fast as a file's inner loop needs; d is taken within 0..9. A REAL
 // passes as it is; a double carries a product of REALs not rounded to one.
 std::string fixed_real(double value, int w, int d);
+// The product of two REALs as a number written with decimals takes it:
+// exact, rounded once by its field (docs/hardcopy.md, "Device coordinates").
+inline double real_product(float a, float b) { return static_cast<double>(a) * static_cast<double>(b); }
 // VALUE with Iw, widened in the same way.
 std::string fixed_int(std::int64_t value, int w);
 // The text without leading and trailing blanks.

@@ -1,6 +1,8 @@
 // The option table's checks: one option at a time, values that fail their
 // check ignored, codes 9 to 11 passed on to a running driver.
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
@@ -21,8 +23,13 @@ void set_extension(std::string& name, std::string_view extension) {
     const std::size_t dot = used.rfind('.');
     const std::size_t sep = used.rfind(DirectorySeparator);
     const bool has_extension = dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
-    const std::string stem(used.substr(0, has_extension ? dot : used.size()));
-    txt_set(name, stem + std::string(extension));
+    std::string renamed(used.substr(0, has_extension ? dot : used.size()));
+    renamed += extension;
+    // A name the buffer cannot hold with its new extension is kept whole:
+    // cut, it would name another file ("graph.ep"), which a run would write
+    // over. A run refuses a name longer than the working name.
+    if (renamed.size() > name.size()) name = std::move(renamed);
+    else txt_set(name, renamed);
 }
 
 void igrhardcopyoptions(int code, int value) {

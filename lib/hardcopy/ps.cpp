@@ -83,10 +83,6 @@ void number_line(std::span<const double> values, std::string_view word) {
 
 std::string f(double v, int w, int d) { return fixed_real(v, w, d); }
 
-// A REAL product or quotient taken as extended precision takes it, not
-// rounded to a REAL before it is stored or written: the product of two
-// REALs is exact in a double.
-double product(float a, float b) { return static_cast<double>(a) * static_cast<double>(b); }
 
 // ---------------------------------------------------------------- colours
 
@@ -197,7 +193,7 @@ void begin() {
     }
 
     yypos6(eps() ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!PS-Adobe-3.0");
-    if (eps()) yypos6("%%BoundingBox: 0 0" + fixed_int(box_w, 5) + fixed_int(box_h, 5));
+    if (eps()) yypos6("%%BoundingBox: 0 0 " + fixed_int(box_w, 5) + " " + fixed_int(box_h, 5));
     // The title stays one comment line: a line end inside it would turn
     // the rest into PostScript code.
     if (a.IX[0] != 0) yypos6("%%Title: " + one_line_text(txt_c(hcstate.HardcopyTitle)));
@@ -211,7 +207,7 @@ void begin() {
     yypos6("%%EndProlog");
     prolog_fonts();
     if (landscape) yypos5(90.0f, "ro");
-    yypos6(f(tx, 8, 1) + f(ty, 8, 1) + " translate");
+    yypos6(f(tx, 8, 1) + " " + f(ty, 8, 1) + " translate");
     yypos6("newpath");
     s.page = 1;
     yypos6("%%Page: 1 1");
@@ -221,13 +217,17 @@ void end_page() {
     PostScriptState& s = psstate;
     gstate.hc.page_in_progress = 0;
     yypos2(1);
+    // A blank stands between every two fields of a line (here, in the page
+    // comments, the bounding box, the translation and the scale): a number
+    // that fills its field ran into the word or number before it, as in
+    // "/#copies100 def", which no interpreter takes.
     if (!eps()) {
-        yypos6("/#copies" + fixed_int(std::min(option(hcopt::Copies), 999), 3) + " def");
+        yypos6("/#copies " + fixed_int(std::min(option(hcopt::Copies), 999), 3) + " def");
         yypos6("gsave showpage grestore");
     }
     if (drvargs.N == 0) {
         ++s.page;
-        yypos6("%%Page:" + fixed_int(s.page, 4) + fixed_int(s.page, 4));
+        yypos6("%%Page: " + fixed_int(s.page, 4) + " " + fixed_int(s.page, 4));
     }
 }
 
@@ -307,7 +307,7 @@ double area_ratio() {
     return std::isfinite(r) && r > 0.0 ? r : 1.0;
 }
 
-void scale_group(float r) { yypos6("gsave 1.0" + f(r, 8, 4) + " scale newpath"); }
+void scale_group(float r) { yypos6("gsave 1.0 " + f(r, 8, 4) + " scale newpath"); }
 
 void ellipse() {
     const DriverArguments& a = drvargs;
@@ -315,8 +315,9 @@ void ellipse() {
     float s = static_cast<float>(a.X[2] * area_ratio());
     if (!std::isfinite(s) || s <= 0.0f) s = 1.0f;
     scale_group(s);
-    yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / s), a.X[1] * gs.hc.x_scale,
-           "90. 450. arc");
+    const double circle[3] = {real_product(a.X[0], gs.hc.x_scale), real_product(a.Y[0], gs.hc.y_scale) / s,
+                              real_product(a.X[1], gs.hc.x_scale)};
+    number_line(circle, "90. 450. arc");
     group_colour();
     emit(gs.FillStyle <= 2 ? "s" : "cf");
     emit("grestore");
@@ -330,10 +331,15 @@ void yypos0(std::int32_t op) {
     const auto r = static_cast<float>(area_ratio());
     scale_group(r);
     const bool through_centre = op == OpSectorPattern || gs.FillStyle != 0 || gs.fill_density <= 2;
-    if (through_centre) yypos4(a.X[0], a.Y[0] / r, "m");
-    const std::string word = f(a.X[2] * Degrees, 8, 1) + f(a.Y[2] * Degrees, 8, 1) + " arc";
-    yypos3(a.X[0] * gs.hc.x_scale, static_cast<float>(product(a.Y[0], gs.hc.y_scale) / r), a.X[1] * gs.hc.x_scale,
-           word);
+    // The centre is one point, the moveto's and the arc's: its y divided
+    // as a REAL before it was scaled put the moveto a hundredth off the
+    // arc's centre now and then, a sliver of a wedge.
+    const double arc[3] = {real_product(a.X[0], gs.hc.x_scale), real_product(a.Y[0], gs.hc.y_scale) / r,
+                           real_product(a.X[1], gs.hc.x_scale)};
+    if (through_centre) number_line(std::span<const double>(arc, 2), "m");
+    const std::string word =
+        f(real_product(a.X[2], Degrees), 8, 1) + " " + f(real_product(a.Y[2], Degrees), 8, 1) + " arc";
+    number_line(arc, word);
     group_colour();
     if (op == OpSectorPattern) emit("cf");
     else if (gs.FillStyle == 0 && gs.fill_density > 2) emit("s");
@@ -415,12 +421,14 @@ void string_op() {
     if (s.font_changed != 0) {
         const float w = std::clamp(gs.text_ref_size_x * t.char_width * gs.hc.x_scale, 1.0f, 999.0f);
         const float h = std::clamp(gs.text_ref_size_y * t.char_height * gs.hc.y_scale, 1.0f, 999.0f);
-        const std::int32_t d = (t.TextStyle % 4) + 1;
+        // The bold and italic bits: a negative style (any value is stored)
+        // gave "/Courier-0", a font the prolog does not define.
+        const std::int32_t d = (t.TextStyle & 3) + 1;
         static constexpr float A[3] = {1.65f, 1.33f, 1.72f};
         static constexpr float B[3] = {1.0f, 0.82f, 0.82f};
         const std::size_t k = t.TextPitch >= 0 && t.TextPitch <= 2 ? static_cast<std::size_t>(t.TextPitch) : 0;
-        const std::string matrix = " ff [" + std::string(trimmed(f(product(w, A[k]), 5, 1))) + " 0 0 " +
-                                   std::string(trimmed(f(product(h, B[k]), 5, 1))) + " 0 0] ms";
+        const std::string matrix = " ff [" + std::string(trimmed(f(real_product(w, A[k]), 5, 1))) + " 0 0 " +
+                                   std::string(trimmed(f(real_product(h, B[k]), 5, 1))) + " 0 0] ms";
         static constexpr const char* names[3] = {"/Courier-", "/Helvetica-", "/Times-"};
         const std::int32_t family = driver_text_family();
         std::string font =
@@ -557,7 +565,7 @@ void yypos5(float v, std::string_view word) {
 // rounded to a REAL first, 377.25 points on a scale of 756 / 755.99 came
 // out as 377.26 instead of 377.25.
 void yypos4(float x, float y, std::string_view word) {
-    const double values[2] = {product(x, gstate.hc.x_scale), product(y, gstate.hc.y_scale)};
+    const double values[2] = {real_product(x, gstate.hc.x_scale), real_product(y, gstate.hc.y_scale)};
     number_line(values, word);
 }
 

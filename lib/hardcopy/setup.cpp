@@ -95,13 +95,21 @@ void WHardcopyOptions(std::optional<int> measure, std::string* name) {
     if (driver == DriverWindowsPrinter) {
         printer_setup(units);
     } else {
-        std::string edited = txt_fixed(name ? *name : gstate.hc.output_name, HardcopyNameLength);
+        // The option table's own name may be longer than 260 characters
+        // (an extension made it so, kept whole); the field shows it whole and
+        // OK stores it whole, never cut to another file's name.
+        std::string& target = name ? *name : gstate.hc.output_name;
+        const std::size_t length = name ? HardcopyNameLength : std::max(HardcopyNameLength, target.size());
+        std::string edited = txt_fixed(target, length);
         if (driver == DriverHpgl || driver == DriverPostScript || driver == DriverRasterPrinter ||
             driver == DriverHpgl2)
             yypgdlg1(units, edited, driver, gstate.hc.options, 0, restricted ? 1 : 0);
         else
             yypgdlg2(units, edited, 32000 + driver, 3, restricted ? 1 : 0);
-        if (hardcopy_pending.dialog_result() == 1) txt_set(name ? *name : gstate.hc.output_name, edited);
+        if (hardcopy_pending.dialog_result() == 1) {
+            if (!name && txt_len(edited) > target.size()) target = edited;
+            else txt_set(target, edited);
+        }
     }
     hardcopy_pending.yygetwindowbitmap(0, NoWindowLeftOut, status);
 }

@@ -134,6 +134,34 @@ TEST_F(Dxf, NumbersAndTheFarCornerEzdxf) {
     }
 }
 
+// A coordinate is the exact product of the device value and the scale,
+// rounded once by its F15.6 field: taken as a REAL first, its sixth decimal
+// came out one off (5.32 on this drawable as 0.139654). The circle's radius
+// is scaled alike.
+TEST_F(Dxf, CoordinatesRoundedOnceFromTheirProduct) {
+    struct Case {
+        float device;
+        const char* page;  // inches: device x 756 / (72 x 399.99)
+    };
+    const std::vector<Case> cases = {{5.32f, "0.139653"}, {6.09f, "0.159867"}, {9.13f, "0.239668"},
+                                     {12.98f, "0.340734"}, {100.0f, "2.625066"}};
+    const auto e = entities(run("rounded.dxf", [&] {
+        for (const Case& c : cases) {
+            drvargs.X[0] = c.device;
+            drvargs.Y[0] = 0;
+            yyhdrv(OpPoint);
+        }
+        drvargs.X = {200, 5.32f, 1.0f, 0};
+        drvargs.Y = {150, 0, 0, 0};
+        drvargs.K = 1;
+        yyhdrv(OpEllipsePattern);
+    }));
+    ASSERT_EQ(e.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(e[i].get("10"), cases[i].page) << cases[i].device;
+    EXPECT_EQ(e.back().type, "CIRCLE");
+    EXPECT_EQ(e.back().get("40"), "0.139653");
+}
+
 TEST_F(Dxf, ColourIndices) {
     struct Case {
         int depth;  // option 23

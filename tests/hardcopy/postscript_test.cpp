@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/fill.h"
@@ -18,6 +20,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/system/os_error.h"
 #include "tests/hardcopy/vector_support.h"
 
 namespace {
@@ -245,6 +248,71 @@ TEST_F(PostScript, HatchedRectangleOnlyColoursTheCoreLines) {
     ghostscript_reads("hatch.ps");
 }
 
+// A centre is written where a line to the same point ends: the exact
+// product of the device value and the scale, rounded once. The sector's
+// moveto and its arc take one centre (its y divided as a REAL first, they
+// stood a hundredth apart), so the wedge closes on itself.
+TEST_F(PostScript, ArcCentresWhereTheirPointsAre) {
+    struct Case {
+        float x, y;
+        const char* centre;  // x y on the page, the area 0.75 as high as wide
+    };
+    const std::vector<Case> cases = {{100, 67.75f, "100.0 90.34"}, {100, 67.57f, "100.0 90.09"},
+                                     {376.95f, 67.48f, "376.96 89.98"}};
+    IGrArea(0, 0, 1, 0.75f);
+    igrfillpattern(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centre);
+        const Lines l = drawing(run("centres.ps", [&] {
+            drvargs.X = {c.x, 50, 0, 0};
+            drvargs.Y = {c.y, 0, 1.5f, 0};
+            drvargs.K = 1;
+            yyhdrv(OpSectorPattern);
+            drvargs.X = {c.x, 50, 1, 0};
+            drvargs.K = 1;
+            yyhdrv(OpEllipsePattern);
+            igrjoin(0, 0, c.x, 0);
+        }));
+        const std::string centre = c.centre;
+        const std::string x = centre.substr(0, centre.find(' '));
+        ASSERT_GE(l.size(), 10u);
+        EXPECT_EQ(Lines(l.begin(), l.begin() + 3),
+                  (Lines{"gsave 1.0 0.7500 scale newpath", centre + " m", centre + " 50.0 0.0 85.9 arc"}));
+        EXPECT_EQ(l[6], "gsave 1.0 0.7500 scale newpath");
+        EXPECT_EQ(l[7], centre + " 50.0 90. 450. arc");
+        EXPECT_LT(find(l, x + " 0.0 l"), l.size()) << x;
+    }
+}
+
+// A number that fills its field stays apart from the word or number
+// before it: "/#copies100 def" and "%%Page:10001000" broke the file and its
+// page comments. Ghostscript reads each file.
+TEST_F(PostScript, NumbersThatFillTheirFieldsStayApart) {
+    igrhardcopyoptions(8, 100);
+    igrhardcopyoptions(3, 100000);
+    const Lines l = run("wide.ps", [] {
+        igrjoin(0, 0, 10, 10);
+        for (int page = 2; page <= 1000; ++page) {
+            drvargs.N = 0;
+            yyhdrv(OpEndPage);
+        }
+        igrfillpattern(4);
+        drvargs.X = {100, 1, 200, 0};
+        drvargs.Y = {100, 0, 0, 0};
+        drvargs.K = 1;
+        yyhdrv(OpEllipsePattern);
+    });
+    EXPECT_LT(find(l, "100000.0 -560.0 translate"), l.size());
+    EXPECT_EQ(std::count(l.begin(), l.end(), "/#copies 100 def"), 1000);
+    EXPECT_LT(find(l, "%%Page: 1000 1000"), l.size());
+    EXPECT_LT(find(l, "gsave 1.0 200.0000 scale newpath"), l.size());
+    igrhardcopyoptions(22, 1);
+    igrhardcopyoptions(1, 10000);
+    const Lines eps = run("wide.eps", [] { igrjoin(0, 0, 10, 10); });
+    ASSERT_GE(eps.size(), 2u);
+    EXPECT_EQ(eps[1], "%%BoundingBox: 0 0 540 10000");
+}
+
 TEST_F(PostScript, Strings) {
     WGrTextFont(102);
     gstate.text.justification = 0;  // left; the graphics initialisation centres
@@ -274,6 +342,22 @@ TEST_F(PostScript, Strings) {
     EXPECT_EQ(*longest, "(" + pairs + ") rsh");
     EXPECT_LE(longest->size(), 255u);
     ghostscript_reads("text.ps");
+}
+
+// The font of a style is chosen by its bold and italic bits, for every
+// stored style: -1 gave "/Helvetica-0", which Ghostscript does not know.
+TEST_F(PostScript, StyleBitsChooseOneOfTheFourFonts) {
+    const std::pair<int, const char*> cases[] = {{0, "/Helvetica-1 ff ["}, {3, "/Helvetica-4 ff ["},
+                                                 {9, "/Helvetica-2 ff ["}, {-1, "/Helvetica-4 ff ["},
+                                                 {-2, "/Helvetica-3 ff ["}};
+    for (auto [style, font] : cases) {
+        SCOPED_TRACE(style);
+        WGrTextFont(102, style);
+        const Lines l = run("style.ps", [] { wgrtextstring(100, 100, "styled"); });
+        const auto at = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(" ms"); });
+        ASSERT_NE(at, l.end());
+        EXPECT_TRUE(at->starts_with(font)) << *at;
+    }
 }
 
 // A named face selects the standard font nearest to its name, in the
@@ -329,6 +413,41 @@ TEST_F(PostScript, LineModeKeepsCommentsInTheFirstColumn) {
     EXPECT_LT(find(l, "%%EOF"), l.size());
     EXPECT_EQ(find(l, " %%EOF"), l.size());
     ghostscript_reads("linemode.ps");
+}
+
+// ".eps" makes a default name of 260 characters (".ps" included) longer
+// than the working name. Cut, it would name "graph.ep", another file, which
+// the run would write over: the name is kept whole, a run with it opens
+// nothing and says so, and ".ps" gives it back as it was.
+TEST_F(PostScript, DefaultNameTooLongForItsExtensionOpensNothing) {
+    std::string folder = dir.file("");
+    while (folder.size() < 150) {
+        folder += std::string(60, 'd') + "/";
+        std::filesystem::create_directory(folder);
+    }
+    const std::string stem = folder + std::string(DriverTextLength - 3 - folder.size(), 'g');
+    txt_set(gstate.hc.output_name, stem + ".ps");
+    igrhardcopyoptions(22, 1);
+    EXPECT_EQ(txt_c(gstate.hc.output_name), stem + ".eps");
+    write_file(stem + ".ep", "kept");
+    infoerror(1);
+    igrhardcopy();
+    const std::int32_t flag = gstate.hardcopy_flag;
+    igrjoin(0, 0, 100, 50);
+    igrhardcopy("S");
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(infoerror(1), 1);
+    EXPECT_EQ(quinda.io_status, OS_ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(read_file(stem + ".ep"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(stem + ".eps"));
+    igrhardcopyoptions(22, 0);
+    EXPECT_EQ(txt_c(gstate.hc.output_name), stem + ".ps");
+    igrhardcopy();
+    igrjoin(0, 0, 100, 50);
+    igrhardcopy("S");
+    const Lines l = crlf_lines(stem + ".ps");
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0], "%!PS-Adobe-3.0");
 }
 
 TEST_F(PostScript, TallLandscapePageStaysOnA4PaperInGhostscript) {
@@ -417,9 +536,12 @@ TEST_F(PostScript, ImageBlocks) {
     EXPECT_EQ(drvargs.K, 27);
     EXPECT_EQ(quinda.last_error, 27);
     // Sizes that overflow or exceed what a picture can hold load nothing.
+    // The library's last error says so too.
     for (auto [w, h] : {std::pair{0, 5}, {-1, 5}, {65536, 65536}, {2147483647, 2147483647}}) {
+        quinda.last_error = 0;
         image(w, h);
         EXPECT_EQ(drvargs.K, 27) << w << " x " << h;
+        EXPECT_EQ(quinda.last_error, 27) << w << " x " << h;
     }
     igrhardcopy("S");
     const Lines l = crlf_lines("image.ps");

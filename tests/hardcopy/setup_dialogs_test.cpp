@@ -616,6 +616,37 @@ TEST_F(SetupRoutines, OnlyTheOptionFieldsOfTheResourceAreShownAndRead) {
     EXPECT_EQ(infoerror(1), 0);
 }
 
+// A name that ".eps" made longer than 260 characters is kept whole by the
+// option table; OK in the options entry stores it whole, not cut to
+// "graph.ep", which names another file.
+TEST_F(SetupRoutines, OptionsEntryKeepsAWholeNameLongerThanTheField) {
+    igrhardcopyselect(1, DriverPostScript);
+    const std::string stem = "/plots/" + std::string(HardcopyNameLength - 3 - 7, 'g');
+    txt_set(gstate.hc.output_name, stem + ".ps");
+    igrhardcopyoptions(22, 1);
+    ASSERT_EQ(txt_c(gstate.hc.output_name), stem + ".eps");
+    std::string seen;
+    script({[&](OsHandle d) {
+        seen = shown(d, 1201);
+        click(d, 1);
+    }});
+    WHardcopyOptions(1);
+    EXPECT_EQ(seen, stem + ".eps");
+    EXPECT_EQ(txt_c(gstate.hc.output_name), stem + ".eps");
+    // Encapsulated PostScript chosen in the dialog lengthens the name alike.
+    igrhardcopyoptions(22, 0);
+    ASSERT_EQ(txt_c(gstate.hc.output_name), stem + ".ps");
+    script({[](OsHandle d) { choose(d, 1203, 2); },
+            [&](OsHandle d) {
+                seen = shown(d, 1201);
+                click(d, 1);
+            }});
+    WHardcopyOptions(1);
+    EXPECT_EQ(seen, stem + ".eps");
+    EXPECT_EQ(txt_c(gstate.hc.output_name), stem + ".eps");
+    EXPECT_EQ(gstate.hc.options.get(22), 1);
+}
+
 TEST_F(SetupRoutines, OkWithoutChangesAppliesNoOption) {
     // Values the checks would change if they were applied again.
     igrhardcopyselect(1, DriverDxf);
