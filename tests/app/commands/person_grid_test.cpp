@@ -1,6 +1,7 @@
 // The grid dialogs as a modeller fills them in: numbers and file names typed
 // with blanks before or after them, as happens when a value is copied from
-// a table or a name from a listing.
+// a table or a name from a listing, and numbers longer than the texts the
+// dialogs start with.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -60,9 +61,9 @@ TEST_F(PersonGridTest, GridEntriesTypedWithBlanksAroundThemAreTaken) {
           {"degrees", [] { return dat12.rotang * 180.0 / Pi; }, 30}}},
         {{"Grid", "Arc-Info"},
          103,
-         {{1034, " 5 "}, {1036, "7 "}, {1039, " 2,5 "}, {1035, "12.9  "}, {1037, " 8"}, {1041, " 0 "}},
+         {{1034, " -0.155000E+06"}, {1036, "7 "}, {1039, " 2,5 "}, {1035, "12.9  "}, {1037, " 8"}, {1041, " 0 "}},
          {{"type", [] { return dat18.gridtype; }, GridArcInfo},
-          {"xll", [] { return dat8.xll; }, 5},
+          {"xll", [] { return dat8.xll; }, -155000},
           {"yll", [] { return dat8.yll; }, 7},
           {"cellsize", [] { return dat8.cellsize; }, 2.5},
           {"nx", [] { return dat8.nx; }, 12},
