@@ -32,11 +32,14 @@ struct Taken {
 };
 
 // One grid dialog filled in from its menu item and ended with OK.
+// A refused entry is said in a message box holding `refused`, and the
+// dialog stays up for the next row to correct it.
 struct GridEntry {
     std::vector<std::string> menu;
     int dialog;
     std::vector<Typed> typed;
     std::vector<Taken> taken;
+    std::string refused;
 };
 
 constexpr double Pi = 3.14159265358979;
@@ -69,6 +72,12 @@ TEST_F(PersonGridTest, GridEntriesTypedWithBlanksAroundThemAreTaken) {
           {"nx", [] { return dat8.nx; }, 12},
           {"ny", [] { return dat8.ny; }, 8},
           {"degrees", [] { return dat12.rotang; }, 0}}},
+        // A missing file is named without the blank typed after it.
+        {{"Grid", "MODFLOW"},
+         104,
+         {{1047, "missing.delr "}, {1048, ""}},
+         {{"type", [] { return dat18.gridtype; }, GridArcInfo}, {"mfgrid", [] { return mainstate.mfgrid; }, 0}},
+         "/missing.delr: "},
         // Names with blanks after them name the sample files.
         {{"Grid", "MODFLOW"},
          104,
@@ -82,10 +91,13 @@ TEST_F(PersonGridTest, GridEntriesTypedWithBlanksAroundThemAreTaken) {
           {"rows read", [] { return dat16.nrow > 1; }, 1}}},
     };
     Steps s{answer("Read default settings from ini file?", "Yes")};
+    bool dialog_up = false;
     for (const GridEntry& e : entries) {
-        s.push_back(menu(e.menu));
+        if (!dialog_up) s.push_back(menu(e.menu));
         for (const auto& [field, text] : e.typed) s.push_back(type_field(e.dialog, field, text));
         s.push_back(click_field(e.dialog, 1));
+        dialog_up = !e.refused.empty();
+        if (dialog_up) s.push_back(answer(e.refused, "OK"));
         s.push_back(check(e.menu.back() + " as typed", [&e] {
             for (const Taken& t : e.taken) EXPECT_NEAR(t.got(), t.want, 1e-5) << e.menu.back() << ": " << t.what;
         }));
