@@ -62,6 +62,12 @@ constexpr std::string_view Title = "Zeltramo 2.1";
 constexpr std::array<int, 9> ModelSet{PopupSave, MenuOptions, MenuCalculation, PopupProfile, MenuIntersect,
                                       PopupGrid, PopupPlot,   PopupZoom,       MenuFlowlines};
 
+// A tool-bar button follows its own item, not the pop-up the item lies in.
+// Profile > Graphical is greyed with its pop-up so that its button is too:
+// without a model it drew a profile window of nothing (a value scale from
+// 1.0E+10 down to -1.0E+10) and wrote empty profile files.
+constexpr std::array<int, 1> ModelButtons{MenuProfileGraphical};
+
 // Interactively an input error is shown in a message box; the command that
 // met it is abandoned by its own code.
 void error_box(std::string_view message) { WMessageBox(BoxOk, IconExclamation, AnswerOk, message, "Zeltramo"); }
@@ -204,6 +210,7 @@ void install_progress_and_view() { progress_and_view = {onemoment, plot, pltnetw
 
 void set_model_set(int state) {
     for (int id : ModelSet) WMenuSetState(id, MenuStateEnabled, state);
+    for (int id : ModelButtons) WMenuSetState(id, MenuStateEnabled, state);
 }
 
 bool find_home() {

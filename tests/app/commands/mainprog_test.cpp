@@ -195,12 +195,15 @@ TEST_F(MainProgramTest, MenuPromptsAndToolBarAsTheUserMeetsThem) {
                         reinterpret_cast<std::intptr_t>(&b));
         return b.state & (OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
     };
-    // Calculation is greyed without a model, and so is its button.
+    // Calculation is greyed without a model, and so is its button; so is
+    // the profile's, whose item lies in the greyed Profile pop-up.
     EXPECT_EQ(state(40006), 0);
+    EXPECT_EQ(state(40035), 0);
     EXPECT_EQ(state(40023), OS_TBSTATE_ENABLED);
     set_model_set(1);
     run_command(40023);
     EXPECT_EQ(state(40006), OS_TBSTATE_ENABLED);
+    EXPECT_EQ(state(40035), OS_TBSTATE_ENABLED);
     EXPECT_EQ(state(40023), OS_TBSTATE_ENABLED | OS_TBSTATE_CHECKED);
 }
 

@@ -659,6 +659,8 @@ TEST_F(RecordsTest, DialogNumbers) {
         {"    ", "    ", 9.0f, 0},
         {"abc", "abc", 9.0f, 1},
         {" -12.5  ", " -12.5  ", -12.5f, 0},
+        {"1 000 ", "1 000 ", 1000.0f, 0},
+        {"2, 5", "2. 5", 2.5f, 0},
     };
     for (const auto& c : cases) {
         std::string t = c.in;
