@@ -119,11 +119,7 @@ void cmd_blnmap() {
                 m.mapwidth(l) = width;
                 if (on == 1) {
                     // The name as the field holds it, whole.
-                    std::int32_t length = 0;
-                    WDialogGetStringLength(of_layer(MapLayerFile1, l), length);
-                    std::string name(static_cast<std::size_t>(std::max(length, TextLength)), ' ');
-                    WDialogGetString(of_layer(MapLayerFile1, l), name);
-                    m.mapfile(l) = name_field(txt_trim(name));
+                    m.mapfile(l) = name_field(txt_trim(yydialoggetwhole(of_layer(MapLayerFile1, l), TextLength)));
                 }
             }
             const std::string damage = mapbln();

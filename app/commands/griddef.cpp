@@ -130,13 +130,7 @@ void put_fields(std::span<const GridField> fields) {
 // longer (an exponent form copied from a grid file, "-0.155000E+06") would
 // read as another number ("-0.155000E+0").
 void read_fields(std::span<const GridField> fields) {
-    for (const auto& [field, text] : fields) {
-        std::int32_t length = 0;
-        WDialogGetStringLength(field, length);
-        std::string entry(static_cast<std::size_t>(std::max(length, GridTextLength)), ' ');
-        WDialogGetString(field, entry);
-        gtext(text) = std::move(entry);
-    }
+    for (const auto& [field, text] : fields) gtext(text) = yydialoggetwhole(field, GridTextLength);
 }
 
 // The end of the Surfer and Arc-Info commands: the entered angle, the

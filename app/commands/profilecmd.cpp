@@ -280,11 +280,7 @@ void cmd_profile_numerical() {
             }
             // A name typed past 80 characters would, cut there, name
             // another file, which the profile would overwrite.
-            std::int32_t length = 0;
-            WDialogGetStringLength(field, length);
-            std::string name(static_cast<std::size_t>(std::max(length, TextLength)), ' ');
-            WDialogGetString(field, name);
-            *text = name_field(txt_trim(name));
+            *text = name_field(txt_trim(yydialoggetwhole(field, TextLength)));
         }
         int ierr = 0;
         float x1 = p.px1, y1 = p.py1, x2 = p.px2, y2 = p.py2;

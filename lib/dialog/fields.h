@@ -58,6 +58,10 @@ using OptText = std::optional<std::string_view>;
 void WDialogPutString(std::int32_t field, std::string_view text);
 void WDialogGetString(std::int32_t field, std::string& text);
 void WDialogGetStringLength(std::int32_t field, std::int32_t& length);
+// The field's text taken whole: WDialogGetString into a text as long as the
+// field's (WDialogGetStringLength), at least ROOM characters, blank-padded.
+// A name or number cut to a shorter text would be another one.
+std::string yydialoggetwhole(std::int32_t field, std::int32_t room);
 void WDialogPutInteger(std::int32_t field, std::int32_t value);
 void WDialogPutReal(std::int32_t field, float value, OptText format = {});
 void WDialogPutDouble(std::int32_t field, double value, OptText format = {});

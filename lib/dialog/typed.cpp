@@ -506,6 +506,14 @@ void WDialogGetStringLength(std::int32_t field, std::int32_t& length) {
     if (s == -1) report(1006, "WDialogGetStringLength");
 }
 
+std::string yydialoggetwhole(std::int32_t field, std::int32_t room) {
+    std::int32_t length = 0;
+    WDialogGetStringLength(field, length);
+    std::string text(static_cast<std::size_t>(std::max({length, room, 1})), ' ');
+    WDialogGetString(field, text);
+    return text;
+}
+
 namespace {
 
 void put_number(std::int32_t field, double value, const std::string& text, const std::string& format,

@@ -272,11 +272,7 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             // field may take more than a file-name record, and a name cut to
             // fit is another file's) and without the blanks around it, so the
             // question is asked about the file that would be replaced.
-            std::int32_t length = 0;
-            WDialogGetStringLength(1002, length);
-            std::string typed(static_cast<std::size_t>(std::max(length, 1)), ' ');
-            WDialogGetString(1002, typed);
-            typed = grid_file_name(typed);
+            const std::string typed = grid_file_name(yydialoggetwhole(1002, 1));
             if (typed.empty()) {
                 tell(IconExclamation, "You must enter a filename", "Select File");
                 WDialogSetField(1002);

@@ -29,12 +29,12 @@ void out(std::string_view line) { yyprwl(DriverChannel, line); }
 // hundred a hundredth off (device x 319.39 on a drawable 639.99 wide,
 // 319.395002 on the page, came out 319.39).
 std::string num(double v) { return yysvg1(v); }
-double page_x(float x) { return static_cast<double>(x) * gstate.hc.x_scale; }
+double page_x(float x) { return real_product(x, gstate.hc.x_scale); }
 double page_y(float y) { return (static_cast<double>(gstate.extent_y) - y) * gstate.hc.y_scale; }
 std::string x_of(float x) { return num(page_x(x)); }
 std::string y_of(float y) { return num(page_y(y)); }
 std::string dx_of(float l) { return num(page_x(l)); }
-std::string dy_of(float l) { return num(static_cast<double>(l) * gstate.hc.y_scale); }
+std::string dy_of(float l) { return num(real_product(l, gstate.hc.y_scale)); }
 
 std::string hex(const Rgb& c) {
     std::string text(6, ' ');

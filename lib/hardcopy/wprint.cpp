@@ -32,7 +32,7 @@ std::int32_t yywprintername() {
     // The entry is read as the profile gives it, into a buffer of 552 bytes:
     // 551 characters at most, ending at a NUL, as a profile string does.
     const std::string entry = os_default_printer_device();
-    const std::string text = entry.substr(0, std::min<std::size_t>(entry.find('\0'), 551));
+    const std::string text(txt_until_nul(entry).substr(0, 551));
     if (text.empty()) return 0;
     // "name,driver,port": each of the first two commas ends a field and the
     // blanks after it are passed over; the scan stops at the second comma,
