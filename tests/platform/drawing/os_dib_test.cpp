@@ -206,9 +206,11 @@ TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefuse
              b.pop_back();
              return b;
          }()},
-        {"a compression of no DIB drawn here", [] {
+        // Every compression codes rows of some depth; a depth of 2 bits
+        // codes none here.
+        {"a depth of no DIB drawn here", [] {
              Bytes b = plain_picture();
-             put(b, 16, 4, 4);
+             put(b, 14, 2, 2);
              return b;
          }()},
     };
