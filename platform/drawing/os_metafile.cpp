@@ -130,11 +130,15 @@ OsRect whole(const QRectF& r) {
 }
 
 // Room for N more bytes at the body's end, zeros; false when the body
-// cannot have them (last error: no memory).
+// cannot have them (last error: no memory). A body that must move to grow
+// is given room beyond, so that the records after a picture's do not move
+// it again, copying the picture: room never written is never had.
 bool append_zeros(Bytes& body, std::uint64_t n) {
     const std::size_t at = body.b.size();
     try {
-        body.b.resize(at + static_cast<std::size_t>(n), 0);
+        const std::size_t need = at + static_cast<std::size_t>(n);
+        if (body.b.capacity() < need) body.b.reserve(need + std::max<std::size_t>(need / 8, std::size_t{1} << 20));
+        body.b.resize(need, 0);
     } catch (const std::exception&) {
         body.b.resize(at);
         os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
@@ -183,6 +187,8 @@ public:
     const std::string& file() const { return file_; }
 
     std::vector<std::uint8_t> finish() {
+        // A picture still being made is not one drawn.
+        drop_picture();
         record(0x0000, {});
         Bytes h;
         // Header type 1 for files too: the format also defines 2 for a
@@ -285,6 +291,9 @@ public:
     std::uint8_t* picture_row(std::int64_t row) override { return picture_.row(body_, row); }
     void end_picture(Dc&, bool keep) override {
         if (picture_.end_picture(body_, keep)) max_record_ = picture_max_record_;
+    }
+    void drop_picture() {
+        if (picture_.end_picture(body_, false)) max_record_ = picture_max_record_;
     }
 
 private:
@@ -398,6 +407,8 @@ public:
     const Reference& reference() const { return ref_; }
 
     std::vector<std::uint8_t> finish() {
+        // A picture still being made is not one drawn.
+        drop_picture();
         Bytes eof;
         eof.u32(14), eof.u32(20), eof.u32(0), eof.u32(16), eof.u32(20);
         body_.b.insert(body_.b.end(), eof.b.begin(), eof.b.end());
@@ -565,6 +576,10 @@ public:
         --records_;
         bounds_ = picture_bounds_.box;
         have_bounds_ = picture_bounds_.have;
+    }
+    void drop_picture() {
+        Dc none;
+        end_picture(none, false);
     }
 
     std::int32_t caps(std::int32_t index) const override {

@@ -53,7 +53,8 @@ TEST_F(PngRows, RowsLongerThanTheWindowUnderEveryFilterReadPixelForPixel) {
     // Red, green and blue of pixel (x, y): noise, so that every filter adds
     // something and Paeth's predictor takes each of its three neighbours.
     const auto sample = [](int x, int y, int k) {
-        std::uint32_t v = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ k * 83492791);
+        std::uint32_t v = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                          static_cast<std::uint32_t>(k) * 83492791u;
         v ^= v >> 13;
         v *= 0x5bd1e995u;
         return static_cast<int>((v ^ v >> 15) & 0xFF);

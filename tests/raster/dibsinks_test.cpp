@@ -1,0 +1,388 @@
+// Pictures on metafiles and printers. A DIB stretched onto a plain or an
+// enhanced metafile is recorded as a 24-bit DIB of the picture, pixel for
+// pixel, whatever its own coding, and read so by our player and by other
+// programs' readers; on the PDF printer the job holds the picture's pixels,
+// in parts for a large one, with no seam between them; a picture made row
+// by row is drawn, dropped or refused as its device context allows.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/application/os_window.h"
+#include "platform/drawing/os_dib.h"
+#include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
+#include "platform/drawing/os_printer.h"
+#include "platform/system/os_config.h"
+#include "tests/platform/drawing/dib_pictures.h"
+#include "tests/raster/image_tools.h"
+#include "tests/support/quinda_test.h"
+
+namespace {
+
+using namespace dib_pictures;
+
+std::uint32_t picture_colour(int x, int y) {
+    return Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0')];
+}
+
+// A stretched DIB as a metafile records it.
+struct Stretch {
+    std::array<std::int32_t, 4> dst{}, src{};  // left, top, width, height
+    std::int32_t width = 0, height = 0, bits = 0, compression = -1;
+    std::vector<std::uint32_t> pixels;  // of 24-bit rows, top row first
+};
+
+std::int32_t s16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int16_t>(le16(b.data() + at)); }
+std::int32_t s32(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int32_t>(le32(b.data() + at)); }
+
+// The header and rows of a DIB of N bytes at AT.
+void read_dib(Stretch& s, const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
+    if (n < 40) return;
+    s.width = s32(b, at + 4);
+    s.height = s32(b, at + 8);
+    s.bits = static_cast<std::int32_t>(le16(b.data() + at + 14));
+    s.compression = s32(b, at + 16);
+    const std::size_t stride = static_cast<std::size_t>((3 * s.width + 3) / 4 * 4);
+    if (s.bits != 24 || s.height <= 0 || 40 + stride * static_cast<std::size_t>(s.height) > n) return;
+    for (std::int32_t y = 0; y < s.height; ++y)
+        for (std::int32_t x = 0; x < s.width; ++x) {
+            const std::uint8_t* p = b.data() + at + 40 + stride * static_cast<std::size_t>(s.height - 1 - y) + 3 * static_cast<std::size_t>(x);
+            s.pixels.push_back(p[2] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[0]} << 16);
+        }
+}
+
+// The stretch records of a metafile's bytes.
+std::vector<Stretch> stretches(const std::vector<std::uint8_t>& b, bool enhanced) {
+    std::vector<Stretch> out;
+    std::size_t pos = enhanced ? 0 : 18;
+    while (pos + 8 <= b.size()) {
+        const std::size_t size = enhanced ? le32(b.data() + pos + 4) : 2 * std::size_t{le32(b.data() + pos)};
+        if (size < 8 || pos + size > b.size()) break;
+        if (enhanced && le32(b.data() + pos) == 81) {
+            Stretch s;
+            s.dst = {s32(b, pos + 24), s32(b, pos + 28), s32(b, pos + 72), s32(b, pos + 76)};
+            s.src = {s32(b, pos + 32), s32(b, pos + 36), s32(b, pos + 40), s32(b, pos + 44)};
+            // The header and table, then the rows, as they lie in the record.
+            const std::size_t bmi = le32(b.data() + pos + 48), bits = le32(b.data() + pos + 56);
+            EXPECT_EQ(bits, bmi + le32(b.data() + pos + 52));
+            read_dib(s, b, pos + bmi, size - bmi);
+            out.push_back(s);
+        } else if (!enhanced && le16(b.data() + pos + 4) == 0x0F43) {
+            Stretch s;
+            s.dst = {s16(b, pos + 26), s16(b, pos + 24), s16(b, pos + 22), s16(b, pos + 20)};
+            s.src = {s16(b, pos + 18), s16(b, pos + 16), s16(b, pos + 14), s16(b, pos + 12)};
+            read_dib(s, b, pos + 28, size - 28);
+            out.push_back(s);
+        }
+        pos += size;
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> the_picture() {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) px.push_back(picture_colour(x, y));
+    return px;
+}
+
+class DibSinks : public QuindaTest {
+protected:
+    void SetUp() override {
+        QuindaTest::SetUp();
+        os_config().print_directory = dir.path().string();
+        // Letter paper for the PDF printer.
+        os_config().measurement_system = 1;
+    }
+    // A memory bitmap of 80 x 70 in white to play metafiles on.
+    OsDC white_target() {
+        target = os_create_compatible_dc(0);
+        bitmap = os_create_compatible_bitmap(target, 80, 70);
+        os_select_object(target, bitmap);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 80; ++x) os_set_pixel(target, x, y, White);
+        return target;
+    }
+    void TearDown() override {
+        if (target) os_delete_dc(target);
+        if (bitmap) os_delete_object(bitmap);
+    }
+    // The picture's pixels, each drawn as a block of 10 x 10 from (10, 20):
+    // the middle of every block.
+    void expect_blocks(OsDC dc) const {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(os_get_pixel(dc, 15 + 10 * x, 25 + 10 * y), picture_colour(x, y)) << x << "," << y;
+    }
+    TempDir dir;
+    OsDC target = 0;
+    OsObject bitmap = 0;
+};
+
+TEST_F(DibSinks, PicturesAreRecordedAsTheirPixelsAndPlayBack) {
+    const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8), rle4 = run_length(5, 4, 4, Palette, Rle4);
+    const Bytes plain = plain_picture();
+    for (bool enhanced : {false, true}) {
+        SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+        std::vector<std::uint8_t> first;
+        for (const Bytes* dib : {&rle8, &rle4, &plain}) {
+            const OsDC dc = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+            ASSERT_NE(dc, 0);
+            EXPECT_TRUE(os_stretch_dib_bits(dc, 10, 20, 50, 40, *dib, rows_at(*dib)));
+            const OsMetafile mf = enhanced ? os_close_enh_metafile(dc) : os_close_metafile(dc);
+            const std::vector<std::uint8_t> bytes = os_get_metafile_bits(mf);
+            const std::vector<Stretch> s = stretches(bytes, enhanced);
+            ASSERT_EQ(s.size(), 1u);
+            EXPECT_EQ(s[0].dst, (std::array<std::int32_t, 4>{10, 20, 50, 40}));
+            EXPECT_EQ(s[0].src, (std::array<std::int32_t, 4>{0, 0, 5, 4}));
+            EXPECT_EQ(s[0].bits, 24);
+            EXPECT_EQ(s[0].compression, 0);
+            EXPECT_EQ(s[0].pixels, the_picture());
+            // Whatever the DIB's own coding, the same file.
+            if (first.empty()) first = bytes;
+            EXPECT_EQ(bytes, first);
+            // Played back on a surface.
+            const OsDC t = white_target();
+            if (enhanced)
+                EXPECT_TRUE(os_play_enh_metafile(t, mf, {10, 20, 60, 60}));
+            else
+                EXPECT_TRUE(os_play_metafile(t, mf));
+            expect_blocks(t);
+            EXPECT_EQ(os_get_pixel(t, 5, 5), White);
+            TearDown();
+            target = bitmap = 0;
+            os_delete_metafile(mf);
+        }
+    }
+}
+
+// The files as other programs' readers take them. emf2svg makes SVG of
+// the enhanced file, which an SVG renderer draws with the picture's blocks
+// where they lie (each 100 x 100 pixels, a picture of 5 x 4 stretched into
+// 500 x 400 units). libwmf's wmf2svg writes the bitmap it reads out of the
+// plain file as a PNG file beside that file (its SVG's link to it no
+// renderer here takes): the picture's pixels, placed where they lie.
+TEST_F(DibSinks, MetafileReadersTakeTheRecordedPicture) {
+    if (!have_program("wmf2svg") || !have_program("emf2svg-conv") || !have_program("rsvg-convert") || !have_program("convert"))
+        GTEST_SKIP() << "libwmf-bin, emf2svg, rsvg-convert or ImageMagick is not installed";
+    const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8);
+    const auto record = [&](const std::string& file, bool enhanced) {
+        const OsDC dc = enhanced ? os_create_enh_metafile(0, file, nullptr, "") : os_create_metafile(file);
+        ASSERT_NE(dc, 0);
+        EXPECT_TRUE(os_stretch_dib_bits(dc, 0, 0, 500, 400, rle8, rows_at(rle8)));
+        os_delete_metafile(enhanced ? os_close_enh_metafile(dc) : os_close_metafile(dc));
+    };
+    const auto near = [](std::int32_t a, std::uint32_t b) {
+        for (int k = 0; k < 24; k += 8)
+            if (std::abs((a >> k & 0xFF) - static_cast<int>(b >> k & 0xFF)) > 8) return false;
+        return true;
+    };
+    int status = -1;
+    record(dir.file("picture.emf"), true);
+    const std::string svg = dir.file("enhanced.svg"), png = dir.file("enhanced.png");
+    std::string said = run_command("emf2svg-conv -i " + quote(dir.file("picture.emf")) + " -o " + quote(svg), &status);
+    ASSERT_EQ(status, 0) << said;
+    said = run_command("rsvg-convert -w 500 -h 400 -b white " + quote(svg) + " -o " + quote(png), &status);
+    ASSERT_EQ(status, 0) << said;
+    const std::vector<std::int32_t> px = magick_pixels(png);
+    ASSERT_EQ(px.size(), 500u * 400u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::int32_t c = px[static_cast<std::size_t>((100 * y + 50) * 500 + 100 * x + 50)];
+            EXPECT_TRUE(near(c, picture_colour(x, y))) << x << "," << y << ": " << std::hex << c;
+        }
+    record(dir.file("picture.wmf"), false);
+    said = run_command("wmf2svg -o " + quote(dir.file("plain.svg")) + " " + quote(dir.file("picture.wmf")), &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_NE(read_file(dir.file("plain.svg")).find(R"(<image x="0.000000" y="0.000000" width="500.000000" height="400.000000")"),
+              std::string::npos);
+    std::vector<std::int32_t> want;
+    for (std::uint32_t c : the_picture()) want.push_back(static_cast<std::int32_t>(c));
+    ASSERT_FALSE(read_file(dir.file("picture-1.png")).empty());
+    EXPECT_EQ(magick_pixels(dir.file("picture-1.png")), want);
+}
+
+class DibSinksOnPaper : public DibSinks {
+protected:
+    // A job of one page on the PDF printer with DRAW on it: its file.
+    std::string printed(const std::string& name, const std::function<void(OsDC)>& draw) {
+        const OsDC dc = os_create_printer_dc("", OsPdfPrinterName, "", nullptr);
+        EXPECT_NE(dc, 0);
+        if (!dc) return {};
+        EXPECT_GT(os_start_doc(dc, name), 0);
+        EXPECT_TRUE(os_start_page(dc));
+        draw(dc);
+        EXPECT_TRUE(os_end_doc(dc));
+        os_delete_dc(dc);
+        return os_printer_output_file();
+    }
+    static bool readers() { return have_program("pdfimages") && have_program("pdftoppm") && have_program("convert"); }
+    // The images of a PDF file as its reader takes them out, in order.
+    std::vector<std::vector<std::int32_t>> images(const std::string& pdf, std::vector<std::array<int, 2>>& sizes) {
+        const std::string stem = dir.file("image");
+        int status = -1;
+        run_command("pdfimages " + quote(pdf) + " " + quote(stem), &status);
+        EXPECT_EQ(status, 0);
+        std::vector<std::vector<std::int32_t>> out;
+        for (int i = 0;; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "-%03d.ppm", i);
+            const std::string f = stem + name;
+            if (read_file(f).empty()) break;
+            const std::string wh = run_command("identify -format '%w %h' " + quote(f));
+            int w = 0, h = 0;
+            std::sscanf(wh.c_str(), "%d %d", &w, &h);
+            sizes.push_back({w, h});
+            out.push_back(magick_pixels(f));
+        }
+        return out;
+    }
+};
+
+TEST_F(DibSinksOnPaper, TheJobHoldsThePicturesPixels) {
+    if (!readers()) GTEST_SKIP() << "poppler-utils or ImageMagick is not installed";
+    const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8);
+    const std::string pdf = printed("small", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 600, 600, 1200, 960, rle8, rows_at(rle8))); });
+    std::vector<std::array<int, 2>> sizes;
+    const auto im = images(pdf, sizes);
+    ASSERT_EQ(im.size(), 1u);
+    EXPECT_EQ(sizes[0], (std::array<int, 2>{5, 4}));
+    std::vector<std::int32_t> want;
+    for (std::uint32_t c : the_picture()) want.push_back(static_cast<std::int32_t>(c));
+    EXPECT_EQ(im[0], want);
+}
+
+// A picture of 1100 x 1000 goes onto the page in two parts, rows 0 to 952
+// and 953 to 999, which together are its pixels; drawn, the page shows no
+// seam where they meet, inside a band of one colour.
+TEST_F(DibSinksOnPaper, ALargePictureGoesInPartsWithoutASeam) {
+    if (!readers()) GTEST_SKIP() << "poppler-utils or ImageMagick is not installed";
+    constexpr int W = 1100, H = 1000, Stride = (3 * W + 3) / 4 * 4;
+    const auto colour = [](int x, int y) -> std::uint32_t {
+        if (y >= 900) return 0xFF0000;  // blue, across the parts' edge
+        return static_cast<std::uint32_t>((x & 0xFF) | (y & 0xFF) << 8 | ((x / 256 + 3 * (y / 256)) * 16) << 16);
+    };
+    Bytes dib = dib_head(W, H, 24, 0, {});
+    dib.resize(dib.size() + static_cast<std::size_t>(Stride) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t c = colour(x, y);
+            std::uint8_t* p = dib.data() + 40 + static_cast<std::size_t>(Stride) * static_cast<std::size_t>(H - 1 - y) + 3 * static_cast<std::size_t>(x);
+            p[0] = static_cast<std::uint8_t>(c >> 16), p[1] = static_cast<std::uint8_t>(c >> 8), p[2] = static_cast<std::uint8_t>(c);
+        }
+    // 4400 x 4000 printer pixels (600 a inch) from the page area's corner.
+    const std::string pdf = printed("large", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 0, 0, 4400, 4000, dib, 40)); });
+    std::vector<std::array<int, 2>> sizes;
+    const auto im = images(pdf, sizes);
+    ASSERT_EQ(im.size(), 2u);
+    EXPECT_EQ(sizes[0], (std::array<int, 2>{W, 953}));
+    EXPECT_EQ(sizes[1], (std::array<int, 2>{W, H - 953}));
+    for (int y = 0; y < H; ++y) {
+        const std::vector<std::int32_t>& part = im[y < 953 ? 0 : 1];
+        const int row = y < 953 ? y : y - 953;
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(part[static_cast<std::size_t>(row * W + x)], static_cast<std::int32_t>(colour(x, y))) << x << "," << y;
+    }
+    // At 50 pixels an inch: the page area from (12.5, 12.5), the picture
+    // 366.7 x 333.3 pixels, the parts' edge at 330.2 and the blue band from
+    // 312.5 down to its end.
+    const std::string page = dir.file("page");
+    int status = -1;
+    run_command("pdftoppm -r 50 -singlefile " + quote(pdf) + " " + quote(page), &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::int32_t> px = magick_pixels(page + ".ppm");
+    ASSERT_EQ(px.size(), 425u * 550u);
+    for (int y = 315; y <= 344; ++y)
+        for (int x = 15; x <= 375; ++x) {
+            const std::int32_t c = px[static_cast<std::size_t>(y * 425 + x)];
+            ASSERT_TRUE((c & 0xFF) < 8 && (c >> 8 & 0xFF) < 8 && (c >> 16 & 0xFF) > 247) << x << "," << y << ": " << std::hex << c;
+        }
+}
+
+// Pictures made row by row: drawn where the device context keeps them,
+// dropped without a trace, refused where they cannot be made.
+TEST_F(DibSinks, PicturesMadeRowByRow) {
+    // The picture's rows into a begun picture.
+    const auto make = [](OsDibRows rows) {
+        for (int y = 0; y < 4; ++y) {
+            const std::span<std::uint8_t> row = os_dib_row(rows, y);
+            EXPECT_EQ(row.size(), 15u);
+            for (int x = 0; x < 5 && row.size() == 15u; ++x) {
+                const std::uint32_t c = picture_colour(x, y);
+                row[3 * x] = static_cast<std::uint8_t>(c >> 16), row[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
+                row[3 * x + 2] = static_cast<std::uint8_t>(c);
+            }
+        }
+        EXPECT_TRUE(os_dib_row(rows, 4).empty());
+        EXPECT_TRUE(os_dib_row(rows, -1).empty());
+    };
+    // On a surface: drawn, and dropped.
+    OsDC t = white_target();
+    OsDibRows rows = os_begin_dib_rows(t, 10, 20, 50, 40, 5, 4);
+    ASSERT_NE(rows, 0);
+    make(rows);
+    EXPECT_TRUE(os_end_dib_rows(rows, true));
+    expect_blocks(t);
+    EXPECT_FALSE(os_end_dib_rows(rows, true));  // ended
+    TearDown();
+    t = white_target();
+    rows = os_begin_dib_rows(t, 10, 20, 50, 40, 5, 4);
+    make(rows);
+    EXPECT_FALSE(os_end_dib_rows(rows, false));
+    EXPECT_EQ(os_get_pixel(t, 15, 25), White);
+    // Beyond the limit of every picture: none.
+    EXPECT_EQ(os_begin_dib_rows(t, 0, 0, 10, 10, 8193, 8192), 0);
+    // On metafiles: the record of the picture; dropped, the file as if it
+    // had not begun. One picture at a time.
+    for (bool enhanced : {false, true}) {
+        SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+        const auto record = [&](int draw) {
+            const OsDC dc = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+            if (draw >= 0) {
+                const OsDibRows r = os_begin_dib_rows(dc, 10, 20, 50, 40, 5, 4);
+                EXPECT_NE(r, 0);
+                EXPECT_EQ(os_begin_dib_rows(dc, 0, 0, 5, 5, 1, 1), 0);
+                make(r);
+                EXPECT_EQ(os_end_dib_rows(r, draw == 1), draw == 1);
+            }
+            const OsMetafile mf = enhanced ? os_close_enh_metafile(dc) : os_close_metafile(dc);
+            const std::vector<std::uint8_t> bytes = os_get_metafile_bits(mf);
+            os_delete_metafile(mf);
+            return bytes;
+        };
+        const std::vector<Stretch> s = stretches(record(1), enhanced);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].dst, (std::array<std::int32_t, 4>{10, 20, 50, 40}));
+        EXPECT_EQ(s[0].pixels, the_picture());
+        // As the DIB of its pixels is recorded.
+        const Bytes plain = plain_picture();
+        const OsDC dc = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+        os_stretch_dib_bits(dc, 10, 20, 50, 40, plain, 40);
+        const OsMetafile mf = enhanced ? os_close_enh_metafile(dc) : os_close_metafile(dc);
+        EXPECT_EQ(record(1), os_get_metafile_bits(mf));
+        os_delete_metafile(mf);
+        EXPECT_EQ(record(0), record(-1));
+    }
+    // A device context deleted before the end takes nothing; a printer
+    // without a page draws nothing, and has no rows for it.
+    const OsDC gone = os_create_metafile("");
+    rows = os_begin_dib_rows(gone, 0, 0, 5, 4, 5, 4);
+    ASSERT_NE(rows, 0);
+    os_delete_metafile(os_close_metafile(gone));
+    EXPECT_TRUE(os_dib_row(rows, 0).empty());
+    EXPECT_FALSE(os_end_dib_rows(rows, true));
+    const OsDC printer = os_create_printer_dc("", OsPdfPrinterName, "", nullptr);
+    rows = os_begin_dib_rows(printer, 0, 0, 50, 40, 5, 4);
+    ASSERT_NE(rows, 0);
+    EXPECT_TRUE(os_dib_row(rows, 0).empty());
+    EXPECT_TRUE(os_end_dib_rows(rows, true));
+    os_delete_dc(printer);
+    // An empty rectangle: nothing drawn, no rows.
+    rows = os_begin_dib_rows(t, 0, 0, 0, 10, 5, 4);
+    ASSERT_NE(rows, 0);
+    EXPECT_TRUE(os_dib_row(rows, 0).empty());
+    EXPECT_TRUE(os_end_dib_rows(rows, true));
+}
+
+}  // namespace
