@@ -17,68 +17,16 @@
 #include "platform/system/os_config.h"
 #include "tests/platform/drawing/dib_pictures.h"
 #include "tests/raster/image_tools.h"
+#include "tests/raster/sink_readback.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
 
 using namespace dib_pictures;
+using namespace sink_readback;
 
 std::uint32_t picture_colour(int x, int y) {
     return Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0')];
-}
-
-// A stretched DIB as a metafile records it.
-struct Stretch {
-    std::array<std::int32_t, 4> dst{}, src{};  // left, top, width, height
-    std::int32_t width = 0, height = 0, bits = 0, compression = -1;
-    std::vector<std::uint32_t> pixels;  // of 24-bit rows, top row first
-};
-
-std::int32_t s16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int16_t>(le16(b.data() + at)); }
-std::int32_t s32(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int32_t>(le32(b.data() + at)); }
-
-// The header and rows of a DIB of N bytes at AT.
-void read_dib(Stretch& s, const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
-    if (n < 40) return;
-    s.width = s32(b, at + 4);
-    s.height = s32(b, at + 8);
-    s.bits = static_cast<std::int32_t>(le16(b.data() + at + 14));
-    s.compression = s32(b, at + 16);
-    const std::size_t stride = static_cast<std::size_t>((3 * s.width + 3) / 4 * 4);
-    if (s.bits != 24 || s.height <= 0 || 40 + stride * static_cast<std::size_t>(s.height) > n) return;
-    for (std::int32_t y = 0; y < s.height; ++y)
-        for (std::int32_t x = 0; x < s.width; ++x) {
-            const std::uint8_t* p = b.data() + at + 40 + stride * static_cast<std::size_t>(s.height - 1 - y) + 3 * static_cast<std::size_t>(x);
-            s.pixels.push_back(p[2] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[0]} << 16);
-        }
-}
-
-// The stretch records of a metafile's bytes.
-std::vector<Stretch> stretches(const std::vector<std::uint8_t>& b, bool enhanced) {
-    std::vector<Stretch> out;
-    std::size_t pos = enhanced ? 0 : 18;
-    while (pos + 8 <= b.size()) {
-        const std::size_t size = enhanced ? le32(b.data() + pos + 4) : 2 * std::size_t{le32(b.data() + pos)};
-        if (size < 8 || pos + size > b.size()) break;
-        if (enhanced && le32(b.data() + pos) == 81) {
-            Stretch s;
-            s.dst = {s32(b, pos + 24), s32(b, pos + 28), s32(b, pos + 72), s32(b, pos + 76)};
-            s.src = {s32(b, pos + 32), s32(b, pos + 36), s32(b, pos + 40), s32(b, pos + 44)};
-            // The header and table, then the rows, as they lie in the record.
-            const std::size_t bmi = le32(b.data() + pos + 48), bits = le32(b.data() + pos + 56);
-            EXPECT_EQ(bits, bmi + le32(b.data() + pos + 52));
-            read_dib(s, b, pos + bmi, size - bmi);
-            out.push_back(s);
-        } else if (!enhanced && le16(b.data() + pos + 4) == 0x0F43) {
-            Stretch s;
-            s.dst = {s16(b, pos + 26), s16(b, pos + 24), s16(b, pos + 22), s16(b, pos + 20)};
-            s.src = {s16(b, pos + 18), s16(b, pos + 16), s16(b, pos + 14), s16(b, pos + 12)};
-            read_dib(s, b, pos + 28, size - 28);
-            out.push_back(s);
-        }
-        pos += size;
-    }
-    return out;
 }
 
 std::vector<std::uint32_t> the_picture() {
@@ -218,25 +166,8 @@ protected:
         return os_printer_output_file();
     }
     static bool readers() { return have_program("pdfimages") && have_program("pdftoppm") && have_program("convert"); }
-    // The images of a PDF file as its reader takes them out, in order.
     std::vector<std::vector<std::int32_t>> images(const std::string& pdf, std::vector<std::array<int, 2>>& sizes) {
-        const std::string stem = dir.file("image");
-        int status = -1;
-        run_command("pdfimages " + quote(pdf) + " " + quote(stem), &status);
-        EXPECT_EQ(status, 0);
-        std::vector<std::vector<std::int32_t>> out;
-        for (int i = 0;; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "-%03d.ppm", i);
-            const std::string f = stem + name;
-            if (read_file(f).empty()) break;
-            const std::string wh = run_command("identify -format '%w %h' " + quote(f));
-            int w = 0, h = 0;
-            std::sscanf(wh.c_str(), "%d %d", &w, &h);
-            sizes.push_back({w, h});
-            out.push_back(magick_pixels(f));
-        }
-        return out;
+        return pdf_images(pdf, dir.file("image"), sizes);
     }
 };
 
