@@ -47,24 +47,28 @@ std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(le32(
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 // A file written whole through the platform's save (beside its target,
-// renamed onto it when complete); false (and nothing left) when it cannot be.
-bool write_whole(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+// renamed onto it when complete), of the pieces one after another, so that
+// records with a header before them are not copied to be written; false
+// (and nothing left) when it cannot be.
+bool write_whole(const std::string& name, std::initializer_list<std::span<const std::uint8_t>> pieces) {
     std::string temp;
     std::int32_t handle = -1;
     if (const int err = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded); err != OS_OK) {
         os_set_last_error(err);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto chunk = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        std::int32_t put = 0;
-        if (os_file_write(handle, bytes.data() + done, chunk, put) != OS_OK || put <= 0) {
-            os_file_save_abandon(handle, temp);
-            os_set_last_error(OS_ERROR_DISK_FULL);
-            return false;
+    for (const std::span<const std::uint8_t> bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const auto chunk = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            std::int32_t put = 0;
+            if (os_file_write(handle, bytes.data() + done, chunk, put) != OS_OK || put <= 0) {
+                os_file_save_abandon(handle, temp);
+                os_set_last_error(OS_ERROR_DISK_FULL);
+                return false;
+            }
+            done += static_cast<std::size_t>(put);
         }
-        done += static_cast<std::size_t>(put);
     }
     if (const int err = os_file_save_commit(handle, temp, name); err != OS_OK) {
         os_set_last_error(err == OS_ERROR_FILE_NOT_FOUND ? OS_ERROR_ACCESS_DENIED : err);
@@ -765,7 +769,7 @@ OsMetafile close_recording(OsDC dc, bool enhanced) {
     std::vector<std::uint8_t> bytes = s->finish();
     const std::string file = s->file();
     os_delete_dc(dc);
-    if (!file.empty() && !write_whole(file, bytes)) return 0;
+    if (!file.empty() && !write_whole(file, {bytes})) return 0;
     return add_metafile(std::move(bytes), enhanced);
 }
 
@@ -785,7 +789,16 @@ bool valid_emf(const std::vector<std::uint8_t>& b) {
 // ---- public: recording and handles ----------------------------------------------------
 
 bool os_write_whole_file(std::string_view name, const std::vector<std::uint8_t>& bytes) {
-    return write_whole(std::string(name), bytes);
+    return write_whole(std::string(name), {bytes});
+}
+
+bool os_write_metafile(OsMetafile mf, std::string_view name, std::span<const std::uint8_t> header) {
+    const Object* o = metafile_of(mf);
+    if (!o) {
+        os_set_last_error(OS_ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return write_whole(std::string(name), {header, o->records});
 }
 
 OsDC os_create_metafile(std::string_view file) {
@@ -836,7 +849,7 @@ OsMetafile os_copy_metafile(OsMetafile mf, std::string_view file) {
     if (!o) return 0;
     std::vector<std::uint8_t> bytes = o->records;
     const bool enhanced = o->enhanced;
-    if (!file.empty() && !write_whole(std::string(file), bytes)) return 0;
+    if (!file.empty() && !write_whole(std::string(file), {bytes})) return 0;
     return add_metafile(std::move(bytes), enhanced);
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/wmf.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/quinda_state.h"
 #include "platform/drawing/os_dib.h"
@@ -213,7 +214,8 @@ TEST_F(HeaderCostDeathTest, DeclaredPicturesCostLessThan64MB) {
 // the caller's array of packed colours, 192 MB at 24 bits in a metafile's
 // record or a printer's page picture (which has the pages of rows that are
 // made only). It stays within 300 MB on every path, and one of 4096 x 4096
-// on a metafile (48 MB) within 96 MB. The child has its large blocks in
+// on a metafile (48 MB) within 96 MB, also when the metafile driver writes
+// its placeable file. The child has its large blocks in
 // huge pages (a tunable of the C library), so that it spends little on
 // page faults; what it holds is counted the same.
 TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
@@ -267,8 +269,22 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
         {"run-length dib onto an enhanced metafile", [&] { return recorded(true, stretched(dib)); }},
         {"run-length dib onto the pdf printer", [&] { return printed(stretched(dib)); }},
     };
+    // The metafile driver's placeable file: its header and records written
+    // whole at the close.
+    const std::string half_file = dir.file("half.bmp");
+    write_file(half_file, bmp(Side / 2, Side / 2, 8, 1, "", Whole));
+    const auto placeable = [&] {
+        std::int32_t width = 1000, height = 800, err = -1, oserr = -1;
+        yywmfopen(width, height, 1, 0, 1000, 800, 0, 1440, 0, err, oserr, dir.file("half.wmf"), "");
+        if (err != 0) return false;
+        yyloadimage(FileBmp, 11, 0, 0, 299, 199, 1, err, oserr, half_file);
+        std::int32_t closed = -1;
+        yywmfclose(closed);
+        return err == 0 && closed == 0;
+    };
     const std::vector<Row> at_half = {
         {"run-length dib of half the side onto a metafile", [&] { return recorded(false, stretched(half)); }},
+        {"yyloadimage of half the side onto a placeable metafile file, closed", placeable},
     };
     const ScopedEnv huge_pages("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1");
     EXPECT_EXIT(std::_Exit(rows_within(at_the_limit, bound(300 * MB)) + rows_within(at_half, bound(96 * MB))),
