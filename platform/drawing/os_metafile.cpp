@@ -181,6 +181,22 @@ struct PictureRecord {
     }
 };
 
+// A picture's record at the body's end, made by RECORD(dst, src, dib
+// bytes): the one os_stretch_dib_bits always wrote, a 24-bit DIB of the
+// picture's own size stretched into the rectangle, its DIB after the
+// record's FIXED bytes, its rows for the picture to be made in.
+template <class Record>
+bool begin_recorded_picture(Bytes& body, PictureRecord& picture, std::size_t fixed, const QRectF& dst,
+                            std::int64_t width, std::int64_t height, Record&& record) {
+    if (picture.open) return false;
+    const std::size_t at = body.b.size();
+    const OsRect src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    if (!record(whole(dst), src, 40 + static_cast<std::uint64_t>(dib_row_bytes(24, width) * height))) return false;
+    dib24_header(body.b.data() + at + fixed, width, height);
+    picture.begin(body, at, at + fixed, width, height);
+    return true;
+}
+
 // ---- plain metafile writer ------------------------------------------------------------
 
 class WmfSink : public Sink {
@@ -277,18 +293,13 @@ public:
         std::copy(dib.begin(), dib.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at + 28));
         return true;
     }
-    // A picture's record is the one os_stretch_dib_bits always wrote: a
-    // 24-bit DIB of the picture's own size stretched into the rectangle.
+    // The DIB follows the record's 28 bytes.
     bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
-        if (picture_.open) return false;
-        const std::size_t at = body_.b.size();
         const std::uint32_t before = max_record_;
-        const OsRect src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-        if (!stretch_record(whole(dst), src, OS_SRCCOPY, 40 + static_cast<std::uint64_t>(dib_row_bytes(24, width) * height)))
+        if (!begin_recorded_picture(body_, picture_, 28, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+                return stretch_record(d, s, OS_SRCCOPY, dib);
+            }))
             return false;
-        // The DIB follows the record's 28 bytes.
-        dib24_header(body_.b.data() + at + 28, width, height);
-        picture_.begin(body_, at, at + 28, width, height);
         picture_max_record_ = before;
         return true;
     }
@@ -559,18 +570,13 @@ public:
         std::copy(dib.begin(), dib.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at + 80));
         return true;
     }
-    // A picture's record is the one os_stretch_dib_bits always wrote: a
-    // 24-bit DIB of the picture's own size stretched into the rectangle.
+    // The DIB follows the record's 80 bytes.
     bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
-        if (picture_.open) return false;
-        const std::size_t at = body_.b.size();
-        const OsRect src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
         const Bounds before{bounds_, have_bounds_};
-        if (!stretch_record(whole(dst), src, OS_SRCCOPY, 40 + static_cast<std::uint64_t>(dib_row_bytes(24, width) * height), 40))
+        if (!begin_recorded_picture(body_, picture_, 80, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+                return stretch_record(d, s, OS_SRCCOPY, dib, 40);
+            }))
             return false;
-        // The DIB follows the record's 80 bytes.
-        dib24_header(body_.b.data() + at + 80, width, height);
-        picture_.begin(body_, at, at + 80, width, height);
         picture_bounds_ = before;
         return true;
     }

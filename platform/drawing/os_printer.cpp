@@ -355,17 +355,17 @@ private:
         page_open_ = false;
     }
 
-    // The page picture onto the page in parts of at most TilePixels pixels
-    // and TileColumns columns, each stretched over its share of the
-    // rectangle: the toolkit converts and compresses each image it is given
-    // whole, several copies of it, which for a whole picture of 8192 x 8192
-    // were a gigabyte. A picture of one part is drawn as it always was. The
-    // parts' edges are the same numbers on both sides, so no seam opens
-    // between them.
+    // The page picture onto the page in parts of at most PartPixels pixels
+    // (bands of whole rows; pieces of a row where one row is more), each
+    // stretched over its share of the rectangle: the toolkit converts and
+    // compresses each image it is given whole, several copies of it, which
+    // for a whole picture of 8192 x 8192 were a gigabyte. A picture of one
+    // part is drawn as it always was. The parts' edges are the same
+    // numbers on both sides, so no seam opens between them.
     void draw_picture() {
-        constexpr std::int64_t TilePixels = std::int64_t{1} << 20, TileColumns = 4096;
+        constexpr std::int64_t PartPixels = std::int64_t{1} << 20;
         const std::int64_t w = picture_.width(), h = picture_.height();
-        const std::int64_t cols = std::min(w, TileColumns), rows = std::max<std::int64_t>(1, TilePixels / cols);
+        const std::int64_t cols = std::min(w, PartPixels), rows = std::max<std::int64_t>(1, PartPixels / cols);
         const QRectF& dst = picture_dst_;
         const auto x_at = [&](std::int64_t c) { return dst.left() + dst.width() * static_cast<double>(c) / w; };
         const auto y_at = [&](std::int64_t r) { return dst.top() + dst.height() * static_cast<double>(r) / h; };

@@ -165,14 +165,14 @@ protected:
         os_delete_dc(dc);
         return os_printer_output_file();
     }
-    static bool readers() { return have_program("pdfimages") && have_program("pdftoppm") && have_program("convert"); }
+    static bool readers() { return have_program("pdfimages") && have_program("pdftoppm"); }
     std::vector<std::vector<std::int32_t>> images(const std::string& pdf, std::vector<std::array<int, 2>>& sizes) {
         return pdf_images(pdf, dir.file("image"), sizes);
     }
 };
 
 TEST_F(DibSinksOnPaper, TheJobHoldsThePicturesPixels) {
-    if (!readers()) GTEST_SKIP() << "poppler-utils or ImageMagick is not installed";
+    if (!readers()) GTEST_SKIP() << "poppler-utils is not installed";
     const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8);
     const std::string pdf = printed("small", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 600, 600, 1200, 960, rle8, rows_at(rle8))); });
     std::vector<std::array<int, 2>> sizes;
@@ -188,7 +188,7 @@ TEST_F(DibSinksOnPaper, TheJobHoldsThePicturesPixels) {
 // and 953 to 999, which together are its pixels; drawn, the page shows no
 // seam where they meet, inside a band of one colour.
 TEST_F(DibSinksOnPaper, ALargePictureGoesInPartsWithoutASeam) {
-    if (!readers()) GTEST_SKIP() << "poppler-utils or ImageMagick is not installed";
+    if (!readers()) GTEST_SKIP() << "poppler-utils is not installed";
     constexpr int W = 1100, H = 1000, Stride = (3 * W + 3) / 4 * 4;
     const auto colour = [](int x, int y) -> std::uint32_t {
         if (y >= 900) return 0xFF0000;  // blue, across the parts' edge
@@ -215,20 +215,48 @@ TEST_F(DibSinksOnPaper, ALargePictureGoesInPartsWithoutASeam) {
         for (int x = 0; x < W; ++x)
             ASSERT_EQ(part[static_cast<std::size_t>(row * W + x)], static_cast<std::int32_t>(colour(x, y))) << x << "," << y;
     }
-    // At 50 pixels an inch: the page area from (12.5, 12.5), the picture
-    // 366.7 x 333.3 pixels, the parts' edge at 330.2 and the blue band from
-    // 312.5 down to its end.
+    // Drawn at the printer's own 600 pixels an inch: the page area from
+    // (150, 150), the parts' edge at row 150 + 3812, inside the blue band
+    // (rows 150 + 3600 on); 160 rows around the edge, all blue.
     const std::string page = dir.file("page");
     int status = -1;
-    run_command("pdftoppm -r 50 -singlefile " + quote(pdf) + " " + quote(page), &status);
+    run_command("pdftoppm -r 600 -x 200 -y 3882 -W 4000 -H 160 -singlefile " + quote(pdf) + " " + quote(page), &status);
     ASSERT_EQ(status, 0);
-    const std::vector<std::int32_t> px = magick_pixels(page + ".ppm");
-    ASSERT_EQ(px.size(), 425u * 550u);
-    for (int y = 315; y <= 344; ++y)
-        for (int x = 15; x <= 375; ++x) {
-            const std::int32_t c = px[static_cast<std::size_t>(y * 425 + x)];
-            ASSERT_TRUE((c & 0xFF) < 8 && (c >> 8 & 0xFF) < 8 && (c >> 16 & 0xFF) > 247) << x << "," << y << ": " << std::hex << c;
+    const Ppm shown = Ppm::read(page + ".ppm");
+    ASSERT_EQ(shown.w, 4000);
+    ASSERT_EQ(shown.h, 160);
+    EXPECT_EQ(shown.count_near(0, 0, 3999, 159, 0x0000FF, 8), 4000 * 160);
+}
+
+// A row longer than a part goes in pieces: 1,048,577 pixels, a part of
+// 1,048,576 and one of a single pixel, row by row.
+TEST_F(DibSinksOnPaper, ARowLongerThanAPartGoesInPieces) {
+    if (!readers()) GTEST_SKIP() << "poppler-utils is not installed";
+    constexpr int W = (1 << 20) + 1, Stride = (3 * W + 3) / 4 * 4;
+    const auto colour = [](int x, int y) -> std::uint32_t {
+        return static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF) << 8 | (x >> 16 | y << 7) << 16);
+    };
+    Bytes dib = dib_head(W, 2, 24, 0, {});
+    dib.resize(dib.size() + static_cast<std::size_t>(Stride) * 2, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t c = colour(x, y);
+            std::uint8_t* p = dib.data() + 40 + static_cast<std::size_t>(Stride) * static_cast<std::size_t>(1 - y) + 3 * static_cast<std::size_t>(x);
+            p[0] = static_cast<std::uint8_t>(c >> 16), p[1] = static_cast<std::uint8_t>(c >> 8), p[2] = static_cast<std::uint8_t>(c);
         }
+    const std::string pdf = printed("row", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 0, 0, 4400, 200, dib, 40)); });
+    std::vector<std::array<int, 2>> sizes;
+    const auto im = images(pdf, sizes);
+    ASSERT_EQ(im.size(), 4u);
+    for (int y = 0; y < 2; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(sizes[static_cast<std::size_t>(2 * y)], (std::array<int, 2>{W - 1, 1}));
+        EXPECT_EQ(sizes[static_cast<std::size_t>(2 * y + 1)], (std::array<int, 2>{1, 1}));
+        const std::vector<std::int32_t>& first = im[static_cast<std::size_t>(2 * y)];
+        ASSERT_EQ(first.size(), static_cast<std::size_t>(W - 1));
+        for (int x = 0; x < W - 1; ++x) ASSERT_EQ(first[static_cast<std::size_t>(x)], static_cast<std::int32_t>(colour(x, y))) << x;
+        EXPECT_EQ(im[static_cast<std::size_t>(2 * y + 1)], std::vector<std::int32_t>{static_cast<std::int32_t>(colour(W - 1, y))});
+    }
 }
 
 // Pictures made row by row: drawn where the device context keeps them,

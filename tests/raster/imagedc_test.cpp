@@ -186,7 +186,7 @@ TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
     for (int y = 0; y < PH; ++y)
         for (int x = 0; x < PW; ++x) picture.push_back(static_cast<std::uint32_t>(colour(x, y)));
     os_config().print_directory = dir.path().string();
-    const bool readers = have_program("pdfimages") && have_program("convert");
+    const bool readers = have_program("pdfimages");
     for (const Kind& k : {Kind{"bmp", 1, bmp24()}, Kind{"pcx", 2, pcx24()}, Kind{"png", 15, png24()}}) {
         SCOPED_TRACE(k.name);
         const std::string f = file(std::string("p.") + k.name, k.bytes);
@@ -220,7 +220,7 @@ TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
         EXPECT_EQ(sizes[0], (std::array<int, 2>{PW, PH}));
         EXPECT_EQ(std::vector<std::uint32_t>(images[0].begin(), images[0].end()), picture);
     }
-    if (!readers) GTEST_SKIP() << "poppler-utils or ImageMagick is not installed: the printer's jobs were not read";
+    if (!readers) GTEST_SKIP() << "poppler-utils is not installed: the printer's jobs were not read";
 }
 
 TEST_F(ImageOnWindow, SavedRectanglesReadBackEqualToTheWindow) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/raster/image_tools.h"
+#include "tests/support/ppm.h"
 #include "tests/support/quinda_test.h"
 
 namespace sink_readback {
@@ -72,7 +73,7 @@ inline std::vector<Stretch> stretches(const std::vector<std::uint8_t>& b, bool e
 }
 
 // The images of a PDF file as pdfimages takes them out, in order, written
-// as STEM-000.ppm and on, and their sizes.
+// as STEM-000.ppm and on, as packed colours, and their sizes.
 inline std::vector<std::vector<std::int32_t>> pdf_images(const std::string& pdf, const std::string& stem,
                                                          std::vector<std::array<int, 2>>& sizes) {
     int status = -1;
@@ -82,13 +83,13 @@ inline std::vector<std::vector<std::int32_t>> pdf_images(const std::string& pdf,
     for (int i = 0;; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "-%03d.ppm", i);
-        const std::string f = stem + name;
-        if (read_file(f).empty()) break;
-        const std::string wh = run_command("identify -format '%w %h' " + quote(f));
-        int w = 0, h = 0;
-        std::sscanf(wh.c_str(), "%d %d", &w, &h);
-        sizes.push_back({w, h});
-        out.push_back(magick_pixels(f));
+        const Ppm image = Ppm::read(stem + name);
+        if (image.w == 0) break;
+        sizes.push_back({image.w, image.h});
+        std::vector<std::int32_t> px(image.rgb.size() / 3);
+        for (std::size_t k = 0; k < px.size(); ++k)
+            px[k] = image.rgb[3 * k] | image.rgb[3 * k + 1] << 8 | image.rgb[3 * k + 2] << 16;
+        out.push_back(std::move(px));
     }
     return out;
 }
