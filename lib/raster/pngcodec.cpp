@@ -3,9 +3,10 @@
 // image data as the chunks bring them, 64 KB at a time, twice: once
 // storing nothing, to find that they are whole and make the picture's
 // rows, and then into the sink as they are made, holding no more than the
-// row before (of a picture of more than one row) to undo the filters by. The writer writes palette
-// images of 1, 4 and 8 bits and RGB images of 8 bits, the whole picture in
-// one IDAT chunk. CRCs are written, never checked.
+// row before (of a picture of more than one row) to undo the filters by.
+// The writer writes palette images of 1, 4 and 8 bits and RGB images of 8
+// bits, the whole picture in one IDAT chunk. CRCs are written, never
+// checked.
 #include <zlib.h>
 
 #include <algorithm>
@@ -112,10 +113,11 @@ using RowTaker = std::function<void(std::int64_t, std::int64_t, const std::uint8
 // before are all that is kept.
 class Unfilter {
 public:
-    // False when the row before cannot be had.
+    // False when the row before cannot be had. A pixel is 1 to 8 bytes
+    // (RGBA of 16 bits the most).
     bool start(std::int64_t row, std::int64_t height, std::int64_t pixel) {
         row_ = row;
-        pixel_ = pixel;
+        pixel_ = std::clamp<std::int64_t>(pixel, 1, 8);
         // The first row looks at none; a picture of one row needs none.
         return height < 2 || allocate_zeroed(above_, row - 1);
     }
