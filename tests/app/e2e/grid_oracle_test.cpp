@@ -676,17 +676,10 @@ TEST_F(GridOracleTest, TheSampleModel) {
 }
 
 TEST_F(GridOracleTest, AModelAtRealWorldCoordinates) {
-    femgen::Options o;
-    o.nx = 31;
-    o.ny = 25;
-    o.x0 = 1200000;
-    o.y0 = 5800000;
-    o.dx = 200;
-    o.dy = 200;
-    o.jitter = 0.1;
-    o.seed = 11;
-    o.naq = 3;
-    o.field = femgen::Field::Smooth;
+    // Three aquifers whose heads are smooth, not linear: a value taken at
+    // the wrong place, or from the wrong triangle, is off.
+    const femgen::Options o{.nx = 31, .ny = 25, .x0 = 1200000, .y0 = 5800000, .dx = 200, .dy = 200, .jitter = 0.1,
+                            .seed = 11, .naq = 3, .field = femgen::Field::Smooth};
     ASSERT_TRUE(femgen::write_model(o, "real.fem"));
     const femgen::Mesh mesh = femgen::make_mesh(o);
     ASSERT_TRUE(femgen::write_text("real.delr", femgen::spacing_text(femgen::spacings(45, mesh.xmax - mesh.xmin, true))));
