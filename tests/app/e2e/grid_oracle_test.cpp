@@ -3,8 +3,8 @@
 // Arc-Info, MODFLOW from DELR and DELC files) the grid is placed as a
 // person places it, through the real windows: typed into its dialog (a typo
 // first, which must be refused), dragged with Location/size, and turned
-// with Rotation, the pointer in each quadrant; each time after a zoom,
-// Calculation and 2File. grid_oracle.py beside this file then reads every
+// with Rotation, the pointer in each quadrant, the view zoomed and centred
+// as a person would; each time Calculation and 2File. grid_oracle.py beside this file then reads every
 // file with its standard reader (GDAL; its own reader for the MODFLOW
 // matrix) and compares every cell with its own linear interpolation on the
 // model's triangles, at the place the file declares, the grid's frame
@@ -231,15 +231,15 @@ protected:
     // The world is read at two pixels far apart.
     Steps calibrate() {
         auto a = std::make_shared<Reading>(), b = std::make_shared<Reading>();
-        return {aim("calibrate at 100,100", a, [](int t) { return OsPoint{100 + t, 100}; },
-                    [](const Reading& r, int) { return clear_whole(r.shown); }),
+        const auto any = [](const Reading&, int) { return true; };
+        return {aim("calibrate at 100,100", a, [](int) { return OsPoint{100, 100}; }, any),
                 aim("calibrate at the far corner", b,
-                    [](int t) {
+                    [](int) {
                         OsRect r{};
                         os_get_client_rect(map(), r);
-                        return OsPoint{r.width() - 100 - t, r.height() - 100};
+                        return OsPoint{r.width() - 100, r.height() - 100};
                     },
-                    [](const Reading& r, int) { return clear_whole(r.shown); }),
+                    any),
                 check("the map's scale", [this, a, b] {
                     cal0 = *a;
                     cal1 = *b;
@@ -474,32 +474,34 @@ protected:
 
     // Rotation with the pointer in a quadrant, at the angle there (in steps
     // of ten degrees) that leaves most of the grid over the model: a grid
-    // turned off the model is refused by Calculation.
+    // turned off the model is refused by Calculation. The view is first
+    // centred on the grid's origin (Center), so that the pointer has room
+    // all round it.
     Steps place_turned(int quadrant) {
-        Steps s{menu({"(Un)Zoom", "Zoom2grid"}), key(OS_VK_SUBTRACT, OS_IN_KEYPAD), key(OS_VK_SUBTRACT, OS_IN_KEYPAD)};
+        Steps s{menu({"(Un)Zoom", "Zoom2grid"}), key(OS_VK_SUBTRACT, OS_IN_KEYPAD)};
         append(s, calibrate());
-        auto p = std::make_shared<Reading>();
+        auto o = std::make_shared<Reading>(), p = std::make_shared<Reading>();
+        s.push_back(aim("the grid's origin", o, [this](int) { return pixel_of(g.o); }, [](const Reading&, int) { return true; }));
+        s.push_back(menu({"(Un)Zoom", "Center -/+ (un)zoom"}));
+        s.push_back(idle("click on the origin", [o] { os_user_click(map(), o->at.x, o->at.y); }));
+        append(s, calibrate());
         auto towards = std::make_shared<double>(-1);
-        auto reach = std::make_shared<double>(0.3);
         s.push_back(aim(
             "the pointer in quadrant " + std::to_string(quadrant + 1), p,
-            [this, quadrant, towards, reach](int t) {
+            [this, quadrant, towards](int t) {
                 if (*towards < 0) {
                     double best = -1;
-                    for (int k = 0; k < 9; ++k) {
-                        const double a = 90 * quadrant + 5 + 10 * k, share = over_model(turned_grid(a));
+                    for (int k = 0; k < 7; ++k) {
+                        const double a = 90 * quadrant + 10 + 10 * k, share = over_model(turned_grid(a));
                         if (share > best) best = share, *towards = a;
                     }
                 }
-                const double size = g.kind == GridModflow ? std::min(m.netw, m.neth) : std::min(g.w, g.h);
+                OsRect r{};
+                os_get_client_rect(map(), r);
+                const double reach = 0.35 * std::min(r.width() * (cal1.shown.x - cal0.shown.x) / (cal1.at.x - cal0.at.x),
+                                                     r.height() * (cal0.shown.y - cal1.shown.y) / (cal1.at.y - cal0.at.y));
                 // Half a degree further round at each try, within the quadrant.
-                const double a = *towards + 0.5 * t;
-                OsPoint q = pixel_of(g.o + turned({*reach * size, 0}, a));
-                while (!on_map(q) && *reach > 0.02) {
-                    *reach *= 0.8;
-                    q = pixel_of(g.o + turned({*reach * size, 0}, a));
-                }
-                return q;
+                return pixel_of(g.o + turned({reach, 0}, *towards + 0.5 * t));
             },
             [this](const Reading& r, int) {
                 if (!clear_whole(r.shown)) return false;
