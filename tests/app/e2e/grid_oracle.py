@@ -15,7 +15,8 @@ also names "x0", "y0" (that corner in the world), "delr", "delc" and
 "roworder" (1: the DELC file and the matrix list the rows from the top).
 Optionally "first" and "last": where the person placing the grid expects
 its first and its last point (cell centre) in the world, and "size":
-[columns, rows].
+[columns, rows]; and "spoiled": what was spoiled in a copy of a file, which
+must then disagree (it counts as disagreeing when it does not).
 
 Every cell is compared with the model at the place the file declares for
 it. Positions carry the single-precision arithmetic of the program, at
@@ -119,12 +120,18 @@ class Model:
             for p, q in pairs:
                 t = (i, p - 1, q - 1)
                 key = tuple(sorted(t))
-                if key not in seen:
+                if key not in seen and self.area2(t) != 0:
                     seen.add(key)
                     self.tri.append(t)
         self.planes = [self.plane_of(t) for t in self.tri]
         self.gradient = max(math.hypot(a, b) for a, b, _ in self.planes)
         self.index()
+
+    def area2(self, t):
+        """Twice the signed area; 0 for a triangle without area, which
+        holds no plane and covers nothing."""
+        (x1, x2, x3), (y1, y2, y3) = ([v[k] for k in t] for v in (self.x, self.y))
+        return (x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1)
 
     def plane_of(self, t):
         """z = a x + b y + c through the triangle's corners."""
@@ -362,7 +369,6 @@ def main():
     model = Model(manifest["model"], manifest["plane"])
     gdal = None
     files = cells = wrong = 0
-    unread = 0
     for entry in manifest["files"]:
         try:
             if entry["kind"] == "modflow":
@@ -374,17 +380,20 @@ def main():
                 grid = read_gdal(entry, gdal)
         except ImportError:
             print("%s: not read, GDAL's Python bindings are absent" % entry["name"])
-            unread += 1
             continue
         except (ValueError, RuntimeError, OSError) as e:
             print("%s: cannot be read: %s" % (entry["name"], e))
-            unread += 1
             wrong += 1
             continue
         files += 1
         c, w = check(entry, grid, model)
         cells += c
-        wrong += w
+        if "spoiled" in entry:
+            # A copy spoiled on purpose must be told from its file.
+            print("  spoiled copy (%s): %s" % (entry["spoiled"], "found out" if w else "NOT found out"))
+            wrong += 0 if w else 1
+        else:
+            wrong += w
     print("oracle: %d files, %d cells, %d disagree" % (files, cells, wrong))
     return 1 if wrong else 0
 

@@ -133,6 +133,27 @@ double summed(const std::string& file) {
     return sum;
 }
 
+// The grid file's text with the value nearest the middle of its rows (the
+// lines after `header`, fields of 15 characters) that is not a blank
+// replaced by what `to` makes of it.
+std::string with_middle_value(std::string text, int header, const std::function<std::string(double)>& to) {
+    std::vector<std::size_t> values;
+    int line = 0;
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        for (std::size_t f = at; line >= header && f + 15 <= end; f += 15) {
+            const double v = std::atof(text.substr(f, 15).c_str());
+            if (v != -9999 && v < 1e38) values.push_back(f);
+        }
+        at = end + 2;
+    }
+    if (values.empty()) return text;
+    const std::size_t f = values[values.size() / 2];
+    text.replace(f, 15, to(std::atof(text.substr(f, 15).c_str())));
+    return text;
+}
+
 std::string json_text(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
@@ -165,6 +186,7 @@ protected:
     struct Written {
         std::string name;
         Placed grid;
+        std::string spoiled;  // what was spoiled in this copy of a file written
     };
 
     ModelCase m;
@@ -551,7 +573,7 @@ protected:
         append(s, save(name));
         s.push_back(check(name + " written", [this, name] {
             EXPECT_FALSE(read_file(name).empty()) << name << " was not written";
-            written.push_back({name, g});
+            written.push_back({name, g, {}});
         }));
         const int d = kind_dialog(kind);
         s.push_back(dialog_open(kind));
@@ -631,7 +653,45 @@ protected:
         const std::string text =
             std::regex_replace(read_file(err), std::regex("This plugin does not support [^\n]*\n"), "");
         EXPECT_TRUE(text.empty()) << "the program wrote on standard error:\n" << text;
+        spoil();
         oracle();
+    }
+
+    // Copies of the first file of each kind, spoiled as a fault of the
+    // program would spoil them: the oracle must find each out, or its
+    // agreeing with the files says nothing.
+    void spoil() {
+        std::vector<Written> copies;
+        for (const int kind : {GridSurfer, GridArcInfo, GridModflow}) {
+            const auto f = std::find_if(written.begin(), written.end(), [kind](const Written& w) {
+                return w.grid.kind == kind && w.spoiled.empty();
+            });
+            if (f == written.end()) continue;
+            Written c = *f;
+            c.name = "spoiled-" + f->name;
+            std::string text = read_file(f->name);
+            if (kind == GridSurfer) {
+                c.spoiled = "a value inside the mesh left blank";
+                text = with_middle_value(text, 5, [](double) { return std::string("   0.170141E+39"); });
+            } else if (kind == GridArcInfo) {
+                // The lower-left corner taken for the first cell's centre.
+                c.spoiled = "XLLCORNER half a cell east";
+                const std::size_t at = text.find("XLLCORNER"), end = text.find("\r\n", at);
+                char v[32];
+                std::snprintf(v, sizeof v, "%15.9g", std::atof(text.substr(at + 9, end - at - 9).c_str()) + f->grid.cell / 2);
+                text.replace(at + 9, end - at - 9, v);
+            } else {
+                c.spoiled = "a value 0.1 high";
+                text = with_middle_value(text, 1, [](double z) {
+                    char v[32];
+                    std::snprintf(v, sizeof v, "%15.6E", z + 0.1);
+                    return std::string(v);
+                });
+            }
+            write_file(c.name, text);
+            copies.push_back(c);
+        }
+        written.insert(written.end(), copies.begin(), copies.end());
     }
 
     // The oracle over every file written first.
@@ -642,6 +702,7 @@ protected:
             const Placed& p = f.grid;
             j += std::string(k ? ",\n" : "\n") + "{\"name\": " + json_text(f.name) + ", \"kind\": \"" +
                  kind_name(p.kind) + "\", \"angle\": " + json_number(p.angle);
+            if (!f.spoiled.empty()) j += ", \"spoiled\": " + json_text(f.spoiled);
             if (p.kind == GridModflow) {
                 j += ", \"x0\": " + json_number(p.o.x) + ", \"y0\": " + json_number(p.o.y) +
                      ", \"delr\": " + json_text(m.delr) + ", \"delc\": " + json_text(m.delc) + ", \"roworder\": 1";
