@@ -4,14 +4,15 @@
 // person places it, through the real windows: typed into its dialog (a typo
 // first, which must be refused), dragged with Location/size, and turned
 // with Rotation, the pointer in each quadrant, the view zoomed and centred
-// as a person would; each time Calculation and 2File. grid_oracle.py beside this file then reads every
-// file with its standard reader (GDAL; its own reader for the MODFLOW
-// matrix) and compares every cell with its own linear interpolation on the
-// model's triangles, at the place the file declares, the grid's frame
-// turned as the person turned it. Each file must come back byte for byte
-// after End and a new start with the settings, after the grid's dialog is
-// ended with OK without a change and after it is left with Escape; and the
-// program writes nothing on standard error all the while.
+// as a person would; each time Calculation and 2File. grid_oracle.py beside
+// this file then reads every file with its standard reader (GDAL; its own
+// reader for the MODFLOW matrix) and compares every cell with its own
+// linear interpolation on the model's triangles, at the place the file
+// declares, the grid's frame turned as the person turned it. Each file must
+// come back byte for byte after End and a new start with the settings,
+// after the grid's dialog is ended with OK without a change and after it is
+// left with Escape; and the program writes nothing on standard error all
+// the while.
 //
 // Cost: one program session per placement (End and the new start with the
 // settings are part of what is checked), 19 a model, in this process; the
@@ -104,7 +105,7 @@ std::vector<std::string> kind_menu(int kind) {
 int kind_dialog(int kind) { return kind == GridSurfer ? 101 : kind == GridArcInfo ? 103 : 104; }
 
 // A position the status bar showed for a pixel: whole units are what the
-// graphical commands take of it.
+// graphical commands take of it (cut toward zero: down, for these models).
 struct Reading {
     OsPoint at{};
     Pt shown;  // as the status bar shows it (two decimals)
