@@ -220,7 +220,9 @@ protected:
 
     // A step whose act is tried again, whenever the program waits for
     // input, until it returns true.
-    static OsUserStep until(std::string what, std::function<bool()> act) { return {std::move(what), true, std::move(act)}; }
+    static OsUserStep until(std::string what, std::function<bool()> act) {
+        return {std::move(what), true, std::move(act)};
+    }
 
     // Moves the pointer over the map and reads where the status bar says it
     // is, pixel after pixel (next(try) gives them) until `good` takes the
@@ -504,7 +506,8 @@ protected:
         Steps s{menu({"(Un)Zoom", "Zoom2grid"}), key(OS_VK_SUBTRACT, OS_IN_KEYPAD)};
         append(s, calibrate());
         auto o = std::make_shared<Reading>(), p = std::make_shared<Reading>();
-        s.push_back(aim("the grid's origin", o, [this](int) { return pixel_of(g.o); }, [](const Reading&, int) { return true; }));
+        const auto any = [](const Reading&, int) { return true; };
+        s.push_back(aim("the grid's origin", o, [this](int) { return pixel_of(g.o); }, any));
         s.push_back(menu({"(Un)Zoom", "Center -/+ (un)zoom"}));
         s.push_back(idle("click on the origin", [o] { os_user_click(map(), o->at.x, o->at.y); }));
         append(s, calibrate());
@@ -521,8 +524,9 @@ protected:
                 }
                 OsRect r{};
                 os_get_client_rect(map(), r);
-                const double reach = 0.35 * std::min(r.width() * (cal1.shown.x - cal0.shown.x) / (cal1.at.x - cal0.at.x),
-                                                     r.height() * (cal0.shown.y - cal1.shown.y) / (cal1.at.y - cal0.at.y));
+                const double sx = (cal1.shown.x - cal0.shown.x) / (cal1.at.x - cal0.at.x);
+                const double sy = (cal0.shown.y - cal1.shown.y) / (cal1.at.y - cal0.at.y);
+                const double reach = 0.35 * std::min(r.width() * sx, r.height() * sy);
                 // Half a degree further round at each try, within the quadrant.
                 return pixel_of(g.o + turned({reach, 0}, *towards + 0.5 * t));
             },
@@ -679,7 +683,8 @@ protected:
                 c.spoiled = "XLLCORNER half a cell east";
                 const std::size_t at = text.find("XLLCORNER"), end = text.find("\r\n", at);
                 char v[32];
-                std::snprintf(v, sizeof v, "%15.9g", std::atof(text.substr(at + 9, end - at - 9).c_str()) + f->grid.cell / 2);
+                const double xll = std::atof(text.substr(at + 9, end - at - 9).c_str());
+                std::snprintf(v, sizeof v, "%15.9g", xll + f->grid.cell / 2);
                 text.replace(at + 9, end - at - 9, v);
             } else {
                 c.spoiled = "a value 0.1 high";
@@ -717,12 +722,11 @@ protected:
         }
         write_file("oracle.json", j + "\n]}\n");
         if (!have_program("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed: the oracle cannot run";
-        const std::string report = run_command("/usr/bin/python3 " +
-                                               shell_quoted(std::string(QUINDA_SOURCE_DIR) + "/tests/app/e2e/grid_oracle.py") +
-                                               " oracle.json");
+        const std::string script = std::string(QUINDA_SOURCE_DIR) + "/tests/app/e2e/grid_oracle.py";
+        const std::string report = run_command("/usr/bin/python3 " + shell_quoted(script) + " oracle.json");
         std::smatch sum;
-        ASSERT_TRUE(std::regex_search(report, sum, std::regex("oracle: ([0-9]+) files, ([0-9]+) cells, ([0-9]+) disagree")))
-            << report;
+        const std::regex last("oracle: ([0-9]+) files, ([0-9]+) cells, ([0-9]+) disagree");
+        ASSERT_TRUE(std::regex_search(report, sum, last)) << report;
         EXPECT_EQ(sum[3].str(), "0") << report;
         const std::regex absent("bindings are absent");
         const auto unread = static_cast<std::size_t>(
@@ -746,8 +750,9 @@ TEST_F(GridOracleTest, AModelAtRealWorldCoordinates) {
                             .seed = 11, .naq = 3, .field = femgen::Field::Smooth};
     ASSERT_TRUE(femgen::write_model(o, "real.fem"));
     const femgen::Mesh mesh = femgen::make_mesh(o);
-    ASSERT_TRUE(femgen::write_text("real.delr", femgen::spacing_text(femgen::spacings(45, mesh.xmax - mesh.xmin, true))));
-    ASSERT_TRUE(femgen::write_text("real.delc", femgen::spacing_text(femgen::spacings(36, mesh.ymax - mesh.ymin, true))));
+    using femgen::spacing_text, femgen::spacings;
+    ASSERT_TRUE(femgen::write_text("real.delr", spacing_text(spacings(45, mesh.xmax - mesh.xmin, true))));
+    ASSERT_TRUE(femgen::write_text("real.delc", spacing_text(spacings(36, mesh.ymax - mesh.ymin, true))));
     m = {"r", "real.fem", "real.delr", "real.delc", mesh.xmin, mesh.ymin, mesh.xmax, mesh.ymax};
     work();
 }
