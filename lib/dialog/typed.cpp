@@ -516,6 +516,39 @@ std::string yydialoggetwhole(std::int32_t field, std::int32_t room) {
 
 namespace {
 
+// The entry without its trailing blanks (without the blanks around it for a
+// name), when it fits the record.
+bool typed_entry(std::int32_t field, std::size_t record, bool name, std::string& out) {
+    const std::string whole = yydialoggetwhole(field, 1);
+    const std::string entry = name ? bare_name(whole) : std::string(txt_trim(whole));
+    if (entry.size() > record) {
+        const std::string says = "The entry has " + std::to_string(entry.size()) + " characters; at most " +
+                                 std::to_string(record) + " fit.";
+        WMessageBox(BoxOk, IconExclamation, AnswerOk, says, os_get_window_text(yycurrentdialog()));
+        WDialogSetField(field);
+        return false;
+    }
+    out = entry;
+    return true;
+}
+
+}  // namespace
+
+std::string bare_name(std::string_view text) {
+    const std::string_view t = txt_trim(txt_until_nul(text));
+    return std::string(t.substr(std::min(t.find_first_not_of(' '), t.size())));
+}
+
+bool typed_text(std::int32_t field, std::size_t record, std::string& text) {
+    return typed_entry(field, record, false, text);
+}
+
+bool typed_name(std::int32_t field, std::size_t record, std::string& name) {
+    return typed_entry(field, record, true, name);
+}
+
+namespace {
+
 void put_number(std::int32_t field, double value, const std::string& text, const std::string& format,
                 std::string_view name) {
     if (!need_dialog(name)) return;
@@ -535,11 +568,7 @@ std::string chosen_format(std::int32_t field, OptText format) {
     return f;
 }
 
-std::string left(std::string t) {
-    t = std::string(txt_until_nul(t));
-    const std::size_t a = t.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : std::string(txt_trim(t.substr(a)));
-}
+std::string left(std::string_view t) { return bare_name(t); }
 
 }  // namespace
 

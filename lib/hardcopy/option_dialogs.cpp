@@ -210,8 +210,12 @@ void run_loop(Session& s) {
             dialog_state.exit_button = m.VALUE1;
             if (m.VALUE1 == FieldOk || m.VALUE1 == FieldCancel) {
                 if (m.VALUE1 == FieldOk) {
+                    // An output name longer than the name being edited takes
+                    // keeps the dialog up: cut to fit, it would name another file.
+                    std::string typed;
                     if (metafile && radio_position(FieldFileButton) == 2) txt_set(s.name, "");
-                    else WDialogGetString(FieldOutputName, s.name);
+                    else if (typed_name(FieldOutputName, s.name.size(), typed)) txt_set(s.name, typed);
+                    else continue;
                 }
                 std::int32_t current = -1;
                 yydialoghide(current);
