@@ -66,7 +66,8 @@ std::string yydialoggetwhole(std::int32_t field, std::int32_t room);
 // trailing blanks, taken when it fits its record of RECORD characters. A
 // longer one is refused, never cut: a box captioned with the dialog's title
 // says how long it is and how much fits, the field gets the focus with its
-// text selected, TEXT stays as it was and false comes back.
+// text selected, TEXT stays as it was and false comes back. False too, after
+// the read's report (1005, 1006), when there is no such field.
 bool typed_text(std::int32_t field, std::size_t record, std::string& text);
 // typed_text for a file or folder name, which also loses the blanks before
 // it: a blank copied in around a name is no part of it. NoRecord: the name

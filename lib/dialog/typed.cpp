@@ -519,7 +519,11 @@ namespace {
 // The entry without its trailing blanks (without the blanks around it for a
 // name), when it fits the record.
 bool typed_entry(std::int32_t field, std::size_t record, bool name, std::string& out) {
+    // A field that is not there (reported by the read) gives no entry, not
+    // an empty one.
+    const bool there = yyfieldwindow(field) != 0;
     const std::string whole = yydialoggetwhole(field, 1);
+    if (!there) return false;
     const std::string entry = name ? bare_name(whole) : std::string(txt_trim(whole));
     if (entry.size() > record) {
         const std::string says = "The entry has " + std::to_string(entry.size()) + " characters; at most " +
