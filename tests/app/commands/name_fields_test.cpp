@@ -14,7 +14,6 @@
 #include "app/commands/flowlinecmd.h"
 #include "app/commands/griddef.h"
 #include "app/commands/intersectcmd.h"
-#include "app/commands/mainprog.h"
 #include "app/commands/profilecmd.h"
 #include "app/records/records.h"
 #include "app/state/appdata.h"
@@ -22,42 +21,14 @@
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
-#include "lib/window/exitprog.h"
-#include "lib/window/startup.h"
 #include "lib/window/text.h"
-#include "platform/controls/os_msgbox.h"
 #include "resources/zeltramo_ids.h"
-#include "tests/app/support/app_test.h"
 #include "tests/app/support/dialog_script.h"
-#include "tests/app/support/small_mesh.h"
+#include "tests/app/support/strip_program.h"
 
 namespace {
 
-void no_exit(std::string_view, int) {}
-
-class NameFieldsTest : public AppTest {
-protected:
-    TempDir dir{true};
-    std::vector<std::string> boxes;
-    void SetUp() override {
-        AppTest::SetUp();
-        exit_program_hook = no_exit;
-        os_message_box_set_responder([this](const OsMessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return OS_IDOK;
-        });
-        ASSERT_EQ(main_startup(), 0);
-        strip_model();
-        dat5.opton(1) = 'j';
-        mainstate.loaded = 1;
-        dat9 = Dat9{-10, -50, 110, 50};
-    }
-    void TearDown() override {
-        exit_program_hook = iosexitprogram;
-        os_message_box_set_responder({});
-        AppTest::TearDown();
-    }
-};
+using NameFieldsTest = StripProgramTest;
 
 // A field that holds a file name, the command or routine that shows it, the
 // button that takes it, and the name the program holds afterwards.
@@ -171,10 +142,11 @@ TEST_F(NameFieldsTest, EveryNameFieldTakesANameWholeOrRefusesIt) {
             user.stop();
             if (t.name.size() <= f.record) {
                 EXPECT_EQ(f.taken(), t.name);
-                for (const std::string& b : boxes) EXPECT_EQ(b.find("The entry has"), std::string::npos) << b;
+                for (const auto& b : boxes) EXPECT_EQ(b.text.find("The entry has"), std::string::npos) << b.text;
             } else {
                 EXPECT_EQ(f.taken(), "before.txt");
-                EXPECT_EQ(boxes, std::vector<std::string>{"The entry has 300 characters; at most 260 fit."});
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, "The entry has 300 characters; at most 260 fit.");
             }
         }
     }
@@ -192,14 +164,23 @@ TEST_F(NameFieldsTest, TheProgramsNamesUpToTheLongestTheSystemOpens) {
     for (const std::string& typed : {at_limit + "m", at_limit}) {
         SCOPED_TRACE(typed.size());
         boxes.clear();
-        ScopedDialogScript user({DialogStep(FlowlineConvert, {{FlowlineMapFile, typed}}), DialogStep(ButtonCancel)});
+        // Put in at once: typed, the name costs a second a character at a time.
+        int step = 0;
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            if (!d) return;
+            if (step++ == 0) os_set_window_text(os_get_dlg_item(d, FlowlineMapFile), typed);
+            DialogScript::click(os_get_dlg_item(d, step == 1 ? FlowlineConvert : ButtonCancel));
+        });
         cmd_flowlines();
+        os_set_wait_script({});
         if (typed.size() == at_limit.size()) {
             EXPECT_EQ(trimmed(flowline_state.flowmap), typed);
             EXPECT_TRUE(boxes.empty());
         } else {
             EXPECT_EQ(trimmed(flowline_state.flowmap), "before.bln");
-            EXPECT_EQ(boxes, std::vector<std::string>{"The entry has 4096 characters; at most 4095 fit."});
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "The entry has 4096 characters; at most 4095 fit.");
         }
     }
 }
