@@ -74,8 +74,8 @@ bool typed_text(std::int32_t field, std::size_t record, std::string& text);
 // has no record of its own and is taken at any length.
 bool typed_name(std::int32_t field, std::size_t record, std::string& name);
 constexpr std::size_t NoRecord = static_cast<std::size_t>(-1);
-// A name as fields and the file routines take it: up to its first NUL and
-// without the blanks around it.
+// A text up to its first NUL and without the blanks around it: a name as
+// fields and the file routines take it, a number written left-justified.
 std::string bare_name(std::string_view text);
 void WDialogPutInteger(std::int32_t field, std::int32_t value);
 void WDialogPutReal(std::int32_t field, float value, OptText format = {});

@@ -572,28 +572,26 @@ std::string chosen_format(std::int32_t field, OptText format) {
     return f;
 }
 
-std::string left(std::string_view t) { return bare_name(t); }
-
 }  // namespace
 
 void WDialogPutInteger(std::int32_t field, std::int32_t value) {
     std::string t(100, ' ');
     IntegerToString(value, t, "(I11)");
-    put_number(field, value, left(t), "", "WDialogPutInteger");
+    put_number(field, value, bare_name(t), "", "WDialogPutInteger");
 }
 
 void WDialogPutReal(std::int32_t field, float value, OptText format) {
     const std::string f = chosen_format(field, format);
     std::string t(100, ' ');
     IRealToString(value, t, f);
-    put_number(field, value, left(t), f, "WDialogPutReal");
+    put_number(field, value, bare_name(t), f, "WDialogPutReal");
 }
 
 void WDialogPutDouble(std::int32_t field, double value, OptText format) {
     const std::string f = chosen_format(field, format);
     std::string t(100, ' ');
     IDoubleToString(value, t, f);
-    put_number(field, value, left(t), f, "WDialogPutDouble");
+    put_number(field, value, bare_name(t), f, "WDialogPutDouble");
 }
 
 namespace {
