@@ -84,16 +84,14 @@ TEST_F(TypedNameTest, EntriesUpToTheirRecordAndNoFurther) {
     EXPECT_EQ(infoerror(1), 1005);
     EXPECT_EQ(out, "kept");
     EXPECT_TRUE(boxes.empty());
-}
 
-// The one rule for a name's blanks, which the grid's file routines take too:
-// up to a NUL, without the blanks around it.
-TEST_F(TypedNameTest, ABareName) {
-    const std::pair<std::string, std::string> cases[] = {
+    // The one rule for a name's blanks, which the grid's file routines take
+    // too: up to a NUL, without the blanks around it.
+    const std::pair<std::string, std::string> bare[] = {
         {"  a b.csv  ", "a b.csv"}, {"a.csv", "a.csv"}, {"   ", ""}, {"", ""},
         {std::string(" a.csv  \0 b.csv", 15), "a.csv"}, {std::string("\0a.csv", 6), ""},
     };
-    for (const auto& [given, bare] : cases) EXPECT_EQ(bare_name(given), bare) << given;
+    for (const auto& [given, name] : bare) EXPECT_EQ(bare_name(given), name) << given;
 }
 
 }  // namespace
