@@ -5,6 +5,8 @@
 // where it does not (the hardcopy output name of 260 characters), never cut
 // into another file's name; a name with blanks around it is taken without
 // them. The grid window's field is in tests/grid (GridCommandTest).
+// Cost: 40 commands and dialogs in one process, about a second (a few in the
+// sanitizer build).
 #include <filesystem>
 #include <functional>
 #include <string>
