@@ -330,8 +330,12 @@ namespace {
 // read into work arrays and taken over only when both give a grid, so a
 // refused entry leaves the MODFLOW grid as it was (false, reported).
 bool take_modflow_entries() {
-    WDialogGetString(ModflowDelrFile, dat17.delrfile);
-    WDialogGetString(ModflowDelcFile, dat17.delcfile);
+    // The names whole: cut at their 80 characters, a longer one would read
+    // another file's widths.
+    std::string delrname = dat17.delrfile, delcname = dat17.delcfile;
+    if (!app_typed_name(ModflowDelrFile, delrname) || !app_typed_name(ModflowDelcFile, delcname)) return false;
+    dat17.delrfile = delrname;
+    dat17.delcfile = delcname;
     read_fields(ModflowFields);
     app_radio_position(ModflowTopDown, dat18.roworder);
     take(TxX0, dat8.gx0);

@@ -29,38 +29,14 @@
 #include "tests/app/support/app_test.h"
 #include "tests/app/support/dialog_script.h"
 #include "tests/app/support/small_mesh.h"
+#include "tests/app/support/strip_program.h"
 #include "resources/zeltramo_ids.h"
 
 namespace {
 
-std::vector<int> exits;
-void record_exit(std::string_view, int code) { exits.push_back(code); }
-
 // The program's root window, and the profile window as its child.
-class ProfileCommandTest : public AppTest {
+class ProfileCommandTest : public StripProgramTest {
 protected:
-    TempDir dir{true};
-    std::vector<OsMessageBoxRequest> boxes;
-    void SetUp() override {
-        AppTest::SetUp();
-        exits.clear();
-        exit_program_hook = record_exit;
-        os_message_box_set_responder([this](const OsMessageBoxRequest& r) {
-            boxes.push_back(r);
-            return OS_IDOK;
-        });
-        ASSERT_EQ(main_startup(), 0);
-        mainstate.femname.assign(TextLength, ' ');
-        strip_model();
-        dat5.opton(1) = 'j';
-        mainstate.loaded = 1;
-        dat9 = Dat9{-10, -50, 110, 50};
-    }
-    void TearDown() override {
-        exit_program_hook = iosexitprogram;
-        os_message_box_set_responder({});
-        AppTest::TearDown();
-    }
     static void mouse(OsMouseAction action, float wx, float wy) {
         float xd = 0, yd = 0;
         yye2i(wx, wy, xd, yd);
@@ -320,15 +296,15 @@ TEST_F(ProfileCommandTest, CloseRequestOfTheProfileWindowClosesOnlyIt) {
     handle_message(MsgClose, m);
     EXPECT_EQ(mainstate.profwin, 0);
     EXPECT_EQ(wtab.wWindow[static_cast<std::size_t>(slot)], 0);
-    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(exits().empty());
     plprof(mainstate.profslot, mainstate.profwin, 0, dat30.pmin, dat30.plen, dat30.pmax, 100, dat30.prof, "profile");
     ASSERT_EQ(mainstate.profwin, 1);
     m.WIN = 0;
     handle_message(MsgClose, m);
     EXPECT_EQ(mainstate.profwin, 0);
-    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(exits().empty());
     handle_message(MsgClose, m);
-    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(exits(), std::vector<int>{0});
 }
 
 TEST_F(ProfileCommandTest, PictureOfAProfile) {
