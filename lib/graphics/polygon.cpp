@@ -26,7 +26,7 @@ struct Edge {
 // The polygon of one call: N vertices in quin01 (device units) and their
 // bounding box. The scan takes its edges from SCAN_X and SCAN_Y (SCAN_N
 // vertices): quin01 itself, or for a polygon reaching far beyond the
-// window the polygon clamped to a box around it (clamped_for_scan).
+// window the polygon clamped to a box around it (polygon_near_window).
 struct Polygon {
     int n = 0;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -207,17 +207,10 @@ Ext crossing(float ua, float va, float ub, float vb, float c) {
     return exact_sum({Ext{va} * ub, -(Ext{vb} * ua), Ext{c} * vb, -(Ext{c} * va)}) / (Ext{ub} - ua);
 }
 
-// The polygon X, Y (N vertices, world units with MODE 0, else device
-// units) clamped to the clip box widened by ScanReach, in device units:
-// every point of an edge beyond the box is taken to the nearest point of
-// the box. Inside the box nothing changes, and every crossing of a scan
-// line inside it keeps its place (an edge beyond the box crosses it on the
-// box's side), so the even-odd spans there are the same. Each edge becomes
-// up to five pieces, cut where it crosses the box's four lines. False when
-// the polygon lies within the box, or the box has no extent, or a
-// coordinate is not finite: the polygon is then scanned as it is.
-bool clamped_for_scan(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
-                      std::vector<float>& out_y) {
+}  // namespace
+
+bool polygon_near_window(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
+                         std::vector<float>& out_y) {
     const GraphicsState& g = gstate;
     const HatchExtent ex = hatch_extent(true), ey = hatch_extent(false);
     Ext box[4] = {ex.lo - ScanReach, ey.lo - ScanReach, ex.hi + ScanReach, ey.hi + ScanReach};
@@ -288,6 +281,8 @@ bool clamped_for_scan(const float* x, const float* y, int n, int mode, std::vect
     }
     return true;
 }
+
+namespace {
 
 // First scan coordinate of a pass: on the screen half-way between pixel
 // rows (columns), on the hardcopy side the polygon's own minimum.
@@ -419,7 +414,7 @@ void yyplygon(const float* x, const float* y, int n_given, int mode) {
                     scanned = scanned || passes[i].hatch_style == 1 || passes[i].hatch_style == 2;
                 const float* const cx = mode == 0 ? x : quin01.X.data();
                 const float* const cy = mode == 0 ? y : quin01.Y.data();
-                if (scanned && clamped_for_scan(cx, cy, p.n, mode, clamped_x, clamped_y)) {
+                if (scanned && polygon_near_window(cx, cy, p.n, mode, clamped_x, clamped_y)) {
                     p.scan_x = clamped_x.data();
                     p.scan_y = clamped_y.data();
                     p.scan_n = static_cast<int>(clamped_x.size());
