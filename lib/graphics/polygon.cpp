@@ -284,12 +284,21 @@ bool polygon_near_window(const float* x, const float* y, int n, int mode, std::v
 
 namespace {
 
-// First scan coordinate of a pass: on the screen half-way between pixel
-// rows (columns), on the hardcopy side the polygon's own minimum.
-double first_scan(float min, int side) {
+// First scan coordinate of a pass of lines STEP apart across (VERTICAL) or
+// along x: on the screen half-way between pixel rows (columns), on the
+// hardcopy side the polygon's own minimum. The whole units of the minimum
+// are taken as far as they reach, not cut to the 32-bit range of pixels: a
+// polygon reaching past it keeps its lines in their places. Where half a
+// unit is lost in the magnitude of a minimum far below the window (beyond
+// 2^52), the pass starts at a line below the window with the same
+// remainder by the step, which is all the lines in the window follow from.
+double first_scan(float min, int side, float step, bool vertical) {
     if (side != 1) return min;
-    const double t = yytrunc(min);
-    return min >= 0.0f ? t + 0.5 : t - 0.5;
+    const double t = std::trunc(static_cast<double>(min));
+    const double half = min >= 0.0f ? 0.5 : -0.5;
+    if (!(t < -0x1p52) || !(step > 0.0f) || !std::isfinite(t)) return t + half;
+    const double r = std::fmod(t, static_cast<double>(step)) + half;
+    return r + step * (std::floor((hatch_extent(vertical).lo - r) / step) - 1.0);
 }
 
 struct HatchPlan {
@@ -311,7 +320,7 @@ HatchPlan plan_for(const FillPass& pass) {
 bool hatch_side(const Polygon& p, const FillPass& pass, bool draw) {
     const HatchPlan h = plan_for(pass);
     if (h.horizontal) {
-        double s0 = first_scan(p.ymin, pass.side);
+        double s0 = first_scan(p.ymin, pass.side, h.stepy, false);
         if (!scan_pass(p, false, s0, h.stepy, pass.side, draw)) return false;
         if (draw) {
             int colour_pass = 1;
@@ -326,7 +335,7 @@ bool hatch_side(const Polygon& p, const FillPass& pass, bool draw) {
         }
     }
     if (h.vertical) {
-        if (!scan_pass(p, true, first_scan(p.xmin, pass.side), h.stepx, pass.side, draw)) return false;
+        if (!scan_pass(p, true, first_scan(p.xmin, pass.side, h.stepx, true), h.stepx, pass.side, draw)) return false;
     }
     return true;
 }
