@@ -335,8 +335,11 @@ template <class Put>
     // 0 and n without dividing.
     std::int64_t q = 0, rem = n;
     if (n > 0 && k0 > 0 && k0 <= k1) {
-        q = (2 * k0 * dminor + n) / twice_n;
-        rem = (2 * k0 * dminor + n) % twice_n;
+        // In 128 bits: a segment between 32-bit ends whose steps begin
+        // 2^32 pixels along multiplies two such lengths.
+        const __int128 at = static_cast<__int128>(2) * k0 * dminor + n;
+        q = static_cast<std::int64_t>(at / twice_n);
+        rem = static_cast<std::int64_t>(at % twice_n);
     }
     if (n > 0 && pen.width <= 1 && pen.dashes.empty()) {
         // A thin solid pen: one pixel a step, the steps as below.
@@ -723,9 +726,11 @@ bool fill_polygon(Dc* d, const std::vector<OsPoint>& pts, const std::uint32_t* c
             for (const Edge& e : edges) {
                 if (y < e.lo || y >= e.hi) continue;
                 const OsPoint a = e.a, b = e.b;
-                const double along = static_cast<double>(y - a.y) * (b.x - a.x);
+                // Differences of the ends in doubles: exact, where ends at the
+                // two ends of the integers leave 32 bits.
+                const double along = static_cast<double>(y - a.y) * (static_cast<double>(b.x) - a.x);
                 const double x =
-                    a.x + (e.inverse != 0.0 ? along * e.inverse : along / static_cast<double>(b.y - a.y));
+                    a.x + (e.inverse != 0.0 ? along * e.inverse : along / (static_cast<double>(b.y) - a.y));
                 // In order as they come: a row crosses few edges.
                 std::size_t at = xs.size();
                 xs.push_back(x);

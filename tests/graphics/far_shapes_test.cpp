@@ -210,6 +210,16 @@ TEST_P(FarShapes, DrawingLayerAtTheEndsOfTheIntegers) {
         // left column, on their radials.
         {"pie over the window", [] { yywinarc(0, 0, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, 0, 4); }, 2400},
         {"pie beside the window", [] { yywinarc(0, 0, INT_MAX, INT_MAX, INT_MAX, 0, 0, INT_MAX, 4); }, 60 + 39},
+        {"line from one corner of the integers to the other",
+         [] { yywinline(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, 40},
+        {"triangle over the window from the ends of the integers",
+         [] {
+             yywinpolpoint(INT_MAX, INT_MAX, 0);
+             yywinpolpoint(INT_MIN, INT_MAX, 1);
+             yywinpolpoint(INT_MAX, INT_MIN, 2);
+             yywinpolygon(3, 4);
+         },
+         2400},
         {"centred text at the end of the integers",
          [] { yywindrawstring(INT_MAX, 20, INT_MAX, 20, 1, 0, "ABC", 3); }, 0},
     };
