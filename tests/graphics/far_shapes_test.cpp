@@ -4,6 +4,7 @@
 // every size from one inside the integers (10^5) to 10^30.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -279,20 +280,20 @@ TEST_P(FarShapes, CopiesAtTheEndsOfTheIntegers) {
 
 // Hatch lines of shapes reaching beyond the integers lie where those of the
 // same shapes reaching a few units beyond the window lie, the edges having
-// the same remainders by the spacing (7 rows on a 400 x 300 drawable at
+// the same remainders by the spacing (7 rows on a 100 x 300 drawable at
 // density 2): a rectangle's on multiples of the spacing, a polygon's
 // stepped from half a row beside its lowest vertex.
 TEST_P(FarShapes, HatchLinesKeepTheirPlaces) {
-    open(400, 300);
+    open(100, 300);
     struct Pair {
         float far, near;
     };
     const Pair pairs[] = {{2147483648.0f, 16.0f}, {1e10f, 11.0f}, {1e12f, 14.0f}, {1e30f, 15.0f}};
     const std::vector<std::pair<const char*, std::function<void(float)>>> shapes = {
-        {"rectangle", [](float e) { IGrRectangle(-e, -e, 400.0f + e, 300.0f + e); }},
+        {"rectangle", [](float e) { IGrRectangle(-e, -e, 100.0f + e, 300.0f + e); }},
         {"polygon",
          [](float e) {
-             const float x[] = {-e, 400.0f + e, 400.0f + e, -e}, y[] = {-e, -e, 300.0f + e, 300.0f + e};
+             const float x[] = {-e, 100.0f + e, 100.0f + e, -e}, y[] = {-e, -e, 300.0f + e, 300.0f + e};
              IGrPolygonComplex(x, y, 4);
          }},
     };
