@@ -154,8 +154,10 @@ public:
     // not a number; the refusals are forgotten for the next try.
     bool all_numbers() {
         if (refused_.empty()) return true;
-        app_input_error(refused_ + (refused_.find(" and ") != std::string::npos ? " are" : " is") +
-                        " not a number; correct the entry, the grid stays as it was");
+        app_input_error(refused_ +
+                        (several_ ? " are not numbers; correct the entries" : " is not a number; correct the entry") +
+                        ", the grid stays as it was");
+        several_ = false;
         refused_.clear();
         return false;
     }
@@ -190,13 +192,15 @@ private:
         const char* label = "";
         for (const GridField& f : fields_)
             if (f.text == t) label = f.label;
-        if (!refused_.empty()) refused_ += " and ";
+        several_ = !refused_.empty();
+        if (several_) refused_ += " and ";
         refused_ += std::string(label) + " \"" + std::string(blanks_off(typed)) + "\"";
     }
 
     std::span<const GridField> fields_;
     std::array<Shown, GridTextCount> shown_{};
     std::string refused_;
+    bool several_ = false;
 };
 
 // The grid type's menu item checked, the other two not.

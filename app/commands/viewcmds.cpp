@@ -242,7 +242,7 @@ void location_regular() {
 // points are its cell centres: its lower-left corner lies half a cell below
 // and left of the new origin, and its points are rebuilt from it as the
 // dialog, the settings file and the grid file take them.
-void reanchor(int degrees) {
+void reanchor(long long degrees) {
     if (degrees < 90 || degrees > 359) return;
     const std::array<Pt, 4> c = grid_corners();
     Pt origin, far;
@@ -262,7 +262,7 @@ void reanchor(int degrees) {
     }
     dat8.gx0 = origin.x;
     dat8.gy0 = origin.y;
-    dat12.rotang = degrees_to_rotang(static_cast<float>(degrees - 90 * quarters));
+    dat12.rotang = degrees_to_rotang(static_cast<float>(degrees - 90LL * quarters));
     rotate(far.x, far.y, 1);
     dat8.gx1 = far.x;
     dat8.gy1 = far.y;
@@ -421,7 +421,7 @@ void cmd_rotation() {
             band_end();
             if (mainstate.mfgrid == 1) recompute_centres();
             redraw_view();
-            const int d = rotang_degrees();
+            const long long d = rotang_degrees();
             txt_set(gtext(TxRot), edit_i(d, GridTextLength));
             // A MODFLOW grid's columns and rows keep their widths and
             // heights; turning its frame by quarter turns would move the

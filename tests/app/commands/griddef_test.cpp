@@ -255,7 +255,7 @@ TEST_F(GridDefTest, EveryNumberFieldRefusesATextThatIsNoNumber) {
         const std::string& said = errors()[0];
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         if (two) EXPECT_NE(said.find(other_says), std::string::npos) << said;
-        EXPECT_NE(said.find(two ? " are not a number" : " is not a number"), std::string::npos) << said;
+        EXPECT_NE(said.find(two ? " are not numbers" : " is not a number"), std::string::npos) << said;
         // The OK was refused and the dialog waited for the next answer.
         EXPECT_EQ(script.waits(), 2);
         EXPECT_EQ(std::memcmp(&dat8, &before, sizeof before), 0);
@@ -433,6 +433,38 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat18.roworder, 2);
     EXPECT_EQ(dat16.delc(1), 10.0f);
     EXPECT_EQ(dat16.ycen(2), 20.0f);
+}
+
+// An angle is shown in whole degrees as long as the dialog's 12 characters
+// hold it, sign included (1e9 degrees showed 0, and OK turned the grid to
+// 0); beyond them, less its whole turns. OK keeps the angle either way.
+TEST_F(GridDefTest, AnglesAreShownWholeWithinTheTextsTwelveCharacters) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const auto degrees = [pi](float r) { return std::round(static_cast<long double>(r) * 180.0L / pi); };
+    // The largest angle whose degrees fit, and the next one.
+    float last = static_cast<float>(99999999999.0L * pi / 180.0L);
+    while (degrees(last) > 99999999999.0L) last = std::nextafter(last, 0.0f);
+    while (degrees(std::nextafter(last, 1e30f)) <= 99999999999.0L) last = std::nextafter(last, 1e30f);
+    const float beyond = std::nextafter(last, 1e30f);
+    for (const float r : {degrees_to_rotang(1e9f), degrees_to_rotang(-1e9f), last, -last, beyond, -beyond}) {
+        SCOPED_TRACE(r);
+        const bool fits = std::fabs(r) <= last;
+        long double d = degrees(r);
+        if (!fits) {
+            d = std::fmod(static_cast<long double>(r) * 180.0L / pi, 360.0L);
+            d = std::fmod(std::round(d), 360.0L);
+        }
+        dat12.rotang = r;
+        dat8.gx0 = dat8.gy0 = 0;
+        dat8.gx1 = dat8.gy1 = 10;
+        dat8.nx = dat8.ny = 3;
+        answer({{1, {}}});
+        cmd_surfer();
+        EXPECT_EQ(shown(1027), edit_i(static_cast<long long>(d), 12));
+        if (fits) EXPECT_GT(std::fabs(d), 9.99e8L);
+        else EXPECT_LT(std::fabs(d), 360.0L);
+        EXPECT_EQ(dat12.rotang, r);
+    }
 }
 
 // A MODFLOW grid calculated stays calculated through its dialog left as it
