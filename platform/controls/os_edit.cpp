@@ -42,13 +42,22 @@ bool wraps(const WinRec& r) { return multi_line(r) && !(r.style & OS_ES_AUTOHSCR
 // Formatting rectangle inside a client area of w x h.
 QRect format_rect(int w, int h) { return QRect(0, 0, w, h).adjusted(3, 2, -3, -2); }
 
-// A place in the text, and whether the caret shows there at the end of a
-// line that wraps (the same place as the start of the next line).
+// The control's font as its text is laid out: alone. A character the font
+// lacks shows as the font's own box, as on the system, instead of coming
+// from another face, whose ascent and descent the toolkit would give every
+// line of the run of text around it, lines far from the character too: a
+// line's height and baseline would then hang on text laid out elsewhere.
+QFont text_font(const WinRec& r) {
+    QFont f = control_font(r);
+    f.setStyleStrategy(static_cast<QFont::StyleStrategy>(f.styleStrategy() | QFont::NoFontMerging));
+    return f;
+}
+
 Shape shape_of(const WinRec& r, const std::vector<std::int32_t>* tabs) {
     Shape s;
     const OsPoint cs = client_size(r);
     s.width = format_rect(cs.x, cs.y).width();
-    s.font = control_font(r);
+    s.font = text_font(r);
     s.multi = multi_line(r);
     s.wrap = wraps(r);
     s.align = r.style & (OS_ES_RIGHT | OS_ES_CENTER);
@@ -271,11 +280,12 @@ Laid::Laid(const WinRec& r, EditData* d) {
 std::size_t fitting(const WinRec& r, std::int32_t a, std::int32_t b, const std::string& s) {
     const OsPoint cs = client_size(r);
     const int room = format_rect(cs.x, cs.y).width() - 1;
-    const QFontMetricsF fm(control_font(r));
+    const QFont font = text_font(r);
+    const QFontMetricsF fm(font);
     const auto fits = [&](std::size_t k) {
         std::string t = r.title;
         t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), s.substr(0, k));
-        return fm.horizontalAdvance(qtext(t)) <= room;
+        return fm.horizontalAdvance(shown(t, false, hyphen_of(font))) <= room;
     };
     std::size_t lo = 0, hi = s.size();
     if (fits(hi)) return hi;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -48,12 +49,12 @@ struct Place {
 // - Lines that do not wrap: a line longer than a piece is laid out in
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
-//   more than blanks after the cut on the line and no ink of the character
-//   before it reaching past it. A tab's width depends on where the line
-//   starts, so a piece that holds a tab starts a line or, with tab stops at
-//   equal steps, follows a tab, which ends on a stop: a line of tabs is cut
-//   right after them, before a letter or digit. A line without such cuts
-//   is cut between two letters that the font draws as it draws each alone.
+//   more than blanks after the cut on the line. A tab's width depends on
+//   where the line starts, so a piece that holds a tab starts a line or,
+//   with tab stops at equal steps, follows a tab, which ends on a stop: a
+//   line of tabs is cut right after them, before a letter or digit. A line
+//   without such cuts is cut between two letters that the font draws as it
+//   draws each alone.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -61,14 +62,25 @@ int piece_chars = 512;
 constexpr QChar kShownCr(0x200B);
 constexpr QChar kShownLf(QChar::LineSeparator);
 
-// The text as the layout sees it.
-inline QString shown(const std::string& s, bool multi) {
+// A soft hyphen shows as a hyphen wherever it stands, as the system's
+// control draws it, and a line may break after it as after a hyphen: it is
+// laid out as the font's hyphen that the line breaking takes as it takes a
+// soft one (else as the plain one). Left to the toolkit, a soft hyphen
+// shows only where a line breaks after it, and then moves what a tab puts
+// on a later line of the paragraph by its width: the paint of a line would
+// hang on where the text before it is laid out from.
+inline QChar hyphen_of(const QFont& font) {
+    return QFontMetricsF(font).inFont(QChar(0x2010)) ? QChar(0x2010) : QChar(QLatin1Char('-'));
+}
+
+// The text as the layout sees it, hyphen standing for a soft one.
+inline QString shown(const std::string& s, bool multi, QChar hyphen) {
     QString q = qtext(s);
-    if (multi)
-        for (QChar& c : q) {
-            if (c == QLatin1Char('\r')) c = kShownCr;
-            else if (c == QLatin1Char('\n')) c = kShownLf;
-        }
+    for (QChar& c : q) {
+        if (c == QChar(QChar::SoftHyphen)) c = hyphen;
+        else if (multi && c == QLatin1Char('\r')) c = kShownCr;
+        else if (multi && c == QLatin1Char('\n')) c = kShownLf;
+    }
     return q;
 }
 
@@ -136,12 +148,14 @@ public:
         text_ = text;
         shape_ = shape;
         chars_ = std::max(1, chars);
-        s_ = shown(text, shape.multi);
+        hyphen_ = hyphen_of(shape.font);
+        s_ = shown(text, shape.multi, hyphen_);
         option_ = QTextOption();
         option_.setWrapMode(shape.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         // Tab stops are in dialog units, four to a character's average width:
         // one value repeats, several are the stops; none, every 32 units.
         unit_ = QFontMetricsF(shape.font).averageCharWidth() / 4;
+        reach_ = QFontMetricsF(shape.font).height();
         if (shape.tabs.size() > 1) {
             QList<QTextOption::Tab> stops;
             for (std::int32_t t : shape.tabs) stops.append(QTextOption::Tab(t * unit_, QTextOption::LeftTab));
@@ -167,7 +181,7 @@ public:
             valid_ = false;
             return;
         }
-        const QString q = shown(put, shape_.multi);
+        const QString q = shown(put, shape_.multi, hyphen_);
         const int ins = static_cast<int>(q.size()), delta = ins - (b - a);
         // Where the laying out starts, and, not wrapped, where it ends, in
         // the pieces as they are.
@@ -337,47 +351,61 @@ public:
     }
 
     // The lines within clip (painter coordinates) with the layout placed at
-    // origin, the text from..to selected (drawn as that format says).
+    // origin, the text from..to selected (drawn as that format says: the
+    // highlight behind the selected characters of each line, and whatever
+    // ink falls on it in the format's colour). A line's ink may reach out of
+    // its line into the lines above and below (the accent over a capital, a
+    // descender) and out of a piece into the next: each line is drawn whole
+    // where it lies, part by part, and the highlight is one region for all
+    // of them, so what is painted is the same whatever pieces hold the lines.
     void draw(QPainter& painter, QPointF origin, const QRectF& clip, int from, int to,
               const QTextCharFormat& selected) const {
+        const int n = row_count();
+        if (n == 0) return;
         const qreal top = clip.top() - origin.y(), bottom = clip.bottom() - origin.y();
         const qreal left = clip.left() - origin.x(), right = clip.right() - origin.x();
-        auto it = std::partition_point(pieces_.begin(), pieces_.end(),
-                                       [&](const std::unique_ptr<Piece>& p) { return p->y + p->band <= top; });
-        for (; it != pieces_.end() && (*it)->y < bottom; ++it) {
-            const Piece& p = **it;
-            if (!shape_.wrap) {
-                qreal lo = 1e300, hi = -1e300;
-                for (int i = 0; i < p.count; ++i) {
-                    lo = std::min(lo, p.line(i).x());
-                    hi = std::max(hi, p.line(i).x() + p.line(i).horizontalAdvance());
-                }
-                if (hi < left - 1 || lo > right + 1) continue;
+        // The lines whose ink may reach the clip, and the part of each in
+        // its pieces: a layout line and where its layout is placed.
+        struct Part {
+            QTextLine line;
+            QPointF at;
+        };
+        std::vector<Part> parts;
+        QRegion highlight;
+        for (int k = row_at(top - reach_); k < n; ++k) {
+            const Row r = row(k);
+            if (r.y - reach_ >= bottom) break;
+            const int last = shape_.wrap ? r.piece : last_piece(r);
+            for (int i = r.piece; i <= last; ++i) {
+                const Piece& p = *pieces_[static_cast<std::size_t>(i)];
+                const QTextLine l = p.line(i == r.piece ? r.line : 0);
+                if (l.x() + l.horizontalAdvance() + reach_ < left || l.x() - reach_ > right) continue;
+                parts.push_back({l, origin + QPointF(0, p.y - (shape_.wrap ? p.line(p.first).y() : 0))});
             }
-            QList<QTextLayout::FormatRange> ranges;
-            if (from < to && from < p.to && to > p.from) {
-                // The toolkit highlights a line that the selection starts or
-                // ends in otherwise than one it runs through: the selection
-                // starts before the piece, or goes on after it, where it
-                // does so for the whole line.
-                int first = p.from, last = p.to;
-                if (p.continues) first = row(row_of(p.from)).start;
-                if (p.continued) last = row(row_of(p.to - 1)).end;
-                QTextLayout::FormatRange f;
-                f.start = from >= first ? std::max(from, p.from) - p.base : -1;
-                const int end = to < last ? std::min(to, p.to) - p.base : to - p.base;
-                f.length = std::min(end, static_cast<int>(p.layout.text().size()) + 1) - f.start;
-                f.format = selected;
-                ranges.append(f);
+            const int a = std::max(from, r.start), b = std::min(to, r.end);
+            if (a < b && r.y < bottom && r.y + r.height > top) {
+                const int x0 = static_cast<int>(std::lround(origin.x() + x_of(r, a)));
+                const int x1 = static_cast<int>(std::lround(origin.x() + x_of(r, b)));
+                highlight += QRect(std::min(x0, x1), static_cast<int>(std::lround(origin.y() + r.y)), std::abs(x1 - x0),
+                                   static_cast<int>(std::lround(r.height)));
             }
-            const qreal y0 = shape_.wrap ? p.line(p.first).y() : 0;
-            const QPointF at = origin + QPointF(0, p.y - y0);
-            const QRectF band = QRectF(clip.left(), origin.y() + p.y, clip.width(), p.band).intersected(clip);
-            painter.save();
-            painter.setClipRect(band, Qt::IntersectClip);
-            p.layout.draw(&painter, at, ranges, band);
-            painter.restore();
         }
+        const auto ink = [&] {
+            for (const Part& part : parts) part.line.draw(&painter, part.at);
+        };
+        if (highlight.isEmpty()) return ink();
+        const QPen pen = painter.pen();
+        painter.save();
+        for (const QRect& box : highlight) painter.fillRect(box, selected.background());
+        painter.setClipRegion(highlight, Qt::IntersectClip);
+        painter.setPen(selected.foreground().color());
+        ink();
+        painter.restore();
+        painter.save();
+        painter.setClipRegion(QRegion(clip.toAlignedRect()).subtracted(highlight), Qt::IntersectClip);
+        painter.setPen(pen);
+        ink();
+        painter.restore();
     }
 
     // "" when this layout gives what whole (the text laid out at once) does;
@@ -420,10 +448,7 @@ public:
         }
         if (!paint) return {};
         // The paint: the text, all of it, and the highlight of the middle
-        // third selected, within a part of it. (The text drawn selected
-        // may differ by the overhang of the character beside the selection,
-        // which the toolkit draws with the selected ones or not, as its runs
-        // of text in one layout fall.)
+        // third selected, within a part of it.
         const Row last = whole.row(whole.row_count() - 1);
         const int w = static_cast<int>(std::ceil(std::max<qreal>(whole.widest(), shape_.width))) + 2;
         const int h = static_cast<int>(std::ceil(last.y + last.height)) + 2;
@@ -679,8 +704,8 @@ private:
             }
             return p > last_tab;
         };
-        int search = w + chars_;
         do {
+            const int search = w + chars_;
             int e = to;
             if (to - w > 2 * chars_) {
                 const int window = std::min(to, search + chars_);
@@ -706,15 +731,6 @@ private:
                 }
             }
             auto p = lay(w, e);
-            // Nor after a character whose ink reaches past it: the next
-            // piece's selection would paint over it.
-            if (e < to && s_.at(e - 1) != kShownLf) {
-                const QTextLine cut = p->line(p->layout.lineCount() - 1);
-                if (cut.naturalTextWidth() > cut.horizontalAdvance()) {
-                    search = e + 1;
-                    continue;
-                }
-            }
             p->first = 0;
             p->count = p->layout.lineCount();
             // A text that ends at a line end lays out an empty line after
@@ -725,7 +741,6 @@ private:
             set_span(*p);
             out.push_back(std::move(p));
             w = e;
-            search = w + chars_;
         } while (w < to);
         return out;
     }
@@ -824,6 +839,9 @@ private:
     Shape shape_;
     QTextOption option_;
     qreal unit_ = 1;
+    // How far a line's ink may reach past its line: a line's height.
+    qreal reach_ = 0;
+    QChar hyphen_;
     int chars_ = 512;
     bool valid_ = false;
     std::vector<std::unique_ptr<Piece>> pieces_;
