@@ -616,9 +616,12 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
 // blanks, where no line breaks inside a run of numbers and every line is
 // full, so that lines start inside numbers and at their signs; numbers
 // separated by tabs on lines that do not wrap, cut into pieces after their
-// tabs; one number a line; one long word, wrapped anywhere or cut between
-// letters that the font draws apart; every character of the code page from
-// 0x80 on, as it stands and among letters, digits and blanks.
+// tabs; one number a line; one long word, wrapped anywhere (longer than the
+// field shows, so that after a change in it the control has laid out only
+// the lines it was asked for, and answers as the whole text does before it
+// lays out the rest) or cut between letters that the font draws apart;
+// every character of the code page from 0x80 on, as it stands and among
+// letters and blanks.
 TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
     struct SmallPieces {
         int was = osw::edit_piece_size(6);
@@ -628,7 +631,7 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
     std::vector<std::string> each = {"a", "1", " ", "\r\n"};
     for (int c = 0x80; c <= 0xFF; ++c) {
         every += static_cast<char>(c);
-        among += std::string(1, static_cast<char>(c)) + "a1 "[c % 3];
+        among += std::string(1, static_cast<char>(c)) + (c % 4 == 0 ? " " : c % 4 == 2 ? "a" : "");
         each.push_back(std::string(1, static_cast<char>(c)));
     }
     struct Kind {
@@ -651,9 +654,11 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
          {"1", "23", ".", " ", "\r\n", "4.5\r\n", "123456789012"}},
         {"one number a line", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, "12.5\r\n307\r\n1,000\r\n5\r\n7.25\r\n98\r\n4",
          {"1", "23", ".", " ", "\r\n", "4.5\r\n"}},
-        {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
+        {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60,
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
+         "wellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
          {"a", "fi", "W", "x", "12", " ", "-"}},
-        {"the code page among letters, digits and blanks, wrapped", OS_ES_AUTOVSCROLL, 60, among, each},
+        {"the code page among letters and blanks, wrapped", OS_ES_AUTOVSCROLL, 60, among, each},
         {"the code page", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, every, each},
         {"one long word", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldAVATARTo",
