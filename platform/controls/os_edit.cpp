@@ -117,8 +117,9 @@ public:
     // Shows from line top and moved left by left pixels, each as far as
     // there is text to show.
     void view(std::int32_t top, std::int32_t left) {
-        // The last line shown is a line of the text, or the first is the
-        // first line a full view shows to the end.
+        // From line top where a full view from it still shows lines of the
+        // text (asking lays out no further than that), else from the line a
+        // full view to the end starts at.
         if (!multi_ || top <= 0) top_ = 0;
         else if (has_line(top + rows_ - 1)) top_ = top;
         else top_ = std::clamp(top, 0, std::max(0, line_count() - rows_));
