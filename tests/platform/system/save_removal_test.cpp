@@ -102,14 +102,29 @@ int together(const std::string& d, bool sub, bool a_there, const Match& at, cons
     return os_file_save_rename_all(saves, failed);
 }
 
+// A process replacing a.grd and b.grd in d, killed at step k.
+void killed_replacing(const std::string& d, int k) {
+    write_file(d + "a.grd", "old a");
+    write_file(d + "b.grd", "old b");
+    KillAt::run(k, true, [&] { return save_together({{d + "a.grd", "new a"}, {d + "b.grd", "new b"}}); });
+}
+
+// d put in order after a process replacing a.grd and b.grd there was killed
+// at step k, the intruder put at the name at matches as a rename to arm is
+// made.
+int recovered_after_kill(const std::string& d, int k, const Match& at, const Match& arm) {
+    killed_replacing(d, k);
+    Intruder::at = at;
+    Intruder::arm_at_rename = arm;
+    return os_file_save_recover(d);
+}
+
 // The step at which a process replacing a.grd and b.grd in d is killed
 // with its record ahead (the old file kept, no new file in place yet).
 int step_with_record_ahead(const std::string& d) {
     for (int k = 1; k < 20; ++k) {
         os_save_unnamed = false;   // as the rows save
-        write_file(d + "a.grd", "old a");
-        write_file(d + "b.grd", "old b");
-        KillAt::run(k, true, [&] { return save_together({{d + "a.grd", "new a"}, {d + "b.grd", "new b"}}); });
+        killed_replacing(d, k);
         const std::set<std::string> left = names_in(d);
         const bool ahead = std::any_of(left.begin(), left.end(), [](const std::string& n) { return n.ends_with(".ahead"); });
         os_file_save_reset();
@@ -243,25 +258,15 @@ TEST(OsFile, TheSaveRemovesOnlyWhatItMade) {
              Intruder::armed = true;
              return os_file_save_recover(d);
          }},
+        // Once the new a is in place, the only file of a's save left is the
+        // old one kept.
         {"a gone process's replacement completed: the old file kept", true,
          [&ahead_step](const std::string& d) {
-             write_file(d + "a.grd", "old a");
-             write_file(d + "b.grd", "old b");
-             KillAt::run(ahead_step, true, [&] { return save_together({{d + "a.grd", "new a"}, {d + "b.grd", "new b"}}); });
-             // Once the new a is in place, the only file of a's save left is
-             // the old one kept.
-             Intruder::at = save_file_of("a.grd");
-             Intruder::arm_at_rename = named("a.grd");
-             return os_file_save_recover(d);
+             return recovered_after_kill(d, ahead_step, save_file_of("a.grd"), named("a.grd"));
          }},
         {"a gone process's replacement completed: its record", false,
          [&ahead_step](const std::string& d) {
-             write_file(d + "a.grd", "old a");
-             write_file(d + "b.grd", "old b");
-             KillAt::run(ahead_step, true, [&] { return save_together({{d + "a.grd", "new a"}, {d + "b.grd", "new b"}}); });
-             Intruder::at = ending(".ahead");
-             Intruder::arm_at_rename = named("b.grd");
-             return os_file_save_recover(d);
+             return recovered_after_kill(d, ahead_step, ending(".ahead"), named("b.grd"));
          }},
     };
     {
