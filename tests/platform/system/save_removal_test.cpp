@@ -102,18 +102,20 @@ int together(const std::string& d, bool sub, bool a_there, const Match& at, cons
     return os_file_save_rename_all(saves, failed);
 }
 
-// A process replacing a.grd and b.grd in d, killed at step k.
-void killed_replacing(const std::string& d, int k) {
-    write_file(d + "a.grd", "old a");
-    write_file(d + "b.grd", "old b");
-    KillAt::run(k, true, [&] { return save_together({{d + "a.grd", "new a"}, {d + "b.grd", "new b"}}); });
+// A process replacing a.grd (in the folder sub/ where told) and b.grd in
+// d, killed at step k.
+void killed_replacing(const std::string& d, bool sub, int k) {
+    const std::string a = d + (sub ? "sub/" : "") + "a.grd", b = d + "b.grd";
+    write_file(a, "old a");
+    write_file(b, "old b");
+    KillAt::run(k, true, [&] { return save_together({{a, "new a"}, {b, "new b"}}); });
 }
 
 // d put in order after a process replacing a.grd and b.grd there was killed
 // at step k, the intruder put at the name at matches as a rename to arm is
 // made.
-int recovered_after_kill(const std::string& d, int k, const Match& at, const Match& arm) {
-    killed_replacing(d, k);
+int recovered_after_kill(const std::string& d, bool sub, int k, const Match& at, const Match& arm) {
+    killed_replacing(d, sub, k);
     Intruder::at = at;
     Intruder::arm_at_rename = arm;
     return os_file_save_recover(d);
@@ -121,10 +123,10 @@ int recovered_after_kill(const std::string& d, int k, const Match& at, const Mat
 
 // The step at which a process replacing a.grd and b.grd in d is killed
 // with its record ahead (the old file kept, no new file in place yet).
-int step_with_record_ahead(const std::string& d) {
+int step_with_record_ahead(const std::string& d, bool sub) {
     for (int k = 1; k < 20; ++k) {
         os_save_unnamed = false;   // as the rows save
-        killed_replacing(d, k);
+        killed_replacing(d, sub, k);
         const std::set<std::string> left = names_in(d);
         const bool ahead = std::any_of(left.begin(), left.end(), [](const std::string& n) { return n.ends_with(".ahead"); });
         os_file_save_reset();
@@ -168,7 +170,7 @@ TEST(OsFile, TheSaveRemovesOnlyWhatItMade) {
     // Only root gives a file to nobody; the suite runs as root (./test.sh).
     ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
     const SaveSeams seams;
-    int ahead_step = 0;
+    int ahead_step = 0, ahead_step_sub = 0;   // a.grd beside b.grd, or in sub/
     const std::vector<Row> rows{
         {"a save abandoned: its new file", false,
          [](const std::string& d) {
@@ -262,17 +264,24 @@ TEST(OsFile, TheSaveRemovesOnlyWhatItMade) {
         // old one kept.
         {"a gone process's replacement completed: the old file kept", true,
          [&ahead_step](const std::string& d) {
-             return recovered_after_kill(d, ahead_step, save_file_of("a.grd"), named("a.grd"));
+             return recovered_after_kill(d, false, ahead_step, save_file_of("a.grd"), named("a.grd"));
          }},
         {"a gone process's replacement completed: its record", false,
          [&ahead_step](const std::string& d) {
-             return recovered_after_kill(d, ahead_step, ending(".ahead"), named("b.grd"));
+             return recovered_after_kill(d, false, ahead_step, ending(".ahead"), named("b.grd"));
+         }},
+        {"a gone process's replacement completed: its note in another folder", false,
+         [&ahead_step_sub](const std::string& d) {
+             return recovered_after_kill(d, true, ahead_step_sub, ending(".ref"), named("b.grd"));
          }},
     };
     {
         const TempDir dir;
-        ahead_step = step_with_record_ahead(dir.path().string() + "/");
-        ASSERT_GT(ahead_step, 0) << "no step leaves a record ahead";
+        const std::string d = dir.path().string() + "/";
+        ASSERT_EQ(mkdir((d + "sub").c_str(), 0755), 0);
+        ahead_step = step_with_record_ahead(d, false);
+        ahead_step_sub = step_with_record_ahead(d, true);
+        ASSERT_TRUE(ahead_step > 0 && ahead_step_sub > 0) << "no step leaves a record ahead";
     }
     const std::map<Kind, const char*> kinds{{Kind::none, "nothing"},
                                             {Kind::fifo, "a FIFO"},
