@@ -152,7 +152,18 @@ int put_back(Record& r) {
             unseen_in(*m.temp_at, m.temp);
             continue;
         }
-        const bool renamed = temp != Look::Own;
+        bool renamed = temp != Look::Own;
+        // Another file at the new file's name tells the process that made
+        // the record nothing of where its new file went: the target does.
+        if (temp == Look::Left && !r.later && new_file(r, m).known) {
+            struct stat target {};
+            const int err = look_in(m.at->fd.get(), m.target, target);
+            if (err != 0 && err != ENOENT) {
+                unseen_in(*m.at, m.target);
+                continue;
+            }
+            renamed = err == 0 && new_file(r, m).is(target);
+        }
         struct stat st {};
         const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept, kept_file(r, m), st);
         if (kept == Look::Failed) {
@@ -182,7 +193,7 @@ int put_back(Record& r) {
             }
             if (target == Look::Own) remove_own(*m.at, m.target, FileId::of(target_st));
         }
-        if (!renamed) remove_own(*m.temp_at, m.temp, FileId::of(temp_st));
+        if (temp == Look::Own) remove_own(*m.temp_at, m.temp, FileId::of(temp_st));
     }
     r.settled = first == OS_OK;
     return first;

@@ -229,6 +229,8 @@ TEST(OsFile, TheSaveRemovesOnlyWhatItMade) {
              std::size_t failed = 0;
              return os_file_save_rename_all(saves, failed);
          }},
+        {"files replaced together whose first rename fails: its new file", false,
+         [](const std::string& d) { return together(d, false, true, save_file_of("a.grd"), named("a.grd")); }},
         {"files replaced together whose second rename fails: a new target", false,
          [](const std::string& d) { return together(d, false, false, named("a.grd"), named("b.grd")); }},
         {"files replaced together whose second rename fails: its new file", false,
