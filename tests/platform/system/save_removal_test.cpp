@@ -15,21 +15,25 @@ enum class Kind { none, fifo, link, own, nobodys };
 // Puts the intruder at a name of the save as the save looks at it, through
 // the save's seam of looks: at the first look by a name that matches once
 // armed, the file there goes and the intruder takes the name, so the look
-// finds it. Armed at once, or as a rename the save makes matches; that
-// rename may fail (EIO).
+// finds it. Armed at once, as a look at another name matches, or as a
+// rename the save makes matches; that rename may fail (EIO).
 struct Intruder {
     static inline Kind kind = Kind::none;
     static inline bool armed = false;
-    static inline std::function<bool(const std::string&)> at, arm_at_rename, fail_rename;
+    static inline std::function<bool(const std::string&)> at, arm_at_look, arm_at_rename, fail_rename;
     static inline std::string placed;   // its name in its folder, once put there
 
     static void reset() {
         kind = Kind::none;
         armed = false;
-        at = arm_at_rename = fail_rename = nullptr;
+        at = arm_at_look = arm_at_rename = fail_rename = nullptr;
         placed.clear();
     }
     static int look(int dir, const char* name, struct stat* st, int flags) {
+        if (arm_at_look && name[0] != '\0' && arm_at_look(name)) {
+            armed = true;
+            arm_at_look = nullptr;
+        }
         if (armed && kind != Kind::none && name[0] != '\0' && at(name)) {
             armed = false;
             // Made under a name of its own and renamed over the name, so
@@ -260,6 +264,22 @@ TEST(OsFile, TheSaveRemovesOnlyWhatItMade) {
              });
              Intruder::at = save_file_of("t.grd");
              Intruder::armed = true;
+             return os_file_save_recover(d);
+         }},
+        {"a gone process's note at its home", false,
+         [](const std::string& d) {
+             // Killed at the rename of its save in sub/, after the note of
+             // that folder at its home d.
+             KillAt::run(2, false, [&] {
+                 os_save_unnamed = false;
+                 os_file_save_home(d);
+                 std::string temp;
+                 return save_text(d + "sub/t.grd", "new", temp);
+             });
+             // Once the folder noted is in order (its leftover looked at),
+             // the note goes.
+             Intruder::at = ending(".ref");
+             Intruder::arm_at_look = save_file_of("t.grd");
              return os_file_save_recover(d);
          }},
         // Once the new a is in place, the only file of a's save left is the
