@@ -80,9 +80,10 @@ void os_file_save_reset() {
 }
 
 namespace {
-// The new file temp removed, from the folder it lies in.
+// The new file temp removed, from the folder it lies in, while its name
+// holds the file the save made (another put there stays).
 void remove_temp(const std::string& temp) {
-    if (Begun b; temp_place(temp, b) == OS_OK) remove_in(*b.at, b.name);
+    if (Begun b; temp_place(temp, b) == OS_OK) remove_own(*b.at, b.name, b.id);
 }
 
 // The start of a save, or with PROBE only whether one could start: the new
@@ -140,19 +141,20 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         // Its file system cannot tell what it made (a FUSE or network file
         // system's error): nothing is saved into it.
         const int err = last_error(path);
-        if (named) remove_in(dir, file);
+        // What it is unknown, only a file of the user's alone so named goes.
+        if (named) remove_own(dir, file, {});
         ::close(fd);
         release_directory(path);
         return err;
     }
     if (probe) {
-        if (made.st_nlink > 0) remove_in(dir, file);
+        if (made.st_nlink > 0) remove_own(dir, file, FileId::of(made));
         ::close(fd);
         release_directory(path);
         return OS_OK;
     }
     if (const int err = add_file(fd, OS_ACCESS_WRITE, OS_SHARE_NONE, made.st_dev, made.st_ino, handle); err != OS_OK) {
-        if (made.st_nlink > 0) remove_in(dir, file);
+        if (made.st_nlink > 0) remove_own(dir, file, FileId::of(made));
         release_directory(path);
         return err;
     }

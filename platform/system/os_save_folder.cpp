@@ -261,20 +261,15 @@ int look_in(int dir, const std::string& name, struct stat& st) {
     return os_save_look_hook(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-void remove_in(const Folder& f, const std::string& name) { ::unlinkat(f.fd.get(), name.c_str(), 0); }
-
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
 }
 
-namespace {
-// The refusal of a new file whose name no longer holds the file the save made.
 int not_the_file_made(const std::string& path) {
     return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
                                os_shown_name_utf8(path) + " is no longer the file the save made: another file was put "
                                                           "in its place; nothing is saved");
 }
-}  // namespace
 
 // A name that no longer holds the file the save made fails the save: the
 // file there has not taken the target's bits, and is not the one written.

@@ -30,6 +30,7 @@ FolderRef g_home;   // none: null
 struct Elsewhere {
     FolderRef home;
     std::string note;
+    FileId id;   // the note as written
     std::set<std::string> saves;
 };
 std::map<std::string, Elsewhere> g_elsewhere;
@@ -42,7 +43,7 @@ int hold_directory(const Folder& f, const std::string& temp) {
     Elsewhere& e = g_elsewhere[f.path];
     if (e.note.empty()) {
         const std::string note = save_file_name("elsewhere", TailNote);
-        if (const int err = write_new_file(*g_home, note, f.path); err != OS_OK) {
+        if (const int err = write_new_file(*g_home, note, f.path, e.id); err != OS_OK) {
             g_elsewhere.erase(f.path);
             return err;
         }
@@ -60,7 +61,7 @@ void release_directory(const std::string& temp) {
             ++it;
             continue;
         }
-        remove_in(*it->second.home, it->second.note);
+        remove_own(*it->second.home, it->second.note, it->second.id, Names::One);
         it = g_elsewhere.erase(it);
     }
 }

@@ -75,7 +75,6 @@ inline int walk_folder(const std::string& path, Walked& w) { return walk(path, t
 // through os_save_look_hook here.
 int look_in(int dir, const std::string& name, struct stat& st);
 
-void remove_in(const Folder& f, const std::string& name);
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b);
 
 // OS_OK when this process may take the name target in the folder dir away
@@ -181,6 +180,20 @@ Look look_at(const Folder& f, const std::string& name, Names names, const FileId
 // What a look that failed with err found: Missing for ENOENT, else Failed;
 // errno is err.
 Look unseen(int err);
+// Looks at the name in folder f without following a link for a file of
+// the save's own: the very file made where it is known (as the save made or
+// kept it, or as the look that judged it found it), else a file this user
+// would take for its own so named (names). Anything else is said once and
+// left. What was found in st.
+Look look_for(const Folder& f, const std::string& name, const FileId& made, Names names, struct stat& st);
+// The one way the save, its failures and a later process remove a name: only
+// while it holds the file look_for takes for the save's own, looked at just
+// before; anything else there (another user's file, a link, a file another
+// put in its place) stays, and is said once. Own when it was removed.
+Look remove_own(const Folder& f, const std::string& name, const FileId& made, Names names = Names::Any);
+// The refusal of a save whose new file's name no longer holds the file it
+// made (path).
+int not_the_file_made(const std::string& path);
 
 // Puts the folder f in order, once a process.
 int tidy_folder(const FolderRef& f);
@@ -198,8 +211,9 @@ void release_directory(const std::string& temp);
 
 // ---- replacements of several files, recorded (os_save_record.cpp) ----
 
-// Writes a new file name whole in the folder f (a record or a note).
-int write_new_file(const Folder& f, const std::string& name, const std::string& text);
+// Writes a new file name whole in the folder f (a record or a note); made
+// is the file written.
+int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made);
 
 struct Member {
     FolderRef temp_at, at;            // the new file's folder; the target's (and the kept file's)
@@ -209,9 +223,11 @@ struct Member {
     // its permission bits, as the record names them.
     FileId temp_id, old_id;
     mode_t old_mode = 0;
-    // The bits the new file takes before its rename (this process only).
+    // The bits the new file takes before its rename, and the file kept
+    // (this process only: a later process knows them by the record).
     FileId made;
     mode_t mode = 0;
+    FileId kept_made;
 };
 
 // Gives the file name in folder f, when it is the file id (one a save made
@@ -227,11 +243,13 @@ int give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t
 struct NoteAt {
     FolderRef at;
     std::string name;
+    FileId id;   // the note as written or read
 };
 
 struct Record {
     FolderRef at;                     // its folder
     std::string stem;                 // its name without its state
+    FileId id;                        // the record as written or read
     std::string_view state = TailBack;
     std::vector<NoteAt> notes;
     std::vector<Member> members;

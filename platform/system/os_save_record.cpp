@@ -58,23 +58,25 @@ int set_state(Record& r, std::string_view state) {
     return OS_OK;
 }
 
+// What the record r knows the new file and the kept file of m to be: the
+// process that made the record, the files it made and kept; a later
+// process, those the record names (only where others may write them).
+FileId new_file(const Record& r, const Member& m) { return r.later || !m.made.known ? m.temp_id : m.made; }
+FileId kept_file(const Record& r, const Member& m) { return r.later ? m.old_id : m.kept_made; }
+
 // Whether the file name in folder f is there to be moved or removed by the
-// record r (Own): any file, in the process that made the record; for a
-// later process only a regular file of its user that no other may write,
-// or else the file that the record names (anything else is Left, and
-// said). What was found in st; Failed where the look failed (errno why).
+// record r (Own): in the process that made the record, the file that (the
+// one it made or kept); for a later process only a regular file of its
+// user that no other may write, or else the file that the record names
+// (anything else is Left, and said). What was found in st; Failed where the
+// look failed (errno why).
 Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that, struct stat& st) {
     if (r.later) return look_at(f, name, Names::Any, that, st);
-    const int err = look_in(f.fd.get(), name, st);
-    return err == 0 ? Look::Own : unseen(err);
+    return look_for(f, name, that, Names::Any, st);
 }
 Look look(const Record& r, const Folder& f, const std::string& name, const FileId& that = {}) {
     struct stat st {};
     return look(r, f, name, that, st);
-}
-
-bool holds(const Record& r, const Folder& f, const std::string& name, const FileId& that = {}) {
-    return look(r, f, name, that) == Look::Own;
 }
 
 // Why a record cannot be carried out: the file it would move is not the
@@ -87,10 +89,12 @@ int not_carried_out(const Folder& f, const std::string& name) {
 
 // Written and closed under a name of its own, then renamed, so that it
 // shows only whole; only the user may read or write it.
-int write_new_file(const Folder& f, const std::string& name, const std::string& text) {
+int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made) {
+    made = {};
     const std::string part = save_file_name("replacement");
     const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return last_error(f.file(part));
+    if (struct stat st {}; ::fstat(fd, &st) == 0) made = FileId::of(st);
     // The user's alone whatever the umask, which only takes bits away from
     // those asked for (as a folder's default ACL does): a later process
     // trusts no record or note that others may write. No change of bits
@@ -99,13 +103,13 @@ int write_new_file(const Folder& f, const std::string& name, const std::string& 
     if (::close(fd) != 0 && err == 0) err = errno;
     int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
     if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));
-    if (rc != OS_OK) remove_in(f, part);
+    if (rc != OS_OK) remove_own(f, part, made, Names::One);
     return rc;
 }
 
 void drop_record(Record& r) {
-    remove_in(*r.at, r.name());
-    for (const NoteAt& n : r.notes) remove_in(*n.at, n.name);
+    remove_own(*r.at, r.name(), r.id, Names::One);
+    for (const NoteAt& n : r.notes) remove_own(*n.at, n.name, n.id, Names::One);
 }
 
 namespace {
@@ -142,14 +146,26 @@ int put_back(Record& r) {
     for (const Member& m : r.members) {
         // A new file no longer there was renamed into its target's place
         // (and one not the user's own may have been).
-        const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
+        struct stat temp_st {};
+        const Look temp = look(r, *m.temp_at, m.temp, new_file(r, m), temp_st);
         if (temp == Look::Failed) {
             unseen_in(*m.temp_at, m.temp);
             continue;
         }
-        const bool renamed = temp != Look::Own;
+        bool renamed = temp != Look::Own;
+        // Another file at the new file's name tells the process that made
+        // the record nothing of where its new file went: the target does.
+        if (temp == Look::Left && !r.later && new_file(r, m).known) {
+            struct stat target {};
+            const int err = look_in(m.at->fd.get(), m.target, target);
+            if (err != 0 && err != ENOENT) {
+                unseen_in(*m.at, m.target);
+                continue;
+            }
+            renamed = err == 0 && new_file(r, m).is(target);
+        }
         struct stat st {};
-        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept, m.old_id, st);
+        const Look kept = m.kept.empty() ? Look::Missing : look(r, *m.at, m.kept, kept_file(r, m), st);
         if (kept == Look::Failed) {
             unseen_in(*m.at, m.kept);
             continue;
@@ -163,20 +179,21 @@ int put_back(Record& r) {
             // A target not replaced keeps its file: the kept name (a second
             // link, or a copy that may not be whole) only goes.
             if (!renamed) {
-                remove_in(*m.at, m.kept);
+                remove_own(*m.at, m.kept, FileId::of(st));
             } else if (const int err = put_kept_back(m, st); err != OS_OK) {
                 if (first == OS_OK) first = err;
                 continue;
             }
         } else if (m.kept.empty() && !m.existed && renamed) {
-            const Look target = look(r, *m.at, m.target, m.temp_id);
+            struct stat target_st {};
+            const Look target = look(r, *m.at, m.target, new_file(r, m), target_st);
             if (target == Look::Failed) {
                 unseen_in(*m.at, m.target);
                 continue;
             }
-            if (target == Look::Own) remove_in(*m.at, m.target);
+            if (target == Look::Own) remove_own(*m.at, m.target, FileId::of(target_st));
         }
-        if (!renamed) remove_in(*m.temp_at, m.temp);
+        if (temp == Look::Own) remove_own(*m.temp_at, m.temp, FileId::of(temp_st));
     }
     r.settled = first == OS_OK;
     return first;
@@ -192,20 +209,25 @@ int complete(Record& r, std::size_t& failed) {
     }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Member& m = r.members[i];
-        const Look temp = look(r, *m.temp_at, m.temp, m.temp_id);
+        const Look temp = look(r, *m.temp_at, m.temp, new_file(r, m));
         if (temp == Look::Missing) continue;   // renamed before
         // A new file that may not be the one written, or that cannot be
         // looked at, is never put in a target's place: every target goes
         // back as it was instead.
         if (temp != Look::Own || rename_in(*m.temp_at, m.temp, *m.at, m.target) != 0) {
-            const int err = temp == Look::Left ? not_carried_out(*m.temp_at, m.temp) : last_error(m.temp_at->file(m.temp));
+            const int err = temp != Look::Left ? last_error(m.temp_at->file(m.temp))
+                            : r.later         ? not_carried_out(*m.temp_at, m.temp)
+                                              : not_the_file_made(m.temp_at->file(m.temp));
             failed = i;
             put_back(r);
             return err;
         }
     }
-    for (const Member& m : r.members)
-        if (!m.kept.empty() && holds(r, *m.at, m.kept, m.old_id)) remove_in(*m.at, m.kept);
+    for (const Member& m : r.members) {
+        struct stat st {};
+        if (!m.kept.empty() && look(r, *m.at, m.kept, kept_file(r, m), st) == Look::Own)
+            remove_own(*m.at, m.kept, FileId::of(st));
+    }
     return OS_OK;
 }
 
@@ -217,7 +239,7 @@ constexpr std::size_t CopyPiece = 1 << 16;
 // A copy of the file from in folder f as to, a new file with from's
 // permission bits (or the user's alone, where alone) and times: the old
 // contents kept where the file system has no second link for them.
-int copy_in(const Folder& f, const std::string& from, const std::string& to, bool alone) {
+int copy_in(const Folder& f, const std::string& from, const std::string& to, bool alone, FileId& kept) {
     const int in = open_at(f.fd.get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return last_error(f.file(from));
     const Fd source(in);
@@ -227,6 +249,8 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to, boo
     const int out = open_at(f.fd.get(), to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (out < 0) return last_error(f.file(to));
     Fd copy(out);
+    FileId made;
+    if (struct stat o {}; ::fstat(out, &o) == 0) made = FileId::of(o);
     std::vector<char> buf(CopyPiece);
     int err = 0;
     for (std::size_t got = buf.size(); err == 0 && got == buf.size();) {
@@ -239,8 +263,11 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to, boo
         (void)::futimens(out, times);
     }
     if (::close(copy.release()) != 0 && err == 0) err = errno;
-    if (err == 0) return OS_OK;
-    remove_in(f, to);
+    if (err == 0) {
+        kept = made;
+        return OS_OK;
+    }
+    remove_own(f, to, made);
     return os_error_from_errno(err, f.file(to));
 }
 
@@ -248,12 +275,14 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to, boo
 // link to the file, or where the file system has none for it, a copy. A
 // copy of an old file that others may write is the user's alone while it
 // is kept, as any file of a save (its record gives the bits it takes back).
-int keep_old(const Member& m) {
+// The kept file is then m.kept_made: the old file looked at before (a
+// link), or the copy made.
+int keep_old(Member& m) {
     const int dir = m.at->fd.get();
     if (os_save_link_hook(dir, m.target.c_str(), dir, m.kept.c_str(), 0) == 0) return OS_OK;
     const int err = errno;
     if (err != EPERM && err != EOPNOTSUPP && err != EXDEV && err != EMLINK) return os_error_from_errno(err, m.at->file(m.kept));
-    return copy_in(*m.at, m.target, m.kept, m.old_id.known);
+    return copy_in(*m.at, m.target, m.kept, m.old_id.known, m.kept_made);
 }
 
 // The refusal of a save whose folder is no longer the one its walk found.
@@ -276,7 +305,7 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
     }
     const auto abandon = [&r](int err) {
         for (const Member& m : r.members)
-            if (m.temp_at) remove_in(*m.temp_at, m.temp);
+            if (m.temp_at) remove_own(*m.temp_at, m.temp, m.made);
         return err;
     };
     for (std::size_t i = 0; i < r.members.size(); ++i) {
@@ -329,6 +358,7 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
         int err = S_ISDIR(st.st_mode) ? os_error_from_errno(EISDIR, target) : may_replace(*m.at, target, st);
         if (err == OS_OK && S_ISREG(st.st_mode) && i + 1 < r.members.size()) {
             m.kept = save_file_name(m.target);
+            m.kept_made = FileId::of(st);
             // An old file others may write is named by the record: its kept
             // name is taken back only for that very file.
             if (st.st_mode & OthersWrite) {
@@ -378,15 +408,16 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
         if (!m.at->same(*r.at) && std::none_of(others.begin(), others.end(), [&](const FolderRef& o) { return o->same(*m.at); }))
             others.push_back(m.at);
     const auto give_up = [&](int err) {
-        for (const NoteAt& n : r.notes) remove_in(*n.at, n.name);
+        for (const NoteAt& n : r.notes) remove_own(*n.at, n.name, n.id, Names::One);
         return abandon(err);
     };
     for (const FolderRef& d : others) {
         const std::string note = save_file_name("replacement", TailNote);
-        if (const int err = write_new_file(*d, note, r.at->file(r.stem)); err != OS_OK) return give_up(err);
-        r.notes.push_back({d, note});
+        FileId id;
+        if (const int err = write_new_file(*d, note, r.at->file(r.stem), id); err != OS_OK) return give_up(err);
+        r.notes.push_back({d, note, id});
     }
-    if (const int err = write_new_file(*r.at, r.name(), record_text(r)); err != OS_OK) return give_up(err);
+    if (const int err = write_new_file(*r.at, r.name(), record_text(r), r.id); err != OS_OK) return give_up(err);
     // The old contents of every target but the last are kept until all are
     // in place: the last rename is the one that makes the replacement whole.
     for (std::size_t i = 0; i < r.members.size(); ++i) {

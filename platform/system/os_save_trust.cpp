@@ -106,6 +106,28 @@ Look unseen(int err) {
     return err == ENOENT ? Look::Missing : Look::Failed;
 }
 
+Look look_for(const Folder& f, const std::string& name, const FileId& made, Names names, struct stat& st) {
+    if (!made.known) return look_at(f, name, names, made, st);
+    if (const int err = look_in(f.fd.get(), name, st); err != 0) return unseen(err);
+    // Of a kind the save makes: a link or a FIFO put there may have the
+    // number of the file it made, freed.
+    if (made.is(st) && S_ISREG(st.st_mode)) return Look::Own;
+    notice(os_shown_name_utf8(f.file(name)) + " is " + described(st, own_rule(names)) +
+           " put in the place of a file of this program's save; it is left as it is");
+    return Look::Left;
+}
+
+// The look just before the unlink narrows the time another has to put a
+// file in its place to the two calls: the system has no removal of a name
+// only while it holds a given file.
+Look remove_own(const Folder& f, const std::string& name, const FileId& made, Names names) {
+    struct stat st {};
+    const Look look = look_for(f, name, made, names, st);
+    if (look != Look::Own) return look;
+    if (::unlinkat(f.fd.get(), name.c_str(), 0) != 0) return unseen(errno);
+    return Look::Own;
+}
+
 namespace {
 
 // How a file named like a save's own was read.
@@ -115,9 +137,10 @@ enum class Found { Read, Missing, Left, TooLarge, Failed };
 // this user's with one name: anything else is not opened (a FIFO would hold
 // the process in its open, a device could act on it) and is said once. The
 // file is opened without following a link and without waiting, and must be
-// the one looked at. At most limit bytes.
-Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::string& text) {
+// the one looked at (id, once read). At most limit bytes.
+Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::string& text, FileId& id) {
     text.clear();
+    id = {};
     const std::string path = f.file(name);
     struct stat st {};
     switch (look_at(f, name, Names::One, {}, st)) {
@@ -153,6 +176,7 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
     text.resize(static_cast<std::size_t>(now.st_size));
     std::size_t got = 0;
     if (read_all(fd, text.data(), text.size(), got) != 0 || got != text.size()) return Found::Failed;
+    id = FileId::of(now);
     return Found::Read;
 }
 
@@ -211,13 +235,14 @@ int bound_record(const std::string& text, pid_t pid, Record& r, Walks& walks) {
         const FolderRef at = walks.folder(folder, err);
         if (!at) continue;   // not there to remove, and no target's folder
         std::string named, nfolder, nstem;
-        if (read_own_file(*at, name, NoteLimit, named) != Found::Read) continue;
+        FileId id;
+        if (read_own_file(*at, name, NoteLimit, named, id) != Found::Read) continue;
         int nerr = OS_OK;
         FolderRef record_at;
         if (!save_note_parse(named, nfolder, nstem) || nstem != r.stem ||
             !(record_at = walks.folder(nfolder, nerr)) || !record_at->same(*r.at))
             continue;   // a note of that process, but of another record
-        r.notes.push_back({at, name});
+        r.notes.push_back({at, name, id});
         bounds.push_back(at);
     }
     for (const SaveRecordText::File& f : t.files) {
@@ -262,7 +287,7 @@ int recover_record(const FolderRef& at, const std::string& stem, std::string_vie
     r.state = state;
     r.later = true;
     std::string text;
-    switch (read_own_file(*at, r.name(), RecordLimit, text)) {
+    switch (read_own_file(*at, r.name(), RecordLimit, text, r.id)) {
         case Found::Missing:
         case Found::Left: return OS_OK;
         case Found::TooLarge: return damaged(r.path());
@@ -367,7 +392,8 @@ int tidy_folder(const FolderRef& f) {
         // A note names the record in another directory, in either state,
         // or (ending in "/") another directory the process saved into.
         std::string text, folder, stem;
-        const Found read = read_own_file(*f, e.name, NoteLimit, text);
+        FileId id;
+        const Found read = read_own_file(*f, e.name, NoteLimit, text, id);
         if (read == Found::Left || read == Found::Missing) continue;
         if (read == Found::Failed) {
             // Not read, it may name a record yet: it stays, and so do the
@@ -395,12 +421,12 @@ int tidy_folder(const FolderRef& f) {
             if (at && save_file_of(stem + std::string(TailBack), e.pid, TailBack))
                 done = carry_out(at, stem, TailAhead, e.pid) && carry_out(at, stem, TailBack, e.pid);
         }
-        if (done) remove_in(*f, e.name);
+        if (done) remove_own(*f, e.name, id, Names::One);
     }
     for (const Entry& e : found) {
         if (e.tail != TailFile) continue;
         if (!unfinished.count(e.pid)) {
-            if (look_at(*f, e.name, Names::Any) == Look::Own) remove_in(*f, e.name);
+            remove_own(*f, e.name, {});
             continue;
         }
         // A file of the user's stays for its record, which is to be carried
@@ -430,7 +456,8 @@ int follow_homes_notes(const FolderRef& home) {
     for (const Entry& e : gone_files(*home)) {
         if (e.tail != TailNote) continue;
         std::string text, folder, stem;
-        if (read_own_file(*home, e.name, NoteLimit, text) != Found::Read || !save_note_parse(text, folder, stem) ||
+        FileId id;
+        if (read_own_file(*home, e.name, NoteLimit, text, id) != Found::Read || !save_note_parse(text, folder, stem) ||
             !stem.empty())
             continue;
         if (++followed > FoldersNoted) {
@@ -445,7 +472,7 @@ int follow_homes_notes(const FolderRef& home) {
             continue;
         }
         if (at) err = tidy_folder(at);
-        if (err == OS_OK || !at) remove_in(*home, e.name);
+        if (err == OS_OK || !at) remove_own(*home, e.name, id, Names::One);
         else if (result == OS_OK) result = err;
     }
     return result;

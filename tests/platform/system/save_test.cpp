@@ -443,7 +443,8 @@ struct LookTrap {
 // target's bits: a folder that cannot be looked at may be one shared by all
 // users, and a new file that did not take its bits would take its target's
 // place as the user's alone. The target, a link to it and the other file of
-// a replacement stay as they were, and nothing else is left.
+// a replacement stay as they were, and nothing else is left but what was put
+// at the new file's name (a file, a link), which the save does not remove.
 TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
     const SaveSeams seams;
     using Kind = LookTrap::Kind;
@@ -537,7 +538,15 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
         struct stat st {};
         EXPECT_TRUE(stat(real.c_str(), &st) == 0 && (st.st_mode & 07777) == 0644) << "the target's bits";
         EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link to it";
-        EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"a.grd", "b.grd", "real.grd"}));
+        std::set<std::string> left{"a.grd", "b.grd", "real.grd"};
+        if (row.kind == Kind::open) {
+            left.insert(new_name);
+            EXPECT_TRUE(lstat(dir.file(new_name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link put there";
+        } else if (row.kind == Kind::replaced || row.kind == Kind::replaced_after_look) {
+            left.insert(new_name);
+            EXPECT_EQ(read_file(dir.file(new_name)), "x") << "the file put there";
+        }
+        EXPECT_EQ(names_in(dir.path().string()), left);
         os_file_save_reset();
     }
 }
