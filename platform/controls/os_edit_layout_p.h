@@ -785,10 +785,10 @@ private:
         const std::int64_t width = std::int64_t{shape_.width} * 64;
         int rows = laid_rows();
         std::int64_t taken = 0;
+        const QChar* t = s_.constData();
         for (int i = from; i < n; ++i) {
-            const QChar c = s_.at(i);
-            const Letter* m = latin_letter(c);
-            if (!m || (i + 1 < n && !apart(c, s_.at(i + 1)))) return -1;
+            const Letter* m = latin_letter(t[i]);
+            if (!m || (i + 1 < n && !apart(t[i], t[i + 1]))) return -1;
             if (i > from && taken + m->advance + m->overhang <= width) {
                 taken += m->advance;
             } else {
@@ -802,20 +802,21 @@ private:
     // A letter's advance and the ink past it, as the line breaking counts
     // them: 64ths of a pixel, cut toward zero.
     struct Letter {
-        std::int32_t advance = -1, overhang = 0;
+        std::int32_t advance = -1, overhang = 0;   // -1: not yet asked; -2: not a letter
     };
     static constexpr int kLatin = 0x0250;   // the Latin letters, through Latin Extended-B
     const Letter* latin_letter(QChar c) const {
         const int u = c.unicode();
-        if (u >= kLatin || !c.isLetter()) return nullptr;
+        if (u >= kLatin) return nullptr;
         if (letters_.empty()) letters_.resize(kLatin);
         Letter& m = letters_[static_cast<std::size_t>(u)];
-        if (m.advance < 0) {
+        if (m.advance == -1 && !c.isLetter()) m.advance = -2;
+        if (m.advance == -1) {
             const QFontMetricsF metrics(shape_.font);
             m.advance = static_cast<std::int32_t>(metrics.horizontalAdvance(c) * 64);
             m.overhang = static_cast<std::int32_t>(std::max<qreal>(0, -metrics.rightBearing(c)) * 64);
         }
-        return &m;
+        return m.advance >= 0 ? &m : nullptr;
     }
     // drawn_apart, remembered for each pair of Latin letters.
     bool apart(QChar a, QChar b) const {
