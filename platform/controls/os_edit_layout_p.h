@@ -48,7 +48,9 @@ struct Place {
 //   started before the change, in the text after it: from there the old
 //   pieces hold. Where none does soon (one long word wrapped anywhere), the
 //   lines are laid out only as far as the line after the change, and on,
-//   a piece at a time, when something past them is asked for (lay_on).
+//   a piece at a time, when something past them is asked for (lay_on); a
+//   count of them alone, which a scroll bar asks for on every change, comes
+//   from the letters' advances (rows_of_letters).
 // - Lines that do not wrap: a line longer than a piece is laid out in
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
