@@ -21,6 +21,10 @@
 //   NumberLines      one number a line, not wrapped
 //   LongWordWrap     one word without a blank, wrapped anywhere
 //   LongWord         one word without a blank, one line not wrapped
+// The wrapped kinds again in a field with a vertical scroll bar, as most
+// multi-line fields of dialogs have, which keeps its range at the count of
+// lines after every key (WS_VSCROLL): WrapBar, NumbersWrapBar,
+// NumberLinesWrapBar, LongWordWrapBar.
 // Target: at 100,000 characters, at most 4 times the cost at 1,000, in every case.
 #include <benchmark/benchmark.h>
 
@@ -148,6 +152,7 @@ void type(benchmark::State& state, std::uint32_t style, int height, std::string 
 }
 
 constexpr std::uint32_t kWrapped = OS_ES_MULTILINE | OS_ES_AUTOVSCROLL;
+constexpr std::uint32_t kBar = kWrapped | OS_WS_VSCROLL;
 constexpr std::uint32_t kLong = OS_ES_MULTILINE | OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL;
 const std::string kWords = "more words typed ";
 
@@ -163,6 +168,10 @@ void BM_TypeTabbedLine(benchmark::State& state) { type(state, kLong, kHeight, ta
 void BM_TypeNumberLinesWrap(benchmark::State& state) { type(state, kWrapped, kHeight, number_lines, "12.5\r307\r"); }
 void BM_TypeNumberLines(benchmark::State& state) { type(state, kLong, kHeight, number_lines, "12.5\r307\r"); }
 void BM_TypeLongWordWrap(benchmark::State& state) { type(state, kWrapped, kHeight, long_word, "moreletters"); }
+void BM_TypeWrapBar(benchmark::State& state) { type(state, kBar, kHeight, words, kWords); }
+void BM_TypeNumbersWrapBar(benchmark::State& state) { type(state, kBar, kHeight, blank_numbers, "12.5 307 "); }
+void BM_TypeNumberLinesWrapBar(benchmark::State& state) { type(state, kBar, kHeight, number_lines, "12.5\r307\r"); }
+void BM_TypeLongWordWrapBar(benchmark::State& state) { type(state, kBar, kHeight, long_word, "moreletters"); }
 void BM_TypeLongWord(benchmark::State& state) { type(state, kLong, kHeight, long_word, "moreletters"); }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -180,6 +189,10 @@ BENCHMARK(BM_TypeNumberLinesWrap)->Apply(sizes);
 BENCHMARK(BM_TypeNumberLines)->Apply(sizes);
 BENCHMARK(BM_TypeLongWordWrap)->Apply(sizes);
 BENCHMARK(BM_TypeLongWord)->Apply(sizes);
+BENCHMARK(BM_TypeWrapBar)->Apply(sizes);
+BENCHMARK(BM_TypeNumbersWrapBar)->Apply(sizes);
+BENCHMARK(BM_TypeNumberLinesWrapBar)->Apply(sizes);
+BENCHMARK(BM_TypeLongWordWrapBar)->Apply(sizes);
 
 }  // namespace
 

@@ -858,6 +858,22 @@ std::string edit_layout_difference(OsWindow w, bool paint) {
     if (!r || !d) return "no edit control";
     const Shape shape = shape_of(*r, &d->tabs);
     if (!d->layout.fits(r->title, shape)) return "the layout kept is not of the control's text and shape";
+    // The scroll bar, as the control set it: the lines, the lines shown
+    // whole and the first shown, as a layout made afresh has them.
+    if ((r->style & OS_WS_VSCROLL) && multi_line(*r)) {
+        OsScrollInfo bar;
+        if (!os_get_scroll_info(w, OS_SB_VERT, bar)) return "no scroll bar";
+        Laid fresh(*r, nullptr);
+        fresh.view(d->top, d->left);
+        const auto say = [](const char* what, int a, int b) {
+            return std::string("the scroll bar's ") + what + " " + std::to_string(a) + " against " + std::to_string(b);
+        };
+        // (A page is never more than the lines.)
+        const int last = std::max(0, fresh.line_count() - 1), page = std::min(fresh.rows(), last + 1);
+        if (bar.max != last) return say("range", bar.max, last);
+        if (bar.page != page) return say("page", bar.page, page);
+        if (bar.pos != fresh.top() || d->top != fresh.top()) return say("position", bar.pos, fresh.top());
+    }
     Layout whole;
     whole.build(r->title, shape, std::numeric_limits<int>::max() / 4);
     return d->layout.difference(whole, paint);

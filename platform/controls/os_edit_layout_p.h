@@ -48,7 +48,9 @@ struct Place {
 //   started before the change, in the text after it: from there the old
 //   pieces hold. Where none does soon (one long word wrapped anywhere), the
 //   lines are laid out only as far as the line after the change, and on,
-//   a piece at a time, when something past them is asked for (lay_on).
+//   a piece at a time, when something past them is asked for (lay_on); a
+//   count of them alone, which a scroll bar asks for on every change, comes
+//   from the letters' advances (rows_of_letters).
 // - Lines that do not wrap: a line longer than a piece is laid out in
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
@@ -175,6 +177,8 @@ public:
             option_.setTabStopDistance((shape.tabs.empty() || shape.tabs[0] <= 0 ? 32 : shape.tabs[0]) * unit_);
         }
         pieces_.clear();
+        letters_.clear();
+        apart_.clear();
         stale_ = -1;
         if (shape.wrap) {
             pieces_ = wrap_from(0, -1, 0, 0);
@@ -247,6 +251,9 @@ public:
     bool wraps() const { return shape_.wrap; }
     qreal unit() const { return unit_; }
     int row_count() const {
+        // A count alone (the scroll bar's) need not lay out a long word.
+        if (stale_ >= 0)
+            if (const int n = rows_of_letters(); n >= 0) return n;
         lay_on([] { return false; });
         if (pieces_.empty()) return 0;
         const Piece& p = *pieces_.back();
@@ -764,6 +771,64 @@ private:
         return {-1, -1};
     }
 
+    // Wrapped and laid out only part of the way: the lines of the whole
+    // text counted without laying out the rest, where the rest is one run of
+    // letters of the Latin scripts, each drawn beside the next as alone (no
+    // kerning, no ligature); -1 where it is not. The toolkit breaks such a
+    // run anywhere, filling a line a letter at a time while the advances so
+    // far and the ink of the last letter past its advance fit the width, in
+    // its 64ths of a pixel; a line takes its first letter whatever it needs.
+    // The lines of a long word typed into in its middle never start again
+    // where they started before, and a scroll bar counts them on every key:
+    // this pass over the letters costs a small part of laying them out.
+    int rows_of_letters() const {
+        const int from = laid_to(), n = size();
+        if (from >= n) return -1;
+        const std::int64_t width = std::int64_t{shape_.width} * 64;
+        int rows = laid_rows();
+        std::int64_t taken = 0;
+        const QChar* t = s_.constData();
+        for (int i = from; i < n; ++i) {
+            const Letter* m = latin_letter(t[i]);
+            if (!m || (i + 1 < n && !apart(t[i], t[i + 1]))) return -1;
+            if (i > from && taken + m->advance + m->overhang <= width) {
+                taken += m->advance;
+            } else {
+                ++rows;
+                taken = m->advance;
+            }
+        }
+        return rows;
+    }
+
+    // A letter's advance and the ink past it, as the line breaking counts
+    // them: 64ths of a pixel, cut toward zero.
+    struct Letter {
+        std::int32_t advance = -1, overhang = 0;   // -1: not yet asked; -2: not a letter
+    };
+    static constexpr int kLatin = 0x0250;   // the Latin letters, through Latin Extended-B
+    const Letter* latin_letter(QChar c) const {
+        const int u = c.unicode();
+        if (u >= kLatin) return nullptr;
+        if (letters_.empty()) letters_.resize(kLatin);
+        Letter& m = letters_[static_cast<std::size_t>(u)];
+        if (m.advance == -1 && !c.isLetter()) m.advance = -2;
+        if (m.advance == -1) {
+            const QFontMetricsF metrics(shape_.font);
+            m.advance = static_cast<std::int32_t>(metrics.horizontalAdvance(c) * 64);
+            m.overhang = static_cast<std::int32_t>(std::max<qreal>(0, -metrics.rightBearing(c)) * 64);
+        }
+        return m.advance >= 0 ? &m : nullptr;
+    }
+    // drawn_apart, remembered for each pair of Latin letters.
+    bool apart(QChar a, QChar b) const {
+        if (a.unicode() >= kLatin || b.unicode() >= kLatin) return false;
+        if (apart_.empty()) apart_.resize(static_cast<std::size_t>(kLatin) * kLatin);
+        std::uint8_t& known = apart_[static_cast<std::size_t>(a.unicode()) * kLatin + b.unicode()];
+        if (known == 0) known = drawn_apart(a, b) ? 1 : 2;
+        return known == 1;
+    }
+
     // Not wrapped: where a line may be cut into pieces before `to`: between
     // a letter or digit and a blank, with more than blanks after it on the
     // line. A line that ends in blanks finds no character among them under
@@ -783,9 +848,13 @@ private:
     // it has no other cut.
     bool letter_cut(int p) const {
         if (p <= 0 || p >= size()) return false;
-        const QChar a = s_.at(p - 1), b = s_.at(p);
+        return drawn_apart(s_.at(p - 1), s_.at(p));
+    }
+    // Whether the font draws the letters a and b side by side as it draws
+    // each alone.
+    bool drawn_apart(QChar a, QChar b) const {
         if (!a.isLetter() || !b.isLetter() || a.unicode() >= 0x0590 || b.unicode() >= 0x0590) return false;
-        QTextLayout pair(s_.mid(p - 1, 2), shape_.font);
+        QTextLayout pair(QString(a) + b, shape_.font);
         pair.beginLayout();
         pair.createLine();
         pair.endLayout();
@@ -968,6 +1037,9 @@ private:
     int chars_ = 512;
     bool valid_ = false;
     std::vector<std::unique_ptr<Piece>> pieces_;
+    // What rows_of_letters knows of the font, filled as it is asked.
+    mutable std::vector<Letter> letters_;
+    mutable std::vector<std::uint8_t> apart_;
     // Wrapped: the first piece after the first paused one, which the text
     // is not laid out from; -1 when it is laid out to its end.
     int stale_ = -1;

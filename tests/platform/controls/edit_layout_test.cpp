@@ -640,6 +640,7 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
         int width;
         std::string text;
         std::vector<std::string> runs;
+        bool joining = false;
     } kinds[] = {
         {"numbers, wrapped", OS_ES_AUTOVSCROLL, 70, "12.5 307 1,000 $5 (7) 2.5e3 98 -4 50% 6 71.25 3 4.5 88 0.5 19 ",
          {"1", "23", ".", ",", " ", "4.5 ", "$", "(", ")", "%", "-", "x", "\r\n"}},
@@ -658,16 +659,25 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
          "wellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
          {"a", "fi", "W", "x", "12", " ", "-"}},
+        {"one long word, wrapped, scroll bar, a font that joins f and i", OS_WS_VSCROLL | OS_ES_AUTOVSCROLL, 60,
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
+         "wellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield\xC9\xE9\xDF\xF8\xC6\xFF",
+         {"a", "fi", "W", "x", "f", "j", "AV", "To", "\xE6", "\xC5", "\xFE"}, true},
         {"the code page among letters and blanks, wrapped", OS_ES_AUTOVSCROLL, 60, among, each},
         {"the code page", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, every, each},
         {"one long word", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldAVATARTo",
          {"a", "fi", "AV", "W", "x", "12", " ", "-", "\t"}},
     };
+    OsLogFont lf;
+    lf.height = -15;
+    lf.face = "DejaVu Sans";
+    const OsObject joining = os_create_font(lf);
     std::mt19937 random(11);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (const Kind& k : kinds) {
         const OsWindow e = field(OS_ES_MULTILINE | k.style, k.text.c_str(), k.width, kHeight);
+        if (k.joining) os_send_message(e, OSM_SETFONT, static_cast<std::uintptr_t>(joining), 1);
         os_send_message(e, EM_LIMITTEXT, 0, 0);
         os_set_focus(e);
         paint(e);
@@ -692,6 +702,7 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
                                       << ", text \"" << os_get_window_text(e) << "\"";
         }
     }
+    os_delete_object(joining);
 }
 
 // Long texts of the code page's punctuation and accented letters, laid out
