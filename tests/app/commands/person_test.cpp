@@ -829,7 +829,7 @@ TEST_F(PersonTest, DialogsWriteNothingOnStandardError) {
         std::size_t end = said.find('\n', at);
         if (end == std::string::npos) end = said.size();
         const std::string line = said.substr(at, end - at);
-        if (line.rfind("This plugin does not support", 0) != 0 && line.rfind("QStandardPaths: XDG_RUNTIME_DIR", 0) != 0)
+        if (line.rfind("This plugin does not support", 0) != 0)
             rest += line + "\n";
         at = end + 1;
     }
