@@ -868,3 +868,11 @@ OsMetafile os_set_metafile_bits(const std::vector<std::uint8_t>& bits) {
 OsMetafile os_set_enh_metafile_bits(const std::vector<std::uint8_t>& bits) {
     return valid_emf(bits) ? add_metafile(bits, true) : 0;
 }
+
+OsMetafile os_set_metafile_bits(std::vector<std::uint8_t>&& bits) {
+    return valid_wmf(bits) ? add_metafile(std::move(bits), false) : 0;
+}
+
+OsMetafile os_set_enh_metafile_bits(std::vector<std::uint8_t>&& bits) {
+    return valid_emf(bits) ? add_metafile(std::move(bits), true) : 0;
+}

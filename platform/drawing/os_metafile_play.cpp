@@ -85,7 +85,11 @@ OsLogFont wmf_font(const std::uint8_t* p) {
 bool os_play_metafile(OsDC dc, OsMetafile mf) {
     const Object* o = metafile_of(mf);
     if (!o || o->enhanced || !dc_of(dc)) return false;
-    const std::vector<std::uint8_t> b = o->records;
+    // Played where they lie: the objects' map keeps an entry in place while
+    // others come and go, and nothing a record does touches a closed
+    // metafile's records, so a metafile holding a large picture costs
+    // nothing of its size to play.
+    const std::vector<std::uint8_t>& b = o->records;
     if (!valid_wmf(b)) return false;
     PlayObjects objs(dc);
     std::vector<bool> used;
@@ -193,7 +197,7 @@ bool os_play_metafile(OsDC dc, OsMetafile mf) {
 bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
     const Object* o = metafile_of(mf);
     if (!o || !o->enhanced || !dc_of(dc)) return false;
-    const std::vector<std::uint8_t> b = o->records;
+    const std::vector<std::uint8_t>& b = o->records;  // where they lie, as above
     if (!valid_emf(b)) return false;
     const std::uint8_t* h = b.data();
     // The frame in reference pixels goes onto the rectangle.
@@ -317,11 +321,19 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
                 const std::uint32_t off_bmi = static_cast<std::uint32_t>(v(10)), cb_bmi = static_cast<std::uint32_t>(v(11));
                 const std::uint32_t off_bits = static_cast<std::uint32_t>(v(12)), cb_bits = static_cast<std::uint32_t>(v(13));
                 if (off_bmi + std::uint64_t{cb_bmi} > size || off_bits + std::uint64_t{cb_bits} > size) break;
-                std::vector<std::uint8_t> dib(&b[start + off_bmi], &b[start + off_bmi] + cb_bmi);
-                dib.insert(dib.end(), &b[start + off_bits], &b[start + off_bits] + cb_bits);
+                // Rows right after the header and its table (as the writers
+                // put them) are drawn where they lie; rows elsewhere are
+                // put after the header first.
+                const std::uint8_t* block = b.data() + start + off_bmi;
+                std::vector<std::uint8_t> joined;
+                if (off_bits != off_bmi + std::uint64_t{cb_bmi}) {
+                    joined.assign(block, block + cb_bmi);
+                    joined.insert(joined.end(), b.data() + start + off_bits, b.data() + start + off_bits + cb_bits);
+                    block = joined.data();
+                }
                 const std::int32_t x = X(v(4)), y = Y(v(5));
-                os_stretch_dibits(dc, x, y, X(v(4) + v(16)) - x, Y(v(5) + v(17)) - y, v(6), v(7), v(8), v(9), dib.data(),
-                                  dib.size(), static_cast<std::uint32_t>(v(15)));
+                os_stretch_dibits(dc, x, y, X(v(4) + v(16)) - x, Y(v(5) + v(17)) - y, v(6), v(7), v(8), v(9), block,
+                                  std::size_t{cb_bmi} + cb_bits, static_cast<std::uint32_t>(v(15)));
                 break;
             }
             default: break;
