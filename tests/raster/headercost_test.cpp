@@ -304,16 +304,29 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
         return os_metafile_enhanced(kept) ? os_play_enh_metafile(dc, kept, {0, 0, 300, 200}) : os_play_metafile(dc, kept);
     };
     // Onto a memory bitmap of 30 x 20 in white: black where the picture lies.
-    const auto on_window = [&] {
+    const auto on_window_by = [&](const std::function<bool(OsDC)>& draw) {
         const OsDC dc = os_create_compatible_dc(0);
         const OsObject window = os_create_compatible_bitmap(dc, 30, 20);
         os_select_object(dc, window);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x) os_set_pixel(dc, x, y, 0xFFFFFF);
-        const bool right = play(dc) && os_get_pixel(dc, 10, 10) == 0 && os_get_pixel(dc, 29, 19) == 0;
+        const bool right = draw(dc) && os_get_pixel(dc, 10, 10) == 0 && os_get_pixel(dc, 29, 19) == 0;
         os_delete_dc(dc);
         os_delete_object(window);
         return right;
+    };
+    const auto on_window = [&] { return on_window_by(play); };
+    // The metafile driver's play of a file, onto the graphics window.
+    const std::string played_file = dir.file("played.emf");
+    const auto file_on_window = [&] {
+        return on_window_by([&](OsDC dc) {
+            const OsHandle window = wtab.gDC;
+            wtab.gDC = dc;
+            std::int32_t err = -1;
+            yywmfplaymetafile(2, 0, 0, 30, 20, 0, err, played_file);
+            wtab.gDC = window;
+            return err == 0;
+        });
     };
     const std::vector<Row> played = {
         {"run-length dib onto a metafile, kept", [&] { return keep(false); }},
@@ -324,6 +337,8 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
         {"the enhanced metafile played onto a window", on_window},
         {"the enhanced metafile played into another", [&] { return recorded(true, play); }},
         {"the enhanced metafile played onto the pdf printer", [&] { return printed(play); }},
+        {"the enhanced metafile written to a file", [&] { return os_delete_metafile(os_copy_metafile(kept, played_file)); }},
+        {"the file played onto a window by the metafile driver", file_on_window},
         {"a bitmap of Side x Side put on the clipboard", [&] {
              os_delete_metafile(kept);
              const OsDC dc = os_create_compatible_dc(0);
