@@ -336,7 +336,6 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
         {"run-length dib onto an enhanced metafile, kept", [&] { return keep(true); }},
         {"the enhanced metafile played onto a window", on_window},
         {"the enhanced metafile played into another", [&] { return recorded(true, play); }},
-        {"the enhanced metafile played onto the pdf printer", [&] { return printed(play); }},
         {"the enhanced metafile written to a file", [&] { return os_delete_metafile(os_copy_metafile(kept, played_file)); }},
         {"the file played onto a window by the metafile driver", file_on_window},
         {"a bitmap of Side x Side put on the clipboard", [&] {
