@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gradient.h"
@@ -522,7 +523,7 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
     // taken would let a select draw into a picture that does not exist.
     // The platform reads the bits without a code of its own: the reason is
     // the data, never an earlier call's code or none.
-    const OsMetafile mf = os_set_enh_metafile_bits(bits);
+    const OsMetafile mf = os_set_enh_metafile_bits(std::move(bits));
     if (mf == 0) {
         status = 2;
         oserror = OS_ERROR_INVALID_DATA;

@@ -4,6 +4,7 @@
 #include "lib/hardcopy/wmf.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/hardcopy/gdilayer.h"
@@ -183,14 +184,14 @@ void yywmfplaymetafile(std::int32_t type, std::int32_t x1, std::int32_t y1, std:
             yyclos(h);
             data.resize(static_cast<std::size_t>(std::max(0, done)));
             if (type == 2) {
-                const OsMetafile e = os_set_enh_metafile_bits(data);
+                const OsMetafile e = os_set_enh_metafile_bits(std::move(data));
                 if (!e) err = 2;
                 else {
                     os_play_enh_metafile(dc, e, {x1, y1, x2, y2});
                     os_delete_metafile(e);
                 }
             } else {
-                const OsMetafile m = os_set_metafile_bits(data);
+                const OsMetafile m = os_set_metafile_bits(std::move(data));
                 if (!m) {
                     err = 2;
                 } else {

@@ -243,6 +243,39 @@ private:
     std::span<std::uint8_t> line_;
 };
 
+// The clipboard's BITMAP drawn onto DC at (X1, Y1), at its own size or
+// stretched into the rectangle to (X2, Y2): its rows go one by one where
+// the device context keeps the picture (os_begin_dib_rows), so that the
+// bitmap is not first copied whole into a DIB; false when DC takes no
+// picture.
+bool clipboard_picture(OsDC dc, OsObject bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                       std::int32_t stretch) {
+    std::int32_t width = 0, height = 0;
+    if (!os_bitmap_size(bitmap, width, height)) return false;
+    const OsDibRows rows = stretch != 0 ? os_begin_dib_rows(dc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, width, height)
+                                        : os_begin_dib_rows(dc, x1, y1, width, height, width, height);
+    if (rows == 0) return false;
+    std::uint8_t info[40] = {};
+    put_le32(info, 40);
+    put_le32(info + 4, static_cast<std::uint32_t>(width));
+    put_le32(info + 8, static_cast<std::uint32_t>(height));
+    put_le16(info + 12, 1);
+    put_le16(info + 14, 24);
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(dib_row_bytes(24, width)));
+    for (std::int32_t r = 0; r < height; ++r) {
+        const std::span<std::uint8_t> out = os_dib_row(rows, r);
+        // Nothing is drawn (an empty rectangle): no row is there to fill.
+        if (out.empty()) break;
+        // The bitmap's rows count from the bottom.
+        if (os_get_dibits(dc, bitmap, height - 1 - r, 1, line.data(), info, sizeof info) != 1) {
+            os_end_dib_rows(rows, false);
+            return false;
+        }
+        std::copy_n(line.begin(), out.size(), out.begin());
+    }
+    return os_end_dib_rows(rows, true);
+}
+
 // The file named by achFileName read by FORMAT's reader into SINK: 0, 1
 // (it cannot be opened), 2 (a read failed, the file ends too soon, no
 // memory, PNG data beyond their bound), 27 (a file this reader does not
@@ -403,32 +436,16 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
             return;
         }
         const OsObject bitmap = os_clipboard_get_bitmap();
+        os_close_clipboard();
         if (!bitmap) {
-            os_close_clipboard();
             err = 1094;
             return;
         }
-        const bool got = os_get_dib_bits(bitmap, dib_block);
-        os_delete_object(bitmap);
-        os_close_clipboard();
-        if (!got) {
-            err = 1066;
-            return;
-        }
-        dib_bits = 40;
         // No clip region on this path.
         OsDC dc = 0;
         OsObject region = 0;
-        if (!target_context(target, dc, region)) {
-            err = 1066;
-        } else {
-            const auto w = static_cast<std::int32_t>(le32(dib_block.data() + 4));
-            const auto h = static_cast<std::int32_t>(le32(dib_block.data() + 8));
-            const bool ok = stretch != 0 ? os_stretch_dib_bits(dc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, dib_block, dib_bits)
-                                         : os_stretch_dib_bits(dc, x1, y1, w, h, dib_block, dib_bits);
-            err = ok ? 0 : 1066;
-        }
-        std::vector<std::uint8_t>().swap(dib_block);
+        err = target_context(target, dc, region) && clipboard_picture(dc, bitmap, x1, y1, x2, y2, stretch) ? 0 : 1066;
+        os_delete_object(bitmap);
         return;
     }
     // The source codes of files are their FileTypeCodes.

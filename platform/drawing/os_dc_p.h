@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drawing/dib_rows.h"
@@ -247,6 +248,28 @@ QImage dib_image(const std::uint8_t* dib, std::size_t size);
 // sink cannot take them.
 bool picture_on_sink(Dc& d, const QRectF& dst, const DibPicture& pic, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                      std::int64_t y1);
+// One axis of a picture stretched onto a pixel surface: the target pixels
+// from P0 on towards P0 + D (D below 0: the other way, the picture turned
+// over) show the source pixels from S0 on, S of them; target pixel t
+// shows source pixel S0 + (t - P0) S / D, the quotient cut towards zero,
+// and only those within LO..HI (the drawable box) are drawn. D is not 0
+// and S is above 0.
+struct StretchAxis {
+    std::int64_t p0 = 0, d = 1, s0 = 0, s = 1, lo = 0, hi = 0;
+    std::int64_t first() const { return std::max(lo, d > 0 ? p0 : p0 + d); }
+    std::int64_t end() const { return std::min(hi, d > 0 ? p0 + d : p0); }
+    std::int64_t source(std::int64_t t) const { return s0 + (t - p0) * s / d; }
+    // The target pixels from .first up to .second that show source pixel C
+    // (none when .first is not below .second).
+    std::pair<std::int64_t, std::int64_t> showing(std::int64_t c) const;
+};
+// PIC drawn onto the pixel surface IMG of D along the two axes: a target
+// pixel whose source lies outside the picture stays as it was, the pixels
+// run-length codes skip are black. Nothing of the picture's size is made:
+// plain rows are read where a pixel needs them, codes decoded straight
+// onto the pixels that show them (os_stretch_dib_bits, os_stretch_dibits,
+// os_end_dib_rows).
+void picture_on_surface(Dc& d, QImage& img, const StretchAxis& xs, const StretchAxis& ys, const DibPicture& pic);
 // A bitmap file (its 14-byte header before the DIB) of 24 bits without
 // compression or colour table, its rows right after the headers (every
 // bitmap of the program's resources), as dib_image decodes it: the toolkit's

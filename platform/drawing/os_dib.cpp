@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/system/byteorder.h"
 #include "platform/drawing/os_dc_p.h"
@@ -149,49 +150,68 @@ namespace {
 // A / B rounded up, for A of 0 or more and B above 0.
 std::int64_t up(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
-// The picture stretched into the rectangle of W x H at (X, Y) of a pixel
-// surface, through the device context's clip region.
-void picture_on_surface(Dc& d, QImage& img, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                        const DibPicture& pic) {
-    const OsRect box = drawable_box(d, img);
-    const std::int64_t x0 = std::max<std::int64_t>(x, box.left), x1 = std::min<std::int64_t>(x + w, box.right);
-    const std::int64_t y0 = std::max<std::int64_t>(y, box.top), y1 = std::min<std::int64_t>(y + h, box.bottom);
-    auto line = [&](std::int64_t py) { return reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(py))); };
-    if (!pic.run_length()) {
-        // Target pixel (px, py) shows picture pixel ((px - x) w' / w, (py - y) h' / h).
-        for (std::int64_t py = y0; py < y1; ++py) {
-            QRgb* l = line(py);
-            const std::int64_t sr = (py - y) * pic.h / h;
-            for (std::int64_t px = x0; px < x1; ++px) l[px] = to_qrgb(pic.at(sr, (px - x) * pic.w / w));
-        }
-    } else if (x0 < x1 && y0 < y1) {
-        // The same pixels, the other way round: each pixel the codes store
-        // goes to the target pixels that show it (none, when the picture
-        // is drawn smaller), and the pixels they skip are black.
-        for (std::int64_t py = y0; py < y1; ++py) {
-            QRgb* l = line(py);
-            std::fill(l + x0, l + x1, to_qrgb(0));
-        }
-        std::int64_t row = -1, ty0 = 0, ty1 = 0;
-        pic.decode([&](std::int64_t r, std::int64_t c, std::uint32_t v) {
-            if (r != row) {
-                row = r;
-                ty0 = std::max(y0, y + up(r * h, pic.h));
-                ty1 = std::min(y1, y + up((r + 1) * h, pic.h));
-            }
-            if (ty0 >= ty1) return;
-            const std::int64_t tx0 = std::max(x0, x + up(c * w, pic.w)), tx1 = std::min(x1, x + up((c + 1) * w, pic.w));
-            if (tx0 >= tx1) return;
-            for (std::int64_t ty = ty0; ty < ty1; ++ty) {
-                QRgb* l = line(ty);
-                std::fill(l + tx0, l + tx1, to_qrgb(v));
-            }
-        });
+}  // namespace
+
+std::pair<std::int64_t, std::int64_t> StretchAxis::showing(std::int64_t c) const {
+    // No pixel shows more than S source pixels on from S0.
+    const std::int64_t q = c - s0;
+    if (q < 0 || q > s) return {0, 0};
+    // Target pixel P0 + k (P0 - k, mirrored) shows source pixel S0 + k S / |D|.
+    const std::int64_t n = d > 0 ? d : -d;
+    const std::int64_t k0 = up(q * n, s), k1 = up((q + 1) * n, s);
+    const std::int64_t a = d > 0 ? p0 + k0 : p0 - k1 + 1, b = d > 0 ? p0 + k1 : p0 - k0 + 1;
+    return {std::max(a, first()), std::min(b, end())};
+}
+
+namespace {
+
+bool inside(std::int64_t v, std::int64_t n) { return v >= 0 && v < n; }
+
+// Plain rows: each target pixel reads the pixel it shows.
+void plain_on_surface(QImage& img, const StretchAxis& xs, const StretchAxis& ys, const DibPicture& pic) {
+    for (std::int64_t py = ys.first(); py < ys.end(); ++py) {
+        const std::int64_t sr = ys.source(py);
+        if (!inside(sr, pic.h)) continue;
+        QRgb* l = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(py)));
+        for (std::int64_t px = xs.first(); px < xs.end(); ++px)
+            if (const std::int64_t sc = xs.source(px); inside(sc, pic.w)) l[px] = to_qrgb(pic.at(sr, sc));
     }
-    surface_changed(d);
+}
+
+// Run-length rows, the other way round: each pixel the codes store goes
+// to the target pixels that show it (none, when the picture is drawn
+// smaller), and the pixels they skip are black.
+void codes_on_surface(QImage& img, const StretchAxis& xs, const StretchAxis& ys, const DibPicture& pic) {
+    auto line = [&](std::int64_t py) { return reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(py))); };
+    // The columns that show the picture are one run, their sources going
+    // one way.
+    std::int64_t cx0 = xs.end(), cx1 = xs.first();
+    for (std::int64_t px = xs.first(); px < xs.end(); ++px)
+        if (inside(xs.source(px), pic.w)) cx0 = std::min(cx0, px), cx1 = px + 1;
+    for (std::int64_t py = ys.first(); py < ys.end() && cx0 < cx1; ++py)
+        if (inside(ys.source(py), pic.h)) std::fill(line(py) + cx0, line(py) + cx1, to_qrgb(0));
+    std::int64_t row = -1, ty0 = 0, ty1 = 0;
+    pic.decode([&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+        if (r != row) {
+            row = r;
+            std::tie(ty0, ty1) = ys.showing(r);
+        }
+        if (ty0 >= ty1) return;
+        const auto [tx0, tx1] = xs.showing(c);
+        if (tx0 >= tx1) return;
+        for (std::int64_t ty = ty0; ty < ty1; ++ty) std::fill(line(ty) + tx0, line(ty) + tx1, to_qrgb(v));
+    });
 }
 
 }  // namespace
+
+void osg::picture_on_surface(Dc& d, QImage& img, const StretchAxis& xs, const StretchAxis& ys, const DibPicture& pic) {
+    if (xs.first() < xs.end() && ys.first() < ys.end()) {
+        if (pic.run_length()) codes_on_surface(img, xs, ys, pic);
+        else plain_on_surface(img, xs, ys, pic);
+    }
+    surface_changed(d);
+}
 
 bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          std::span<const std::uint8_t> dib, std::int64_t bits) {
@@ -203,7 +223,8 @@ bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w
     if (w <= 0 || h <= 0) return true;
     // Printers and metafiles take the picture's rows where they keep it.
     if (d->sink) return picture_on_sink(*d, QRectF(x, y, w, h), pic, 0, 0, pic.w, pic.h);
-    picture_on_surface(*d, *img, x, y, w, h, pic);
+    const OsRect box = drawable_box(*d, *img);
+    picture_on_surface(*d, *img, {x, w, 0, pic.w, box.left, box.right}, {y, h, 0, pic.h, box.top, box.bottom}, pic);
     return true;
 }
 
@@ -285,7 +306,9 @@ bool os_end_dib_rows(OsDibRows rows, bool draw) {
     QImage* img = surface_of(*d);
     DibPicture pic;
     if (!img || !pic.open(p.dib, 40)) return false;
-    picture_on_surface(*d, *img, p.x, p.y, p.w, p.h, pic);
+    const OsRect box = drawable_box(*d, *img);
+    picture_on_surface(*d, *img, {p.x, p.w, 0, pic.w, box.left, box.right}, {p.y, p.h, 0, pic.h, box.top, box.bottom},
+                       pic);
     return true;
 }
 

@@ -166,10 +166,9 @@ std::int32_t os_stretch_dibits(OsDC dc, std::int32_t x, std::int32_t y, std::int
                                std::int32_t sx, std::int32_t sy, std::int32_t swidth, std::int32_t sheight,
                                const std::uint8_t* dib, std::size_t dib_size, std::uint32_t rop) {
     Dc* d = dc_of(dc);
-    if (!d) return 0;
+    DibPicture pic;
+    if (!d || !open_dib_block(pic, dib, dib_size) || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
     if (d->sink) {
-        DibPicture pic;
-        if (!open_dib_block(pic, dib, dib_size) || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
         // A metafile records the DIB as it stands; a printer takes the part
         // of it that is drawn as a picture of its own, the source rectangle
         // cut to the picture and its destination with it.
@@ -187,27 +186,18 @@ std::int32_t os_stretch_dibits(OsDC dc, std::int32_t x, std::int32_t y, std::int
         }
         return sheight;
     }
-    const QImage img = dib_image(dib, dib_size);
-    if (img.isNull() || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
+    // On a pixel surface the picture is read where it lies: nothing of its
+    // size is made to draw it.
     QImage* surf = surface_of(*d);
     if (!surf) return 0;
     const OsPoint p0 = to_device(*d, x, y), p1 = to_device(*d, std::int64_t{x} + width, std::int64_t{y} + height);
     const OsRect box = drawable_box(*d, *surf);
-    const std::int64_t dw = p1.x - p0.x, dh = p1.y - p0.y;
     // Source rows count from the bottom of the bitmap.
-    const std::int64_t top = img.height() - sy - sheight;
-    for (std::int64_t j = std::max<std::int64_t>(std::min(p0.y, p1.y), box.top);
-         j < std::min<std::int64_t>(std::max(p0.y, p1.y), box.bottom); ++j) {
-        const std::int64_t srow = top + (j - p0.y) * sheight / dh;
-        if (srow < 0 || srow >= img.height()) continue;
-        const QRgb* in = reinterpret_cast<const QRgb*>(img.constScanLine(static_cast<int>(srow)));
-        QRgb* out = reinterpret_cast<QRgb*>(surf->scanLine(static_cast<int>(j)));
-        for (std::int64_t i = std::max<std::int64_t>(std::min(p0.x, p1.x), box.left);
-             i < std::min<std::int64_t>(std::max(p0.x, p1.x), box.right); ++i) {
-            const std::int64_t scol = sx + (i - p0.x) * swidth / dw;
-            if (scol >= 0 && scol < img.width()) out[i] = in[scol];
-        }
-    }
-    surface_changed(*d);
+    const std::int64_t top = pic.h - sy - sheight;
+    if (p1.x != p0.x && p1.y != p0.y)
+        picture_on_surface(*d, *surf, {p0.x, p1.x - p0.x, sx, swidth, box.left, box.right},
+                           {p0.y, p1.y - p0.y, top, sheight, box.top, box.bottom}, pic);
+    else
+        surface_changed(*d);
     return sheight;
 }

@@ -36,6 +36,10 @@ std::vector<std::uint8_t> os_get_metafile_bits(OsMetafile mf);
 // A metafile from its records; 0 when the data is no metafile of that kind.
 OsMetafile os_set_metafile_bits(const std::vector<std::uint8_t>& bits);
 OsMetafile os_set_enh_metafile_bits(const std::vector<std::uint8_t>& bits);
+// The same, taking the records over rather than copying them: a file read
+// to be played is held once.
+OsMetafile os_set_metafile_bits(std::vector<std::uint8_t>&& bits);
+OsMetafile os_set_enh_metafile_bits(std::vector<std::uint8_t>&& bits);
 // Plays a plain metafile in the context's mapping (the metafile's window
 // records set the window); an enhanced one stretched from its frame into
 // the rectangle, in the context's logical units.

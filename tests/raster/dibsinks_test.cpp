@@ -14,6 +14,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "tests/platform/drawing/dib_pictures.h"
 #include "tests/raster/image_tools.h"
@@ -100,9 +101,44 @@ TEST_F(DibSinks, PicturesAreRecordedAsTheirPixelsAndPlayBack) {
             EXPECT_EQ(os_get_pixel(t, 5, 5), White);
             TearDown();
             target = bitmap = 0;
+            // Played into another metafile: the picture recorded again,
+            // pixel for pixel.
+            const OsDC again = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+            if (enhanced)
+                EXPECT_TRUE(os_play_enh_metafile(again, mf, {10, 20, 60, 60}));
+            else
+                EXPECT_TRUE(os_play_metafile(again, mf));
+            const OsMetafile copy = enhanced ? os_close_enh_metafile(again) : os_close_metafile(again);
+            const std::vector<Stretch> s2 = stretches(os_get_metafile_bits(copy), enhanced);
+            os_delete_metafile(copy);
+            ASSERT_EQ(s2.size(), 1u);
+            EXPECT_EQ(s2[0].pixels, the_picture());
             os_delete_metafile(mf);
         }
     }
+    // A record of an enhanced metafile whose rows do not follow the
+    // header and its table (4 bytes between them) plays to the same
+    // picture.
+    const OsDC dc = os_create_enh_metafile(0, "", nullptr, "");
+    EXPECT_TRUE(os_stretch_dib_bits(dc, 10, 20, 50, 40, plain, rows_at(plain)));
+    const OsMetafile mf = os_close_enh_metafile(dc);
+    std::vector<std::uint8_t> bytes = os_get_metafile_bits(mf);
+    os_delete_metafile(mf);
+    std::size_t at = le32(bytes.data() + 4);
+    while (at + 8 <= bytes.size() && le32(bytes.data() + at) != 81) at += le32(bytes.data() + at + 4);
+    ASSERT_LT(at + 64, bytes.size());
+    const std::uint32_t bits_at = le32(bytes.data() + at + 56);
+    ASSERT_EQ(bits_at, le32(bytes.data() + at + 48) + le32(bytes.data() + at + 52));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + bits_at), 4, 0xAB);
+    put_le32(bytes.data() + at + 4, le32(bytes.data() + at + 4) + 4);
+    put_le32(bytes.data() + at + 56, bits_at + 4);
+    put_le32(bytes.data() + 48, le32(bytes.data() + 48) + 4);
+    const OsMetafile moved = os_set_enh_metafile_bits(bytes);
+    ASSERT_NE(moved, 0);
+    const OsDC t = white_target();
+    EXPECT_TRUE(os_play_enh_metafile(t, moved, {10, 20, 60, 60}));
+    expect_blocks(t);
+    os_delete_metafile(moved);
 }
 
 // The files as other programs' readers take them. emf2svg makes SVG of

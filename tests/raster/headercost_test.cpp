@@ -286,8 +286,82 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
         {"run-length dib of half the side onto a metafile", [&] { return recorded(false, stretched(half)); }},
         {"yyloadimage of half the side onto a placeable metafile file, closed", placeable},
     };
+    // A metafile that holds such a picture (made by the first row of each
+    // kind and kept) costs nothing of its size to play onto a window, its
+    // records played where they lie and the picture read where it lies;
+    // played into another metafile or onto the printer it costs what that
+    // one keeps. The clipboard's bitmap of Side x Side (put there by a row
+    // of its own) costs a metafile what the metafile keeps.
+    OsMetafile kept = 0;
+    const auto keep = [&](bool enhanced) {
+        if (kept != 0) os_delete_metafile(kept);
+        const OsDC dc = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+        const bool right = dc != 0 && stretched(dib)(dc);
+        kept = enhanced ? os_close_enh_metafile(dc) : os_close_metafile(dc);
+        return right && kept != 0;
+    };
+    const auto play = [&](OsDC dc) {
+        return os_metafile_enhanced(kept) ? os_play_enh_metafile(dc, kept, {0, 0, 300, 200}) : os_play_metafile(dc, kept);
+    };
+    // Onto a memory bitmap of 30 x 20 in white: black where the picture lies.
+    const auto on_window_by = [&](const std::function<bool(OsDC)>& draw) {
+        const OsDC dc = os_create_compatible_dc(0);
+        const OsObject window = os_create_compatible_bitmap(dc, 30, 20);
+        os_select_object(dc, window);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) os_set_pixel(dc, x, y, 0xFFFFFF);
+        const bool right = draw(dc) && os_get_pixel(dc, 10, 10) == 0 && os_get_pixel(dc, 29, 19) == 0;
+        os_delete_dc(dc);
+        os_delete_object(window);
+        return right;
+    };
+    const auto on_window = [&] { return on_window_by(play); };
+    // The metafile driver's play of a file, onto the graphics window.
+    const std::string played_file = dir.file("played.emf");
+    const auto file_on_window = [&] {
+        return on_window_by([&](OsDC dc) {
+            const OsHandle window = wtab.gDC;
+            wtab.gDC = dc;
+            std::int32_t err = -1;
+            yywmfplaymetafile(2, 0, 0, 30, 20, 0, err, played_file);
+            wtab.gDC = window;
+            return err == 0;
+        });
+    };
+    const std::vector<Row> played = {
+        {"run-length dib onto a metafile, kept", [&] { return keep(false); }},
+        {"the metafile played onto a window", on_window},
+        {"the metafile played into another", [&] { return recorded(false, play); }},
+        {"the metafile played onto the pdf printer", [&] { return printed(play); }},
+        {"run-length dib onto an enhanced metafile, kept", [&] { return keep(true); }},
+        {"the enhanced metafile played onto a window", on_window},
+        {"the enhanced metafile played into another", [&] { return recorded(true, play); }},
+        {"the enhanced metafile written to a file", [&] { return os_delete_metafile(os_copy_metafile(kept, played_file)); }},
+        {"the file played onto a window by the metafile driver", file_on_window},
+        {"a bitmap of Side x Side put on the clipboard", [&] {
+             os_delete_metafile(kept);
+             const OsDC dc = os_create_compatible_dc(0);
+             const OsObject picture = os_create_compatible_bitmap(dc, static_cast<std::int32_t>(Side),
+                                                                  static_cast<std::int32_t>(Side));
+             const bool right = picture != 0 && os_open_clipboard() && os_empty_clipboard() &&
+                                os_clipboard_put_bitmap(picture) && os_close_clipboard();
+             os_delete_dc(dc);
+             os_delete_object(picture);
+             return right;
+         }},
+        {"yyloadimage from the clipboard onto a metafile", [&] {
+             return recorded(false, [&](OsDC dc) {
+                 wtab.gwmfDC = dc;
+                 std::int32_t err = -1, oserr = -1;
+                 yyloadimage(0, 11, 0, 0, 299, 199, 1, err, oserr, "");
+                 wtab.gwmfDC = 0;
+                 return err == 0;
+             });
+         }},
+    };
     const ScopedEnv huge_pages("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1");
-    EXPECT_EXIT(std::_Exit(rows_within(at_the_limit, bound(300 * MB)) + rows_within(at_half, bound(96 * MB))),
+    EXPECT_EXIT(std::_Exit(rows_within(at_the_limit, bound(300 * MB)) + rows_within(at_half, bound(96 * MB)) +
+                           rows_within(played, bound(300 * MB))),
                 testing::ExitedWithCode(0), "");
 }
 

@@ -174,8 +174,10 @@ TEST_F(ImageOnWindow, NaturalSizeOnThePrinterAndTheMetafileThroughTheirClipRegio
 }
 
 // On a real metafile and the PDF printer each file's picture keeps its
-// pixels: the metafile's record holds them, stretched into the rectangle,
-// plain and enhanced alike, and the printer's job holds them as its image.
+// pixels, and so does the clipboard's bitmap (the picture drawn on the
+// window and put there): the metafile's record holds them, stretched into
+// the rectangle, plain and enhanced alike, and the printer's job holds
+// them as its image.
 TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
     struct Kind {
         const char* name;
@@ -187,7 +189,12 @@ TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
         for (int x = 0; x < PW; ++x) picture.push_back(static_cast<std::uint32_t>(colour(x, y)));
     os_config().print_directory = dir.path().string();
     const bool readers = have_program("pdfimages");
-    for (const Kind& k : {Kind{"bmp", 1, bmp24()}, Kind{"pcx", 2, pcx24()}, Kind{"png", 15, png24()}}) {
+    ASSERT_EQ(load(1, file("c.bmp", bmp24()), 0, 0, 0, 0, 0).err, 0);
+    Result put;
+    yysaveimage(0, 0, 0, PW - 1, PH - 1, put.err, put.oserr, "");
+    ASSERT_EQ(put.err, 0);
+    for (const Kind& k :
+         {Kind{"bmp", 1, bmp24()}, Kind{"pcx", 2, pcx24()}, Kind{"png", 15, png24()}, Kind{"clipboard", 0, ""}}) {
         SCOPED_TRACE(k.name);
         const std::string f = file(std::string("p.") + k.name, k.bytes);
         for (bool enhanced : {false, true}) {

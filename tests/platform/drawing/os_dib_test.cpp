@@ -4,6 +4,7 @@
 // picture are refused, before anything of the picture's size is made.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -103,6 +104,53 @@ TEST_F(OsDibTest, RunLengthRowsLandWherePlainRowsOfThePictureLand) {
         clear();
         EXPECT_EQ(os_stretch_dibits(dc, 2, 3, 11, 9, 0, 0, 5, 4, dib->data(), dib->size(), OS_SRCCOPY), 4);
         EXPECT_EQ(pixels(), drawn(plain, 2, 3, 11, 9).second);
+    }
+}
+
+// Stretched from a part of the picture, and turned over by a destination
+// of negative width or height, run-length rows land where plain rows land
+// (target pixels whose source lies outside the picture stay white), read
+// where they lie as the plain rows are.
+TEST_F(OsDibTest, SourceRectanglesAndTurnedDestinationsDrawCodesAsRows) {
+    const Bytes plain = plain_picture();
+    const Bytes rle8 = run_length(5, 4, 8, Palette, Rle8), rle4 = run_length(5, 4, 4, Palette, Rle4);
+    const auto stretched = [&](const Bytes& dib, std::array<int, 8> a) {
+        clear();
+        const std::int32_t n =
+            os_stretch_dibits(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], dib.data(), dib.size(), OS_SRCCOPY);
+        return std::pair{n, pixels()};
+    };
+    // Turned over left to right at its own size: pixel x - k shows source
+    // column k, so the picture's first column is not shown and its last
+    // lands at x - 4.
+    const auto turned = stretched(plain, {8, 2, -5, 4, 0, 0, 5, 4}).second;
+    for (int y = 0; y < 4; ++y)
+        for (int k = 1; k <= 5; ++k) {
+            const std::uint32_t want =
+                k < 5 ? Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] - '0')]
+                      : White;
+            EXPECT_EQ(turned[static_cast<std::size_t>((2 + y) * Width + 8 - k)], want) << k << "," << y;
+        }
+    struct Case {
+        const char* what;
+        std::array<int, 8> a;  // destination x, y, w, h; source x, y, w, h (rows from the bottom)
+    };
+    const std::vector<Case> cases = {
+        {"the middle three columns, two bottom rows, stretched", {1, 1, 9, 6, 1, 0, 3, 2}},
+        {"the top right corner shrunk", {2, 2, 2, 1, 2, 2, 3, 2}},
+        {"turned left to right and stretched", {20, 1, -15, 12, 0, 0, 5, 4}},
+        {"turned upside down", {3, 14, 10, -8, 0, 0, 5, 4}},
+        {"turned both ways from a part", {22, 15, -11, -9, 1, 1, 4, 3}},
+        {"a source reaching past the picture", {0, 0, 16, 12, 2, -1, 6, 6}},
+        {"partly off the window", {-6, 10, 14, 9, 0, 0, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto want = stretched(plain, c.a);
+        EXPECT_EQ(want.first, c.a[7]);
+        EXPECT_NE(want.second, std::vector<std::uint32_t>(Width * Height, White));
+        EXPECT_EQ(stretched(rle8, c.a), want) << "8 bits";
+        EXPECT_EQ(stretched(rle4, c.a), want) << "4 bits";
     }
 }
 
