@@ -28,8 +28,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/application/os_window.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/controls/os_msgbox.h"
+
+struct WindowMessage;
 
 namespace sweep {
 
@@ -57,8 +60,9 @@ struct Opts {
     unsigned may_change = 0;
 };
 
-// Witnesses: bits of Opts::may_change.
-enum Witness : unsigned { Windows = 1, Dialogs = 2, CurrentWindow = 4, Drawable = 8 };
+// Witnesses: bits of Opts::may_change. ForeignError: the routine records
+// an error number it was given (yyerror), which need not be the library's.
+enum Witness : unsigned { Windows = 1, Dialogs = 2, CurrentWindow = 4, Drawable = 8, ForeignError = 16 };
 
 // ---- what a call did ------------------------------------------------------------------
 
@@ -114,13 +118,16 @@ std::string shown(const Value& v);
 // sweep then counts the pixels each call of the row changes. One that
 // compares with the state before the call reads it in BEFORE, which the
 // sweep calls just before the routine (the call's arguments are known).
+// One that compares with the nominal call sees it in NOMINAL, whichever
+// calls its clause checks.
 struct Check {
     std::function<void(const Call&)> fn;
     bool pixels = false;
     std::function<void(const Call&)> before;
+    std::function<void(const Call&)> nominal;
 };
-inline Check check(std::function<void(const Call&)> fn) { return Check{std::move(fn), false, {}}; }
-inline Check pixel_check(std::function<void(const Call&)> fn) { return Check{std::move(fn), true, {}}; }
+inline Check check(std::function<void(const Call&)> fn) { return Check{std::move(fn), false, {}, {}}; }
+inline Check pixel_check(std::function<void(const Call&)> fn) { return Check{std::move(fn), true, {}, {}}; }
 
 // Which calls a clause checks: the edges of some arguments (bits), the
 // nominal call, or both.
@@ -191,8 +198,15 @@ Check reported_as(std::string name);
 // The value returned / an argument as left is V.
 Check result_is(Value v);
 Check out_is(int k, Value v);
-// An output argument is left as the nominal call leaves it.
+// An output argument is left as the nominal call leaves it; the value
+// returned is the one the nominal call returned.
 Check out_as_nominal(int k);
+Check result_as_nominal();
+// An in-and-out argument is left as it was given.
+Check kept(int k);
+// Not a check: puts back after each call what the routine changes and the
+// rows after it rely on (a size, a cursor, a switch).
+Check afterwards(std::function<void()> restore);
 // CHECK on the edges named / on the calls where PRED holds.
 Check at(std::initializer_list<const char*> edges, Check c);
 Check when(std::function<bool(const Call&)> pred, Check c);
@@ -306,6 +320,12 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T> struct IsSpan : std::false_type {};
 template <class T, std::size_t N> struct IsSpan<std::span<T, N>> : std::true_type {};
 
+// Records the checks read, as text.
+Value value_of(const ::OsRect& r);
+Value value_of(const ::OsPoint& p);
+// A message record: "WIN VALUE1 VALUE2 VALUE3 VALUE4 X Y TIME".
+Value value_of(const ::WindowMessage& m);
+
 template <class T> Value to_value(const T& x) {
     if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
         return x ? Value(std::string(x)) : Value();
@@ -319,6 +339,8 @@ template <class T> Value to_value(const T& x) {
         return x ? to_value(*x) : Value();
     else if constexpr (IsSpan<T>::value)
         return static_cast<long long>(x.size());
+    else if constexpr (requires { value_of(x); })
+        return value_of(x);
     else if constexpr (std::is_pointer_v<T>) {
         if constexpr (requires { to_value(*x); })
             return x ? to_value(*x) : Value();
@@ -448,8 +470,10 @@ void record_edges(const char* name, const Rec& nominal, std::vector<std::int32_t
         }
 }
 
-// The table, by subsystem, one file each.
+// The table, by subsystem, one file each (the window layer's in three).
 std::vector<Row> window_rows();
+std::vector<Row> window_event_rows();
+std::vector<Row> window_service_rows();
 std::vector<Row> graphics_rows();
 std::vector<Row> dialog_rows();
 std::vector<Row> hardcopy_raster_rows();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "lib/window/messages.h"
 #include "tests/sweep/sweep.h"
 
 namespace sweep {
@@ -33,7 +34,7 @@ Check outside(long long lo, long long hi, int err, Check inside) {
                      else
                          inside.fn(c);
                  },
-                 inside.pixels, inside.before};
+                 inside.pixels, inside.before, inside.nominal};
 }
 
 Check outside(long long lo, long long hi, int err) { return outside(lo, hi, err, ok()); }
@@ -92,14 +93,45 @@ Check out_is(int k, Value v) {
 
 Check out_as_nominal(int k) {
     auto nominal = std::make_shared<Value>();
-    return check([k, nominal](const Call& c) {
+    return Check{[k, nominal](const Call& c) {
+                     const Value& got = c.out.at(static_cast<std::size_t>(k));
+                     EXPECT_TRUE(got == *nominal) << "argument " << k << " left " << shown(got) << ", not "
+                                                  << shown(*nominal) << " as the nominal call";
+                 },
+                 false, {}, [k, nominal](const Call& c) { *nominal = c.out.at(static_cast<std::size_t>(k)); }};
+}
+
+Check result_as_nominal() {
+    auto nominal = std::make_shared<Value>();
+    return Check{[nominal](const Call& c) {
+                     EXPECT_TRUE(c.result == *nominal)
+                         << "returned " << shown(c.result) << ", not " << shown(*nominal) << " as the nominal call";
+                 },
+                 false, {}, [nominal](const Call& c) { *nominal = c.result; }};
+}
+
+Check kept(int k) {
+    return check([k](const Call& c) {
         const Value& got = c.out.at(static_cast<std::size_t>(k));
-        if (c.nominal()) {
-            *nominal = got;
-            return;
-        }
-        EXPECT_TRUE(got == *nominal) << "argument " << k << " left " << shown(got) << ", not " << shown(*nominal);
+        const Value& given = c.in.at(static_cast<std::size_t>(k));
+        EXPECT_TRUE(got == given) << "argument " << k << " left " << shown(got) << ", given " << shown(given);
     });
+}
+
+Check afterwards(std::function<void()> restore) {
+    return check([restore](const Call&) { restore(); });
+}
+
+Value value_of(const ::OsRect& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+Value value_of(const ::OsPoint& p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+Value value_of(const ::WindowMessage& m) {
+    std::string s;
+    for (std::int32_t v : {m.WIN, m.VALUE1, m.VALUE2, m.VALUE3, m.VALUE4, m.X, m.Y, m.TIME})
+        s += (s.empty() ? "" : " ") + std::to_string(v);
+    return s;
 }
 
 Check when(std::function<bool(const Call&)> pred, Check c) {
@@ -111,7 +143,7 @@ Check when(std::function<bool(const Call&)> pred, Check c) {
     return Check{[pred, c](const Call& call) {
                      if (pred(call)) c.fn(call);
                  },
-                 c.pixels, before};
+                 c.pixels, before, c.nominal};
 }
 
 Check at(std::initializer_list<const char*> edges, Check c) {
@@ -132,6 +164,10 @@ Check all(std::initializer_list<Check> checks) {
                  [v](const Call& call) {
                      for (const Check& c : v)
                          if (c.before) c.before(call);
+                 },
+                 [v](const Call& call) {
+                     for (const Check& c : v)
+                         if (c.nominal) c.nominal(call);
                  }};
 }
 
@@ -142,7 +178,7 @@ Check unchanged(std::function<std::string()> read) {
                      EXPECT_TRUE(now == *seen) << "changed from \"" << seen->substr(0, 40) << "\" to \""
                                                << now.substr(0, 40) << "\"";
                  },
-                 false, [read, seen](const Call&) { *seen = read(); }};
+                 false, [read, seen](const Call&) { *seen = read(); }, {}};
 }
 
 Check reported_as(std::string name) {

@@ -26,6 +26,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/rootwin.h"
+#include "platform/application/os_menu.h"
 #include "platform/application/os_window.h"
 #include "platform/drawing/os_dc.h"
 #include "platform/drawing/os_gdi.h"
@@ -314,11 +315,13 @@ void finish_call(Call& c, unsigned may_change, const Expect& e) {
     }
     before = w;
     // An error recorded is one of the library's own numbers, with its text.
-    if (c.error != 0) {
+    if (c.error != 0 && !(may_change & ForeignError)) {
         EXPECT_FALSE(yyerrortext(c.error).empty()) << "error " << c.error << " has no text";
     }
-    for (const Clause& cl : e.clauses)
+    for (const Clause& cl : e.clauses) {
+        if (c.nominal() && cl.check.nominal) cl.check.nominal(c);
         if (applies(cl, c)) cl.check.fn(c);
+    }
     // A row may change the report mode (it is the routine's own); the next
     // call reports as the sweep does.
     idebuglevel(ReportStatusBar);
@@ -350,6 +353,8 @@ protected:
             dialogs_shown.push_back(r);
             return the_dialog_answer;
         });
+        // A menu tracked is dismissed, as a person would by a click beside it.
+        os_menu_set_responder([](OsMenu) { return OsMenuChoice{}; });
 #ifdef SWEEP_SANITIZED
         __sanitizer_set_death_callback(name_the_call);
 #endif
@@ -361,6 +366,7 @@ protected:
         process_exit_hook = process_exit_default;
         os_message_box_set_responder({});
         os_common_dialog_set_responder({});
+        os_menu_set_responder({});
         reset_error_services();
     }
 
@@ -371,7 +377,7 @@ protected:
         write_file("sweep.dat", std::string(64, 'a'));
         IFileOpen("sweep.dat", 2, file);
         ASSERT_GE(file, 0);
-        WindowOpen(7 | 0x20, 10, 10, 160, 120, 0, {}, 0, "Sweep");
+        WindowOpen(7 | 0x20, 10, 10, 160, 120, 9720, {}, 0, "Sweep");
         ASSERT_NE(wtab.wWindow[0], 0);
         closed = os_create_window(0, "QUINCHILD", "Closed", OS_WS_CHILD, 0, 0, 10, 10, wtab.hClient[0], 0, 0);
         ASSERT_NE(closed, 0);
