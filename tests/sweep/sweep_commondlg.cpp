@@ -4,6 +4,7 @@
 // sweep's responder: a plain cancel, unless a row's nominal function sets
 // another answer (dialog_answer()); each call's requests are in Call::dialogs.
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,11 +151,18 @@ std::vector<Row> commondlg_rows() {
         // ---- page set-up ---------------------------------------------------------------------
         row("yyprintdialog", RootWindow, &yyprintdialog,
             [] { return args(Int(), Int(), Int(8000), Int(10000), Int(250), Int(250), Int(0), Int(1), Int(1), Int(), Int()); },
-            // A cancel: result 0 and the printer as it was.
+            // A cancel: result 0 and the printer as it was. The margins
+            // offered: left and top as given, right and bottom what the
+            // paper leaves beside the printable size, worked wide and held
+            // to the integers (a width of INT_MIN overflowed the sum).
             {always(all({one_dialog(OsCommonDialogKind::PageSetup), out_is(10, 0LL), check([](const Call& c) {
-                 if (c.dialogs.size() == 1) {
-                     EXPECT_EQ(c.dialogs[0].page.copies, c.where.argument == 7 ? c.int_in(7) : 1);
-                 }
+                 if (c.dialogs.size() != 1) return;
+                 const OsPageSetup& p = c.dialogs[0].page;
+                 auto held = [](long long v) { return std::clamp<long long>(v, INT32_MIN, INT32_MAX); };
+                 EXPECT_EQ(p.left, c.int_in(4));
+                 EXPECT_EQ(p.top, c.int_in(5));
+                 EXPECT_EQ(p.right, held(static_cast<long long>(p.paper_width) - c.int_in(2) - c.int_in(4)));
+                 EXPECT_EQ(p.bottom, held(static_cast<long long>(p.paper_height) - c.int_in(3) - c.int_in(5)));
              })}))}),
         row("yygetmeasure", NoNeed, &yygetmeasure, [] { return args(Int()); },
             {always(all({out_as_nominal(0), check([](const Call& c) { EXPECT_TRUE(c.int_out(0) == 1 || c.int_out(0) == 2); })}))}),

@@ -243,7 +243,8 @@ std::vector<Row> dialog_rows() {
         // side is the width's case turned, and each giant dialog costs
         // seconds.
         row("yydialogsize", DialogLoaded, &yydialogsize, [] { return args(Int(320), Int(240), Int()); }, Opts{.counts = 2},
-            // Status 0 (no window combined); 0 or less keeps a side; a side
+            // Status 0 (no window combined); 0 or less keeps a side (INT_MIN
+            // overflowed the conversion from dialog units before); a side
             // beyond the screen's coordinates is held to them, as a window's
             // (65535 dialog units made it 98309 pixels wide, INT_MAX none,
             // the conversion overflowing). Back at its size the dialog
@@ -294,7 +295,17 @@ std::vector<Row> dialog_rows() {
                     EXPECT_FALSE(yyfieldcursor(static_cast<Int>(c.int_in(0)), n));
                 }))),
              always(afterwards(yyclearfieldcursors))}),
-        row("yysetfieldcursorpos", DialogLoaded, &yysetfieldcursorpos, [] { return args(Int(5), Int(5)); }, {always(ok())}),
+        // The pointer goes where it is asked, not round the integers
+        // (INT_MAX overflowed the conversion to the screen).
+        row("yysetfieldcursorpos", DialogLoaded, &yysetfieldcursorpos, [] { return args(Int(5), Int(5)); },
+            {always(all({ok(), check([](const Call& c) {
+                OsPoint p;
+                os_get_cursor_pos(p);
+                const int k = c.where.argument;
+                if (k >= 0 && c.int_in(k) >= 0) {
+                    EXPECT_GE(k == 0 ? p.x : p.y, 0) << "wrapped round";
+                }
+            })}))}),
         // ---- typed access ------------------------------------------------------------------
         row("WDialogPutString", DialogLoaded, &WDialogPutString, [] { return args(Int(Edit), sv("text")); },
             {at_nominal(check([](const Call&) { EXPECT_EQ(text_of(Edit), "text"); })), on(0, bad_field("WDialogPutString")),
