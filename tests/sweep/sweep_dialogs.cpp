@@ -26,11 +26,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-using OptI = std::optional<Int>;
-using OptS = std::optional<std::string_view>;
-
 constexpr Int Edit = 9701, Integer = 9702, Real = 9703, Box = 9704, Radio = 9705, Radio2 = 9706, Menu = 9707,
               Double = 9709, Progress = 9711, Track = 9712, List = 9713, Tree = 9714, Spin = 9716, Label = 9717,
               Multi = 9718;
