@@ -651,11 +651,17 @@ std::vector<Row> window_service_rows() {
         not_swept("yyexec", "starts the program its command names: the edge texts could name a program of the machine"),
         row("yycmnd", NoNeed, &yycmnd, [] { return args(sv("true"), Int(1), Int(1), Int(-1), Int()); },
             Opts{.fixed = 1},  // the command: an edge text could name a program of the machine
-            {always(check([](const Call& c) { EXPECT_EQ(c.int_out(4), c.int_in(3) >= 0 || c.int_in(3) < 0 ? c.int_out(4) : 0); })),
-             on(3, check([](const Call& c) {
-                 // With any wait, "true" ends at once: 32, or -1 for a wait of 0.
-                 EXPECT_TRUE(c.int_out(4) == 32 || c.int_out(4) == -1);
-             }))}),
+            // "true" starts and ends at once: 32 once it has ended, whatever
+            // the window flag; a process flag of 0 only starts it (33); a
+            // wait of 0 seconds may find it still running (-1).
+            {always(check([](const Call& c) {
+                const long long want = c.int_in(2) == 0 ? 33 : 32;
+                if (c.int_in(3) == 0 && c.int_in(2) != 0) {
+                    EXPECT_TRUE(c.int_out(4) == 32 || c.int_out(4) == -1) << c.int_out(4);
+                } else {
+                    EXPECT_EQ(c.int_out(4), want);
+                }
+            }))}),
         row("yywinmessagebox", NoNeed, &yywinmessagebox, [] { return args(sv("Caption"), sv("Text")); },
             {always(check([](const Call& c) { EXPECT_EQ(c.boxes.size(), 1u) << "one box"; })),
              on(0, check([](const Call& c) {
