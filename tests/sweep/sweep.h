@@ -342,10 +342,13 @@ template <class T> Value to_value(const T& x) {
     else if constexpr (requires { value_of(x); })
         return value_of(x);
     else if constexpr (std::is_pointer_v<T>) {
-        if constexpr (requires { to_value(*x); })
+        // A pointer to a number or a text is what it points to; a pointer
+        // to a record is 1, nothing when null.
+        if constexpr (std::is_arithmetic_v<std::remove_cv_t<std::remove_pointer_t<T>>> ||
+                      std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, std::string>)
             return x ? to_value(*x) : Value();
         else
-            return Value();
+            return x ? Value(1LL) : Value();
     } else
         return Value();
 }
@@ -470,10 +473,12 @@ void record_edges(const char* name, const Rec& nominal, std::vector<std::int32_t
         }
 }
 
-// The table, by subsystem, one file each (the window layer's in three).
+// The table, by subsystem, one file each (the window layer's in three, the
+// dialogs' in two).
 std::vector<Row> window_rows();
 std::vector<Row> window_event_rows();
 std::vector<Row> window_service_rows();
+std::vector<Row> commondlg_rows();
 std::vector<Row> graphics_rows();
 std::vector<Row> dialog_rows();
 std::vector<Row> hardcopy_raster_rows();

@@ -408,8 +408,13 @@ protected:
         std::set<std::string> names;
         int swept = 0;
         std::string skipped;
+        // SWEEP_ROWS=name,name runs those rows only (a row found at fault
+        // again, or the rows after one that stops the sanitizer build).
+        const char* only = std::getenv("SWEEP_ROWS");
+        const std::string wanted = only ? "," + std::string(only) + "," : "";
         for (const Row& r : rows) {
             EXPECT_TRUE(names.insert(r.name).second) << r.name << " has two rows";
+            if (only && wanted.find("," + std::string(r.name) + ",") == std::string::npos) continue;
             if (!r.sweep) {
                 EXPECT_TRUE(r.why_not && *r.why_not) << r.name << " is not swept without a reason";
                 skipped += std::string(skipped.empty() ? "" : ", ") + r.name;

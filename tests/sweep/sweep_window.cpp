@@ -334,9 +334,20 @@ std::vector<Row> window_rows() {
             {on(0, when([](const Call& c) { return c.int_in(0) != 0; }, unchanged([] {
                     return std::to_string(quinda.window_size[0]) + " " + std::to_string(quinda.window_size[1]);
                 }))),
+             // The size asked is kept as far as a client area can have it:
+             // never below 0, and nothing computed from it overflows.
+             // (Depends on the held sizes of the window layer's mend: a width
+             // of INT_MIN was kept and overflowed the unit conversions.)
              on({1, 2}, check([](const Call& c) {
-                 EXPECT_EQ(quinda.window_size[0], c.int_in(1));
-                 EXPECT_EQ(quinda.window_size[1], c.int_in(2));
+                 for (int k : {1, 2}) {
+                     const long long asked = c.int_in(k), kept = quinda.window_size[static_cast<std::size_t>(k - 1)];
+                     EXPECT_GE(kept, 0);
+                     if (asked >= 0 && asked <= 32767) {
+                         EXPECT_EQ(kept, asked);
+                     }
+                 }
+                 Int px = 0, py = 0;
+                 windowunitstopixels(9999, 9999, px, py);
                  EXPECT_EQ(c.error, 0);
              })),
              always(afterwards([] { yyresize(0, 160, 120); }))}),
@@ -372,6 +383,14 @@ std::vector<Row> window_rows() {
                      }
                  }
                  EXPECT_EQ(c.error, 0);
+             })),
+             // The frame goes where it is asked, not round the integers (a
+             // place of INT_MIN overflowed the frame's corner).
+             on({0, 1}, check([](const Call& c) {
+                 OsRect r;
+                 os_get_window_rect(wtab.wWindow[0], r);
+                 const long long asked = c.int_in(c.where.argument), got = c.where.argument == 0 ? r.left : r.top;
+                 EXPECT_EQ(asked < 0, got < 0) << "the frame's corner " << got;
              })),
              at_nominal(all({out_is(2, 100LL), out_is(3, 80LL)})), always(afterwards(root_size))}),
         not_swept("yywindowraise", "no arguments"),
@@ -439,7 +458,16 @@ std::vector<Row> window_rows() {
              })),
              always(afterwards([] { yychangecursor(0, 3, 1, 0); }))}),
         row("yysetcursorpos", RootWindow, &yysetcursorpos, [] { return args(Int(10), Int(10), Int(1)); },
-            {always(ok())}),
+            // The pointer goes where it is asked, not round the integers
+            // (INT_MAX overflowed the conversion to the screen).
+            {always(ok()), on({0, 1}, check([](const Call& c) {
+                 OsPoint p;
+                 os_get_cursor_pos(p);
+                 const int k = c.where.argument;
+                 if (c.int_in(k) >= 0) {
+                     EXPECT_GE(k == 0 ? p.x : p.y, 0) << "wrapped round";
+                 }
+             }))}),
         row("yygetwindowindex", RootWindow, &yygetwindowindex, [] { return args(Int(wtab.wWindow[0])); },
             Opts{.handles = 1}, {at_nominal(result_is(0LL)), on(0, result_is(-1LL))}),
         row("yytitlecolour", RootWindow, &yytitlecolour, [] { return args(Int(wtab.hClient[0])); }, Opts{.handles = 1},
@@ -534,7 +562,14 @@ std::vector<Row> window_rows() {
                 paint_ground();
                 return args(Int(15), Int(60), sv("Text"), Int(5));
             },
+            // The place after the text lies at or after the place before it:
+            // at INT_MAX it is held, not wrapped round (the end overflowed).
             {at_nominal(all({drawn(), check([](const Call& c) { EXPECT_GT(c.int_out(0), 15); })})),
+             on(0, check([](const Call& c) {
+                 if (c.int_in(0) >= 0) {
+                     EXPECT_GE(c.int_out(0), c.int_in(0));
+                 }
+             })),
              // A count of 1 or less writes no character.
              on(3, when([](const Call& c) { return c.int_in(3) <= 1; },
                         all({nothing_drawn(), check([](const Call& c) { EXPECT_EQ(c.int_out(0), 15); })}))),

@@ -159,7 +159,8 @@ std::vector<Row> window_event_rows() {
              always(afterwards(fresh_menu))}),
         row("yymnflot", RootWindow, &yymnflot, [] { return args(Int(9720), Int(10), Int(10), Int(1)); },
             // The menu is dismissed (the sweep's menu responder); one that is
-            // no resource is status -1.
+            // no resource is status -1. (A place of INT_MAX overflowed its
+            // conversion to the screen.)
             {on(0, check([](const Call& c) {
                  if (c.int_in(0) != 9720) {
                      EXPECT_EQ(c.int_out(0), -1);
