@@ -16,7 +16,8 @@
 # Each run goes through the runner (tests/support/test_run.sh), which fails
 # a run the process left early, reports a run holding a skipped test as
 # skipped, and stops a run that hangs before CTest's own limit, naming the
-# test in each case.
+# test in each case. Its record lies in a folder of that run alone beside
+# runs/<name> (two runs of one test at once each judge their own process).
 macro(chunk_declare name filter)
   string(APPEND declared "add_test([==[${name}]==] bash [==[${chunk_runner}]==] ${chunk_limit} "
          "[==[${chunk_dir}/runs/${name}]==] [==[${chunk_program}]==] [==[--gtest_filter=${filter}]==])\n")

@@ -3,6 +3,8 @@
 #include "app/commands/logo.h"
 #include "app/commands/mapview.h"
 #include "app/commands/profilecmd.h"
+#include "app/records/records.h"
+#include "app/state/appdata.h"
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
@@ -38,6 +40,13 @@ void app_radio_position(int field, int& position) {
     int p = 0;
     WDialogGetRadioButton(field, p);
     if (p >= 1) position = p;
+}
+
+bool app_typed_name(int field, std::string& name) {
+    std::string typed;
+    if (!typed_name(field, PathRoom - 1, typed)) return false;
+    name = name_field(typed);
+    return true;
 }
 
 int app_wait_message() {

@@ -1,6 +1,7 @@
 #pragma once
-// The program's waits for the user's answer in a modeless dialog, and the
-// colour dialog.
+// The program's waits for the user's answer in a modeless dialog, the names
+// typed there, and the colour dialog.
+#include <string>
 
 // Waits for a push button of the current dialog and returns its id; every
 // other message is passed over, but a resized window is drawn again at its
@@ -21,5 +22,10 @@ void app_unload_dialog(int dialog);
 // The position of the set button of the radio group that holds field in the
 // current dialog; position stays as it is when none is set.
 void app_radio_position(int field, int& position);
+// A file name typed into a field of the current dialog, as the program's
+// name texts hold it (name_field): read whole, without the blanks around it,
+// up to the longest name the system opens. A longer one is refused with a
+// message and the field given the focus: false, and the name as it was.
+bool app_typed_name(int field, std::string& name);
 // The colour dialog on a packed RGB colour (WSelectColour).
 void app_select_colour(int& colour);

@@ -117,10 +117,9 @@ void cmd_blnmap() {
                 WDialogGetInteger(of_layer(MapLayerWidth1, l), width);
                 m.mapon(l) = on;
                 m.mapwidth(l) = width;
-                if (on == 1) {
-                    // The name as the field holds it, whole.
-                    m.mapfile(l) = name_field(txt_trim(yydialoggetwhole(of_layer(MapLayerFile1, l), TextLength)));
-                }
+                // The name as the field holds it, whole; one longer than any
+                // file's (said) leaves the layer its name.
+                if (on == 1) app_typed_name(of_layer(MapLayerFile1, l), m.mapfile(l));
             }
             const std::string damage = mapbln();
             mainstate.showmaps = 1;

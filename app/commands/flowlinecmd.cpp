@@ -32,7 +32,16 @@ void cmd_flowlines() {
             app_unload_dialog(DialogFlowlines);
             return;
         }
-        if (v == FlowlineConvert) break;
+        // The names are read whole: cut, a longer map name would be another
+        // file, which the conversion would overwrite. One too long for any
+        // file keeps the dialog up for it.
+        if (v == FlowlineConvert) {
+            std::string flowfile = st.flowfile, flowmap = st.flowmap;
+            if (!app_typed_name(FlowlineFile, flowfile) || !app_typed_name(FlowlineMapFile, flowmap)) continue;
+            st.flowfile = flowfile;
+            st.flowmap = flowmap;
+            break;
+        }
         if (v == FlowlineBrowse) {
             selfile(st.flowfile, "#??", "Read FEM flowline file", FlowlineFile, FileUse::Read);
         } else if (v == FlowlineMapBrowse) {
@@ -41,8 +50,6 @@ void cmd_flowlines() {
             WDialogPutString(FlowlineMapFile, st.flowmap);
         }
     }
-    WDialogGetString(FlowlineFile, st.flowfile);
-    WDialogGetString(FlowlineMapFile, st.flowmap);
     int fmt = 1, mode = 1;
     app_radio_position(FlowlineBln, fmt);
     app_radio_position(FlowlineOverwrite, mode);

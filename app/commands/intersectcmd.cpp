@@ -1,6 +1,8 @@
 #include "app/commands/intersectcmd.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "app/commands/apphooks.h"
 #include "app/commands/filecmds.h"
@@ -72,16 +74,24 @@ void cmd_intersect() {
             redraw_view();
             return;
         }
-        if (v == ButtonOk) break;
+        // The five names are read whole, and taken only together: cut, a
+        // longer name typed would be another file, a result file another
+        // one overwritten. One too long for any file keeps the dialog up.
+        if (v == ButtonOk) {
+            std::string names[std::size(browse)];
+            bool taken = true;
+            for (std::size_t k = 0; k < std::size(browse) && taken; ++k) {
+                names[k] = *browse[k].name;
+                taken = app_typed_name(browse[k].field, names[k]);
+            }
+            if (!taken) continue;
+            for (std::size_t k = 0; k < std::size(browse); ++k) *browse[k].name = names[k];
+            break;
+        }
         for (const Browse& b : browse)
             if (v == b.button) selfile(*b.name, b.ext, b.title, b.field, b.use);
     }
     WMenuSetState(MenuNodalAreas, MenuStateChecked, 1);
-    WDialogGetString(IntersectRiverFile, st.riverfile);
-    WDialogGetString(IntersectWaterLevelFile, st.wlevelfile);
-    WDialogGetString(IntersectBottomLevelFile, st.blevelfile);
-    WDialogGetString(IntersectResistanceFile, st.resistfile);
-    WDialogGetString(IntersectAttributeFile, st.attrfile);
     int fmt = st.crossfmt;
     app_radio_position(IntersectZFormat, fmt);
     st.crossfmt = fmt;

@@ -273,15 +273,21 @@ void cmd_profile_numerical() {
             continue;
         }
         if (v != ButtonOk) continue;
-        for (const auto& [field, text] : dialog_texts()) {
-            if (text != &m.profname) {
-                WDialogGetString(field, *text);
-                continue;
-            }
-            // A name typed past 80 characters would, cut there, name
-            // another file, which the profile would overwrite.
-            *text = name_field(txt_trim(yydialoggetwhole(field, TextLength)));
+        // Each entry is read whole and taken up to its record, or the
+        // dialog stays up for it: cut, a number would read as another one,
+        // and a name typed past 80 characters would name another file,
+        // which the profile would overwrite.
+        const auto texts = dialog_texts();
+        std::array<std::string, std::tuple_size_v<decltype(texts)>> typed;
+        bool taken = true;
+        for (std::size_t k = 0; k < texts.size() && taken; ++k) {
+            const auto& [field, text] = texts[k];
+            typed[k] = *text;
+            if (text == &m.profname) taken = app_typed_name(field, typed[k]);
+            else if ((taken = typed_text(field, TextLength, typed[k]))) typed[k] = txt_fixed(typed[k], TextLength);
         }
+        if (!taken) continue;
+        for (std::size_t k = 0; k < texts.size(); ++k) *texts[k].second = typed[k];
         int ierr = 0;
         float x1 = p.px1, y1 = p.py1, x2 = p.px2, y2 = p.py2;
         waarde(t.ptx1, x1, ierr);
@@ -374,6 +380,10 @@ void cmd_profile_graphical() {
     IGrPlotMode("N");
     compute_and_show(before);
     aside.back();
+}
+
+void profile_window_redraw() {
+    if (mainstate.profwin == 1) profile_window();
 }
 
 void profile_overlay() {

@@ -62,6 +62,21 @@ void WDialogGetStringLength(std::int32_t field, std::int32_t& length);
 // field's (WDialogGetStringLength), at least ROOM characters, blank-padded.
 // A name or number cut to a shorter text would be another one.
 std::string yydialoggetwhole(std::int32_t field, std::int32_t room);
+// A text typed into a field, read whole (yydialoggetwhole) without its
+// trailing blanks, taken when it fits its record of RECORD characters. A
+// longer one is refused, never cut: a box captioned with the dialog's title
+// says how long it is and how much fits, the field gets the focus with its
+// text selected, TEXT stays as it was and false comes back. False too, after
+// the read's report (1005, 1006), when there is no such field.
+bool typed_text(std::int32_t field, std::size_t record, std::string& text);
+// typed_text for a file or folder name, which also loses the blanks before
+// it: a blank copied in around a name is no part of it. NoRecord: the name
+// has no record of its own and is taken at any length.
+bool typed_name(std::int32_t field, std::size_t record, std::string& name);
+constexpr std::size_t NoRecord = static_cast<std::size_t>(-1);
+// A text up to its first NUL and without the blanks around it: a name as
+// fields and the file routines take it, a number written left-justified.
+std::string bare_name(std::string_view text);
 void WDialogPutInteger(std::int32_t field, std::int32_t value);
 void WDialogPutReal(std::int32_t field, float value, OptText format = {});
 void WDialogPutDouble(std::int32_t field, double value, OptText format = {});

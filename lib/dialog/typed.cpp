@@ -516,6 +516,43 @@ std::string yydialoggetwhole(std::int32_t field, std::int32_t room) {
 
 namespace {
 
+// The entry without its trailing blanks (without the blanks around it for a
+// name), when it fits the record.
+bool typed_entry(std::int32_t field, std::size_t record, bool name, std::string& out) {
+    // A field that is not there (reported by the read) gives no entry, not
+    // an empty one.
+    const bool there = yyfieldwindow(field) != 0;
+    const std::string whole = yydialoggetwhole(field, 1);
+    if (!there) return false;
+    const std::string entry = name ? bare_name(whole) : std::string(txt_trim(whole));
+    if (entry.size() > record) {
+        const std::string says = "The entry has " + std::to_string(entry.size()) + " characters; at most " +
+                                 std::to_string(record) + " fit.";
+        WMessageBox(BoxOk, IconExclamation, AnswerOk, says, os_get_window_text(yycurrentdialog()));
+        WDialogSetField(field);
+        return false;
+    }
+    out = entry;
+    return true;
+}
+
+}  // namespace
+
+std::string bare_name(std::string_view text) {
+    const std::string_view t = txt_trim(txt_until_nul(text));
+    return std::string(t.substr(std::min(t.find_first_not_of(' '), t.size())));
+}
+
+bool typed_text(std::int32_t field, std::size_t record, std::string& text) {
+    return typed_entry(field, record, false, text);
+}
+
+bool typed_name(std::int32_t field, std::size_t record, std::string& name) {
+    return typed_entry(field, record, true, name);
+}
+
+namespace {
+
 void put_number(std::int32_t field, double value, const std::string& text, const std::string& format,
                 std::string_view name) {
     if (!need_dialog(name)) return;
@@ -535,32 +572,26 @@ std::string chosen_format(std::int32_t field, OptText format) {
     return f;
 }
 
-std::string left(std::string t) {
-    t = std::string(txt_until_nul(t));
-    const std::size_t a = t.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : std::string(txt_trim(t.substr(a)));
-}
-
 }  // namespace
 
 void WDialogPutInteger(std::int32_t field, std::int32_t value) {
     std::string t(100, ' ');
     IntegerToString(value, t, "(I11)");
-    put_number(field, value, left(t), "", "WDialogPutInteger");
+    put_number(field, value, bare_name(t), "", "WDialogPutInteger");
 }
 
 void WDialogPutReal(std::int32_t field, float value, OptText format) {
     const std::string f = chosen_format(field, format);
     std::string t(100, ' ');
     IRealToString(value, t, f);
-    put_number(field, value, left(t), f, "WDialogPutReal");
+    put_number(field, value, bare_name(t), f, "WDialogPutReal");
 }
 
 void WDialogPutDouble(std::int32_t field, double value, OptText format) {
     const std::string f = chosen_format(field, format);
     std::string t(100, ' ');
     IDoubleToString(value, t, f);
-    put_number(field, value, left(t), f, "WDialogPutDouble");
+    put_number(field, value, bare_name(t), f, "WDialogPutDouble");
 }
 
 namespace {

@@ -50,10 +50,12 @@ void software_outline(const Ellipse& e) {
     }
 }
 
-// Half-length of a hatch line; whole device units on the screen side.
+// Half-length of a hatch line; whole device units on the screen side, as
+// long as the ellipse reaches (not cut at the end of the 32-bit range,
+// which would take the line of a circle around the window past it).
 float half_length(float v) {
     const float a = std::fabs(v);
-    return gstate.hardcopy_flag == 0 ? static_cast<float>(yytrunc(a)) : a;
+    return gstate.hardcopy_flag == 0 ? std::trunc(a) : a;
 }
 
 float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }

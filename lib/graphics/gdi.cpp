@@ -1,6 +1,9 @@
 #include "lib/graphics/gdi.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "lib/window/quinda_state.h"
@@ -284,18 +287,34 @@ std::int32_t yywinstipple() {
 
 // ---- shapes --------------------------------------------------------------------------
 
-void yywinellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t style,
-                  std::int32_t kind) {
+namespace {
+
+// The box of an ellipse of centre (x, y) and radii (rx, ry) reaching E past
+// the centre plus the radius on the right and at the bottom. The centre and
+// the radius are summed first, so that a centre and radius of 10^30 that
+// cancel leave the edge where it is.
+OsWideBox ellipse_box(double x, double y, double rx, double ry, double e) {
+    return {(x - rx) - 1.0, (y - ry) - 1.0, (x + rx) + e, (y + ry) + e};
+}
+
+}  // namespace
+
+void yywinellipse_wide(double x, double y, double rx, double ry, std::int32_t style, std::int32_t kind) {
     if (style == 4) {
         ShapeTools t(ShapeTools::NullBrush, ShapeTools::GraphicsPen, true);
-        os_ellipse(dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2);
+        os_ellipse_wide(dc(), ellipse_box(x, y, rx, ry, 2.0));
     } else if (kind == 3) {
         ShapeTools t(ShapeTools::PatternBrush, ShapeTools::NullPen, true);
-        os_ellipse(dc(), x - rx - 1, y - ry - 1, x + rx + 3, y + ry + 3);
+        os_ellipse_wide(dc(), ellipse_box(x, y, rx, ry, 3.0));
     } else {
         ShapeTools t(ShapeTools::SolidBrush, ShapeTools::FillPen, true);
-        os_ellipse(dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2);
+        os_ellipse_wide(dc(), ellipse_box(x, y, rx, ry, 2.0));
     }
+}
+
+void yywinellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t style,
+                  std::int32_t kind) {
+    yywinellipse_wide(x, y, rx, ry, style, kind);
 }
 
 void yywinrectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t kind) {
@@ -305,22 +324,31 @@ void yywinrectangle(std::int32_t left, std::int32_t top, std::int32_t right, std
     os_rectangle(dc(), left, top, beyond(right), beyond(bottom));
 }
 
-void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1, std::int32_t y1,
-              std::int32_t x2, std::int32_t y2, std::int32_t kind) {
+void yywinarc_wide(double x, double y, double rx, double ry, double x1, double y1, double x2, double y2,
+                   std::int32_t kind) {
     const bool pattern = kind == 3;
-    const std::int32_t e = pattern ? 3 : 2;
     ShapeTools t(pattern ? ShapeTools::PatternBrush : ShapeTools::SolidBrush,
                  pattern ? ShapeTools::NullPen : ShapeTools::FillPen, true);
-    os_pie(dc(), x - rx - 1, y - ry - 1, x + rx + e, y + ry + e, x1, y1, x2, y2);
+    os_pie_wide(dc(), ellipse_box(x, y, rx, ry, pattern ? 3.0 : 2.0), {x1, y1}, {x2, y2});
+}
+
+void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1, std::int32_t y1,
+              std::int32_t x2, std::int32_t y2, std::int32_t kind) {
+    yywinarc_wide(x, y, rx, ry, x1, y1, x2, y2, kind);
+}
+
+void yywinoutlinearc_wide(double x, double y, double rx, double ry, double x1, double y1, double x2, double y2,
+                          std::int32_t density, std::int32_t style) {
+    ShapeTools t(ShapeTools::NullBrush, ShapeTools::GraphicsPen, true);
+    if (density < 3 || style > 0)
+        os_pie_wide(dc(), ellipse_box(x, y, rx, ry, 2.0), {x1, y1}, {x2, y2});
+    else
+        os_arc_wide(dc(), ellipse_box(x, y, rx, ry, 2.0), {x1, y1}, {x2, y2});
 }
 
 void yywinoutlinearc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1,
                      std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t density, std::int32_t style) {
-    ShapeTools t(ShapeTools::NullBrush, ShapeTools::GraphicsPen, true);
-    if (density < 3 || style > 0)
-        os_pie(dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2, x1, y1, x2, y2);
-    else
-        os_arc(dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2, x1, y1, x2, y2);
+    yywinoutlinearc_wide(x, y, rx, ry, x1, y1, x2, y2, density, style);
 }
 
 void yywinpolpoint(std::int32_t x, std::int32_t y, std::int32_t index) {
@@ -328,19 +356,29 @@ void yywinpolpoint(std::int32_t x, std::int32_t y, std::int32_t index) {
     gdi.gPoints[static_cast<std::size_t>(index)] = {x, y};
 }
 
-void yywinpolygon(std::int32_t count, std::int32_t kind) {
+namespace {
+
+void polygon_of(const std::vector<OsPoint>& pts, std::int32_t kind) {
     const bool pattern = kind == 3;
     // A solid polygon with its border on the screen (filled contour bands
     // by the hundred thousand) is drawn in its colour without selecting a
     // pen and a brush for it and putting the previous ones back; the
     // pixels are the same. Not while a metafile records the selections.
     if (!pattern && gdi.gPlotmode != 7 && !wtab.hGraphicsMetafile &&
-        os_polygon_in_colours(dc(), buffer_points(count), gdi.GraphicsColour, gdi.GraphicsColour, wtab.gRegion))
+        os_polygon_in_colours(dc(), pts, gdi.GraphicsColour, gdi.GraphicsColour, wtab.gRegion))
         return;
     // In exclusive-or mode the border would be inverted twice.
     const ShapeTools::PenKind pen = (pattern || gdi.gPlotmode == 7) ? ShapeTools::NullPen : ShapeTools::FillPen;
     ShapeTools t(pattern ? ShapeTools::PatternBrush : ShapeTools::SolidBrush, pen, true);
-    os_polygon(dc(), buffer_points(count));
+    os_polygon(dc(), pts);
+}
+
+}  // namespace
+
+void yywinpolygon(std::int32_t count, std::int32_t kind) { polygon_of(buffer_points(count), kind); }
+
+void yywinpolygon_at(const OsPoint* points, std::int32_t count, std::int32_t kind) {
+    polygon_of(std::vector<OsPoint>(points, points + std::max<std::int32_t>(count, 0)), kind);
 }
 
 bool yywinsolidpixels() {
@@ -408,7 +446,11 @@ void yywinclear(std::int32_t width, std::int32_t height, std::int32_t rgb) {
     const OsObject old_pen = os_select_object(dc(), os_get_stock_object(OS_NULL_PEN));
     const OsObject old_brush = os_select_object(dc(), brush);
     const std::int32_t old_rop = os_set_rop2(dc(), kRopCopy);
-    os_rectangle(dc(), 0, 0, width + 1, height + 1);
+    // A drawable as wide as the integers reaches their end.
+    const auto edge = [](std::int32_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{v} + 1, INT32_MAX));
+    };
+    os_rectangle(dc(), 0, 0, edge(width), edge(height));
     if (old_rop) os_set_rop2(dc(), old_rop);
     if (old_brush) os_select_object(dc(), old_brush);
     if (old_pen) os_select_object(dc(), old_pen);
@@ -460,7 +502,9 @@ void yywintextsize(std::int32_t& width, std::int32_t& height, std::int32_t& asce
         if (old) os_select_object(dc(), old);
         os_delete_object(f);
     }
-    lf.escapement = lf.orientation = angle * 10;
+    // Whole turns make no difference to the direction; an angle of any
+    // number of them is taken within one, so that tenths of it stay integers.
+    lf.escapement = lf.orientation = angle % 360 * 10;
     wtab.gFont = os_create_font(lf);
     const OsObject old = os_select_object(dc(), wtab.gFont);
     if (old) wtab.gFontOld = old;
@@ -484,7 +528,12 @@ void yywindrawstring(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
     std::uint32_t align;
     switch (justification) {
         case 0: align = OS_TA_BASELINE | OS_TA_LEFT; x = x1; y = y1; break;
-        case 1: align = OS_TA_BASELINE | OS_TA_CENTER; x = (x1 + x2) / 2; y = (y1 + y2) / 2; break;
+        case 1:
+            // The middle of two ends lies between them, however far they lie.
+            align = OS_TA_BASELINE | OS_TA_CENTER;
+            x = static_cast<std::int32_t>((std::int64_t{x1} + x2) / 2);
+            y = static_cast<std::int32_t>((std::int64_t{y1} + y2) / 2);
+            break;
         case 2: align = OS_TA_BASELINE | OS_TA_RIGHT; x = x2; y = y2; break;
         default: return;
     }
@@ -514,25 +563,29 @@ void yywinblit(std::int32_t sleft, std::int32_t stop, std::int32_t dleft, std::i
     if (fill != 0 && width > 0 && height > 0) {
         // The part of the source the destination does not cover, as one
         // polygon of inclusive pixel corners (its 1-pixel border in the
-        // same colour makes the corners count).
-        const std::int32_t L = sleft, T = stop, R = sleft + width - 1, B = stop + height - 1;
-        const std::int32_t dx = dleft - sleft, dy = dtop - stop;
-        std::vector<OsPoint> poly;
+        // same colour makes the corners count). Worked out in 64 bits: a
+        // rectangle near the end of the integers has its far edge and its
+        // move beyond them. A corner beyond them is taken at their end,
+        // which leaves the polygon's part within them, every surface among
+        // it, as it was: its sides are upright.
+        const std::int64_t L = sleft, T = stop, R = L + width - 1, B = T + height - 1;
+        const std::int64_t dx = std::int64_t{dleft} - sleft, dy = std::int64_t{dtop} - stop;
+        std::vector<std::array<std::int64_t, 2>> poly;
         if (dx == 0 && dy == 0) {
             // Nothing moved, nothing uncovered.
-        } else if (std::abs(dx) >= width || std::abs(dy) >= height) {
+        } else if (std::llabs(dx) >= width || std::llabs(dy) >= height) {
             poly = {{L, T}, {R, T}, {R, B}, {L, B}};
         } else if (dy == 0) {
-            const std::int32_t a = dx > 0 ? L : R + dx + 1, b = dx > 0 ? L + dx - 1 : R;
+            const std::int64_t a = dx > 0 ? L : R + dx + 1, b = dx > 0 ? L + dx - 1 : R;
             poly = {{a, T}, {b, T}, {b, B}, {a, B}};
         } else if (dx == 0) {
-            const std::int32_t a = dy > 0 ? T : B + dy + 1, b = dy > 0 ? T + dy - 1 : B;
+            const std::int64_t a = dy > 0 ? T : B + dy + 1, b = dy > 0 ? T + dy - 1 : B;
             poly = {{L, a}, {R, a}, {R, b}, {L, b}};
         } else {
             // xi: the uncovered column next to the covered corner; yi: the
             // uncovered row next to it.
-            const std::int32_t xi = dx > 0 ? L + dx - 1 : R + dx + 1;
-            const std::int32_t yi = dy > 0 ? T + dy - 1 : B + dy + 1;
+            const std::int64_t xi = dx > 0 ? L + dx - 1 : R + dx + 1;
+            const std::int64_t yi = dy > 0 ? T + dy - 1 : B + dy + 1;
             if (dx > 0 && dy > 0)
                 poly = {{L, T}, {R, T}, {R, yi}, {xi, yi}, {xi, B}, {L, B}};
             else if (dx < 0 && dy > 0)
@@ -543,13 +596,17 @@ void yywinblit(std::int32_t sleft, std::int32_t stop, std::int32_t dleft, std::i
                 poly = {{L, yi}, {xi, yi}, {xi, T}, {R, T}, {R, B}, {L, B}};
         }
         if (!poly.empty()) {
+            std::vector<OsPoint> corners;
+            for (const auto& [px, py] : poly)
+                corners.push_back({static_cast<std::int32_t>(std::clamp<std::int64_t>(px, INT32_MIN, INT32_MAX)),
+                                   static_cast<std::int32_t>(std::clamp<std::int64_t>(py, INT32_MIN, INT32_MAX))});
             const std::uint32_t c = u32(fill_rgb) & 0xFFFFFF;
             const OsObject pen = os_create_pen(OS_PS_SOLID, 1, c);
             const OsObject brush = os_create_solid_brush(c);
             const OsObject old_pen = os_select_object(dc(), pen);
             const OsObject old_brush = os_select_object(dc(), brush);
             const std::int32_t old_rop = os_set_rop2(dc(), kRopCopy);
-            os_polygon(dc(), poly);
+            os_polygon(dc(), corners);
             if (old_rop) os_set_rop2(dc(), old_rop);
             if (old_brush) os_select_object(dc(), old_brush);
             if (old_pen) os_select_object(dc(), old_pen);

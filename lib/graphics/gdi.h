@@ -81,9 +81,22 @@ void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, 
               std::int32_t x2, std::int32_t y2, std::int32_t kind);
 void yywinoutlinearc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1,
                      std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t density, std::int32_t style);
+// The same shapes with centre and radii (and the radial points of sectors)
+// in whole pixels held in doubles: the protocol's integer operands stop at
+// the ends of the 32-bit range, where a circle of radius 10^12 around a
+// window has its edges far beyond them. The routines above are these for
+// their 32-bit values.
+void yywinellipse_wide(double x, double y, double rx, double ry, std::int32_t style, std::int32_t kind);
+void yywinarc_wide(double x, double y, double rx, double ry, double x1, double y1, double x2, double y2,
+                   std::int32_t kind);
+void yywinoutlinearc_wide(double x, double y, double rx, double ry, double x1, double y1, double x2, double y2,
+                          std::int32_t density, std::int32_t style);
 // Point buffer entry index (0..4999) := (x, y); other indices are ignored.
 void yywinpolpoint(std::int32_t x, std::int32_t y, std::int32_t index);
 void yywinpolygon(std::int32_t count, std::int32_t kind);
+// The same through the first count of the points given, which may be more
+// than the point buffer holds (a polygon cut round the window).
+void yywinpolygon_at(const OsPoint* points, std::int32_t count, std::int32_t kind);
 // Whether a solid polygon (kind 4) goes straight onto the pixels of the
 // device context under the copy operation: no metafile records it and the
 // context draws pixels itself.

@@ -26,7 +26,7 @@ struct Edge {
 // The polygon of one call: N vertices in quin01 (device units) and their
 // bounding box. The scan takes its edges from SCAN_X and SCAN_Y (SCAN_N
 // vertices): quin01 itself, or for a polygon reaching far beyond the
-// window the polygon clamped to a box around it (clamped_for_scan).
+// window the polygon clamped to a box around it (polygon_near_window).
 struct Polygon {
     int n = 0;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -207,17 +207,10 @@ Ext crossing(float ua, float va, float ub, float vb, float c) {
     return exact_sum({Ext{va} * ub, -(Ext{vb} * ua), Ext{c} * vb, -(Ext{c} * va)}) / (Ext{ub} - ua);
 }
 
-// The polygon X, Y (N vertices, world units with MODE 0, else device
-// units) clamped to the clip box widened by ScanReach, in device units:
-// every point of an edge beyond the box is taken to the nearest point of
-// the box. Inside the box nothing changes, and every crossing of a scan
-// line inside it keeps its place (an edge beyond the box crosses it on the
-// box's side), so the even-odd spans there are the same. Each edge becomes
-// up to five pieces, cut where it crosses the box's four lines. False when
-// the polygon lies within the box, or the box has no extent, or a
-// coordinate is not finite: the polygon is then scanned as it is.
-bool clamped_for_scan(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
-                      std::vector<float>& out_y) {
+}  // namespace
+
+bool polygon_near_window(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
+                         std::vector<float>& out_y) {
     const GraphicsState& g = gstate;
     const HatchExtent ex = hatch_extent(true), ey = hatch_extent(false);
     Ext box[4] = {ex.lo - ScanReach, ey.lo - ScanReach, ex.hi + ScanReach, ey.hi + ScanReach};
@@ -289,12 +282,23 @@ bool clamped_for_scan(const float* x, const float* y, int n, int mode, std::vect
     return true;
 }
 
-// First scan coordinate of a pass: on the screen half-way between pixel
-// rows (columns), on the hardcopy side the polygon's own minimum.
-double first_scan(float min, int side) {
+namespace {
+
+// First scan coordinate of a pass of lines STEP apart across (VERTICAL) or
+// along x: on the screen half-way between pixel rows (columns), on the
+// hardcopy side the polygon's own minimum. The whole units of the minimum
+// are taken as far as they reach, not cut to the 32-bit range of pixels: a
+// polygon reaching past it keeps its lines in their places. Where half a
+// unit is lost in the magnitude of a minimum far below the window (beyond
+// 2^52), the pass starts at a line below the window with the same
+// remainder by the step, which is all the lines in the window follow from.
+double first_scan(float min, int side, float step, bool vertical) {
     if (side != 1) return min;
-    const double t = yytrunc(min);
-    return min >= 0.0f ? t + 0.5 : t - 0.5;
+    const double t = std::trunc(static_cast<double>(min));
+    const double half = min >= 0.0f ? 0.5 : -0.5;
+    if (!(t < -0x1p52) || !(step > 0.0f) || !std::isfinite(t)) return t + half;
+    const double r = std::fmod(t, static_cast<double>(step)) + half;
+    return r + step * (std::floor((hatch_extent(vertical).lo - r) / step) - 1.0);
 }
 
 struct HatchPlan {
@@ -316,7 +320,7 @@ HatchPlan plan_for(const FillPass& pass) {
 bool hatch_side(const Polygon& p, const FillPass& pass, bool draw) {
     const HatchPlan h = plan_for(pass);
     if (h.horizontal) {
-        double s0 = first_scan(p.ymin, pass.side);
+        double s0 = first_scan(p.ymin, pass.side, h.stepy, false);
         if (!scan_pass(p, false, s0, h.stepy, pass.side, draw)) return false;
         if (draw) {
             int colour_pass = 1;
@@ -331,7 +335,7 @@ bool hatch_side(const Polygon& p, const FillPass& pass, bool draw) {
         }
     }
     if (h.vertical) {
-        if (!scan_pass(p, true, first_scan(p.xmin, pass.side), h.stepx, pass.side, draw)) return false;
+        if (!scan_pass(p, true, first_scan(p.xmin, pass.side, h.stepx, true), h.stepx, pass.side, draw)) return false;
     }
     return true;
 }
@@ -419,7 +423,7 @@ void yyplygon(const float* x, const float* y, int n_given, int mode) {
                     scanned = scanned || passes[i].hatch_style == 1 || passes[i].hatch_style == 2;
                 const float* const cx = mode == 0 ? x : quin01.X.data();
                 const float* const cy = mode == 0 ? y : quin01.Y.data();
-                if (scanned && clamped_for_scan(cx, cy, p.n, mode, clamped_x, clamped_y)) {
+                if (scanned && polygon_near_window(cx, cy, p.n, mode, clamped_x, clamped_y)) {
                     p.scan_x = clamped_x.data();
                     p.scan_y = clamped_y.data();
                     p.scan_n = static_cast<int>(clamped_x.size());

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
+#include "lib/graphics/fill.h"
 #include "lib/graphics/gdi.h"
 #include "lib/graphics/gstate.h"
 #include "lib/window/convert.h"
@@ -54,12 +57,66 @@ void install_description() {
     if (gstate.DrawableType == 4) d.DeviceCapabilities[28] = '0';
 }
 
-// The sector's radial points in surface pixels, from the integer centre.
-SectorPixels sector_points() {
-    return yysectorpixels(drvargs.IX[0], drvargs.IY[0], [](long double x, long double y, std::int32_t& px, std::int32_t& r) {
-        px = yytruncl(x);
-        r = row(yytruncl(y));
-    });
+// Protocol y in whole pixels to a surface row, beyond the integers too.
+double wide_row(double y) { return (static_cast<double>(gstate.height) - 1.0) - y; }
+
+// The whole pixels of an integer operand: the operand itself, or, where it
+// stopped at an end of the 32-bit range, the whole part of the REAL operand
+// it was truncated from. A circle of radius 10^12 around the window has its
+// centre in range and its radius beyond it; cut to the range, it would
+// miss the window.
+double whole(std::int32_t i, float r) {
+    if (std::isfinite(r) && std::fabs(r) >= 2147483648.0f && yytrunc(r) == i) return std::trunc(r);
+    return i;
+}
+
+// Whether whole pixels held in doubles are all 32-bit integers.
+bool in_range(std::initializer_list<double> values) {
+    for (const double v : values)
+        if (!(v >= INT32_MIN && v <= INT32_MAX)) return false;
+    return true;
+}
+
+std::int32_t i32(double v) { return static_cast<std::int32_t>(v); }
+
+// Operations 4, 5 and 6: the ellipse in the integers where it lies within
+// them, else in whole pixels beyond them.
+void ellipse(std::int32_t style, std::int32_t kind) {
+    const DriverArguments& d = drvargs;
+    const double x = whole(d.IX[0], d.X[0]), r = wide_row(whole(d.IY[0], d.Y[0]));
+    const double rx = whole(d.IX[1], d.X[1]), ry = whole(d.IY[1], d.Y[1]);
+    if (in_range({x, r, rx, ry}))
+        screen_gdi.ellipse(i32(x), i32(r), i32(rx), i32(ry), style, kind);
+    else
+        screen_gdi.ellipse_wide(x, r, rx, ry, style, kind);
+}
+
+// Operations 13, 14 and 34: the sector or arc with its radial points in
+// surface pixels from the centre, in the integers where it lies within them.
+void sector(std::int32_t op) {
+    const DriverArguments& d = drvargs;
+    const double cx = whole(d.IX[0], d.X[0]), cy = whole(d.IY[0], d.Y[0]);
+    const double r = wide_row(cy);
+    // The radii are whole pixels of the REAL operands, as far as they reach.
+    const auto radius = [](float v) { return std::isfinite(v) ? std::trunc(static_cast<double>(v)) : yytrunc(v); };
+    const double rx = radius(d.X[1]), ry = radius(d.Y[1]);
+    const SectorPixelsWide p =
+        yysectorpixels_wide(cx, cy, [](long double x, long double y, double& px, double& row) {
+            px = static_cast<double>(std::trunc(x));
+            row = wide_row(static_cast<double>(std::trunc(y)));
+        });
+    if (in_range({cx, r, rx, ry, p.x1, p.y1, p.x2, p.y2})) {
+        if (op == OpArc)
+            screen_gdi.outlinearc(i32(cx), i32(r), i32(rx), i32(ry), i32(p.x1), i32(p.y1), i32(p.x2), i32(p.y2),
+                                  gstate.fill_density, gstate.FillStyle);
+        else
+            screen_gdi.arc(i32(cx), i32(r), i32(rx), i32(ry), i32(p.x1), i32(p.y1), i32(p.x2), i32(p.y2),
+                           op == OpSectorPattern ? 3 : 4);
+    } else if (op == OpArc) {
+        screen_gdi.outlinearc_wide(cx, r, rx, ry, p.x1, p.y1, p.x2, p.y2, gstate.fill_density, gstate.FillStyle);
+    } else {
+        screen_gdi.arc_wide(cx, r, rx, ry, p.x1, p.y1, p.x2, p.y2, op == OpSectorPattern ? 3 : 4);
+    }
 }
 
 // Points 1..count of quin01 into the drawing layer's buffer; the count given back is count itself, so
@@ -68,8 +125,33 @@ std::int32_t load_points(std::int32_t count) {
     const std::int32_t n = std::min<std::int32_t>(count, WorkBlockPoints);
     for (std::int32_t i = 0; i < n; ++i)
         screen_gdi.polpoint(yytrunc(quin01.X[static_cast<std::size_t>(i)]),
-                      gstate.height - 1 - yytrunc(quin01.Y[static_cast<std::size_t>(i)]), i);
+                            row(yytrunc(quin01.Y[static_cast<std::size_t>(i)])), i);
     return count > WorkBlockPoints ? WorkBlockPoints : count;
+}
+
+// A vertex this far from the origin (device units) takes the polygon round
+// the window before its vertices become whole pixels.
+constexpr float FarVertex = 1073741824.0f;
+
+// Operations 15 and 16. A polygon with a vertex beyond the 32-bit range,
+// whose whole pixels would stop at its ends and bend its edges there, is
+// drawn as the polygon cut round the window (polygon_near_window): the same
+// spans in the window, its vertices near it.
+void polygon(std::int32_t count, std::int32_t kind) {
+    const std::int32_t n = std::min<std::int32_t>(count, WorkBlockPoints);
+    bool far = false;
+    for (std::int32_t i = 0; i < n && !far; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        far = std::fabs(quin01.X[k]) > FarVertex || std::fabs(quin01.Y[k]) > FarVertex;
+    }
+    std::vector<float> cx, cy;
+    if (far && polygon_near_window(quin01.X.data(), quin01.Y.data(), n, 1, cx, cy)) {
+        std::vector<OsPoint> pts(cx.size());
+        for (std::size_t k = 0; k < cx.size(); ++k) pts[k] = {yytrunc(cx[k]), row(yytrunc(cy[k]))};
+        screen_gdi.polygon_at(pts.data(), static_cast<std::int32_t>(pts.size()), kind);
+        return;
+    }
+    screen_gdi.polygon(load_points(count), kind);
 }
 
 void quadrilateral(int corners, std::int32_t kind) {
@@ -181,9 +263,15 @@ void copy_rectangle() {
     const DriverArguments& d = drvargs;
     std::int32_t fill = 0;
     yypalg(0, fill);
-    const std::int32_t width = d.IX[1] - d.IX[0] + 1, height = d.IY[1] - d.IY[0] + 1;
-    const std::int32_t top = gstate.height - 1 - (d.IY[1] + d.IY[2] - d.IY[0]);
-    screen_gdi.blit(d.IX[0], row(d.IY[1]), d.IX[2], top, width, height, d.K, fill);
+    const std::int64_t width = std::int64_t{d.IX[1]} - d.IX[0] + 1, height = std::int64_t{d.IY[1]} - d.IY[0] + 1;
+    const std::int64_t source_top = std::int64_t{gstate.height} - 1 - d.IY[1];
+    const std::int64_t top = std::int64_t{gstate.height} - 1 - (std::int64_t{d.IY[1]} + d.IY[2] - d.IY[0]);
+    // A rectangle whose size, top row or place of arrival leaves the
+    // integers is none, as for the window dump's copy.
+    for (const std::int64_t v : {width, height, source_top, top})
+        if (v < INT32_MIN || v > INT32_MAX) return;
+    screen_gdi.blit(d.IX[0], static_cast<std::int32_t>(source_top), d.IX[2], static_cast<std::int32_t>(top),
+                    static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), d.K, fill);
 }
 
 void clip() {
@@ -280,7 +368,7 @@ void gradient() {
     const std::int32_t n = std::clamp<std::int32_t>(b.n, 0, 1000);
     for (std::int32_t i = 0; i < n; ++i) {
         b.ix[static_cast<std::size_t>(i)] = floor_pixel(quin01.X[static_cast<std::size_t>(i)]);
-        b.iy[static_cast<std::size_t>(i)] = gstate.height - 1 - floor_pixel(quin01.Y[static_cast<std::size_t>(i)]);
+        b.iy[static_cast<std::size_t>(i)] = row(floor_pixel(quin01.Y[static_cast<std::size_t>(i)]));
     }
     yygradientfill(gstate.device[ScreenSide].gradient_type, gstate.ix1, row(gstate.iy2), gstate.ix2, row(gstate.iy1),
                    screen_gdi.pointrgb, screen_gdi.gradfill);
@@ -313,10 +401,20 @@ void yyscreenlines(std::int32_t n) {
     yywinlines_at(pts.data(), count);
 }
 
-SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap& map) {
+namespace {
+
+// Moves a pixel of a sector's end one step, at the ends of the integers no
+// further.
+void nudge(std::int32_t& v, int by) {
+    v = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{v} + by, INT32_MIN, INT32_MAX));
+}
+void nudge(double& v, int by) { v += by; }
+
+template <class Pixels, class Map>
+Pixels sector_pixels(long double cx, long double cy, const Map& map) {
     const DriverArguments& d = drvargs;
     const long double rx = d.X[1], ry = d.Y[1], start = d.X[2], end = d.Y[2];
-    SectorPixels p;
+    Pixels p;
     map(cx + rx * std::cos(start), cy + ry * std::sin(start), p.x1, p.y1);
     map(cx + rx * std::cos(end), cy + ry * std::sin(end), p.x2, p.y2);
     if (p.x1 == p.x2 && p.y1 == p.y2 && std::fabs(d.Y[3]) <= 10.0f) {
@@ -324,21 +422,22 @@ SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap
         // the first quadrant, as 0 is).
         double r = std::fmod(static_cast<double>(d.X[3]), 360.0);
         if (r < 0.0) r += 360.0;
-        if (r < 90.0) {
-            p.x2 -= 1;
-            p.y2 -= 1;
-        } else if (r < 180.0) {
-            p.x2 -= 1;
-            p.y2 += 1;
-        } else if (r < 270.0) {
-            p.x2 += 1;
-            p.y2 += 1;
-        } else {
-            p.x2 += 1;
-            p.y2 -= 1;
-        }
+        const int sx = r < 180.0 ? -1 : 1;
+        const int sy = r >= 90.0 && r < 270.0 ? 1 : -1;
+        nudge(p.x2, sx);
+        nudge(p.y2, sy);
     }
     return p;
+}
+
+}  // namespace
+
+SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap& map) {
+    return sector_pixels<SectorPixels>(cx, cy, map);
+}
+
+SectorPixelsWide yysectorpixels_wide(long double cx, long double cy, const SectorPixelMapWide& map) {
+    return sector_pixels<SectorPixelsWide>(cx, cy, map);
 }
 
 void yygapi(std::int32_t op) {
@@ -348,9 +447,9 @@ void yygapi(std::int32_t op) {
         case OpInitialise: install_description(); break;
         case OpLine: screen_gdi.line(d.IX[0], row(d.IY[0]), d.IX[1], row(d.IY[1])); break;
         case OpColour: screen_gdi.colour(gstate.CurrentColour.device(), gstate.CurrentColour.rgb()); break;
-        case OpEllipse: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 4, 0); break;
-        case OpEllipsePattern: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 5, 3); break;
-        case OpEllipseSolid: screen_gdi.ellipse(d.IX[0], row(d.IY[0]), d.IX[1], d.IY[1], 6, 4); break;
+        case OpEllipse: ellipse(4, 0); break;
+        case OpEllipsePattern: ellipse(5, 3); break;
+        case OpEllipseSolid: ellipse(6, 4); break;
         case OpQuadPattern: quadrilateral(4, 3); break;
         case OpQuadSolid: quadrilateral(4, 4); break;
         case OpRectanglePattern:
@@ -360,14 +459,9 @@ void yygapi(std::int32_t op) {
         case OpTrianglePattern: quadrilateral(3, 3); break;
         case OpTriangleSolid: quadrilateral(3, 4); break;
         case OpSectorPattern:
-        case OpSectorSolid: {
-            const SectorPixels p = sector_points();
-            screen_gdi.arc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
-                           op == OpSectorPattern ? 3 : 4);
-            break;
-        }
+        case OpSectorSolid: sector(op); break;
         case OpPolygonPattern:
-        case OpPolygonSolid: screen_gdi.polygon(load_points(d.N), op == OpPolygonPattern ? 3 : 4); break;
+        case OpPolygonSolid: polygon(d.N, op == OpPolygonPattern ? 3 : 4); break;
         case OpClear: {
             std::int32_t c = 0;
             yypalg(0, c);
@@ -398,12 +492,7 @@ void yygapi(std::int32_t op) {
         case OpLineWidth: line_width(); break;
         case OpReadPixel: read_pixel(); break;
         case OpPolyline: screen_gdi.polyline(load_points(d.N)); break;
-        case OpArc: {
-            const SectorPixels p = sector_points();
-            screen_gdi.outlinearc(d.IX[0], row(d.IY[0]), yytrunc(d.X[1]), yytrunc(d.Y[1]), p.x1, p.y1, p.x2, p.y2,
-                                  gstate.fill_density, gstate.FillStyle);
-            break;
-        }
+        case OpArc: sector(op); break;
         case OpPalette: whole_palette(); break;
         case OpImageFile: image_file(); break;
         case OpGradientFill: gradient(); break;

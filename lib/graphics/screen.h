@@ -40,6 +40,13 @@ struct SectorPixels {
 };
 using SectorPixelMap = std::function<void(long double x, long double y, std::int32_t& px, std::int32_t& row)>;
 SectorPixels yysectorpixels(long double cx, long double cy, const SectorPixelMap& map);
+// The same in whole pixels held in doubles, for a sector whose radial
+// points lie beyond the 32-bit range.
+struct SectorPixelsWide {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+using SectorPixelMapWide = std::function<void(long double x, long double y, double& px, double& row)>;
+SectorPixelsWide yysectorpixels_wide(long double cx, long double cy, const SectorPixelMapWide& map);
 
 // Device statics kept between operations.
 struct ScreenDeviceState {
@@ -107,6 +114,11 @@ struct ScreenDrawingLayer {
     decltype(&yywintextsize) textsize = &yywintextsize;
     decltype(&yywinpointrgb) pointrgb = &yywinpointrgb;
     decltype(&yywingradfill) gradfill = &yywingradfill;
+    // Shapes beyond the 32-bit range of the routines above.
+    decltype(&yywinellipse_wide) ellipse_wide = &yywinellipse_wide;
+    decltype(&yywinarc_wide) arc_wide = &yywinarc_wide;
+    decltype(&yywinoutlinearc_wide) outlinearc_wide = &yywinoutlinearc_wide;
+    decltype(&yywinpolygon_at) polygon_at = &yywinpolygon_at;
 };
 extern ScreenDrawingLayer screen_gdi;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/fields.h"
 #include "lib/grid/grid_files.h"
 #include "lib/grid/grid_p.h"
 #include "lib/window/bytefile.h"
@@ -71,12 +72,7 @@ bool grid_size(std::int32_t field, std::string_view name, std::int32_t& rows, st
 
 }  // namespace
 
-std::string grid_file_name(std::string_view name) {
-    std::string_view n = txt_trim(name);
-    n = n.substr(0, n.find('\0'));
-    const auto first = n.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(n.substr(first));
-}
+std::string grid_file_name(std::string_view name) { return bare_name(name); }
 
 // ---- quotes ------------------------------------------------------------------------------
 void yyexpandquotes(std::string& text) {

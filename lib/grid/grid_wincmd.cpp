@@ -255,11 +255,13 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             const std::int32_t b = near.button();
             if (b == 2) break;
             if (b == 1003) {
-                // The room of a file-name record, as Save As has it.
+                // The room of a file-name record, as Save As has it: a name
+                // typed longer is refused rather than offered cut, as
+                // another file's name.
+                std::string current;
+                if (!typed_name(1002, 259, current)) continue;
                 std::string pick(260, ' ');
-                std::string current(259, ' ');
-                WDialogGetString(1002, current);
-                txt_set(pick, txt_trim(current));
+                txt_set(pick, current);
                 WSelectFile(HtmlFilter, FileSave | FilePrompt | FileAddExtension, pick);
                 if (dialog_state.last_result == 1) {
                     browsed = std::string(txt_trim(pick));
@@ -272,7 +274,8 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             // field may take more than a file-name record, and a name cut to
             // fit is another file's) and without the blanks around it, so the
             // question is asked about the file that would be replaced.
-            const std::string typed = grid_file_name(yydialoggetwhole(1002, 1));
+            std::string typed;
+            typed_name(1002, NoRecord, typed);
             if (typed.empty()) {
                 tell(IconExclamation, "You must enter a filename", "Select File");
                 WDialogSetField(1002);
@@ -393,13 +396,15 @@ void yygridwinfind(std::int32_t slot, std::int32_t command, std::int32_t& match_
                 const std::int32_t b = near.button();
                 if (b == 2) break;
                 if (b != 1) continue;
-                std::string typed(1023, ' ');
-                WDialogGetString(1002, typed);
-                if (txt_blank(typed)) {
+                // The text whole, up to its record: cut, a longer one would
+                // find what it does not say.
+                std::string typed;
+                if (!typed_text(1002, 1023, typed)) continue;
+                if (typed.empty()) {
                     windowbell(" ");
                     continue;
                 }
-                text = std::string(txt_trim(typed)).substr(0, 1023);
+                text = typed;
                 WDialogGetCheckBox(1003, match_case);
                 WDialogGetCheckBox(1004, numbers);
                 search = true;

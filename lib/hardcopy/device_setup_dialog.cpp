@@ -162,8 +162,12 @@ std::vector<std::string> device_entries(Session& s, const std::int32_t fixed_for
     return entries;
 }
 
-void on_ok(Session& s) {
-    WDialogGetString(FieldOutputName, s.name);
+// False, the dialog staying up, for an output name longer than the name
+// being edited takes: cut to fit, it would name another file.
+bool on_ok(Session& s) {
+    std::string typed;
+    if (!typed_name(FieldOutputName, s.name.size(), typed)) return false;
+    txt_set(s.name, typed);
     for (std::int32_t k = hcopt::PageWidth; k <= hcopt::PageOffsetY; ++k) {
         const std::int32_t v = points_of(read_length(1000 + k), s.unit.factor);
         // Every driver divides by the page's width and height.
@@ -178,6 +182,7 @@ void on_ok(Session& s) {
         WDialogGetMenu(FieldDevices, item);
         if (item == 1 || item == 2) s.options.set(hcopt::EpsFormat, item - 1);
     }
+    return true;
 }
 
 void on_cancel(Session& s) {
@@ -310,7 +315,7 @@ void yypgdlg1(std::int32_t units, std::string& name, std::int32_t driver, Hardco
         wmessage(type, m);
         if (type == MsgPushButton) {
             if (m.VALUE1 == FieldOk) {
-                on_ok(s);
+                if (!on_ok(s)) continue;
                 result = 1;
                 break;
             }

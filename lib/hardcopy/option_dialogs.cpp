@@ -185,8 +185,8 @@ const FileSettings* file_settings(std::int32_t driver) {
 
 // The metafile dialog's choice follows the name: a blank name is the
 // clipboard.
-void choose_target(const Session& s) {
-    WDialogPutRadioButton(txt_blank(s.name) ? FieldClipboardButton : FieldFileButton);
+void choose_target(std::string_view name) {
+    WDialogPutRadioButton(txt_blank(name) ? FieldClipboardButton : FieldFileButton);
 }
 
 std::int32_t radio_position(std::int32_t first) {
@@ -210,8 +210,12 @@ void run_loop(Session& s) {
             dialog_state.exit_button = m.VALUE1;
             if (m.VALUE1 == FieldOk || m.VALUE1 == FieldCancel) {
                 if (m.VALUE1 == FieldOk) {
+                    // An output name longer than the name being edited takes
+                    // keeps the dialog up: cut to fit, it would name another file.
+                    std::string typed;
                     if (metafile && radio_position(FieldFileButton) == 2) txt_set(s.name, "");
-                    else WDialogGetString(FieldOutputName, s.name);
+                    else if (typed_name(FieldOutputName, s.name.size(), typed)) txt_set(s.name, typed);
+                    else continue;
                 }
                 std::int32_t current = -1;
                 yydialoghide(current);
@@ -220,7 +224,7 @@ void run_loop(Session& s) {
             }
             if (m.VALUE1 == FieldBrowse && choose_file(hcstate.OptionsFilter, s.name, hcstate.OptionsTitle)) {
                 WDialogPutString(FieldOutputName, s.name);
-                if (metafile) choose_target(s);
+                if (metafile) choose_target(s.name);
             }
             continue;
         }
@@ -245,9 +249,13 @@ void run_loop(Session& s) {
             }
             case FieldOutputName:
                 // Only the metafile dialog reports the name's changes.
+                // The name whole: one longer than the name edited stays in
+                // the field alone (OK refuses it), never taken cut, which
+                // Browse would then offer.
                 if (metafile) {
-                    WDialogGetString(FieldOutputName, s.name);
-                    choose_target(s);
+                    const std::string typed = yydialoggetwhole(FieldOutputName, 1);
+                    if (txt_len(typed) <= s.name.size()) txt_set(s.name, typed);
+                    choose_target(typed);
                 }
                 break;
             default: break;
@@ -274,7 +282,7 @@ void yypgdlg2(std::int32_t units, std::string& name, std::int32_t resource, std:
             txt_set(hcstate.OptionsTitle, f->title);
         }
         if (s.driver == DriverWindowsMetafile) {
-            choose_target(s);
+            choose_target(s.name);
             // The system's own dashes are a choice only where the platform
             // has no user-styled pens: the Windows 95/98/ME family.
             s.nine_x = infoopsystem(16) == NineXFamily;

@@ -97,9 +97,12 @@ void WHardcopyOptions(std::optional<int> measure, std::string* name) {
     } else {
         // The option table's own name may be longer than 260 characters
         // (an extension made it so, kept whole); the field shows it whole and
-        // OK stores it whole, never cut to another file's name.
+        // OK stores it whole, never cut to another file's name. A caller's
+        // name takes up to 260 characters, and no more than its own length:
+        // a longer one typed is refused, not cut when it is written back.
         std::string& target = name ? *name : gstate.hc.output_name;
-        const std::size_t length = name ? HardcopyNameLength : std::max(HardcopyNameLength, target.size());
+        const std::size_t length =
+            name ? std::min(HardcopyNameLength, target.size()) : std::max(HardcopyNameLength, target.size());
         std::string edited = txt_fixed(target, length);
         if (driver == DriverHpgl || driver == DriverPostScript || driver == DriverRasterPrinter ||
             driver == DriverHpgl2)

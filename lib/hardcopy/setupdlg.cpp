@@ -63,10 +63,19 @@ float read_length(std::int32_t field) {
 }
 
 void apply_extension(std::string& name, std::optional<std::string_view> extension) {
-    WDialogGetString(FieldOutputName, name);
-    if (txt_blank(name) || txt_trim(name).find('@') != std::string_view::npos) return;
-    if (extension) set_extension(name, *extension);
-    WDialogPutString(FieldOutputName, name);
+    // The field's name whole: one typed longer than the name being edited
+    // takes gets its extension in the field, never cut there to fit (OK
+    // then refuses it).
+    std::string typed = yydialoggetwhole(FieldOutputName, 1);
+    if (txt_blank(typed) || txt_trim(typed).find('@') != std::string_view::npos) return;
+    if (txt_len(typed) <= name.size()) {
+        txt_set(name, typed);
+        if (extension) set_extension(name, *extension);
+        WDialogPutString(FieldOutputName, name);
+        return;
+    }
+    if (extension) set_extension(typed, *extension);
+    WDialogPutString(FieldOutputName, typed);
 }
 
 bool choose_file(std::string_view filter, std::string& name, std::string_view title) {

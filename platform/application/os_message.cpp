@@ -35,9 +35,27 @@ OsMsg message_now(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_
     return m;
 }
 
+namespace {
+// A mouse message of a client area made by the pointer goes to the window
+// that holds the pointer when the program takes it, at its place there: a
+// press taken before it may have given the pointer to another window (a
+// control the click was passed on to), which must hear of the release made
+// meanwhile. What the program posted goes where it was posted.
+bool to_pointer_holder(const Queued& e) {
+    return e.source == Source::pointer && e.msg.message >= OSM_MOUSEMOVE && e.msg.message <= OSM_MBUTTONDBLCLK;
+}
+}  // namespace
+
+// A window that goes takes what was posted to it and made at it along, but
+// for what goes where it is decided as it is taken: typed keys, and the
+// pointer's messages of a client area, which the window holding the pointer
+// then must hear (the window made to pass a click on, such as a pop-up
+// that closes as it does, is often gone before the release is taken).
 void drop_window_messages(OsWindow h) {
     auto& q = window_system().queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [h](const Queued& e) { return e.source != Source::typed && e.msg.hwnd == h; }), q.end());
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [h](const Queued& e) { return e.source != Source::typed && !to_pointer_holder(e) && e.msg.hwnd == h; }),
+            q.end());
     auto& t = window_system().timers;
     t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
 }
@@ -110,27 +128,20 @@ bool make_timer(OsMsg& m, OsWindow hwnd, std::uint32_t lo, std::uint32_t hi, boo
     return false;
 }
 
-// A mouse message of a client area made by the pointer goes to the window
-// that holds the pointer when the program takes it, at its place there: a
-// press taken before it may have given the pointer to another window (a
-// control the click was passed on to), which must hear of the release made
-// meanwhile. What the program posted goes where it was posted.
-bool to_pointer_holder(const Queued& e) {
-    return e.source == Source::pointer && e.msg.message >= OSM_MOUSEMOVE && e.msg.message <= OSM_MBUTTONDBLCLK;
-}
-
 // The queued message e as the program would take it now, in m: a typed key
 // and a pointer message stay queued as they were made, and where they go is
 // decided as they are taken, since a key or click taken before them may
 // have moved the focus or the pointer. A look that leaves them in the queue
 // sees where they would go now, and decides nothing. False: taken now, it
-// goes to no window of the program.
+// goes to no window of the program (a pointer message made at a window that
+// is gone, while no window holds the pointer).
 bool addressed_now(const Queued& e, OsMsg& m) {
     m = e.msg;
     if (e.source == Source::typed) return (m.hwnd = key_target(m.hwnd)) != 0;
     if (!to_pointer_holder(e)) return true;
     const WinRec* c = rec(window_system().capture);
-    if (!c || c->h == m.hwnd) return true;
+    if (!c) return rec(m.hwnd) != nullptr;
+    if (c->h == m.hwnd) return true;
     const OsPoint o = client_origin_on_screen(*c);
     m.hwnd = c->h;
     m.lParam = os_make_lparam(m.pt.x - o.x, m.pt.y - o.y);

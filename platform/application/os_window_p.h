@@ -266,7 +266,9 @@ bool post_ahead_of_input(OsWindow w, std::uint32_t msg, std::uintptr_t wp, std::
 // caption and its buttons, sizing borders, menu bar.
 std::int32_t geometric_hit(OsWindow h, OsPoint screen);
 // What was posted to a window that goes, and its timers: keys typed at it
-// stay, for the window that holds the focus when they are taken.
+// stay, for the window that holds the focus when they are taken, and so do
+// the pointer's messages of a client area made at it, for the window that
+// holds the pointer then.
 void drop_window_messages(OsWindow h);
 std::uint32_t keystate_from_qt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 QColor qcolour(std::uint32_t colorref);

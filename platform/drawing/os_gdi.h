@@ -167,6 +167,22 @@ bool os_pie(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t right, st
             std::int32_t y1, std::int32_t x2, std::int32_t y2);
 bool os_arc(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t x1,
             std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// Ellipses, pies and arcs whose box reaches beyond the 32-bit range (a
+// circle of radius 10^12 around a window): the box and the radial points in
+// whole pixels held in doubles, exact up to 2^53 and as near as doubles hold
+// them beyond. Within the 32-bit range they draw what os_ellipse, os_pie and
+// os_arc draw. A box or point that is not finite draws nothing. Printers and
+// metafiles record 32-bit coordinates: there each value is taken at the
+// nearest end of that range.
+struct OsWideBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+struct OsWidePoint {
+    double x = 0.0, y = 0.0;
+};
+bool os_ellipse_wide(OsDC dc, const OsWideBox& box);
+bool os_pie_wide(OsDC dc, const OsWideBox& box, OsWidePoint a, OsWidePoint z);
+bool os_arc_wide(OsDC dc, const OsWideBox& box, OsWidePoint a, OsWidePoint z);
 // Sets one pixel (not through the raster operation); returns the colour
 // set or OS_CLR_INVALID outside the surface or the clip region.
 std::uint32_t os_set_pixel(OsDC dc, std::int32_t x, std::int32_t y, std::uint32_t colour);

@@ -335,8 +335,11 @@ template <class Put>
     // 0 and n without dividing.
     std::int64_t q = 0, rem = n;
     if (n > 0 && k0 > 0 && k0 <= k1) {
-        q = (2 * k0 * dminor + n) / twice_n;
-        rem = (2 * k0 * dminor + n) % twice_n;
+        // In 128 bits: a segment between 32-bit ends whose steps begin
+        // 2^32 pixels along multiplies two such lengths.
+        const __int128 at = static_cast<__int128>(2) * k0 * dminor + n;
+        q = static_cast<std::int64_t>(at / twice_n);
+        rem = static_cast<std::int64_t>(at % twice_n);
     }
     if (n > 0 && pen.width <= 1 && pen.dashes.empty()) {
         // A thin solid pen: one pixel a step, the steps as below.
@@ -473,16 +476,24 @@ using Inside = std::function<bool(std::int64_t x, std::int64_t y)>;
 // The shape's test is a template argument, called in place: a small shape
 // (a circle of a pixel or two, by the hundred thousand) costs more in calls
 // and lists made and freed than in its pixels.
+//
+// The shape's box is in whole pixels held in doubles (a circle around a
+// window may reach 10^12 pixels beyond it); only its part on the surface is
+// visited.
 template <class InsideTest>
-void draw_shape(Target& t, std::int64_t l, std::int64_t tp, std::int64_t r, std::int64_t b, const InsideTest& inside,
-                const Pen* pen, bool fill, bool convex, const Inside* border_filter = nullptr) {
+void draw_shape(Target& t, double l, double tp, double r, double b, const InsideTest& inside, const Pen* pen, bool fill,
+                bool convex, const Inside* border_filter = nullptr) {
     const std::optional<Source> brush = fill ? brush_source(t) : std::nullopt;
     if (!pen && !brush) return;
-    const std::int64_t w = pen ? std::min<std::int64_t>(pen->width, std::min(r - l, b - tp) + 1) : 0;
+    const std::int64_t w =
+        pen ? static_cast<std::int64_t>(std::min<double>(pen->width, std::min(r - l, b - tp) + 1.0)) : 0;
     Layer& pen_l = scratch_layer(0);
     Layer& brush_l = scratch_layer(1);
-    const std::int64_t x0 = std::max<std::int64_t>(l, t.box.left), x1 = std::min<std::int64_t>(r, t.box.right - 1);
-    const std::int64_t y0 = std::max<std::int64_t>(tp, t.box.top), y1 = std::min<std::int64_t>(b, t.box.bottom - 1);
+    const double sx0 = std::max<double>(std::ceil(l), t.box.left), sx1 = std::min<double>(std::floor(r), t.box.right - 1);
+    const double sy0 = std::max<double>(std::ceil(tp), t.box.top), sy1 = std::min<double>(std::floor(b), t.box.bottom - 1);
+    if (sx0 > sx1 || sy0 > sy1) return;
+    const auto x0 = static_cast<std::int64_t>(sx0), x1 = static_cast<std::int64_t>(sx1);
+    const auto y0 = static_cast<std::int64_t>(sy0), y1 = static_cast<std::int64_t>(sy1);
     for (std::int64_t y = y0; y <= y1; ++y)
         for (std::int64_t x = x0; x <= x1; ++x) {
             if (!inside(x, y)) continue;
@@ -508,26 +519,52 @@ void draw_shape(Target& t, std::int64_t l, std::int64_t tp, std::int64_t r, std:
 }
 
 struct Box {
-    std::int64_t l, t, r, b;  // inclusive
+    double l, t, r, b;  // inclusive, whole pixels
     bool empty() const { return r < l || b < t; }
 };
 
 // The pixels a box covers: its right column and bottom row are outside,
 // and one more of each without a pen.
-Box pixel_box(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, bool pen) {
+Box pixel_box(double l, double t, double r, double b, bool pen) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    const std::int64_t less = pen ? 1 : 2;
+    const double less = pen ? 1.0 : 2.0;
     return {l, t, r - less, b - less};
 }
 
+// The ellipse inscribed in a box of pixels. Up to a million pixels across,
+// a pixel is inside when the sum of its squared axis fractions is 1 or
+// less, with room for rounding. Larger ellipses, which a circle of radius
+// 10^12 around a window is, take what remains of 1 from the edges
+// themselves: the fraction of an axis that is nearly all of it (a pixel near
+// the far side of the circle) is taken as the product of the pixel's
+// distances to the axis' two edges, which stay exact however far the
+// centre lies, instead of as 1 less a sum that has lost them. The room for
+// rounding shrinks with the size, so that it stays a small part of a pixel.
 struct Ellipse {
     double cx, cy, a, b;
+    double x0, x1, y0, y1;  // the edges: centre less and plus the half axis
+    bool plain;
+    double room;
     explicit Ellipse(const Box& bx)
-        : cx((bx.l + bx.r) / 2.0), cy((bx.t + bx.b) / 2.0), a((bx.r - bx.l) / 2.0 + 0.5), b((bx.b - bx.t) / 2.0 + 0.5) {}
+        : cx((bx.l + bx.r) / 2.0),
+          cy((bx.t + bx.b) / 2.0),
+          a((bx.r - bx.l) / 2.0 + 0.5),
+          b((bx.b - bx.t) / 2.0 + 0.5),
+          x0(bx.l - 0.5),
+          x1(bx.r + 0.5),
+          y0(bx.t - 0.5),
+          y1(bx.b + 0.5),
+          plain(std::max(a, b) <= kPlainEllipse),
+          room(plain ? 1e-9 : 1e-9 * kPlainEllipse / std::max(a, b)) {}
+    static constexpr double kPlainEllipse = 1e6;
     bool inside(std::int64_t x, std::int64_t y) const {
-        const double u = (static_cast<double>(x) - cx) / a, v = (static_cast<double>(y) - cy) / b;
-        return u * u + v * v <= 1.0 + 1e-9;
+        const double px = static_cast<double>(x), py = static_cast<double>(y);
+        const double u = (px - cx) / a, v = (py - cy) / b;
+        if (plain) return u * u + v * v <= 1.0 + 1e-9;
+        const double uu = u * u, vv = v * v;
+        const double rest = uu <= vv ? (y1 - py) * (py - y0) / (b * b) - uu : (x1 - px) * (px - x0) / (a * a) - vv;
+        return rest >= -room;
     }
     // Angle of a point seen from the centre, counter-clockwise on the screen.
     double angle(double x, double y) const { return std::atan2(cy - y, x - cx); }
@@ -537,9 +574,9 @@ struct Ellipse {
 // radial through (x2, y2); the same radial twice means the whole turn.
 struct Sweep {
     double start = 0.0, sweep = 2 * kPi;
-    Sweep(const Ellipse& e, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        start = e.angle(static_cast<double>(x1), static_cast<double>(y1));
-        const double end = e.angle(static_cast<double>(x2), static_cast<double>(y2));
+    Sweep(const Ellipse& e, double x1, double y1, double x2, double y2) {
+        start = e.angle(x1, y1);
+        const double end = e.angle(x2, y2);
         double s = std::fmod(end - start + 4 * kPi, 2 * kPi);
         if (s < 1e-12) s = 2 * kPi;
         sweep = s;
@@ -552,14 +589,13 @@ struct Sweep {
     }
 };
 
-bool ellipse_like(OsDC h, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, int kind,
-                  std::int32_t x1 = 0, std::int32_t y1 = 0, std::int32_t x2 = 0, std::int32_t y2 = 0) {
+bool ellipse_like(Dc* d, const OsWideBox& box, int kind, OsWidePoint a = {}, OsWidePoint z = {}) {
     // kind 0 ellipse, 1 pie, 2 arc
     Target t;
-    if (!target(h, t)) return false;
+    if (!target(d, t)) return false;
     const Pen* pen = pen_of(t);
     if (kind == 2 && !pen) return true;
-    const Box bx = pixel_box(left, top, right, bottom, pen != nullptr || kind == 2);
+    const Box bx = pixel_box(box.left, box.top, box.right, box.bottom, pen != nullptr || kind == 2);
     if (bx.empty()) return true;
     const Ellipse e(bx);
     if (kind == 0) {
@@ -567,7 +603,7 @@ bool ellipse_like(OsDC h, std::int32_t left, std::int32_t top, std::int32_t righ
                    true);
         return true;
     }
-    const Sweep s(e, x1, y1, x2, y2);
+    const Sweep s(e, a.x, a.y, z.x, z.y);
     if (kind == 1) {
         draw_shape(t, bx.l, bx.t, bx.r, bx.b,
                    [&](std::int64_t x, std::int64_t y) { return e.inside(x, y) && s.covers(e, x, y); }, pen, true,
@@ -690,9 +726,11 @@ bool fill_polygon(Dc* d, const std::vector<OsPoint>& pts, const std::uint32_t* c
             for (const Edge& e : edges) {
                 if (y < e.lo || y >= e.hi) continue;
                 const OsPoint a = e.a, b = e.b;
-                const double along = static_cast<double>(y - a.y) * (b.x - a.x);
+                // Differences of the ends in doubles: exact, where ends at the
+                // two ends of the integers leave 32 bits.
+                const double along = static_cast<double>(y - a.y) * (static_cast<double>(b.x) - a.x);
                 const double x =
-                    a.x + (e.inverse != 0.0 ? along * e.inverse : along / static_cast<double>(b.y - a.y));
+                    a.x + (e.inverse != 0.0 ? along * e.inverse : along / (static_cast<double>(b.y) - a.y));
                 // In order as they come: a row crosses few edges.
                 std::size_t at = xs.size();
                 xs.push_back(x);
@@ -771,15 +809,13 @@ const OsPoint* device_points(const Dc& d, const OsPoint* pts, std::size_t n) {
     return d.map.identity() ? pts : converted_points(d, pts, n).data();
 }
 
-// A box's corners in device pixels, and the two radial points of arcs.
+// A box's corners in device pixels.
 struct DeviceBox {
     std::int32_t l, t, r, b;
-    OsPoint a, z;
 };
-DeviceBox device_box(const Dc& d, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, OsPoint a = {},
-                     OsPoint z = {}) {
+DeviceBox device_box(const Dc& d, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
     const OsPoint p = to_device(d, l, t), q = to_device(d, r, b);
-    return {p.x, p.y, q.x, q.y, to_device(d, a.x, a.y), to_device(d, z.x, z.y)};
+    return {p.x, p.y, q.x, q.y};
 }
 
 }  // namespace
@@ -934,32 +970,62 @@ bool os_rectangle(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t rig
 
 namespace {
 
-bool ellipse_call(OsDC dc, int kind, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                  OsPoint a, OsPoint z) {
+// A value of a wide box for a recorder, which keeps 32-bit coordinates.
+std::int32_t recorded(double v) { return static_cast<std::int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX)); }
+
+// A wide point in device pixels: as it is under the identity mapping,
+// otherwise mapped as to_device maps whole points.
+OsWidePoint wide_to_device(const Dc& d, OsWidePoint p) {
+    const Mapping& m = d.map;
+    if (m.identity()) return p;
+    return {std::round((p.x - m.worg.x) * m.sx() + m.vorg.x), std::round((p.y - m.worg.y) * m.sy() + m.vorg.y)};
+}
+
+bool ellipse_call(OsDC dc, int kind, const OsWideBox& box, OsWidePoint a, OsWidePoint z) {
     Dc* d = dc_of(dc);
     if (!d) return false;
+    for (const double v : {box.left, box.top, box.right, box.bottom, a.x, a.y, z.x, z.y})
+        if (!std::isfinite(v)) return true;
     if (d->sink) {
-        d->sink->ellipse(*d, kind, {left, top, right, bottom}, a, z);
+        d->sink->ellipse(*d, kind, {recorded(box.left), recorded(box.top), recorded(box.right), recorded(box.bottom)},
+                         {recorded(a.x), recorded(a.y)}, {recorded(z.x), recorded(z.y)});
         return true;
     }
-    const DeviceBox b = device_box(*d, left, top, right, bottom, a, z);
-    return ellipse_like(dc, b.l, b.t, b.r, b.b, kind, b.a.x, b.a.y, b.z.x, b.z.y);
+    const OsWidePoint p = wide_to_device(*d, {box.left, box.top}), q = wide_to_device(*d, {box.right, box.bottom});
+    return ellipse_like(d, {p.x, p.y, q.x, q.y}, kind, wide_to_device(*d, a), wide_to_device(*d, z));
+}
+
+OsWideBox wide(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
+            static_cast<double>(bottom)};
 }
 
 }  // namespace
 
 bool os_ellipse(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    return ellipse_call(dc, 0, left, top, right, bottom, {}, {});
+    return ellipse_call(dc, 0, wide(left, top, right, bottom), {}, {});
 }
 
 bool os_pie(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t x1,
             std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    return ellipse_call(dc, 1, left, top, right, bottom, {x1, y1}, {x2, y2});
+    return ellipse_call(dc, 1, wide(left, top, right, bottom), {static_cast<double>(x1), static_cast<double>(y1)},
+                        {static_cast<double>(x2), static_cast<double>(y2)});
 }
 
 bool os_arc(OsDC dc, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t x1,
             std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    return ellipse_call(dc, 2, left, top, right, bottom, {x1, y1}, {x2, y2});
+    return ellipse_call(dc, 2, wide(left, top, right, bottom), {static_cast<double>(x1), static_cast<double>(y1)},
+                        {static_cast<double>(x2), static_cast<double>(y2)});
+}
+
+bool os_ellipse_wide(OsDC dc, const OsWideBox& box) { return ellipse_call(dc, 0, box, {}, {}); }
+
+bool os_pie_wide(OsDC dc, const OsWideBox& box, OsWidePoint a, OsWidePoint z) {
+    return ellipse_call(dc, 1, box, a, z);
+}
+
+bool os_arc_wide(OsDC dc, const OsWideBox& box, OsWidePoint a, OsWidePoint z) {
+    return ellipse_call(dc, 2, box, a, z);
 }
 
 std::uint32_t os_set_pixel(OsDC dc, std::int32_t x, std::int32_t y, std::uint32_t colour) {

@@ -202,10 +202,12 @@ extern int (*os_save_create_hook)(int dir, const char* name, int flags, unsigned
 extern int (*os_save_read_hook)(int dir, const char* name, int flags);
 // The look at a name in a folder the save holds (fstatat, relative to the
 // folder, without following a link): the target, a new or kept file, a
-// record or a note. Only a name not there (ENOENT) is missing: any other
-// failure fails the save, or the putting in order, with the system's
-// reason. Tests make it fail as a FUSE or network file system's error
-// fails it.
+// record or a note; and with an empty name and AT_EMPTY_PATH, the look at
+// what a descriptor holds: the folder of a link followed or of a file
+// replaced, a new file opened to take its bits. Only a name not there
+// (ENOENT) is missing: any other failure fails the save, or the putting in
+// order, with the system's reason. Tests make it fail as a FUSE or network
+// file system's error fails it.
 extern int (*os_save_look_hook)(int dir, const char* name, struct stat* st, int flags);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in

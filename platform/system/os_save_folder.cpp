@@ -135,17 +135,29 @@ int open_folder(int at, const char* name, const std::string& shown, Fd& out) {
 // Symbolic links a walk follows at most, as the system does.
 constexpr int LinksFollowed = 40;
 
+// Looks at what the descriptor fd holds (a folder held, a file opened),
+// through the seam every look of the save goes through: 0, or the system's
+// reason the look failed.
+int look_held(int fd, struct stat& st) { return os_save_look_hook(fd, "", &st, AT_EMPTY_PATH) == 0 ? 0 : errno; }
+
 // OS_OK when the symbolic link link (st), which lies in the directory dir,
 // may be followed to a file this process writes. In a folder everyone may
 // write to and whose sticky bit keeps each user's files their own (/tmp), a
 // link belonging to neither this process's user nor the folder's owner is
-// not followed, as the system refuses it for an open where it guards such
-// folders (protected_symlinks): another user may have put it there to have
-// this process write where that user may not.
-int may_follow(const Fd& dir, const std::string& link, const struct stat& st) {
+// not followed (refused), as the system refuses it for an open where it
+// guards such folders (protected_symlinks): another user may have put it
+// there to have this process write where that user may not. A folder that
+// cannot be looked at may be such a folder: the link is not followed, and
+// the walk fails with the system's reason.
+int may_follow(const Fd& dir, const std::string& link, const struct stat& st, bool& refused) {
     struct stat d {};
-    if (::fstat(dir.get(), &d) != 0 || !(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
+    if (const int err = look_held(dir.get(), d); err != 0) {
+        const std::size_t slash = link.rfind('/');
+        return os_error_from_errno(err, slash == 0 || slash == std::string::npos ? "/" : link.substr(0, slash));
+    }
+    if (!(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return OS_OK;
     if (st.st_uid == ::geteuid() || st.st_uid == d.st_uid) return OS_OK;
+    refused = true;
     return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
                                os_shown_name_utf8(link) + " is a link of " + user_named(st.st_uid) +
                                    " in a folder shared by all users (sticky bit); such a link of another user is "
@@ -207,10 +219,7 @@ int walk(const std::string& name, bool folder, Walked& w) {
         const bool there = missing == 0;
         if (there && S_ISLNK(st.st_mode)) {
             if (++links > LinksFollowed) return os_error_from_errno(ELOOP, path);
-            if ((err = may_follow(cur, path, st)) != OS_OK) {
-                w.refused_link = true;
-                return err;
-            }
+            if ((err = may_follow(cur, path, st, w.refused_link)) != OS_OK) return err;
             char link[PATH_MAX];
             const ssize_t n = ::readlinkat(cur.get(), part.c_str(), link, sizeof link);
             if (n <= 0) return n < 0 ? last_error(path) : os_error_from_errno(ENOENT, path);
@@ -258,28 +267,51 @@ int rename_in(const Folder& from, const std::string& a, const Folder& to, const 
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
 }
 
-void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
+namespace {
+// The refusal of a new file whose name no longer holds the file the save made.
+int not_the_file_made(const std::string& path) {
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(path) + " is no longer the file the save made: another file was put "
+                                                          "in its place; nothing is saved");
+}
+}  // namespace
+
+// A name that no longer holds the file the save made fails the save: the
+// file there has not taken the target's bits, and is not the one written.
+int give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
+    const std::string path = f.file(name);
     struct stat st {};
-    if (look_in(f.fd.get(), name, st) != 0 || !id.is(st)) return;
+    if (const int err = look_in(f.fd.get(), name, st); err != 0) return os_error_from_errno(err, path);
+    if (!id.is(st)) return not_the_file_made(path);
     // Set-ID bits as writing left them (it clears them for a user, as
     // before): the file had them all along.
     const mode_t want = (st.st_mode & 07000) | (mode & 0777);
-    if ((st.st_mode & 07777) == want) return;
+    if ((st.st_mode & 07777) == want) return OS_OK;
     // Opened without following a link and without waiting, and changed only
     // when it is still that file.
     const int fd = open_at(f.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return last_error(path);
     const Fd held(fd);
-    if (::fstat(fd, &st) == 0 && id.is(st)) (void)::fchmod(fd, want);
+    if (const int err = look_held(fd, st); err != 0) return os_error_from_errno(err, path);
+    if (!id.is(st)) return not_the_file_made(path);
+    if (::fchmod(fd, want) == 0) return OS_OK;
+    // A file system that keeps no modes has no such call (FAT through FUSE):
+    // the file has the bits every file has there. Any other failure would
+    // put a file with the user's bits alone in the target's place.
+    const int err = errno;
+    return err == ENOSYS || err == EOPNOTSUPP ? OS_OK : os_error_from_errno(err, path);
 }
 
 // A directory with the sticky bit (a shared folder such as /tmp) lets only
 // the owner of the file or of the directory take a name away. Checked
 // before anything is made, so that a save that cannot go ahead leaves
-// nothing behind, not even a file it may not remove.
+// nothing behind, not even a file it may not remove. A folder that cannot
+// be looked at may be such a folder: the save fails with the system's
+// reason.
 int may_replace(const Folder& dir, const std::string& target, const struct stat& st) {
     struct stat d {};
-    if (::fstat(dir.fd.get(), &d) != 0 || !(d.st_mode & S_ISVTX)) return OS_OK;
+    if (const int err = look_held(dir.fd.get(), d); err != 0) return os_error_from_errno(err, dir.path);
+    if (!(d.st_mode & S_ISVTX)) return OS_OK;
     const uid_t me = ::geteuid();
     if (st.st_uid == me || d.st_uid == me || may_override_sticky()) return OS_OK;
     return os_error_from_errno(EPERM, target);

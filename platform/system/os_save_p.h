@@ -218,9 +218,11 @@ struct Member {
 // or kept), the permission bits of mode and its set-ID bits as writing left
 // them: a new file or a kept copy, the user's alone until then, just before
 // it takes its target's place. A file system that keeps no modes (FAT)
-// refuses or ignores it, which fails nothing: the file then has the bits
-// it always has there.
-void give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode);
+// ignores the change or has no such call, which fails nothing: the file
+// then has the bits it always has there. A look at the file, its open or
+// the change that fails otherwise gives the system's reason: the file would
+// take its target's place with the user's bits alone.
+int give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode);
 
 struct NoteAt {
     FolderRef at;

@@ -112,13 +112,15 @@ namespace {
 // The kept old file of m (st) back in its target's place. A copy of an old
 // file that others may write was kept as the user's alone: it takes the
 // old file's bits as it goes back, and is the user's alone again where it
-// cannot go.
+// cannot go. The old contents go back even where the copy cannot take
+// those bits: then only the user may write it, and the save has failed
+// anyway.
 int put_kept_back(const Member& m, const struct stat& st) {
     const bool copy = m.old_id.known && !m.old_id.is(st);
-    if (copy) give_mode(*m.at, m.kept, FileId::of(st), m.old_mode);
+    if (copy) (void)give_mode(*m.at, m.kept, FileId::of(st), m.old_mode);
     if (rename_in(*m.at, m.kept, *m.at, m.target) == 0) return OS_OK;
     const int err = last_error(m.at->file(m.target));
-    if (copy) give_mode(*m.at, m.kept, FileId::of(st), m.old_mode & ~077);
+    if (copy) (void)give_mode(*m.at, m.kept, FileId::of(st), m.old_mode & ~077);
     return err;
 }
 }  // namespace
@@ -362,10 +364,11 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
     // record that names it.
     if (r.members.size() == 1 && !r.members[0].temp_id.known) {
         const Member& m = r.members[0];
-        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
-        if (rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
+        int err = m.made.known ? give_mode(*m.temp_at, m.temp, m.made, m.mode) : OS_OK;
+        if (err == OS_OK && rename_in(*m.temp_at, m.temp, *m.at, m.target) == 0) return OS_OK;
+        if (err == OS_OK) err = last_error(m.temp_at->file(m.temp));
         failed = index[0];
-        return abandon(last_error(m.temp_at->file(m.temp)));
+        return abandon(err);
     }
     // The record beside the last target, a note in every other directory.
     r.at = r.members.back().at;
@@ -398,9 +401,18 @@ int replace_together(std::span<const OsSaveTarget> saves, std::size_t& failed, R
         }
     }
     // The new files take their bits now that the record names them, just
-    // before the renames.
-    for (const Member& m : r.members)
-        if (m.made.known) give_mode(*m.temp_at, m.temp, m.made, m.mode);
+    // before the renames; a file that cannot take them puts every target
+    // back as it was.
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        const Member& m = r.members[i];
+        if (!m.made.known) continue;
+        if (const int err = give_mode(*m.temp_at, m.temp, m.made, m.mode); err != OS_OK) {
+            failed = index[i];
+            put_back(r);
+            if (r.settled) drop_record(r);
+            return err;
+        }
+    }
     std::size_t bad = 0;
     const int err = complete(r, bad);
     failed = index[bad];

@@ -421,6 +421,66 @@ TEST_F(GridCommandTest, SaveAsHtmlWritesALongTypedNameWhole) {
     EXPECT_EQ(shown, browsed);
 }
 
+// Texts typed into the grid window's dialogs are read whole up to their
+// records and refused past them, never cut: Browse offers the file dialog a
+// typed name only as long as a file-name record holds (259 characters, the
+// blanks around it not counted), and Find searches for a text of at most the
+// 1023 characters its record holds. A refusal says so and the dialog stays up
+// with the field ready (a later click on Cancel ends it).
+TEST_F(GridCommandTest, TypedNamesAndFindTextsUpToTheirRecords) {
+    const std::string folder = dir.file(std::string(150, 'a'));
+    const auto name_of = [&](std::size_t length) { return folder + "/" + std::string(length - folder.size() - 5, 'p') + ".htm"; };
+    struct Case {
+        const char* what;
+        std::int32_t command;
+        std::string typed;
+        std::vector<std::string> boxes;
+        std::vector<std::string> offered;   // to the file dialog
+        std::string find_text;              // kept by the window afterwards
+    };
+    const Case cases[] = {
+        {"Browse, a name at the record", gridcmd::SaveHtml, "  " + name_of(259) + " ", {}, {name_of(259)}, "kept"},
+        {"Browse, a name one past it", gridcmd::SaveHtml, name_of(260),
+         {"Save As HTML: The entry has 260 characters; at most 259 fit."}, {}, "kept"},
+        {"Find, a text at the record", gridcmd::Find, std::string(1023, 'w') + "  ", {"Find: End of grid reached"}, {},
+         std::string(1023, 'w')},
+        {"Find, a text one past it", gridcmd::Find, std::string(1024, 'w'),
+         {"Find: The entry has 1024 characters; at most 1023 fit."}, {}, "kept"},
+    };
+    put(1, 1, "first");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        file_dialogs.clear();
+        std::snprintf(rec().szFindText, sizeof rec().szFindText, "kept");
+        int step = 0;
+        bool up_after_refusal = false;
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            if (!d) return;
+            const OsHandle field = os_get_dlg_item(d, 1002);
+            if (step++ == 0) {
+                os_send_message(field, EM_LIMITTEXT, 2000, 0);
+                DialogScript::type_into(field, c.typed);
+                DialogScript::click(os_get_dlg_item(d, c.command == gridcmd::Find ? 1 : 1003));
+            } else {
+                up_after_refusal = os_get_focus() == field && os_get_window_text(field) == c.typed;
+                DialogScript::click(os_get_dlg_item(d, 2));
+            }
+        });
+        command(c.command);
+        os_set_wait_script({});
+        EXPECT_EQ(box_texts(), c.boxes);
+        std::vector<std::string> offered;
+        for (const auto& f : file_dialogs) offered.push_back(f.directory + "/" + f.name);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(std::string(rec().szFindText), c.find_text);
+        if (c.boxes.size() == 1 && c.boxes[0].find("The entry has") != std::string::npos) {
+            EXPECT_TRUE(up_after_refusal);
+        }
+    }
+}
+
 // While a dialog is up next to the grid window, the other windows, the
 // program's own root window included, are painted from their snapshots;
 // the grid window itself goes on drawing. Afterwards no snapshot is left.

@@ -20,6 +20,7 @@
 #include "lib/window/convert.h"
 #include "lib/window/text.h"
 #include "platform/controls/os_commondlg.h"
+#include "platform/controls/os_msgbox.h"
 #include "platform/system/os_config.h"
 #include "tests/app/support/dialog_script.h"
 #include "tests/dialog/dialog_fixture.h"
@@ -645,6 +646,49 @@ TEST_F(SetupRoutines, OptionsEntryKeepsAWholeNameLongerThanTheField) {
     EXPECT_EQ(seen, stem + ".eps");
     EXPECT_EQ(txt_c(gstate.hc.output_name), stem + ".eps");
     EXPECT_EQ(gstate.hc.options.get(22), 1);
+}
+
+// An output name typed longer than the name edited is never cut: a format
+// choice gives it its extension in the field, whole; Browse offers the name
+// edited, not the typed one cut; OK refuses it with a message and the dialog
+// stays up, and Cancel then leaves the name as it was.
+TEST_F(SetupRoutines, ANameTypedLongerThanTheNameEditedIsNeverCut) {
+    std::vector<std::string> boxes;
+    os_message_box_set_responder([&](const OsMessageBoxRequest& rq) {
+        boxes.push_back(rq.text);
+        return OS_IDOK;
+    });
+    const std::string typed = "/plots/" + std::string(293, 'g');
+    std::string seen;
+    // The PostScript set-up: the encapsulated format chosen, then OK, Cancel.
+    igrhardcopyselect(1, DriverPostScript);
+    txt_set(gstate.hc.output_name, "before.ps");
+    script({[&](OsHandle d) { type(d, 1201, typed + ".ps"); },
+            [](OsHandle d) { choose(d, 1203, 2); },
+            [&](OsHandle d) {
+                seen = shown(d, 1201);
+                click(d, 1);
+            },
+            [](OsHandle d) { click(d, 2); }});
+    WHardcopyOptions(1);
+    EXPECT_EQ(seen, typed + ".eps");
+    EXPECT_EQ(boxes, std::vector<std::string>{"The entry has 304 characters; at most 260 fit."});
+    EXPECT_EQ(txt_c(gstate.hc.output_name), "before.ps");
+    // The metafile options, which follow the name as it is typed: Browse
+    // offers the name edited.
+    boxes.clear();
+    igrhardcopyselect(1, DriverWindowsMetafile);
+    txt_set(gstate.hc.output_name, "before.wmf");
+    script({[&](OsHandle d) { type(d, 1201, typed); },
+            [](OsHandle d) { click(d, 1202); },
+            [](OsHandle d) { click(d, 1); },
+            [](OsHandle d) { click(d, 2); }});
+    WHardcopyOptions(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].name, "before.wmf");
+    EXPECT_EQ(boxes, std::vector<std::string>{"The entry has 300 characters; at most 260 fit."});
+    EXPECT_EQ(txt_c(gstate.hc.output_name), "before.wmf");
+    os_message_box_set_responder({});
 }
 
 TEST_F(SetupRoutines, OkWithoutChangesAppliesNoOption) {

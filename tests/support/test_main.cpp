@@ -15,9 +15,10 @@
 namespace {
 
 // Under CTest each run goes through tests/support/test_run.sh, which names
-// a record here (QUINDA_TEST_RECORD): the test the process is in, and at
-// the end "done", so that a run the process left early cannot pass; and the
-// skipped tests with their reasons, so that none is hidden in a passing run.
+// a record of this run alone here (QUINDA_TEST_RECORD): the test the
+// process is in, and at the end "done", so that a run the process left
+// early cannot pass; and the skipped tests with their reasons, so that none
+// is hidden in a passing run.
 // Each line is written, flushed and closed at once: the record must hold
 // whatever ends the process next.
 class RunRecord : public ::testing::EmptyTestEventListener {

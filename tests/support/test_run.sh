@@ -13,13 +13,23 @@
 # usage: test_run.sh SECONDS RECORD PROGRAM [ARGUMENTS...]
 #   SECONDS  how long the run may take (below CTest's own limit, so that the
 #            run, not CTest, says which test hung)
-#   RECORD   where the run keeps its record: RECORD.state, RECORD.skipped
+#   RECORD   where the run's record lies: a folder of this run alone,
+#            RECORD.XXXXXX, made fresh and removed at the end
+#
+# Each run judges its own process only: two runs of one test at once (two
+# CTest runs in one tree) would otherwise share a record, and a run whose
+# process ended early would pass on the "done" the other one wrote.
 set -u
 limit=$1
-record=$2
+stem=$2
 shift 2
-mkdir -p "$(dirname "$record")"
-rm -f "$record.state" "$record.skipped"
+mkdir -p "$(dirname "$stem")"
+if ! record_dir=$(mktemp -d "$stem.XXXXXX"); then
+  echo "NO RECORD: the run could not make its record beside $stem; it did not run." >&2
+  exit 1
+fi
+trap 'rm -rf "$record_dir"' EXIT
+record=$record_dir/run
 
 started=$SECONDS
 QUINDA_TEST_RECORD=$record timeout --kill-after=10 "$limit" "$@"

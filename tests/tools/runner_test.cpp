@@ -3,9 +3,11 @@
 // test that ends its process, whatever the status, fails the run and is
 // named; a skipped test turns the run into a skipped one, named with its
 // reason; a run that hangs is stopped at its limit and names the test it
-// hung in. And every test CTest knows carries a limit.
+// hung in. Each run judges its own process, and leaves no record behind.
+// And every test CTest knows carries a limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/quinda_test.h"
@@ -13,6 +15,21 @@
 namespace {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The runner's command line for a run of the probe, its records beside
+// runs/probe in dir.
+std::string probe_run(const TempDir& dir, int limit) {
+    return "bash " + quoted(QUINDA_SOURCE_DIR "/tests/support/test_run.sh") + " " + std::to_string(limit) + " " +
+           quoted(dir.file("runs/probe")) + " " + quoted(QUINDA_RUNNER_PROBE);
+}
+
+// What the runs left beside their records' place.
+std::string left_in_runs(const TempDir& dir) {
+    std::string names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("runs"), ec)) names += e.path().filename().string() + " ";
+    return names;
+}
 
 struct RunCase {
     const char* mode;
@@ -37,15 +54,47 @@ TEST(TestRunner, EndsSkipsAndHangsShowInTheRunsVerdict) {
     TempDir dir;
     for (const RunCase& c : run_cases) {
         SCOPED_TRACE(std::string("mode '") + c.mode + "'");
-        const std::string command = "QUINDA_PROBE=" + quoted(c.mode) + " bash " +
-                                    quoted(QUINDA_SOURCE_DIR "/tests/support/test_run.sh") + " " +
-                                    std::to_string(c.limit) + " " + quoted(dir.file("runs/probe")) + " " +
-                                    quoted(QUINDA_RUNNER_PROBE) + " 2>&1; echo \"status=$?\"";
+        const std::string command =
+            "QUINDA_PROBE=" + quoted(c.mode) + " " + probe_run(dir, c.limit) + " 2>&1; echo \"status=$?\"";
         const std::string out = command_output(command);
         EXPECT_NE(out.find("status=" + std::to_string(c.status) + "\n"), std::string::npos) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(out.find(c.must_not), std::string::npos) << out;
+        EXPECT_EQ(left_in_runs(dir), "");
     }
+}
+
+// Two runs of one test at once (two CTest runs in one tree) each judge
+// their own process: a run whose process ends early with status 0 fails,
+// though the other run went through all its tests and ended while the first
+// was inside its second test. The early one waits on FIFOs for its word,
+// so the order is the same on any machine; the reads are bounded only so
+// that a probe that never gets there cannot hang the test.
+TEST(TestRunner, TwoRunsOfOneTestAtOnceEachJudgeTheirOwnProcess) {
+    TempDir dir;
+    const std::string gate = dir.file("gate");
+    const std::string script =
+        "mkdir " + quoted(gate) + " && cd " + quoted(gate) + " && mkfifo ready go || exit 1\n"
+        "exec 3<>go 4<>ready\n"
+        "QUINDA_PROBE=exit0_at_word QUINDA_PROBE_GATE=" + quoted(gate) + " " + probe_run(dir, 120) +
+        " >early.out 2>&1 3>&- 4>&- &\n"
+        "early=$!\n"
+        "read -t 100 -n 1 -u 4 && echo 'early: inside'\n"
+        "QUINDA_PROBE= " + probe_run(dir, 120) + " >done.out 2>&1 3>&- 4>&-\n"
+        "echo \"done: status=$?\"\n"
+        "exec 3>&- 4>&-\n"
+        "wait $early\n"
+        "echo \"early: status=$?\"\n"
+        "cat done.out early.out\n";
+    write_file(dir.file("both.sh"), script);
+    const std::string out = command_output("bash " + quoted(dir.file("both.sh")) + " 2>&1");
+    EXPECT_NE(out.find("early: inside\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("done: status=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
+    EXPECT_NE(out.find("early: status=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ENDED EARLY: the process ended with status 0 inside test Probe.Second"), std::string::npos)
+        << out;
+    EXPECT_EQ(left_in_runs(dir), "");
 }
 
 // What CTest would run, as it lists it: every test has a limit of at most

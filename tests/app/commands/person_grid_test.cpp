@@ -39,7 +39,7 @@ struct GridEntry {
     int dialog;
     std::vector<Typed> typed;
     std::vector<Taken> taken;
-    std::string refused;
+    std::string refused = {};
 };
 
 constexpr double Pi = 3.14159265358979;
@@ -78,12 +78,14 @@ TEST_F(PersonGridTest, GridEntriesTypedWithBlanksAroundThemAreTaken) {
          {{1047, "missing.delr "}, {1048, ""}},
          {{"type", [] { return dat18.gridtype; }, GridArcInfo}, {"mfgrid", [] { return mainstate.mfgrid; }, 0}},
          "/missing.delr: "},
-        // Names with blanks after them name the sample files.
+        // Names with blanks around them name the sample files.
         {{"Grid", "MODFLOW"},
          104,
-         {{1047, "demo.delr "}, {1048, "demo.delc  "}, {1049, " 10 "}, {1050, "20 "}, {1051, " 0 "}},
+         {{1047, "  demo.delr "}, {1048, " demo.delc  "}, {1049, " 10 "}, {1050, "20 "}, {1051, " 0 "}},
          {{"type", [] { return dat18.gridtype; }, GridModflow},
           {"mfgrid", [] { return mainstate.mfgrid; }, 1},
+          {"DELR named bare", [] { return txt_trim(dat17.delrfile) == "demo.delr"; }, 1},
+          {"DELC named bare", [] { return txt_trim(dat17.delcfile) == "demo.delc"; }, 1},
           {"gx0", [] { return dat8.gx0; }, 10},
           {"gy0", [] { return dat8.gy0; }, 20},
           {"first centre", [] { return dat16.xcen(1) - 0.5f * dat16.delr(1); }, 10},

@@ -244,23 +244,31 @@ TEST_F(OsWindowTest, ACharacterGoesWhereItsKeyWent) {
 // A button-up made at A while no window held the pointer goes to the window
 // that holds the pointer when the program takes it, else to A: B holding it
 // while the program only looked at the queue changes nothing. A look sees
-// where the message would go at that moment.
+// where the message would go at that moment. A gone before the take (a
+// pop-up that passed the click on and closed) takes the release along only
+// when nothing holds the pointer then: B holding it hears it.
 TEST_F(OsWindowTest, PointerMessagesGoToTheHolderWhenTaken) {
     enum class Look { none, paints, next, for_a };
+    enum class To { a, b, none };
     struct Case {
         const char* what;
         Look look;
         bool b_holds_at_look;
         bool b_holds_at_take;
-        bool to_b;
+        bool a_gone;   // before the look
+        To to;
     };
     const std::vector<Case> cases{
-        {"nothing holds the pointer", Look::none, false, false, false},
-        {"B holds it while the program looks for paints", Look::paints, true, false, false},
-        {"B holds it while the program looks at the next message", Look::next, true, false, false},
-        {"B holds it while the program looks for A's messages", Look::for_a, true, false, false},
-        {"B holds it when the program takes it", Look::none, false, true, true},
-        {"B holds it when taken, after a look while nothing held it", Look::next, false, true, true},
+        {"nothing holds the pointer", Look::none, false, false, false, To::a},
+        {"B holds it while the program looks for paints", Look::paints, true, false, false, To::a},
+        {"B holds it while the program looks at the next message", Look::next, true, false, false, To::a},
+        {"B holds it while the program looks for A's messages", Look::for_a, true, false, false, To::a},
+        {"B holds it when the program takes it", Look::none, false, true, false, To::b},
+        {"B holds it when taken, after a look while nothing held it", Look::next, false, true, false, To::b},
+        {"A gone, B holds it when the program takes it", Look::none, false, true, true, To::b},
+        {"A gone, B holds it when taken, after a look while nothing held it", Look::next, false, true, true, To::b},
+        {"A gone, B holds it while the program looks, nothing when it takes", Look::next, true, false, true, To::none},
+        {"A gone, nothing holds the pointer", Look::none, false, false, true, To::none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,11 +287,19 @@ TEST_F(OsWindowTest, PointerMessagesGoToTheHolderWhenTaken) {
             const OsPoint p = w == b ? at_b : OsPoint{5, 6};
             return x.message == OSM_LBUTTONUP && x.hwnd == w && x.lParam == os_make_lparam(p.x, p.y);
         };
+        if (c.a_gone) {
+            os_destroy_window(a);
+            while (os_peek_message(m, 0, OSM_PAINT, OSM_PAINT, OS_PM_REMOVE)) os_dispatch_message(m);
+        }
         if (c.b_holds_at_look) os_set_capture(b);
         switch (c.look) {
             case Look::none: break;
             case Look::paints: EXPECT_FALSE(os_peek_message(m, 0, OSM_PAINT, OSM_PAINT, OS_PM_NOREMOVE)); break;
             case Look::next:
+                if (c.a_gone && !c.b_holds_at_look) {
+                    EXPECT_FALSE(os_peek_message(m, 0, OSM_MOUSEMOVE, OSM_MBUTTONDBLCLK, OS_PM_NOREMOVE));
+                    break;
+                }
                 ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_NOREMOVE));
                 EXPECT_TRUE(is_release_at(m, c.b_holds_at_look ? b : a));
                 break;
@@ -293,11 +309,19 @@ TEST_F(OsWindowTest, PointerMessagesGoToTheHolderWhenTaken) {
         }
         os_release_capture();
         if (c.b_holds_at_take) os_set_capture(b);
-        ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
-        EXPECT_TRUE(is_release_at(m, c.to_b ? b : a)) << "message " << m.message << " to " << (m.hwnd == b ? "B" : m.hwnd == a ? "A" : "?");
+        if (c.to == To::none) {
+            // Taken by no window, and gone from the queue.
+            EXPECT_FALSE(os_peek_message(m, 0, OSM_MOUSEMOVE, OSM_MBUTTONDBLCLK, OS_PM_REMOVE))
+                << "message " << m.message << " to " << m.hwnd;
+            EXPECT_EQ(os_queue_length(), 0u);
+        } else {
+            ASSERT_TRUE(os_peek_message(m, 0, 0, 0, OS_PM_REMOVE));
+            EXPECT_TRUE(is_release_at(m, c.to == To::b ? b : a))
+                << "message " << m.message << " to " << (m.hwnd == b ? "B" : m.hwnd == a ? "A" : "?");
+        }
         EXPECT_FALSE(os_peek_message(m, 0, OSM_MOUSEMOVE, OSM_MBUTTONDBLCLK, OS_PM_REMOVE));
         os_release_capture();
-        os_destroy_window(a);
+        if (!c.a_gone) os_destroy_window(a);
         os_destroy_window(b);
     }
 }

@@ -386,6 +386,162 @@ TEST(OsFile, AFailedLookAtAFileFailsTheSave) {
         }
 }
 
+namespace {
+// Looks of the save, through its seam of looks, that fail (EIO) or that
+// pull the ground from under the step after them, the first of their kind
+// from when set: the look at a folder held (of a link followed, of a file
+// replaced); the look at a new file by its name, and at it once opened, as
+// it takes its bits; the open after that look (the name made a link meanwhile,
+// which the open does not follow); and the change of the bits after the
+// look at the opened file (its descriptor made one that may only be looked
+// through).
+struct LookTrap {
+    enum class Kind { none, folder, new_file, opened_file, open, change, replaced, replaced_after_look };
+    static inline Kind kind = Kind::none;
+    static inline std::string new_file;   // the new file's name in its folder
+    static inline ino_t new_ino = 0;      // and its inode
+    static int look(int dir, const char* name, struct stat* st, int flags) {
+        const int rc = ::fstatat(dir, name, st, flags);
+        if (rc != 0 || kind == Kind::none) return rc;
+        const bool held = name[0] == '\0' && (flags & AT_EMPTY_PATH) != 0;
+        const bool by_name = !held && name == new_file;
+        const Kind k = kind;
+        // Another file put in the new file's place by name, as it is looked
+        // at or just after: made first, so that it cannot take the inode the
+        // new file frees.
+        if ((k == Kind::replaced || k == Kind::replaced_after_look) && by_name) {
+            kind = Kind::none;
+            const int fd = ::openat(dir, "intruder", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0) return -1;
+            if (::renameat(dir, "intruder", dir, name) != 0) return -1;
+            return k == Kind::replaced ? ::fstatat(dir, name, st, flags) : rc;
+        }
+        if ((k == Kind::folder && held && S_ISDIR(st->st_mode)) ||
+            ((k == Kind::opened_file || k == Kind::change) && held && st->st_ino == new_ino) ||
+            ((k == Kind::new_file || k == Kind::open) && by_name)) {
+            kind = Kind::none;
+            if (k == Kind::open) {
+                ::unlinkat(dir, name, 0);
+                return ::symlinkat("gone", dir, name);
+            }
+            if (k == Kind::change) {
+                const int path_only = ::open(("/proc/self/fd/" + std::to_string(dir)).c_str(), O_PATH | O_CLOEXEC);
+                if (path_only < 0 || ::dup3(path_only, dir, O_CLOEXEC) < 0) return -1;
+                ::close(path_only);
+                return 0;
+            }
+            errno = EIO;
+            return -1;
+        }
+        return rc;
+    }
+};
+}  // namespace
+
+// Every look of a save that fails fails it, with the system's reason, and
+// so do the open and the change of bits of a new file as it takes its
+// target's bits: a folder that cannot be looked at may be one shared by all
+// users, and a new file that did not take its bits would take its target's
+// place as the user's alone. The target, a link to it and the other file of
+// a replacement stay as they were, and nothing else is left.
+TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
+    const SaveSeams seams;
+    using Kind = LookTrap::Kind;
+    enum class Step { begin, rename, together };
+    struct Row {
+        const char* what;
+        Kind kind;
+        Step step;
+        bool through_link;   // saved to a.grd, a link to real.grd
+        const char* reason;
+    };
+    const char* const eio = "Input/output error";
+    // Named by the new file's path, which the walk makes.
+    const char* const replaced =
+        " is no longer the file the save made: another file was put in its place; nothing is saved";
+    const std::vector<Row> rows{
+        {"the folder, as the link to the target is followed at the begin", Kind::folder, Step::begin, true, eio},
+        {"the folder, as the target is checked for its replacement at the begin", Kind::folder, Step::begin, false, eio},
+        {"the folder, as the link to the target is followed at the rename", Kind::folder, Step::rename, true, eio},
+        {"the folder, as the target is checked for its replacement at the rename", Kind::folder, Step::rename, false, eio},
+        {"the new file by its name, as it takes its bits", Kind::new_file, Step::rename, false, eio},
+        {"the new file by its name, as it takes its bits beside another", Kind::new_file, Step::together, false, eio},
+        {"the new file opened, as it takes its bits", Kind::opened_file, Step::rename, false, eio},
+        {"the open of the new file, its name a link", Kind::open, Step::rename, false,
+         "Too many levels of symbolic links"},
+        {"the change of the new file's bits", Kind::change, Step::rename, false, "Bad file descriptor"},
+        {"the change of the new file's bits beside another", Kind::change, Step::together, false,
+         "Bad file descriptor"},
+        {"another file in the new file's place as it is looked at", Kind::replaced, Step::rename, false, replaced},
+        {"another file in the new file's place beside another", Kind::replaced, Step::together, false, replaced},
+        {"another file in the new file's place once it was looked at", Kind::replaced_after_look, Step::rename, false,
+         replaced},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        os_save_look_hook = LookTrap::look;
+        LookTrap::kind = Kind::none;
+        TempDir dir;
+        const std::string real = dir.file("real.grd"), link = dir.file("a.grd"), other = dir.file("b.grd");
+        write_file(real, "old");
+        write_file(other, "old b");
+        ASSERT_EQ(chmod(real.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(other.c_str(), 0644), 0);
+        ASSERT_EQ(symlink("real.grd", link.c_str()), 0);
+        const std::string name = row.through_link ? link : real;
+        int rc = OS_OK;
+        std::size_t failed = 9;
+        std::string new_name;
+        if (row.step == Step::begin) {
+            LookTrap::kind = row.kind;
+            std::string temp;
+            std::int32_t h = -1;
+            rc = os_file_save_begin(name, temp, h);
+            EXPECT_EQ(h, -1);
+            EXPECT_EQ(temp, "");
+        } else {
+            const std::vector<std::string> names =
+                row.step == Step::together ? std::vector<std::string>{name, other} : std::vector<std::string>{name};
+            std::vector<std::string> temps(names.size());
+            std::vector<OsSaveTarget> saves;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                std::int32_t h = -1;
+                std::int32_t put = 0;
+                ASSERT_EQ(os_file_save_begin(names[i], temps[i], h), OS_OK);
+                ASSERT_EQ(os_file_write(h, "new", 3, put), OS_OK);
+                ASSERT_EQ(os_file_save_finish(h, temps[i]), OS_OK);
+                saves.push_back({temps[i], names[i]});
+            }
+            // The last file's new file is the one whose bits fail.
+            LookTrap::new_file = std::filesystem::path(temps.back()).filename().string();
+            new_name = LookTrap::new_file;
+            struct stat made {};
+            ASSERT_EQ(stat(temps.back().c_str(), &made), 0);
+            LookTrap::new_ino = made.st_ino;
+            LookTrap::kind = row.kind;
+            rc = os_file_save_rename_all(saves, failed);
+            EXPECT_EQ(failed, names.size() - 1);
+        }
+        EXPECT_EQ(LookTrap::kind, Kind::none) << "the look was not made";
+        LookTrap::kind = Kind::none;
+        EXPECT_NE(rc, OS_OK);
+        const std::string reason = os_error_reason(rc);
+        if (row.reason == replaced) {
+            EXPECT_TRUE(reason.ends_with(row.reason)) << reason;
+            EXPECT_NE(reason.find("/" + new_name + " is"), std::string::npos) << reason;
+        } else {
+            EXPECT_EQ(reason, row.reason);
+        }
+        EXPECT_EQ(read_file(real), "old");
+        EXPECT_EQ(read_file(other), "old b");
+        struct stat st {};
+        EXPECT_TRUE(stat(real.c_str(), &st) == 0 && (st.st_mode & 07777) == 0644) << "the target's bits";
+        EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link to it";
+        EXPECT_EQ(names_in(dir.path().string()), (std::set<std::string>{"a.grd", "b.grd", "real.grd"}));
+        os_file_save_reset();
+    }
+}
+
 // A process killed at any step of a replacement of two files (each rename
 // and link: the new files named, the record written, the old file kept, the
 // renames) leaves a record that the next process carries out before it
