@@ -110,6 +110,12 @@ void canvas() {
 }
 
 long long drawn_pixels() {
+    // In one copy where the window is the drawable and its context draws
+    // pixels; pixel by pixel from its surface otherwise.
+    if (gstate.DrawableType == 1) {
+        const long long n = pixels_other_than(Ground);
+        if (n >= 0) return n;
+    }
     long long n = 0;
     for (Int y = 0; y < H; ++y)
         for (Int x = 0; x < W; ++x) n += os_surface_pixel(wtab.hClient[0], x, y) != Ground;
