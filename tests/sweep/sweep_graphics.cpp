@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -753,19 +754,19 @@ std::vector<Row> graphics_rows() {
                 canvas();
                 return args(0.5f, 0.5f, 0.2f, 0.5f);
             },
-            {at_nominal(drawn()), on({0, 1}, all({ok(), draws(placed)})), on({2, 3}, ellipse_radius())}),
+            {at_nominal(drawn()), on({0, 1}, all({ok(), draws(placed)})), on(2, ellipse_radius()), on(3, ellipse_ratio())}),
         row("igrellipserel", RootWindow, &igrellipserel,
             [] {
                 canvas();
                 return args(0.2f, 0.5f);
             },
-            {at_nominal(drawn()), on({0, 1}, ellipse_radius())}),
+            {at_nominal(drawn()), on(0, ellipse_radius()), on(1, ellipse_ratio())}),
         row("yyelip", RootWindow, &yyelip,
             [] {
                 canvas();
                 return args(0.5f, 0.5f, 0.2f, 0.5f);
             },
-            {at_nominal(drawn()), on({0, 1}, all({ok(), draws(placed)})), on({2, 3}, ellipse_radius())}),
+            {at_nominal(drawn()), on({0, 1}, all({ok(), draws(placed)})), on(2, ellipse_radius()), on(3, ellipse_ratio())}),
         cases(
             "igrcircleset", RootWindow,
             [](const Expect& e) {
@@ -971,11 +972,18 @@ std::vector<Row> graphics_rows() {
                 canvas();
                 return args(0.3f, 0.5f, sv("Text"), 0, 1, 0, 4);
             },
-            // The box of the first N characters on the screen: none for N of
-            // 0 or less (today 3 pixels); a place past the integers is off
-            // the window.
+            // The box of the first N characters on the screen; a place past
+            // the integers is off the window. N of 0 or less is a box of no
+            // length, a polygon of no area, of which the screen colours at
+            // most its edge, one character high: less than a quarter of the
+            // four characters' box.
             {at_nominal(drawn()), on({0, 1}, all({ok(), draws(placed)})),
-             on(6, all({ok(), draws([](const Call& c) { return c.int_in(6) > 0 ? Px::Some : Px::Nothing; })})),
+             on(6, all({ok(), when([](const Call& c) { return c.int_in(6) > 0; }, drawn())})),
+             on(6, when([](const Call& c) { return c.int_in(6) <= 0; }, [] {
+                 auto box = std::make_shared<long long>(0);
+                 return Check{[box](const Call& c) { EXPECT_LT(4 * c.pixels, *box) << "a box of no length drew more than its edge"; },
+                              true, {}, [box](const Call& c) { *box = c.pixels; }};
+             }())),
              on(4, all({ok(), draws([](const Call& c) { return c.int_in(4) != 0 ? Px::Any : Px::Nothing; })}))}),
         row("InfoDeviceName", RootWindow, &InfoDeviceName, [] { return args(Int(1), std::string(27, ' ')); },
             // Types 1..3 have a name; others a blank one. A name shorter than
@@ -997,8 +1005,18 @@ std::vector<Row> graphics_rows() {
 
 // ---- the checks of circles and rectangles (sweep_graphics.h) ----------------------------
 
-Check ellipse_radius() {
-    return check([](const Call& c) {
+Check ellipse_radius() { return ellipse_size(false); }
+
+// A ratio past the integers makes an ellipse as wide as the nominal one and
+// far taller than the window: within it, the band a ratio of 10^4 draws.
+Check ellipse_ratio() {
+    return all({ellipse_size(true),
+                when([](const Call& c) { return far_edge(c) && c.real_in(c.where.argument) > 0; },
+                     same_as([](const Call&) { yyelip(0.5f, 0.5f, 0.2f, 1e4f); }))});
+}
+
+Check ellipse_size(bool ratio) {
+    return check([ratio](const Call& c) {
         const double r = c.real_in(c.where.argument);
         if (!(r > 0)) {
             EXPECT_EQ(c.error, 20) << "a radius or ratio of 0 or less is error 20";
@@ -1010,7 +1028,7 @@ Check ellipse_radius() {
         if (c.pixels < 0) return;
         if (std::isinf(r))
             EXPECT_EQ(c.pixels, 0) << "an infinite radius has no place";
-        else if (r >= 2147483648.0)
+        else if (r >= 2147483648.0 && !ratio)
             EXPECT_EQ(c.pixels, W * H) << "a radius past the integers covers the window";
     });
 }

@@ -36,6 +36,11 @@ Check same_as(std::function<void(const Call&)> reference);
 // A radius or height ratio: error 20 for 0 or less or NaN, nothing for an
 // infinite one, the whole window for one past the integers.
 Check ellipse_radius();
+// A height ratio: as a radius, but one past the integers draws, within the
+// window, the band of the nominal ellipse's width.
+Check ellipse_ratio();
+// Either, by RATIO.
+Check ellipse_size(bool ratio);
 // A corner of a rectangle: nothing where it is not finite, the part in the
 // window where it lies past the integers.
 Check rectangle_corner();

@@ -76,6 +76,28 @@ Check bitmap_slot(int k, int status_arg, Int err) {
 
 const Int tri[] = {1, 2, 3};
 
+// A real edge as a coordinate or size in pixels: not finite, or a size as
+// the window's own.
+bool not_finite(const Call& c) { return !std::isfinite(c.real_in(c.where.argument)); }
+bool far_positive(const Call& c) {
+    const double v = c.real_in(c.where.argument);
+    return std::isfinite(v) && v >= 2147483648.0;
+}
+// A centre in pixels: near the window (-0.0, the denormal) draws, one not
+// finite or past the integers is wholly off it.
+Px wide_centre(const Call& c) {
+    const double v = c.real_in(c.where.argument);
+    return std::isfinite(v) && std::fabs(v) < 1000.0 ? Px::Some : Px::Nothing;
+}
+
+const OsPoint triangle[] = {{10, 10}, {150, 20}, {80, 110}};
+
+// The far polygon of polygon_near_window: one corner in the window, in
+// pixels or world units, two 10^9 away.
+struct FarPolygon {
+    std::array<float, 3> x{0.5f, 1e9f, 0.5f}, y{0.5f, 0.5f, 1e9f};
+};
+
 }  // namespace
 
 std::vector<Row> graphics_device_rows() {
@@ -136,7 +158,38 @@ std::vector<Row> graphics_device_rows() {
             {at_nominal(drawn()), on({0, 1}, all({ok(), draws(centre_placed)})),
              on({2, 3}, all({ok(), draws([](const Call& c) { return c.int_in(c.where.argument) > 0 ? Px::Some : Px::Any; })})),
              on({4, 5, 6, 7, 8}, all({ok(), drawn()}))}),
+        // The same shapes with their centre, radii and radial points held
+        // in doubles, as wide as a shape past the integers needs: a centre
+        // not finite or past the integers puts it wholly off the window; a
+        // radius past the integers draws within the window what a radius
+        // of a million pixels draws, one not a number or infinite nothing.
+        row("yywinellipse_wide", RootWindow, &yywinellipse_wide,
+            [] {
+                canvas();
+                return args(80.0, 60.0, 20.0, 20.0, Int(0), Int(4));
+            },
+            {always(ok()), at_nominal(drawn()), on({0, 1}, draws(wide_centre)),
+             on({2, 3}, when(not_finite, nothing_drawn())),
+             on(2, when(far_positive, same_as([](const Call&) { yywinellipse(80, 60, 1000000, 20, 0, 4); }))),
+             on(3, when(far_positive, same_as([](const Call&) { yywinellipse(80, 60, 20, 1000000, 0, 4); }))),
+             on({4, 5}, drawn())}),
+        row("yywinarc_wide", RootWindow, &yywinarc_wide,
+            [] {
+                canvas();
+                return args(80.0, 60.0, 30.0, 30.0, 110.0, 60.0, 80.0, 30.0, Int(4));
+            },
+            // A radial point anywhere but the centre gives the sector's
+            // side its direction, however far it lies. (Today a radius of
+            // 10^30 draws about twice the sector's pixels in the window:
+            // 4863 where the radius of a million draws 1952.)
+            {always(ok()), at_nominal(drawn()), on({0, 1}, draws(wide_centre)),
+             on({2, 3}, when(not_finite, nothing_drawn())),
+             on(2, when(far_positive, same_as([](const Call&) { yywinarc(80, 60, 1000000, 30, 110, 60, 80, 30, 4); }))),
+             on(3, when(far_positive, same_as([](const Call&) { yywinarc(80, 60, 30, 1000000, 110, 60, 80, 30, 4); }))),
+             on({4, 5, 6, 7}, when([](const Call& c) { return std::isfinite(c.real_in(c.where.argument)); }, drawn())),
+             on(8, drawn())}),
         not_swept("yywinoutlinearc", "the drawing layer's arc outline; its box is yywinarc's, swept there"),
+        not_swept("yywinoutlinearc_wide", "the drawing layer's arc outline; its box is yywinarc_wide's, swept there"),
         row("yywinpolpoint", RootWindow, &yywinpolpoint, [] { return args(Int(5), Int(6), Int(7)); },
             // An index outside 0..4999 changes no entry of the buffer.
             {on(2, check([](const Call& c) {
@@ -166,6 +219,66 @@ std::vector<Row> graphics_device_rows() {
                  return n >= 3 ? Px::Some : n > 0 ? Px::Any : Px::Nothing;
              })})),
              on(1, all({ok(), drawn()}))}),
+        row("yywinpolygon_at", RootWindow, &yywinpolygon_at,
+            [] {
+                canvas();
+                return args(static_cast<const OsPoint*>(triangle), Int(3), Int(4));
+            },
+            Opts{.counts = 2},
+            // Fewer than three points have no inside.
+            {always(ok()), at_nominal(drawn()),
+             on(1, draws([](const Call& c) { return c.int_in(1) > 0 ? Px::Any : Px::Nothing; })), on(2, drawn())}),
+        cases(
+            "polygon_near_window", RootWindow,
+            [](const Expect& e) {
+                // The far corner's x at each edge of a real, then the count
+                // and the mode at theirs. A call's arguments are the three,
+                // and after them the number of points handed back and of
+                // those beyond the clip box widened by 4096 pixels (and one
+                // for the clip box's own edge).
+                const auto call = [&e](const Place& where, float x, int n, int mode) {
+                    FarPolygon p;
+                    p.x[1] = x;
+                    std::vector<float> ox{-7.0f}, oy{-7.0f};
+                    Call c;
+                    c.where = where;
+                    c.in = {static_cast<double>(x), static_cast<long long>(n), static_cast<long long>(mode)};
+                    start_call(c, e);
+                    c.result = static_cast<long long>(polygon_near_window(p.x.data(), p.y.data(), n, mode, ox, oy));
+                    c.out = c.in;
+                    long long beyond = 0;
+                    for (std::size_t i = 0; i < ox.size(); ++i)
+                        beyond += !(ox[i] >= -4098.0f && ox[i] <= W + 4098.0f && oy[i] >= -4098.0f && oy[i] <= H + 4098.0f);
+                    c.out.push_back(static_cast<long long>(ox.size()));
+                    c.out.push_back(beyond);
+                    finish_call(c, 0, e);
+                };
+                call(Place{"polygon_near_window", -1, "nominal"}, 1e9f, 3, 1);
+                for (const auto& [edge, v] : Edges<float>::list(false, false))
+                    call(Place{"polygon_near_window", 0, edge}, v, 3, 1);
+                for (const auto& [edge, v] : Edges<Int>::list(true, false))
+                    call(Place{"polygon_near_window", 1, edge}, 1e9f, v, 1);
+                for (const auto& [edge, v] : Edges<Int>::list(false, false))
+                    call(Place{"polygon_near_window", 2, edge}, 1e9f, 3, v);
+            },
+            // A polygon reaching past the box comes back cut round it, every
+            // point within it; one with a corner not finite, or of no
+            // corner beyond the box (a count of 1 or less here), is taken
+            // as it is: false, the outputs untouched. Mode 0 takes the
+            // corners in world units (0..1 over the window), and cuts round
+            // the box as seen in them.
+            {always(check([](const Call& c) {
+                 const bool finite = c.where.argument != 0 || std::isfinite(c.real_in(0));
+                 const bool cut = finite && c.int_in(1) > 1;
+                 EXPECT_EQ(c.int_result(), cut ? 1 : 0);
+                 if (cut) {
+                     EXPECT_GE(c.int_out(3), 3) << "points handed back";
+                     EXPECT_EQ(c.int_out(4), 0) << "points beyond the box";
+                 } else {
+                     EXPECT_EQ(c.int_out(3), 1) << "the outputs changed";
+                 }
+             })),
+             always(ok())}),
         not_swept("yywinsolidpixels", "no arguments"),
         row("yywinpolyline", RootWindow, &yywinpolyline,
             [] {
@@ -422,6 +535,8 @@ std::vector<Row> graphics_device_rows() {
                  return c.int_in(0) >= 2 ? Px::Some : Px::Nothing;
              })}))}),
         not_swept("yysectorpixels", "takes the device's pixel mapping as a procedure; swept through the circle and sector routines"),
+        not_swept("yysectorpixels_wide", "takes the device's pixel mapping as a procedure; swept through the circle and "
+                                         "sector routines past the integers"),
         // ---- memory bitmaps ------------------------------------------------------------------------
         // Slot 0 holds a 40 x 30 bitmap (made by the row's nominal call);
         // every other slot is free: a free slot or one outside 0..19 is
