@@ -109,8 +109,10 @@ std::vector<Row> hardcopy_layer_rows() {
                 return args(Int(80), Int(60), Int(20), Int(20), Int(1));
             },
             // A centre off the page draws nothing; radii past it draw what
-            // they cover (the graphics layer's mend of ellipses past the
-            // integers).
+            // they cover. (Waits for the hardcopy drivers' mend of shapes
+            // past the integers: today a centre at either end of them wraps
+            // round onto the page, 320 pixels, and a radius of INT_MAX
+            // records nothing.)
             {on({0, 1}, all({ok(), records(centre)})),
              on({2, 3}, all({ok(), records([](const Call& c) { return c.int_in(c.where.argument) > 0 ? Px::Some : Px::Any; })})),
              on(4, records([](const Call&) { return Px::Some; }))}),
@@ -120,9 +122,10 @@ std::vector<Row> hardcopy_layer_rows() {
                 return args(Int(10), Int(10), Int(100), Int(80));
             },
             // A corner far off the page still spans the page's part between
-            // it and the other (the graphics layer's mend of boxes past the
-            // integers for INT_MAX); corners the other way round are the
-            // platform's.
+            // it and the other; corners the other way round are the
+            // platform's. (Waits for the hardcopy drivers' mend of boxes past
+            // the integers: today a right or bottom corner of INT_MAX
+            // records nothing.)
             {always(all({ok(), records([](const Call& c) {
                  if (c.nominal()) return Px::Some;
                  const int k = c.where.argument;
@@ -135,8 +138,14 @@ std::vector<Row> hardcopy_layer_rows() {
                 record();
                 return args(Int(80), Int(60), Int(30), Int(30), Int(110), Int(60), Int(80), Int(30));
             },
+            // As the ellipse. (Waits for the same mend: today a centre at
+            // either end of the integers wraps round onto the page, and a
+            // radius of INT_MAX records nothing.)
             {on({0, 1}, all({ok(), records(centre)})), at_nominal(records([](const Call&) { return Px::Some; })),
-             on({2, 3, 4, 5, 6, 7}, all({ok(), records([](const Call&) { return Px::Any; })}))}),
+             on({2, 3}, all({ok(), records([](const Call& c) { return c.int_in(c.where.argument) > 0 ? Px::Some : Px::Any; })})),
+             // A radial point anywhere but the centre gives a side its
+             // direction.
+             on({4, 5, 6, 7}, all({ok(), records([](const Call&) { return Px::Some; })}))}),
         row("yywmfpolpoint", RootWindow, &yywmfpolpoint,
             [] {
                 record();
