@@ -144,6 +144,9 @@ std::vector<Row> grid_rows() {
              at_nominal(out_is(2, static_cast<long long>(Columns))), always(ok())}),
         row("yygridfromref", DialogLoaded, &yygridfromref, [] { return args(Field); },
             // The grid's window, or none for a reference naming no grid.
+            // (Today 65535, the id the dialog's static texts carry, answers
+            // a static text's window; the cell routines then find no grid
+            // in it.)
             {always(check([](const Call& c) { EXPECT_EQ(c.int_result() != 0, c.int_in(0) == Field); }))}),
         row("yygridsetrows", DialogLoaded, &yygridsetrows,
             [] {
@@ -329,6 +332,8 @@ std::vector<Row> grid_rows() {
                 return args(Int(0), Int(yygridfromref(Field)), Int(1), 50.0);
             },
             Opts{.handles = 2},
+            // As yygridrangecheck, by the grid's window. (The same: today a
+            // NaN passes the range.)
             {on(3, check([](const Call& c) {
                  const double v = c.real_in(3);
                  EXPECT_EQ(c.int_out(0), v >= 0 && v <= 100 ? 0 : -3);
