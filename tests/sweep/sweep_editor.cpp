@@ -73,7 +73,7 @@ std::vector<Row> editor_rows() {
             // status 2; the text when it fits, status 0.
             {on(1, check([](const Call& c) {
                  EXPECT_EQ(std::string(buffer), "");
-                 if (c.int_in(1) <= 1) EXPECT_EQ(c.int_out(0), 2);
+                 if (c.int_in(1) <= 1) { EXPECT_EQ(c.int_out(0), 2); }
              })),
              at_nominal(all({out_is(0, 0LL), check([](const Call&) { EXPECT_EQ(std::string(buffer), "abc"); })})),
              always(afterwards(root))}),
@@ -87,7 +87,7 @@ std::vector<Row> editor_rows() {
             OnEditor,
             // Any range is a range of the text (held to it): 0 back.
             {always(all({check([](const Call& c) {
-                             if (c.int_in(0) != -1) EXPECT_NE(c.int_out(0), -1) << "the editor was not found";
+                             if (c.int_in(0) != -1) { EXPECT_NE(c.int_out(0), -1) << "the editor was not found"; }
                          }),
                          afterwards(root)}))}),
         row("yyeditsetpos", EditorWindow, &yyeditsetpos,
@@ -142,7 +142,7 @@ std::vector<Row> editor_rows() {
             Opts{.counts = 2, .may_change = CurrentWindow | Drawable},
             // A length of 0 or less copies nothing.
             {on(1, check([](const Call& c) {
-                 if (c.int_in(1) <= 0) EXPECT_EQ(std::string(buffer), "");
+                 if (c.int_in(1) <= 0) { EXPECT_EQ(std::string(buffer), ""); }
              })),
              at_nominal(check([](const Call&) { EXPECT_EQ(std::string(buffer).size(), 3u); })), always(afterwards(root))}),
         row("yyeditsetflags", EditorWindow, &yyeditsetflags,
@@ -256,16 +256,16 @@ std::vector<Row> editor_rows() {
             // A slot without an editor keeps the value (item 8 is always
             // answered).
             {on(0, check([](const Call& c) {
-                 if (c.int_in(0) != 1 && c.int_in(0) != -1) EXPECT_EQ(c.int_out(2), -7);
+                 if (c.int_in(0) != 1 && c.int_in(0) != -1) { EXPECT_EQ(c.int_out(2), -7); }
              }))}),
         row("yyeditinfostring", EditorWindow, &yyeditinfostring, [] { return args(Int(1), Int(3), cleared(), Int(64)); },
             Opts{.counts = 8},
             {on(3, check([](const Call& c) {
-                 if (c.int_in(3) <= 0) EXPECT_EQ(std::string(buffer), "");
+                 if (c.int_in(3) <= 0) { EXPECT_EQ(std::string(buffer), ""); }
              }))}),
         row("yyeditgetsave", EditorWindow, &yyeditgetsave, [] { return args(Int(1), Int(1), Int(-7)); },
             {on({0, 1}, check([](const Call& c) {
-                 if (c.int_in(0) < 0 || c.int_in(0) > 1) EXPECT_EQ(c.int_out(2), -7);
+                 if (c.int_in(0) < 0 || c.int_in(0) > 1) { EXPECT_EQ(c.int_out(2), -7); }
              }))}),
         row("yyeditswap", EditorWindow, &yyeditswap, [] { return args(Int(1), Int(1), Int(1)); },
             {always(unchanged(text))}),

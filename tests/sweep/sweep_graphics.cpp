@@ -49,8 +49,6 @@ bool far_edge(const Call& c) {
     return false;
 }
 bool infinite_edge(const Call& c) { return c.edge("+inf") || c.edge("-inf"); }
-bool near_zero_edge(const Call& c) { return c.edge("-0.0") || c.edge("denormal"); }
-bool positive_edge(const Call& c) { return c.given() == Value() ? false : c.real_in(c.where.argument) > 0; }
 
 // Where a rectangle of the sweep lies: corners KEY of the row's arguments.
 // A real given is the edge's; the others are the nominal ones.
@@ -272,7 +270,7 @@ std::vector<Row> graphics_rows() {
             // state; anything else answers 0.
             {at_nominal(result_is(1LL)), on(0, check([](const Call& c) {
                  const long long i = c.int_in(0);
-                 if (i < 1 || i > 49) EXPECT_EQ(c.int_result(), 0);
+                 if (i < 1 || i > 49) { EXPECT_EQ(c.int_result(), 0); }
                  EXPECT_EQ(c.error, 0);
              }))}),
         row("IGrSelect", RootWindow, &IGrSelect, [] { return args(1, std::optional<int>(0)); },
@@ -283,7 +281,7 @@ std::vector<Row> graphics_rows() {
             {on(0, all({ok()})),
              on(1, check([](const Call& c) {
                  EXPECT_EQ(c.error, c.int_in(1) == 0 ? 0 : 1019);
-                 if (c.error) EXPECT_FALSE(c.reports.empty());
+                 if (c.error) { EXPECT_FALSE(c.reports.empty()); }
              })),
              always(check([](const Call&) {
                  EXPECT_EQ(gstate.DrawableType, 1);
@@ -350,18 +348,19 @@ std::vector<Row> graphics_rows() {
                  const long long r = c.int_result();
                  if (c.int_in(0) == -1)
                      EXPECT_EQ(r, -1);
-                 else if (c.int_in(0) >= 0 && c.int_in(0) <= 255)
+                 else if (c.int_in(0) >= 0 && c.int_in(0) <= 255) {
                      EXPECT_TRUE(r >= 0 && r < std::max(gstate.colour_count, 16)) << r;
+                 }
              }))}),
         row("yycoln", NoNeed, &yycoln, [] { return args(Int(3), Int(0)); },
             // A hue group outside 0..15 or a row outside the table is -1.
             {on(0, check([](const Call& c) {
                  const long long k = c.int_in(0);
-                 if (k < 0 || k > 15) EXPECT_EQ(c.int_result(), -1);
+                 if (k < 0 || k > 15) { EXPECT_EQ(c.int_result(), -1); }
              })),
              on(1, check([](const Call& c) {
                  const long long r = c.int_in(1);
-                 if (r < 0 || r > 1) EXPECT_EQ(c.int_result(), -1);
+                 if (r < 0 || r > 1) { EXPECT_EQ(c.int_result(), -1); }
              })),
              at_nominal(result_is(Value(static_cast<long long>(HueGroupTable[0][3]))))}),
         row("wrgb", NoNeed, &wrgb, [] { return args(Int(1), Int(2), Int(3)); },
@@ -392,7 +391,7 @@ std::vector<Row> graphics_rows() {
             // changes no entry.
             {on(0, check([](const Call& c) {
                  const long long i = c.int_in(0);
-                 if (i >= 0 && i <= 255) EXPECT_EQ(palettes.current[static_cast<std::size_t>(i)], wrgb(1, 2, 3));
+                 if (i >= 0 && i <= 255) { EXPECT_EQ(palettes.current[static_cast<std::size_t>(i)], wrgb(1, 2, 3)); }
              })),
              on(0, when([](const Call& c) { return c.int_in(0) < 0 || c.int_in(0) > 255; }, unchanged(palette_state))),
              on({1, 2, 3}, check([](const Call& c) {
@@ -467,7 +466,7 @@ std::vector<Row> graphics_rows() {
                  const std::size_t n = c.text_in(3).size();
                  EXPECT_EQ(t.size(), n);
                  EXPECT_EQ(t.substr(0, 6), std::string("010203").substr(0, n));
-                 if (n > 6) EXPECT_EQ(t.find_first_not_of(' ', 6), std::string::npos);
+                 if (n > 6) { EXPECT_EQ(t.find_first_not_of(' ', 6), std::string::npos); }
              })),
              on({0, 1, 2}, check([](const Call& c) {
                  const std::string t = c.text_out(3);
@@ -836,7 +835,7 @@ std::vector<Row> graphics_rows() {
                  return Px::Some;
              })),
              on({0, 1}, check([](const Call& c) {
-                 if (c.edge("-0.0")) EXPECT_EQ(c.error, 22);
+                 if (c.edge("-0.0")) { EXPECT_EQ(c.error, 22); }
              }))}),
         row("yyrecti", RootWindow, &yyrecti,
             [] {
@@ -900,9 +899,9 @@ std::vector<Row> graphics_rows() {
              always(afterwards([] { igrcharsize(1.0f, 1.0f); }))}),
         row("yychsize", RootWindow, &yychsize, [] { return args(0.02f, 0.04f); },
             {always(all({ok(), check([](const Call& c) {
-                 if (c.real_in(0) > 0 && std::isfinite(c.real_in(0))) EXPECT_FLOAT_EQ(gstate.text.char_width, arg(c, 0));
-                 if (!(c.real_in(0) > 0)) EXPECT_GT(gstate.text.char_width, 0.0f);
-                 if (!(c.real_in(1) > 0)) EXPECT_GT(gstate.text.char_height, 0.0f);
+                 if (c.real_in(0) > 0 && std::isfinite(c.real_in(0))) { EXPECT_FLOAT_EQ(gstate.text.char_width, arg(c, 0)); }
+                 if (!(c.real_in(0) > 0)) { EXPECT_GT(gstate.text.char_width, 0.0f); }
+                 if (!(c.real_in(1) > 0)) { EXPECT_GT(gstate.text.char_height, 0.0f); }
              })})),
              always(afterwards([] { igrcharsize(1.0f, 1.0f); }))}),
         not_swept("yychdfont", "no arguments"),
@@ -911,7 +910,7 @@ std::vector<Row> graphics_rows() {
             {always(all({ok(), check([](const Call& c) {
                  const float a = gstate.text.angle;
                  EXPECT_TRUE(a >= 0 && a < 360) << a;
-                 if (!std::isfinite(c.real_in(0))) EXPECT_EQ(a, 0.0f);
+                 if (!std::isfinite(c.real_in(0))) { EXPECT_EQ(a, 0.0f); }
              })})),
              always(afterwards([] { yychrot(0.0f); }))}),
         row("wgrtextlength", RootWindow, &wgrtextlength, [] { return args(sv("Text"), 0); },
@@ -919,8 +918,9 @@ std::vector<Row> graphics_rows() {
             // trailing blanks and all; never negative.
             {on(0, check([](const Call& c) {
                  EXPECT_GE(c.real_result(), 0.0);
-                 if (gstate.text.TextPitch == 0)
+                 if (gstate.text.TextPitch == 0) {
                      EXPECT_FLOAT_EQ(static_cast<float>(c.real_result()), static_cast<float>(c.text_in(0).size()));
+                 }
              })),
              on(1, result_as_nominal()), always(ok())}),
         row("yychsubst", RootWindow, &yychsubst, [] { return args(0, 10.0f, 10.0f, 0); },
@@ -991,11 +991,11 @@ std::vector<Row> graphics_rows() {
             {on(0, check([](const Call& c) {
                  const long long t = c.int_in(0);
                  EXPECT_EQ(c.error, t == 3 ? 1023 : 0);
-                 if (t < 1 || t > 3) EXPECT_EQ(c.text_out(1).find_first_not_of(' '), std::string::npos);
+                 if (t < 1 || t > 3) { EXPECT_EQ(c.text_out(1).find_first_not_of(' '), std::string::npos); }
              })),
              on(1, check([](const Call& c) {
                  EXPECT_EQ(c.error, c.text_in(1).size() < 27 ? 1023 : 0);
-                 if (c.error) EXPECT_FALSE(c.reports.empty());
+                 if (c.error) { EXPECT_FALSE(c.reports.empty()); }
              }))}),
     };
     for (Row& r : graphics_device_rows()) rows.push_back(std::move(r));
@@ -1020,16 +1020,17 @@ Check ellipse_size(bool ratio) {
         const double r = c.real_in(c.where.argument);
         if (!(r > 0)) {
             EXPECT_EQ(c.error, 20) << "a radius or ratio of 0 or less is error 20";
-            if (c.pixels >= 0) EXPECT_EQ(c.pixels, 0);
+            if (c.pixels >= 0) { EXPECT_EQ(c.pixels, 0); }
             EXPECT_FALSE(c.reports.empty());
             return;
         }
         EXPECT_EQ(c.error, 0);
         if (c.pixels < 0) return;
-        if (std::isinf(r))
+        if (std::isinf(r)) {
             EXPECT_EQ(c.pixels, 0) << "an infinite radius has no place";
-        else if (r >= 2147483648.0 && !ratio)
+        } else if (r >= 2147483648.0 && !ratio) {
             EXPECT_EQ(c.pixels, W * H) << "a radius past the integers covers the window";
+        }
     });
 }
 
@@ -1049,7 +1050,7 @@ Check rectangle_corner() {
         // high corner far down still spans the window side between them.
         const double v = c.real_in(c.where.argument);
         EXPECT_GT(c.pixels, 0) << "a rectangle reaching past the integers draws its part in the window";
-        if (v > 0) EXPECT_LT(c.pixels, W * H);
+        if (v > 0) { EXPECT_LT(c.pixels, W * H); }
     });
 }
 

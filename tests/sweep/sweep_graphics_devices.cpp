@@ -70,7 +70,7 @@ std::string bitmap_state() {
 Check bitmap_slot(int k, int status_arg, Int err) {
     return check([k, status_arg, err](const Call& c) {
         const long long s = c.int_in(k);
-        if (s != 0) EXPECT_EQ(slot_status(c, status_arg), err) << "a free slot or one outside 0..19";
+        if (s != 0) { EXPECT_EQ(slot_status(c, status_arg), err) << "a free slot or one outside 0..19"; }
     });
 }
 
@@ -330,7 +330,7 @@ std::vector<Row> graphics_device_rows() {
             // A pixel outside the surface cannot be read: R -1.
             {on({0, 1}, check([](const Call& c) {
                  const long long x = c.int_in(0), y = c.int_in(1);
-                 if (x < 0 || x >= W || y < 0 || y >= H) EXPECT_EQ(c.int_out(2), -1);
+                 if (x < 0 || x >= W || y < 0 || y >= H) { EXPECT_EQ(c.int_out(2), -1); }
              })),
              at_nominal(all({out_is(2, 0x60LL), out_is(3, 0x40LL), out_is(4, 0x20LL)}))}),
         row("yywinclear", RootWindow, &yywinclear,
@@ -390,11 +390,11 @@ std::vector<Row> graphics_device_rows() {
             // The width of the first COUNT characters the text holds: 0 for
             // none.
             {on(2, check([](const Call& c) {
-                 if (c.int_in(2) <= 0) EXPECT_EQ(c.int_out(0), 0);
+                 if (c.int_in(2) <= 0) { EXPECT_EQ(c.int_out(0), 0); }
                  EXPECT_GE(c.int_out(0), 0);
              })),
              on(1, check([](const Call& c) {
-                 if (c.text_in(1).empty()) EXPECT_EQ(c.int_out(0), 0);
+                 if (c.text_in(1).empty()) { EXPECT_EQ(c.int_out(0), 0); }
                  EXPECT_GE(c.int_out(0), 0);
              })),
              at_nominal(check([](const Call& c) { EXPECT_GT(c.int_out(0), 0); }))}),
@@ -427,7 +427,7 @@ std::vector<Row> graphics_device_rows() {
             // the window; one that is empty copies nothing.
             {at_nominal(pixel_check([](const Call& c) { EXPECT_EQ(c.pixels, 40 * 30); })),
              on({4, 5}, all({ok(), pixel_check([](const Call& c) {
-                 if (c.int_in(c.where.argument) <= 0) EXPECT_EQ(c.pixels, 0);
+                 if (c.int_in(c.where.argument) <= 0) { EXPECT_EQ(c.pixels, 0); }
              })})),
              on({0, 1, 2, 3, 6, 7}, ok())}),
         not_swept("yywingradfill", "takes bare arrays of vertices and triangles with their counts; swept through the screen's gradient operation"),
@@ -448,7 +448,7 @@ std::vector<Row> graphics_device_rows() {
             // Any other value than 0..7 is a solid line, as type 0.
             {always(all({ok(), check([](const Call& c) {
                  const long long t = c.int_in(0);
-                 if (t < 0 || t > 7) EXPECT_EQ(gdi.gPenStyle, 0);
+                 if (t < 0 || t > 7) { EXPECT_EQ(gdi.gPenStyle, 0); }
              })})),
              always(afterwards([] { yywinlinetype(0); }))}),
         row("yywinlinewidth", RootWindow, &yywinlinewidth,
@@ -550,8 +550,8 @@ std::vector<Row> graphics_device_rows() {
             // in the lowest free slot, 2, or none where it cannot be made.
             {on({1, 2}, check([](const Call& c) {
                  const long long v = c.int_in(c.where.argument);
-                 if (v < 1) EXPECT_EQ(c.int_out(0), 0);
-                 if (v >= 1 && v <= 32767) EXPECT_EQ(c.int_out(0), 2) << "a bitmap of a size that fits";
+                 if (v < 1) { EXPECT_EQ(c.int_out(0), 0); }
+                 if (v >= 1 && v <= 32767) { EXPECT_EQ(c.int_out(0), 2) << "a bitmap of a size that fits"; }
              })),
              on(3, out_is(0, 2LL)), at_nominal(out_is(0, 2LL)), always(ok()),
              always(afterwards([] {
@@ -560,7 +560,7 @@ std::vector<Row> graphics_device_rows() {
              }))}),
         row("yybitmapcreate2", RootWindow, &yybitmapcreate2, [] { return args(Int(20), Int(10), Int(0x00FF00)); },
             {on({0, 1}, check([](const Call& c) {
-                 if (c.int_in(c.where.argument) < 1) EXPECT_EQ(c.int_result(), 0);
+                 if (c.int_in(c.where.argument) < 1) { EXPECT_EQ(c.int_result(), 0); }
                  if (c.int_result() != 0) os_delete_object(static_cast<OsObject>(c.int_result()));
              })),
              at_nominal(check([](const Call& c) {
@@ -730,8 +730,9 @@ std::vector<Row> graphics_device_rows() {
             // A window that is no viewer leaves the outputs as they were or
             // gives a finite position for a finite pixel.
             {on(4, ok()), on({0, 1}, check([](const Call& c) {
-                 if (std::isfinite(c.real_in(c.where.argument)))
+                 if (std::isfinite(c.real_in(c.where.argument))) {
                      EXPECT_TRUE(std::isfinite(c.real_out(2)) && std::isfinite(c.real_out(3)));
+                 }
              }))}),
         not_swept("yybitmapviewerrecord", "takes a window handle of the platform and answers its record by address"),
         not_swept("yybitmapviewerreplaced", "told by the bitmap layer which handle it replaced; swept through yybitmaprotate and yybitmapresize"),
@@ -763,7 +764,7 @@ std::vector<Row> graphics_device_rows() {
             // Pitch 0: the number of characters; any other: the sum of
             // their widths, never negative.
             {on(2, check([](const Call& c) {
-                 if (c.int_in(2) == 0) EXPECT_FLOAT_EQ(static_cast<float>(c.real_result()), 4.0f);
+                 if (c.int_in(2) == 0) { EXPECT_FLOAT_EQ(static_cast<float>(c.real_result()), 4.0f); }
                  EXPECT_GE(c.real_result(), 0.0);
              })),
              on(3, check([](const Call& c) {
@@ -775,7 +776,7 @@ std::vector<Row> graphics_device_rows() {
             // glyph store.
             {always(check([](const Call& c) {
                 const long long code = c.int_in(1);
-                if (!((code >= 33 && code <= 127) || (code >= 161 && code <= 255))) EXPECT_EQ(c.int_result(), 0);
+                if (!((code >= 33 && code <= 127) || (code >= 161 && code <= 255))) { EXPECT_EQ(c.int_result(), 0); }
                 if (c.int_result()) {
                     EXPECT_GE(c.int_out(2), 1);
                     EXPECT_LE(c.int_out(3), kGlyphStoreLength + 1);
@@ -793,8 +794,9 @@ std::vector<Row> graphics_device_rows() {
             {on(0, check([](const Call& c) {
                  const std::string g = c.text_in(0);
                  if (g.size() > 2 * kStrokePointLimit && g.find_first_not_of(g[0]) == std::string::npos &&
-                     GlyphAlphabet.find(g[0]) != std::string_view::npos)
+                     GlyphAlphabet.find(g[0]) != std::string_view::npos) {
                      EXPECT_EQ(c.int_result(), 0);
+                 }
              })),
              at_nominal(result_is(1LL))}),
         not_swept("yychsfont", "takes the offset tables as bare arrays of 95 or 96 entries; the stroke font tests"),

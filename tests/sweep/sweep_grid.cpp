@@ -194,7 +194,7 @@ std::vector<Row> grid_rows() {
                 return args(Field, Int(0), Int(0), Int(-7));
             },
             {on(0, cell_status(-1, -1)), on({1, 2}, check([](const Call& c) {
-                 if (status_for(c, 1, 2, 4) == -2) EXPECT_EQ(c.int_out(0), -2);
+                 if (status_for(c, 1, 2, 4) == -2) { EXPECT_EQ(c.int_out(0), -2); }
              }))}),
         row("yygridgetcellmenu", DialogLoaded, &yygridgetcellmenu,
             [] {
@@ -202,7 +202,7 @@ std::vector<Row> grid_rows() {
                 return args(Field, Int(0), Int(0), Int(-7));
             },
             {on(0, cell_status(-1, -1)), on({1, 2}, check([](const Call& c) {
-                 if (status_for(c, 1, 2, 4) == -2) EXPECT_EQ(c.int_out(0), -2);
+                 if (status_for(c, 1, 2, 4) == -2) { EXPECT_EQ(c.int_out(0), -2); }
              }))}),
         row("yygridgetcellvalue", DialogLoaded, &yygridgetcellvalue,
             [] {
@@ -214,8 +214,8 @@ std::vector<Row> grid_rows() {
             // An undefined cell is -3.
             {on({0, 1, 2}, check([](const Call& c) {
                  const long long s = status_for(c, 1, 2, 4);
-                 if (s != Field) EXPECT_EQ(c.int_out(0), s);
-                 if (s == Field && !(c.int_in(1) == 1 && c.int_in(2) == 0)) EXPECT_EQ(c.int_out(0), -3);
+                 if (s != Field) { EXPECT_EQ(c.int_out(0), s); }
+                 if (s == Field && !(c.int_in(1) == 1 && c.int_in(2) == 0)) { EXPECT_EQ(c.int_out(0), -3); }
              })),
              at_nominal(out_is(3, 5.0))}),
         row("yygridgetcellstring", DialogLoaded, &yygridgetcellstring,
@@ -229,7 +229,7 @@ std::vector<Row> grid_rows() {
             // given.
             {on({0, 1, 2}, check([](const Call& c) {
                  const long long s = status_for(c, 1, 2, 4);
-                 if (s != Field) EXPECT_EQ(c.int_out(0), s);
+                 if (s != Field) { EXPECT_EQ(c.int_out(0), s); }
              })),
              // (Today a size of INT_MIN wraps round and the whole text is
              // written: SIZE - 1 leaves the integers.)
@@ -286,7 +286,7 @@ std::vector<Row> grid_rows() {
             [] { return args(Field, Int(0), Int(0), Int(0), Int(0), Int(255), Int(255), Int(255), Int(255)); },
             {on({0, 1, 2}, check([](const Call& c) {
                  const long long s = status_for(c, 1, 2, 4);
-                 if (s != Field) EXPECT_EQ(c.int_out(0), s);
+                 if (s != Field) { EXPECT_EQ(c.int_out(0), s); }
              })),
              always(ok())}),
         row("yygridcolourcolumn", DialogLoaded, &yygridcolourcolumn,
@@ -366,7 +366,7 @@ std::vector<Row> grid_rows() {
         row("yygridcellstate", DialogLoaded, &yygridcellstate, [] { return args(Field, Int(0), Int(0), Int(0)); },
             {on({0, 1, 2}, check([](const Call& c) {
                  const long long s = status_for(c, 1, 2, 4);
-                 if (s != Field) EXPECT_EQ(c.int_out(0), s);
+                 if (s != Field) { EXPECT_EQ(c.int_out(0), s); }
              })),
              always(afterwards(fresh))}),
         row("yygridcellfocus", DialogLoaded, &yygridcellfocus,
@@ -383,7 +383,7 @@ std::vector<Row> grid_rows() {
             {on(0, cell_status(-1, -1)), on({1, 2, 3, 4}, check([](const Call& c) {
                  const bool inside = c.int_in(1) >= 0 && c.int_in(1) < Columns && c.int_in(3) >= 0 && c.int_in(3) < Columns &&
                                      c.int_in(2) >= 0 && c.int_in(2) < 4 && c.int_in(4) >= 0 && c.int_in(4) < 4;
-                 if (!inside) EXPECT_EQ(c.int_out(0), -2);
+                 if (!inside) { EXPECT_EQ(c.int_out(0), -2); }
              })),
              always(afterwards([] {
                  Int ref = Field;
@@ -404,7 +404,7 @@ std::vector<Row> grid_rows() {
             },
             // A reference naming no grid: -1, nothing rebuilt.
             {always(all({ok(), check([](const Call& c) {
-                 if (c.int_in(0) != Field) EXPECT_LT(c.int_out(0), 0);
+                 if (c.int_in(0) != Field) { EXPECT_LT(c.int_out(0), 0); }
                  EXPECT_EQ(info(1), Columns);
              })}))}),
         row("yygridgetinfostring", DialogLoaded, &yygridgetinfostring,
@@ -450,7 +450,7 @@ std::vector<Row> grid_rows() {
         row("yygridcanpaste", DialogLoaded, &yygridcanpaste, [] { return args(Int(yygridfromref(Field))); },
             Opts{.handles = 1},
             {on(0, check([](const Call& c) {
-                 if (c.int_in(0) != yygridfromref(Field)) EXPECT_EQ(c.int_result(), 0);
+                 if (c.int_in(0) != yygridfromref(Field)) { EXPECT_EQ(c.int_result(), 0); }
              }))}),
         row("yygridclipcopy", DialogLoaded, &yygridclipcopy, [] { return args(Int(yygridfromref(Field))); },
             Opts{.handles = 1},
@@ -503,7 +503,7 @@ std::vector<Row> grid_rows() {
             // More than the rows allocated: 1018.
             {on(0, public_cell("WGridRows", -1, -1)), on(1, check([](const Call& c) {
                  const long long n = c.int_in(1);
-                 if (n > allocated()) EXPECT_EQ(c.error, 1018);
+                 if (n > allocated()) { EXPECT_EQ(c.error, 1018); }
              })),
              always(afterwards(fresh))}),
         row("WGridLabelRow", DialogLoaded, &WGridLabelRow, [] { return args(Field, Int(1), sv("Row")); },
@@ -620,7 +620,7 @@ std::vector<Row> grid_rows() {
             // nothing changes.
             {on({0, 1}, public_cell("WGridInsertRows", -1, 1)),
              on(2, check([](const Call& c) {
-                 if (c.int_in(2) < 0) EXPECT_EQ(c.error, 1017);
+                 if (c.int_in(2) < 0) { EXPECT_EQ(c.error, 1017); }
              })),
              on({0, 1, 2}, when([](const Call& c) {
                     return public_error(c, -1, 1) != 0 || (!c.absent(2) && c.int_in(2) < 0);
@@ -633,7 +633,7 @@ std::vector<Row> grid_rows() {
             },
             {on({0, 1}, public_cell("WGridDeleteRows", -1, 1)),
              on(2, check([](const Call& c) {
-                 if (c.int_in(2) < 0) EXPECT_EQ(c.error, 1017);
+                 if (c.int_in(2) < 0) { EXPECT_EQ(c.error, 1017); }
              })),
              on({0, 1, 2}, when([](const Call& c) {
                     return public_error(c, -1, 1) != 0 || (!c.absent(2) && c.int_in(2) < 0);

@@ -70,12 +70,6 @@ bool off_page(const Call& c) {
 }
 Px centre(const Call& c) { return off_page(c) ? Px::Nothing : Px::Some; }
 
-std::string slot_state() {
-    Int st = 0, w = 0, h = 0;
-    yymetafileselect2(0, 0, 0, st);
-    return std::to_string(st);
-}
-
 const char* const PrinterTwin =
     "the printer's face of the drawing layer: the same routine as its metafile twin (swept as yywmf...) on the "
     "device context of a print job";
@@ -236,7 +230,7 @@ std::vector<Row> hardcopy_layer_rows() {
             // Never negative; nothing for an empty text.
             {always(all({ok(), check([](const Call& c) {
                  EXPECT_GE(c.int_out(0), 0);
-                 if (c.text_in(1).empty()) EXPECT_EQ(c.int_out(0), 0);
+                 if (c.text_in(1).empty()) { EXPECT_EQ(c.int_out(0), 0); }
              }),
                          afterwards([] { played(); })}))}),
         row("yywmflinetype", RootWindow, &yywmflinetype,
@@ -274,7 +268,7 @@ std::vector<Row> hardcopy_layer_rows() {
             // unknown one placeable); what is recorded closes.
             {on(11, check([](const Call& c) {
                  const std::string name = c.text_in(11).substr(0, c.text_in(11).find('\0'));
-                 if (name.empty()) EXPECT_EQ(c.int_out(9), 1);
+                 if (name.empty()) { EXPECT_EQ(c.int_out(9), 1); }
              })),
              at_nominal(out_is(9, 0LL)), always(afterwards([] {
                  Int err = 0;
@@ -297,17 +291,17 @@ std::vector<Row> hardcopy_layer_rows() {
             {at_nominal(all({out_is(6, 0LL), drawn()})),
              on({1, 2, 3, 4}, check([](const Call& c) {
                  const bool empty = c.int_in(1) == c.int_in(3) || c.int_in(2) == c.int_in(4);
-                 if (empty) EXPECT_EQ(c.int_out(6), 2);
+                 if (empty) { EXPECT_EQ(c.int_out(6), 2); }
              })),
              on(5, check([](const Call& c) {
-                 if (c.int_in(5) != 0 && c.int_in(5) != 10 && c.int_in(5) != 11) EXPECT_EQ(c.int_out(6), 2);
+                 if (c.int_in(5) != 0 && c.int_in(5) != 10 && c.int_in(5) != 11) { EXPECT_EQ(c.int_out(6), 2); }
              })),
              on(7, check([](const Call& c) {
                  const std::string t = c.text_in(7);
-                 if (t.size() != 1 && !file_there(t)) EXPECT_EQ(c.int_out(6), 1);
+                 if (t.size() != 1 && !file_there(t)) { EXPECT_EQ(c.int_out(6), 1); }
              })),
              at_edges(pixel_check([](const Call& c) {
-                 if (c.int_out(6) != 0) EXPECT_EQ(c.pixels, 0) << "a play that failed drew";
+                 if (c.int_out(6) != 0) { EXPECT_EQ(c.pixels, 0) << "a play that failed drew"; }
              }))}),
         // ---- the printer layer ----------------------------------------------------------------------
         not_swept("yywprcolour", PrinterTwin),

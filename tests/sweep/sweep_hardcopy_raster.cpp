@@ -149,7 +149,7 @@ std::vector<Row> hardcopy_raster_rows() {
             // printer.
             {always(all({ok(), check([](const Call& c) {
                  const long long d = c.absent(0) ? 0 : c.int_in(0);
-                 EXPECT_EQ(hcstate.ImagePrintOptions.ImagePrintDriver, d == 2 || d == 4 ? d : DriverWindowsPrinter);
+                 EXPECT_EQ(hcstate.ImagePrintOptions.ImagePrintDriver, d == 2 || d == 4 ? d : static_cast<long long>(DriverWindowsPrinter));
              })}))}),
         // A model outside the tables takes the default one; never a number
         // outside them.
@@ -165,7 +165,7 @@ std::vector<Row> hardcopy_raster_rows() {
         row("iprinter2", NoNeed, &iprinter2, [] { return args(1); },
             {always(all({ok(), check([](const Call& c) {
                  const long long d = c.int_in(0);
-                 if (d >= 1 && d <= 5) EXPECT_EQ(hcstate.models.hpgl2_device, d);
+                 if (d >= 1 && d <= 5) { EXPECT_EQ(hcstate.models.hpgl2_device, d); }
                  EXPECT_TRUE(hcstate.models.hpgl2_device >= 1 && hcstate.models.hpgl2_device <= 5);
              })}))}),
         row("WHardcopyOptions", RootWindow, &WHardcopyOptions,
@@ -474,7 +474,7 @@ std::vector<Row> hardcopy_raster_rows() {
             // Codes below 161 stay; above, a Roman-8 code of the upper half.
             {always(check([](const Call& c) {
                 const long long in = c.int_in(0) & 0xFF, out = c.int_result();
-                if (in < 161) EXPECT_EQ(out, in);
+                if (in < 161) { EXPECT_EQ(out, in); }
             }))}),
         row("trimmed", NoNeed, &trimmed, [] { return args(sv("  ab  ")); },
             {always(check([](const Call& c) {

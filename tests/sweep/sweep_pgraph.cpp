@@ -204,7 +204,7 @@ std::vector<Row> pgraph_rows() {
             // A set outside 1..500 is ignored.
             {on(0, check([](const Call& c) {
                  const long long i = c.int_in(0);
-                 if (i >= 1 && i <= PgMaxSets) EXPECT_EQ(pgstate.PGSETMARKER[static_cast<std::size_t>(i - 1)], 5);
+                 if (i >= 1 && i <= PgMaxSets) { EXPECT_EQ(pgstate.PGSETMARKER[static_cast<std::size_t>(i - 1)], 5); }
              })),
              on(0, when([](const Call& c) { return c.int_in(0) < 1 || c.int_in(0) > PgMaxSets; },
                         unchanged([] { return std::to_string(pgstate.PGSETMARKER[0]) + " " + std::to_string(pgstate.PGSETMARKER[499]); }))),
@@ -293,8 +293,9 @@ std::vector<Row> pgraph_rows() {
                  EXPECT_NEAR(c.real_out(3), 0.5, 1e-6);
              })),
              on({0, 1}, check([](const Call& c) {
-                 if (std::isfinite(c.real_in(c.where.argument)))
+                 if (std::isfinite(c.real_in(c.where.argument))) {
                      EXPECT_TRUE(std::isfinite(c.real_out(2 + c.where.argument)));
+                 }
              }))}),
         // ---- drawn on the canvas -------------------------------------------------------------------
         row("ipgaxes", RootWindow, &ipgaxes,

@@ -135,7 +135,7 @@ std::vector<Row> raster_rows() {
             },
             // A line with an end on the page draws its part of the page; one
             // far beyond any page is cut before it is drawn (it returns).
-            {on({0, 1, 2, 3}, page_holds([](const Call& c) {
+            {on({0, 1, 2, 3}, page_holds([](const Call&) {
                  const long long n = page_pixels();
                  EXPECT_GT(n, 0) << "a line with an end on the page drew nothing of it";
                  EXPECT_LE(n, PW * PH);
@@ -279,7 +279,7 @@ std::vector<Row> raster_rows() {
             Opts{.counts = 2},
             // CRC-32 of "IHDR" is AE426082; of nothing 0.
             {at_nominal(result_is(static_cast<long long>(0xA8A1AE0AU))), on(1, check([](const Call& c) {
-                 if (c.int_in(1) <= 0) EXPECT_EQ(c.int_result(), 0);
+                 if (c.int_in(1) <= 0) { EXPECT_EQ(c.int_result(), 0); }
              }))}),
         row("yypngfilter", NoNeed, &yypngfilter, [] { return args(Int(4), Int(2), Int(1), std::string(10, 'p')); },
             // Whole rows inside the data only: its length never changes.
@@ -324,7 +324,7 @@ std::vector<Row> raster_rows() {
         row("yych2int", NoNeed, &yych2int, [] { return args(sv("\x01\x02"), Int(2), Int()); },
             // Bytes the text does not hold count as 0.
             {at_nominal(out_is(2, 0x0201LL)), on(0, check([](const Call& c) {
-                 if (c.text_in(0).empty()) EXPECT_EQ(c.int_out(2), 0);
+                 if (c.text_in(0).empty()) { EXPECT_EQ(c.int_out(2), 0); }
              }))}),
         row("WCompress", NoNeed,
             static_cast<void (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>, Int, Int&)>(&WCompress),
@@ -340,7 +340,7 @@ std::vector<Row> raster_rows() {
                      EXPECT_EQ(c.error, 1044);
                      EXPECT_EQ(c.int_out(3), 0);
                  }
-                 if (c.error) EXPECT_EQ(c.int_out(3), 0);
+                 if (c.error) { EXPECT_EQ(c.int_out(3), 0); }
                  EXPECT_LE(c.int_out(3), room);
              })),
              at_nominal(check([](const Call& c) { EXPECT_GT(c.int_out(3), 0); }))}),
@@ -373,7 +373,7 @@ std::vector<Row> raster_rows() {
         row("yybmp2", NoNeed, &yybmp2, [] { return args(sv("missing.bmp")); },
             // A file that is not there is not made.
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0)) || c.nominal()) EXPECT_FALSE(file_there(c.text_in(0))) << "a file was made";
+                if (!file_there(c.text_in(0)) || c.nominal()) { EXPECT_FALSE(file_there(c.text_in(0))) << "a file was made"; }
             }))}),
         row("yypcx2", NoNeed, &yypcx2,
             [] {
@@ -396,8 +396,8 @@ std::vector<Row> raster_rows() {
             // does nothing.
             {always(check([](const Call& c) {
                  const long long s = c.int_in(0);
-                 if (s == 1 || s == 2 || s == 15) EXPECT_NE(c.int_out(7), 0);
-                 if (s != 0 && s != 1 && s != 2 && s != 15) EXPECT_EQ(c.int_out(7), 0);
+                 if (s == 1 || s == 2 || s == 15) { EXPECT_NE(c.int_out(7), 0); }
+                 if (s != 0 && s != 1 && s != 2 && s != 15) { EXPECT_EQ(c.int_out(7), 0); }
              })),
              always(when([](const Call& c) { return c.int_in(0) != 0; }, nothing_drawn()))}),
         row("yysaveimage", RootWindow, &yysaveimage,
@@ -416,7 +416,7 @@ std::vector<Row> raster_rows() {
                      EXPECT_EQ(c.int_out(5), 1072);
                  }
                  if (c.int_out(5) == 0 && !name.empty() && name.size() < 200) {
-                     if (src == 1 || src == 2 || src == 15) EXPECT_EQ(file_type(name), src) << name;
+                     if (src == 1 || src == 2 || src == 15) { EXPECT_EQ(file_type(name), src) << name; }
                  }
              })),
              at_nominal(all({out_is(5, 0LL), check([](const Call&) { EXPECT_EQ(file_type("saved.bmp"), FileBmp); })}))}),
@@ -428,7 +428,7 @@ std::vector<Row> raster_rows() {
             },
             // A header shorter than the record it must hold has no table.
             {on(0, check([](const Call& c) {
-                 if (c.int_in(0) < 40) EXPECT_EQ(c.int_result(), 0);
+                 if (c.int_in(0) < 40) { EXPECT_EQ(c.int_result(), 0); }
              }))}),
         row("yyencget", NoNeed, &yyencget,
             [] {
@@ -452,7 +452,7 @@ std::vector<Row> raster_rows() {
             Opts{.counts = 2},
             {on(2, check([](const Call& c) { EXPECT_EQ(c.int_result(), c.int_in(2) == sweep_file() ? 0 : 2); })),
              on(1, check([](const Call& c) {
-                 if (c.int_in(1) <= 0) EXPECT_EQ(read_file("sweep.dat"), std::string(64, 'a'));
+                 if (c.int_in(1) <= 0) { EXPECT_EQ(read_file("sweep.dat"), std::string(64, 'a')); }
              }))}),
         // ---- reading and identification ------------------------------------------------------------
         row("IGrLoadImageData", NoNeed, &IGrLoadImageData,
@@ -465,7 +465,7 @@ std::vector<Row> raster_rows() {
             // success.
             {always(check([](const Call& c) {
                 const bool there = file_there(c.text_in(0));
-                if (!there) EXPECT_TRUE(c.error == 27 || c.error == 2) << c.error;
+                if (!there) { EXPECT_TRUE(c.error == 27 || c.error == 2) << c.error; }
                 EXPECT_NE(c.error, 0);
             }))}),
         row("igrfileinfo", NoNeed, &igrfileinfo,
@@ -479,25 +479,25 @@ std::vector<Row> raster_rows() {
         // there (left by an earlier row) has at least one picture.
         row("yycntpic", NoNeed, &yycntpic, [] { return args(sv("missing.cgm"), Int(-7)); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) EXPECT_EQ(c.int_out(1), c.int_in(1));
+                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
             }))}),
         row("yycnthpg", NoNeed, &yycnthpg, [] { return args(sv("missing.hgl"), Int(-7)); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) EXPECT_EQ(c.int_out(1), c.int_in(1));
+                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
             }))}),
         row("yyinfocgm", NoNeed, &yyinfocgm, [] { return args(sv("missing.cgm"), Int(-7), 0.0f); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) EXPECT_EQ(c.int_out(1), c.int_in(1));
+                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
             }))}),
         row("yyrepcgmint", NoNeed, &yyrepcgmint, [] { return args(Int(1), Int(16)); },
             // Outside the buffer the bytes count as 0.
             {on(0, check([](const Call& c) {
-                 if (c.int_in(0) <= 0) EXPECT_EQ(c.int_result(), 0);
+                 if (c.int_in(0) <= 0) { EXPECT_EQ(c.int_result(), 0); }
              }))}),
         row("yyrepcgmreal", NoNeed, &yyrepcgmreal, [] { return args(Int(1)); },
             {always(check([](const Call& c) {
                 EXPECT_TRUE(std::isfinite(c.real_result()));
-                if (c.int_in(0) <= 0) EXPECT_EQ(c.real_result(), 0.0);
+                if (c.int_in(0) <= 0) { EXPECT_EQ(c.real_result(), 0.0); }
             }))}),
     };
 }
