@@ -36,6 +36,12 @@ struct WindowMessage;
 
 namespace sweep {
 
+// The short names the rows are written with.
+using sv = std::string_view;
+using Int = std::int32_t;
+using OptI = std::optional<Int>;
+using OptS = std::optional<std::string_view>;
+
 // What a nominal call needs; a test sets them up once for its rows.
 enum Need : unsigned {
     NoNeed = 0,

@@ -20,9 +20,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-
 std::string padded(const std::string& s, std::size_t room) { return (s + std::string(room, ' ')).substr(0, room); }
 
 // One dialog of KIND shown, the exit field 0 and the answer (a cancel) as

@@ -26,11 +26,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-using OptI = std::optional<Int>;
-using OptS = std::optional<std::string_view>;
-
 constexpr Int Edit = 9701, Integer = 9702, Real = 9703, Box = 9704, Radio = 9705, Radio2 = 9706, Menu = 9707,
               Double = 9709, Progress = 9711, Track = 9712, List = 9713, Tree = 9714, Spin = 9716, Label = 9717,
               Multi = 9718;
@@ -74,6 +69,29 @@ Check status_minus1(int k) {
 void no_range(Int id) {
     Int f = id;
     yyfieldrange(f, 1000, -1000);
+}
+// The tree field holding item 1 ("one") and under it item 2 ("two").
+void two_items() {
+    Int f = Tree;
+    yyfieldclear(f);
+    yytreeviewinsert(f, 0, 0, 1, "one");
+    yytreeviewinsert(f, 1, 3, 2, "two");
+}
+// The text of the tree's item ID, "-" where the tree holds none (it selects
+// the item to read it).
+std::string tree_text(Int id) {
+    Int f = Tree, got = 0;
+    yyfieldputtree(f, id);
+    if (f != Tree) return "-";
+    std::string t;
+    yyfieldgettree(f, got, true, t, 100);
+    return got == id ? t : "?";
+}
+std::string tree_items() { return tree_text(1) + "|" + tree_text(2); }
+bool in_tree(const Call& c, int k) { return c.int_in(k) == 1 || c.int_in(k) == 2; }
+// A tree routine given an item the tree lacks: -2, the items as they were.
+Check no_item(int id_arg) {
+    return when([id_arg](const Call& c) { return !in_tree(c, id_arg); }, all({out_is(0, -2LL), unchanged(tree_items)}));
 }
 double value_of_field(Int id) {
     Int f = id;
@@ -782,43 +800,125 @@ std::vector<Row> dialog_rows() {
             Opts{.handles = 1}, {always(ok())}),
         row("yyTreeViewInit2", DialogLoaded, &yyTreeViewInit2, [] { return args(Int(control(Tree)), Int(0), Int(0), Int(0)); },
             Opts{.handles = 1}, {always(ok())}),
-        row("yyTreeViewFind", DialogLoaded, &yyTreeViewFind, [] { return args(Int(control(Tree)), Int(1)); },
-            Opts{.handles = 1}, {always(result_is(0LL))}),
+        row("yyTreeViewFind", DialogLoaded, &yyTreeViewFind,
+            [] {
+                two_items();
+                return args(Int(control(Tree)), Int(1));
+            },
+            // An item of the tree is found, at any depth; no other id, and
+            // nothing in a window that is no tree.
+            Opts{.handles = 1},
+            {at_nominal(check([](const Call& c) { EXPECT_NE(c.result, Value(0LL)); })), on(0, result_is(0LL)),
+             on(1, check([](const Call& c) { EXPECT_EQ(c.result != Value(0LL), in_tree(c, 1)); }))}),
         row("yyTreeViewFind2", DialogLoaded, &yyTreeViewFind2, [] { return args(Int(control(Tree)), Int(0), Int(1)); },
             Opts{.handles = 1}, {always(result_is(0LL))}),
         row("yyTreeViewCopy", DialogLoaded, &yyTreeViewCopy,
             [] { return args(Int(control(Tree)), Int(0), Int(control(Tree)), Int(0)); }, Opts{.handles = 5}, {always(ok())}),
         row("yyfieldgettree", DialogLoaded, &yyfieldgettree,
-            [] { return args(Int(Tree), Int(), false, std::string(), Int(20)); },
-            // The tree holds no item: nothing selected.
-            // The tree holds no item: -2; an id that is no tree field, -1.
-            {on(0, out_is(0, -1LL)), at_nominal(out_is(0, -2LL)),
-             at_edges(when([](const Call& c) { return c.where.argument != 0; }, out_is(0, -2LL)))}),
-        row("yyfieldputtree", DialogLoaded, &yyfieldputtree, [] { return args(Int(Tree), Int(1)); },
-            // -2 when the item is not found, and also for a field that is no tree.
-            {always(out_is(0, -2LL))}),
-        row("yytreeviewinsert", DialogLoaded, &yytreeviewinsert, [] { return args(Int(Tree), Int(0), Int(0), Int(1), sv("item")); },
-            {on(0, status_minus1(0)), always(afterwards([] {
+            [] {
+                two_items();
+                Int f = Tree;
+                yyfieldputtree(f, 2);
+                return args(Int(Tree), Int(), true, std::string(), Int(20));
+            },
+            // The item selected, and its text in a room of size (its last
+            // place the terminator's; a room of INT_MIN overflowed that
+            // place's sum and gave the whole text); an id that is no tree
+            // field, -1.
+            {on(0, out_is(0, -1LL)), at_nominal(all({out_is(0, static_cast<long long>(Tree)), out_is(1, 2LL)})),
+             at_edges(when([](const Call& c) { return c.where.argument != 0; }, check([](const Call& c) {
+                 EXPECT_EQ(c.int_out(0), Tree);
+                 EXPECT_EQ(c.int_out(1), 2);
+                 const std::size_t room = static_cast<std::size_t>(std::max<long long>(0, c.int_in(4) - 1));
+                 EXPECT_EQ(c.text_out(3), std::string("two").substr(0, room));
+             })))}),
+        row("yyfieldputtree", DialogLoaded, &yyfieldputtree,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(2));
+            },
+            // The item is selected; -2 when the tree lacks it, and also for
+            // a field that is no tree.
+            {on(0, when([](const Call& c) { return c.int_in(0) != Tree; }, out_is(0, -2LL))), on(1, no_item(1)),
+             at_nominal(check([](const Call&) {
+                 Int f = Tree, got = 0;
+                 std::string t;
+                 yyfieldgettree(f, got, false, t, 0);
+                 EXPECT_EQ(got, 2);
+             }))}),
+        // The tree rows work on item 1 with item 2 under it; an id that is
+        // no tree field is -1 with the items as they were, an item the tree
+        // lacks -2.
+        row("yytreeviewinsert", DialogLoaded, &yytreeviewinsert,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(1), Int(0), Int(3), sv("item"));
+            },
+            // Item 3 goes in beside or under item 1, whatever the mode, with
+            // its text taken as a field's.
+            {on(0, status_minus1(0)), on(1, no_item(1)),
+             at_nominal(check([](const Call&) { EXPECT_EQ(tree_text(3), "item"); })),
+             on({2, 3}, check([](const Call& c) {
+                 EXPECT_EQ(c.int_out(0), Tree);
+                 EXPECT_NE(yyTreeViewFind(control(Tree), static_cast<Int>(c.int_in(3))), 0);
+             })),
+             on(4, text_kept([] { return tree_text(3); }, 99)), always(afterwards([] {
                  Int f = Tree;
                  yyfieldclear(f);
              }))}),
-        row("yytreeviewdelete", DialogLoaded, &yytreeviewdelete, [] { return args(Int(Tree), Int(1)); },
-            // The tree holds no item: -2; an id that is no tree field, -1.
-            {on(0, out_is(0, -1LL)), at_nominal(out_is(0, -2LL)),
-             at_edges(when([](const Call& c) { return c.where.argument != 0; }, out_is(0, -2LL)))}),
-        row("yytreeviewgetstate", DialogLoaded, &yytreeviewgetstate, [] { return args(Int(Tree), Int(1), Int()); },
-            // The tree holds no item: -2; an id that is no tree field, -1.
-            {on(0, out_is(0, -1LL)), at_nominal(out_is(0, -2LL)),
-             at_edges(when([](const Call& c) { return c.where.argument != 0; }, out_is(0, -2LL)))}),
-        row("yytreeviewsetstate", DialogLoaded, &yytreeviewsetstate, [] { return args(Int(Tree), Int(1), Int(1)); },
-            // The tree holds no item: -2; an id that is no tree field, -1.
-            {on(0, out_is(0, -1LL)), at_nominal(out_is(0, -2LL)),
-             at_edges(when([](const Call& c) { return c.where.argument != 0; }, out_is(0, -2LL)))}),
-        row("yytreeviewsetstring", DialogLoaded, &yytreeviewsetstring, [] { return args(Int(Tree), Int(1), sv("text")); },
-            // The tree holds no item: -2; an id that is no tree field, -1.
-            {on(0, out_is(0, -1LL)), at_nominal(out_is(0, -2LL)),
-             at_edges(when([](const Call& c) { return c.where.argument != 0; }, out_is(0, -2LL)))}),
-        row("yytreeviewcheck", NoNeed, &yytreeviewcheck, [] { return args(Int(0)); }, {always(ok())}),
+        row("yytreeviewdelete", DialogLoaded, &yytreeviewdelete,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(2));
+            },
+            {on(0, all({out_is(0, -1LL), unchanged(tree_items)})), on(1, no_item(1)),
+             at_nominal(check([](const Call&) { EXPECT_EQ(tree_items(), "one|-"); })),
+             on(1, when([](const Call& c) { return c.int_in(1) == 1; },
+                        check([](const Call&) { EXPECT_EQ(tree_items(), "-|-") << "the item goes with those under it"; })))}),
+        row("yytreeviewgetstate", DialogLoaded, &yytreeviewgetstate,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(1), Int());
+            },
+            // Item 1 has an item under it and is closed: 1; item 2 has none: -3.
+            {on(0, out_is(0, -1LL)), at_nominal(out_is(2, 1LL)), on(1, no_item(1)),
+             on(1, when([](const Call& c) { return c.int_in(1) == 2; }, out_is(0, -3LL)))}),
+        row("yytreeviewsetstate", DialogLoaded, &yytreeviewsetstate,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(1), Int(2));
+            },
+            // State 1 closes item 1, any other opens it.
+            {on(0, all({out_is(0, -1LL), unchanged(tree_items)})), on(1, no_item(1)),
+             on(1, when([](const Call& c) { return c.int_in(1) == 2; }, out_is(0, -3LL))),
+             always(when([](const Call& c) { return c.int_out(0) == Tree && c.int_in(1) == 1; }, check([](const Call& c) {
+                 Int f = Tree, state = 0;
+                 yytreeviewgetstate(f, 1, state);
+                 EXPECT_EQ(state, c.int_in(2) == 1 ? 1 : 2);
+             })))}),
+        row("yytreeviewsetstring", DialogLoaded, &yytreeviewsetstring,
+            [] {
+                two_items();
+                return args(Int(Tree), Int(1), sv("text"));
+            },
+            // The item's text as a field's text is taken: to its NUL, without
+            // the blanks after it.
+            {on(0, all({out_is(0, -1LL), unchanged(tree_items)})), on(1, no_item(1)),
+             on(2, all({text_kept([] { return tree_text(1); }, 99), check([](const Call&) { EXPECT_EQ(tree_text(2), "two"); })}))}),
+        row("yytreeviewcheck", DialogLoaded, &yytreeviewcheck, [] { return args(Int(1)); },
+            // Flag 1 refuses an id the tree holds already (-3), any other
+            // lets it in.
+            {always(check([](const Call& c) {
+                 two_items();
+                 Int f = Tree;
+                 yytreeviewinsert(f, 1, 0, 2, "again");
+                 EXPECT_EQ(f, c.int_in(0) == 1 ? -3 : Tree);
+             })),
+             always(afterwards([] {
+                 yytreeviewcheck(0);
+                 Int f = Tree;
+                 yyfieldclear(f);
+             }))}),
         not_swept("yytreenotify", "answers the platform's notification at an address"),
         // ---- message box ----------------------------------------------------------------------
         row("WMessageBox", RootWindow, &WMessageBox,

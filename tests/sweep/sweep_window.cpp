@@ -23,11 +23,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-using OptI = std::optional<Int>;
-using OptS = std::optional<std::string_view>;
-
 const Int widths[] = {3000, -1};
 
 // The root window's client area, as the sweep opens it.
@@ -335,9 +330,9 @@ std::vector<Row> window_rows() {
                     return std::to_string(quinda.window_size[0]) + " " + std::to_string(quinda.window_size[1]);
                 }))),
              // The size asked is kept as far as a client area can have it:
-             // never below 0, and nothing computed from it overflows.
-             // (Depends on the held sizes of the window layer's mend: a width
-             // of INT_MIN was kept and overflowed the unit conversions.)
+             // never below 0, and nothing computed from it overflows (a
+             // width below 0 is kept as it is given, and INT_MIN overflowed
+             // the unit conversions).
              on({1, 2}, check([](const Call& c) {
                  for (int k : {1, 2}) {
                      const long long asked = c.int_in(k), kept = quinda.window_size[static_cast<std::size_t>(k - 1)];
@@ -372,8 +367,8 @@ std::vector<Row> window_rows() {
             // Any place and size asked gives a client the window system can
             // hold: not negative, within the 16-bit coordinates, and a size
             // asked beyond them is held at the largest, not wrapped round.
-            // (Depends on the held sizes of the window layer's mend: a width
-            // of INT_MAX overflowed the frame's sum and gave a client of 0.)
+            // (A size of 65535 gave a client of 65535, and INT_MAX overflowed
+            // the frame's sum and gave a client of 0.)
             {always(check([](const Call& c) {
                  for (int k : {2, 3}) {
                      EXPECT_GE(c.int_out(k), 0);

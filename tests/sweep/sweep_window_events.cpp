@@ -25,10 +25,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-using OptI = std::optional<Int>;
-
 constexpr Int Open = 9721, Save = 9722, Help = 9723;
 
 OsHandle menu() { return wtab.hMenuRoot[0]; }
@@ -105,6 +101,20 @@ Check report_line(int code_arg, int name_arg, std::function<std::string(const Ca
         }
         EXPECT_LE(got.size(), 200u);
     });
+}
+
+// An entry of the e-mail lists set by index (argument 0) to a text
+// (argument 1): only the entry of that index, of the two prepared, takes
+// the text, to its NUL; FIELD reads an entry's text.
+Expect email_entry(std::function<std::string(std::size_t)> field, std::string nominal) {
+    return {on(0, check([field, nominal](const Call& c) {
+                for (std::size_t k = 0; k < 2; ++k)
+                    EXPECT_EQ(field(k), static_cast<long long>(k) == c.int_in(0) ? nominal : "");
+            })),
+            on(1, check([field](const Call& c) {
+                const std::string t = c.text_in(1);
+                EXPECT_TRUE(field(1) == t.substr(0, t.find('\0')));
+            }))};
 }
 
 }  // namespace
@@ -464,29 +474,13 @@ std::vector<Row> window_event_rows() {
                 yyemailclearrecip(2);
                 return args(Int(1), sv("a@b.c"));
             },
-            {on(0, check([](const Call& c) {
-                 const long long i = c.int_in(0);
-                 for (std::size_t k = 0; k < 2; ++k)
-                     EXPECT_EQ(email_state.mapi_recipients[k].address, static_cast<long long>(k) == i ? "a@b.c" : "");
-             })),
-             on(1, check([](const Call& c) {
-                 const std::string t = c.text_in(1);
-                 EXPECT_TRUE(email_state.mapi_recipients[1].address == t.substr(0, t.find('\0')));
-             }))}),
+            email_entry([](std::size_t k) { return email_state.mapi_recipients[k].address; }, "a@b.c")),
         row("yyemailaddname", NoNeed, &yyemailaddname,
             [] {
                 yyemailclearrecip(2);
                 return args(Int(1), sv("Name"));
             },
-            {on(0, check([](const Call& c) {
-                 const long long i = c.int_in(0);
-                 for (std::size_t k = 0; k < 2; ++k)
-                     EXPECT_EQ(email_state.mapi_recipients[k].name, static_cast<long long>(k) == i ? "Name" : "");
-             })),
-             on(1, check([](const Call& c) {
-                 const std::string t = c.text_in(1);
-                 EXPECT_TRUE(email_state.mapi_recipients[1].name == t.substr(0, t.find('\0')));
-             }))}),
+            email_entry([](std::size_t k) { return email_state.mapi_recipients[k].name; }, "Name")),
         row("yyemailaddtype", NoNeed, &yyemailaddtype,
             [] {
                 yyemailclearrecip(2);
@@ -512,15 +506,7 @@ std::vector<Row> window_event_rows() {
                 yyemailclearattach(2);
                 return args(Int(1), sv("file.txt"));
             },
-            {on(0, check([](const Call& c) {
-                 const long long i = c.int_in(0);
-                 for (std::size_t k = 0; k < 2; ++k)
-                     EXPECT_EQ(email_state.mapi_files[k].path, static_cast<long long>(k) == i ? "file.txt" : "");
-             })),
-             on(1, check([](const Call& c) {
-                 const std::string t = c.text_in(1);
-                 EXPECT_TRUE(email_state.mapi_files[1].path == t.substr(0, t.find('\0')));
-             }))}),
+            email_entry([](std::size_t k) { return email_state.mapi_files[k].path; }, "file.txt")),
         not_swept("yyemailsend", "hands the message to the mail program, another program"),
         not_swept("yyEmailUseCMC", "no arguments"),
     };

@@ -27,9 +27,6 @@
 namespace sweep {
 namespace {
 
-using sv = std::string_view;
-using Int = std::int32_t;
-
 const std::string Ground(64, 'a');
 
 // The sweep's file as it was made, its position at the start.
@@ -136,6 +133,28 @@ Check written(int text_arg, std::size_t w, const std::string& field) {
         EXPECT_EQ(c.text_out(text_arg), want);
     });
 }
+// The number written when the text has room for its field of w
+// characters, else asterisks and error 18.
+Check fits_or_asterisks(int text_arg, std::size_t w, const std::string& field) {
+    return check([=](const Call& c) {
+        if (c.text_in(text_arg).size() < w) {
+            asterisks(text_arg).fn(c);
+        } else {
+            written(text_arg, w, field).fn(c);
+        }
+    });
+}
+// A text to number conversion (text argument 0, value argument 1) reporting
+// under NAME: the nominal text gives NOMINAL; a blank text is error 10, a
+// word of other characters 12, each with the value 0.
+Expect reads_number(Value nominal, const char* name) {
+    return {at_nominal(all({ok(), out_is(1, nominal)})),
+            on(0, check([](const Call& c) {
+                EXPECT_EQ(c.error, not_a_number(c.text_in(0)));
+                EXPECT_TRUE(c.out.at(1) == Value(0LL) || c.out.at(1) == Value(0.0)) << "the value 0";
+            })),
+            on(0, reported_as(name)), on(1, all({ok(), out_is(1, nominal)}))};
+}
 // A field text: significant characters first, a NUL after them when there
 // is room, blanks after.
 std::string field_text(const std::string& s, std::size_t L) {
@@ -158,26 +177,11 @@ std::vector<Row> window_service_rows() {
     return {
         // ---- number and text conversion -------------------------------------------------------
         row("IStringToInteger", NoNeed, &IStringToInteger, [] { return args(sv("42"), Int()); },
-            {at_nominal(all({ok(), out_is(1, 42LL)})),
-             on(0, check([](const Call& c) {
-                 EXPECT_EQ(c.error, not_a_number(c.text_in(0)));
-                 EXPECT_EQ(c.int_out(1), 0);
-             })),
-             on(0, reported_as("IStringToInteger")), on(1, all({ok(), out_is(1, 42LL)}))}),
+            reads_number(42LL, "IStringToInteger")),
         row("IStringToReal", NoNeed, &IStringToReal, [] { return args(sv("1.5"), 0.0f); },
-            {at_nominal(all({ok(), out_is(1, 1.5)})),
-             on(0, check([](const Call& c) {
-                 EXPECT_EQ(c.error, not_a_number(c.text_in(0)));
-                 EXPECT_EQ(c.real_out(1), 0.0);
-             })),
-             on(0, reported_as("IStringToReal")), on(1, all({ok(), out_is(1, 1.5)}))}),
+            reads_number(1.5, "IStringToReal")),
         row("istringtodouble", NoNeed, &istringtodouble, [] { return args(sv("1.5"), 0.0); },
-            {at_nominal(all({ok(), out_is(1, 1.5)})),
-             on(0, check([](const Call& c) {
-                 EXPECT_EQ(c.error, not_a_number(c.text_in(0)));
-                 EXPECT_EQ(c.real_out(1), 0.0);
-             })),
-             on(0, reported_as("IStringToReal")), on(1, all({ok(), out_is(1, 1.5)}))}),
+            reads_number(1.5, "IStringToReal")),
         row("IntegerToString", NoNeed, &IntegerToString, [] { return args(Int(42), std::string(9, ' '), sv("(I9)")); },
             {at_nominal(all({ok(), written(1, 9, "42")})),
              on(0, check([](const Call& c) {
@@ -190,13 +194,7 @@ std::vector<Row> window_service_rows() {
                  }
              })),
              // A text shorter than the field, or a format that is none: error 18.
-             on(1, check([](const Call& c) {
-                 if (c.text_in(1).size() < 9) {
-                     asterisks(1).fn(c);
-                 } else {
-                     written(1, 9, "42").fn(c);
-                 }
-             })),
+             on(1, fits_or_asterisks(1, 9, "42")),
              on(2, asterisks(1)), on({1, 2}, when([](const Call& c) { return c.error != 0; }, reported_as("IntegerToString")))}),
         row("IRealToString", NoNeed, &IRealToString, [] { return args(1.5f, std::string(9, ' '), sv("(F9.2)")); },
             {at_nominal(all({ok(), written(1, 9, "1.50")})),
@@ -205,25 +203,13 @@ std::vector<Row> window_service_rows() {
              on(0, at({"2^31", "-2^31", "1e10", "-1e10", "1e12", "-1e12", "1e30", "-1e30"}, asterisks(1))),
              on(0, at({"-0.0", "denormal"}, all({ok(), written(1, 9, "0.00")}))),
              on(0, at({"NaN", "+inf", "-inf"}, ok())),
-             on(1, check([](const Call& c) {
-                 if (c.text_in(1).size() < 9) {
-                     asterisks(1).fn(c);
-                 } else {
-                     written(1, 9, "1.50").fn(c);
-                 }
-             })),
+             on(1, fits_or_asterisks(1, 9, "1.50")),
              on(2, asterisks(1))}),
         row("IDoubleToString", NoNeed, &IDoubleToString, [] { return args(1.5, std::string(13, ' '), sv("(1PE13.6)")); },
             {at_nominal(all({ok(), written(1, 13, "1.500000E+00")})),
              on(0, at({"2^31", "1e10", "1e12", "-1e12"}, ok())),
              on(0, at({"1e30"}, all({ok(), written(1, 13, "1.000000E+30")}))),
-             on(1, check([](const Call& c) {
-                 if (c.text_in(1).size() < 13) {
-                     asterisks(1).fn(c);
-                 } else {
-                     written(1, 13, "1.500000E+00").fn(c);
-                 }
-             })),
+             on(1, fits_or_asterisks(1, 13, "1.500000E+00")),
              on(2, asterisks(1))}),
         row("yydbl2st", NoNeed, &yydbl2st, [] { return args(1.5, std::string(15, ' '), sv("(G15.5E2)")); },
             {at_nominal(all({ok(), check([](const Call& c) { EXPECT_EQ(c.text_out(1), field_text("1.5000", 15)); })})),
@@ -665,11 +651,17 @@ std::vector<Row> window_service_rows() {
         not_swept("yyexec", "starts the program its command names: the edge texts could name a program of the machine"),
         row("yycmnd", NoNeed, &yycmnd, [] { return args(sv("true"), Int(1), Int(1), Int(-1), Int()); },
             Opts{.fixed = 1},  // the command: an edge text could name a program of the machine
-            {always(check([](const Call& c) { EXPECT_EQ(c.int_out(4), c.int_in(3) >= 0 || c.int_in(3) < 0 ? c.int_out(4) : 0); })),
-             on(3, check([](const Call& c) {
-                 // With any wait, "true" ends at once: 32, or -1 for a wait of 0.
-                 EXPECT_TRUE(c.int_out(4) == 32 || c.int_out(4) == -1);
-             }))}),
+            // "true" starts and ends at once: 32 once it has ended, whatever
+            // the window flag; a process flag of 0 only starts it (33); a
+            // wait of 0 seconds may find it still running (-1).
+            {always(check([](const Call& c) {
+                const long long want = c.int_in(2) == 0 ? 33 : 32;
+                if (c.int_in(3) == 0 && c.int_in(2) != 0) {
+                    EXPECT_TRUE(c.int_out(4) == 32 || c.int_out(4) == -1) << c.int_out(4);
+                } else {
+                    EXPECT_EQ(c.int_out(4), want);
+                }
+            }))}),
         row("yywinmessagebox", NoNeed, &yywinmessagebox, [] { return args(sv("Caption"), sv("Text")); },
             {always(check([](const Call& c) { EXPECT_EQ(c.boxes.size(), 1u) << "one box"; })),
              on(0, check([](const Call& c) {
