@@ -13,6 +13,7 @@
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/fill.h"
+#include "lib/graphics/gdi.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/hardcopy/metafiles.h"
@@ -69,6 +70,10 @@ bool off_page(const Call& c) {
     return v > 2 * W || v < -1000;
 }
 Px centre(const Call& c) { return off_page(c) ? Px::Nothing : Px::Some; }
+
+// A gradient triangle of three vertices, red, green and blue.
+const Int grad_x[] = {10, 100, 50}, grad_y[] = {10, 20, 90}, grad_rgb[] = {0x0000FF, 0x00FF00, 0xFF0000};
+const Int grad_tri[] = {1, 2, 3};
 
 const char* const PrinterTwin =
     "the printer's face of the drawing layer: the same routine as its metafile twin (swept as yywmf...) on the "
@@ -189,7 +194,28 @@ std::vector<Row> hardcopy_layer_rows() {
             },
             {on({0, 1}, all({ok(), records([](const Call& c) { return off_page(c) ? Px::Nothing : Px::Any; })})),
              on(2, all({ok(), afterwards([] { played(); })})), at_nominal(records([](const Call&) { return Px::Some; }))}),
-        not_swept("yywmfgradfill", "takes bare arrays of vertices and triangles with their counts"),
+        row("yywmfgradfill", RootWindow, &yywmfgradfill,
+            [] {
+                record();
+                gdi.gVert[0] = {};
+                gdi.gGrad[0] = {};
+                return args(static_cast<const Int*>(grad_x), static_cast<const Int*>(grad_y),
+                            static_cast<const Int*>(grad_rgb), static_cast<const Int*>(grad_tri), Int(3), Int(1), Int(-7));
+            },
+            Opts{.counts = 16 | 32},
+            // The layer takes the vertices and triangles it is given, none
+            // for a count of 0 or less, and says it fills none itself (the
+            // platform has no gradient fill: the graphics core fills the
+            // triangles pixel by pixel).
+            {always(all({ok(), out_is(6, 1LL), afterwards([] { played(); })})),
+             on(4, check([](const Call& c) { EXPECT_EQ(gdi.gVert[0].x, c.int_in(4) > 0 ? grad_x[0] : 0); })),
+             on(5, check([](const Call& c) { EXPECT_EQ(gdi.gGrad[0][1], c.int_in(5) > 0 ? 1u : 0u); })),
+             at_nominal(check([](const Call&) {
+                 EXPECT_EQ(gdi.gVert[2].y, grad_y[2]);
+                 EXPECT_EQ(gdi.gVert[0].red, 0xFF00);
+                 EXPECT_EQ(gdi.gVert[1].green, 0xFF00);
+                 EXPECT_EQ(gdi.gGrad[0][2], 2u);
+             }))}),
         row("yywmfclip", RootWindow, &yywmfclip,
             [] {
                 record();
@@ -315,7 +341,7 @@ std::vector<Row> hardcopy_layer_rows() {
         not_swept("yywproutlinearc", PrinterTwin),
         not_swept("yywprpoint", PrinterTwin),
         not_swept("yywprpointrgb", PrinterTwin),
-        not_swept("yywprgradfill", "takes bare arrays of vertices and triangles with their counts"),
+        not_swept("yywprgradfill", PrinterTwin),
         not_swept("yywprclip", PrinterTwin),
         not_swept("yywprtextsize", PrinterTwin),
         not_swept("yywprdrawstring", PrinterTwin),
