@@ -92,6 +92,23 @@ Px wide_centre(const Call& c) {
 
 const OsPoint triangle[] = {{10, 10}, {150, 20}, {80, 110}};
 
+// The drawing layer's point buffer holding three points, for a line
+// through the first N: nominal arguments (N = 3) and what it draws, none
+// for N of 0 or less, a line from two.
+std::tuple<Int> three_points() {
+    canvas();
+    yywinpolpoint(10, 10, 0);
+    yywinpolpoint(150, 20, 1);
+    yywinpolpoint(80, 110, 2);
+    return args(Int(3));
+}
+Expect lines_through_points() {
+    return {at_nominal(drawn()), on(0, all({ok(), draws([](const Call& c) {
+                const long long n = c.int_in(0);
+                return n >= 2 ? Px::Some : n == 1 ? Px::Any : Px::Nothing;
+            })}))};
+}
+
 // The far polygon of polygon_near_window: one corner in the window, in
 // pixels or world units, two 10^9 away.
 struct FarPolygon {
@@ -281,29 +298,9 @@ std::vector<Row> graphics_device_rows() {
              always(ok())}),
         not_swept("yywinsolidpixels", "no arguments"),
         row("yywinpolyline", RootWindow, &yywinpolyline,
-            [] {
-                canvas();
-                yywinpolpoint(10, 10, 0);
-                yywinpolpoint(150, 20, 1);
-                yywinpolpoint(80, 110, 2);
-                return args(Int(3));
-            },
-            {at_nominal(drawn()), on(0, all({ok(), draws([](const Call& c) {
-                 const long long n = c.int_in(0);
-                 return n >= 2 ? Px::Some : n == 1 ? Px::Any : Px::Nothing;
-             })}))}),
+            three_points, lines_through_points()),
         row("yywinlines", RootWindow, &yywinlines,
-            [] {
-                canvas();
-                yywinpolpoint(10, 10, 0);
-                yywinpolpoint(150, 20, 1);
-                yywinpolpoint(80, 110, 2);
-                return args(Int(3));
-            },
-            {at_nominal(drawn()), on(0, all({ok(), draws([](const Call& c) {
-                 const long long n = c.int_in(0);
-                 return n >= 2 ? Px::Some : n == 1 ? Px::Any : Px::Nothing;
-             })}))}),
+            three_points, lines_through_points()),
         row("yywinpoint", RootWindow, &yywinpoint,
             [] {
                 canvas();

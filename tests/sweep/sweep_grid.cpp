@@ -127,6 +127,20 @@ std::string text_of(Int col, Int row) {
     return t.c_str();
 }
 
+// A routine of rows from a row of the grid (WGridInsertRows,
+// WGridDeleteRows): a row outside 1..rows in use, or a negative count,
+// 1017 under NAME and nothing changes.
+Expect rows_changed(const char* name) {
+    return {on({0, 1}, public_cell(name, -1, 1)),
+            on(2, check([](const Call& c) {
+                if (c.int_in(2) < 0) { EXPECT_EQ(c.error, 1017); }
+            })),
+            on({0, 1, 2}, when([](const Call& c) {
+                   return public_error(c, -1, 1) != 0 || (!c.absent(2) && c.int_in(2) < 0);
+               }, unchanged(cells))),
+            always(afterwards(fresh))};
+}
+
 }  // namespace
 
 std::vector<Row> grid_rows() {
@@ -616,29 +630,13 @@ std::vector<Row> grid_rows() {
                 fresh();
                 return args(Field, Int(1), OptI(1), OptI(), OptI());
             },
-            // A row outside 1..rows in use, or a negative count: 1017 and
-            // nothing changes.
-            {on({0, 1}, public_cell("WGridInsertRows", -1, 1)),
-             on(2, check([](const Call& c) {
-                 if (c.int_in(2) < 0) { EXPECT_EQ(c.error, 1017); }
-             })),
-             on({0, 1, 2}, when([](const Call& c) {
-                    return public_error(c, -1, 1) != 0 || (!c.absent(2) && c.int_in(2) < 0);
-                }, unchanged(cells))),
-             always(afterwards(fresh))}),
+            rows_changed("WGridInsertRows")),
         row("WGridDeleteRows", DialogLoaded, &WGridDeleteRows,
             [] {
                 fresh();
                 return args(Field, Int(1), OptI(1), OptI(), OptI());
             },
-            {on({0, 1}, public_cell("WGridDeleteRows", -1, 1)),
-             on(2, check([](const Call& c) {
-                 if (c.int_in(2) < 0) { EXPECT_EQ(c.error, 1017); }
-             })),
-             on({0, 1, 2}, when([](const Call& c) {
-                    return public_error(c, -1, 1) != 0 || (!c.absent(2) && c.int_in(2) < 0);
-                }, unchanged(cells))),
-             always(afterwards(fresh))}),
+            rows_changed("WGridDeleteRows")),
         row("WGridSort", DialogLoaded, &WGridSort,
             [] {
                 fresh();

@@ -71,6 +71,24 @@ bool off_page(const Call& c) {
 }
 Px centre(const Call& c) { return off_page(c) ? Px::Nothing : Px::Some; }
 
+// The layer's point buffer holding three points, for a shape through the
+// first N: nominal arguments (N = 3) and what it records, nothing for N of
+// 0 or less, the shape from FULL points.
+std::tuple<Int> three_points() {
+    record();
+    yywmfpolpoint(10, 10, 0);
+    yywmfpolpoint(150, 20, 1);
+    yywmfpolpoint(80, 110, 2);
+    return args(Int(3));
+}
+Expect through_points(long long full) {
+    return {on(0, all({ok(), records([full](const Call& c) {
+                const long long n = c.int_in(0);
+                return n >= full ? Px::Some : n > 0 ? Px::Any : Px::Nothing;
+            })})),
+            at_nominal(records([](const Call&) { return Px::Some; }))};
+}
+
 // A gradient triangle of three vertices, red, green and blue.
 const Int grad_x[] = {10, 100, 50}, grad_y[] = {10, 20, 90}, grad_rgb[] = {0x0000FF, 0x00FF00, 0xFF0000};
 const Int grad_tri[] = {1, 2, 3};
@@ -153,31 +171,9 @@ std::vector<Row> hardcopy_layer_rows() {
             // An index outside the buffer changes nothing and draws nothing.
             {always(all({ok(), records([](const Call&) { return Px::Nothing; })}))}),
         row("yywmfpolygon", RootWindow, &yywmfpolygon,
-            [] {
-                record();
-                yywmfpolpoint(10, 10, 0);
-                yywmfpolpoint(150, 20, 1);
-                yywmfpolpoint(80, 110, 2);
-                return args(Int(3));
-            },
-            {on(0, all({ok(), records([](const Call& c) {
-                 const long long n = c.int_in(0);
-                 return n >= 3 ? Px::Some : n > 0 ? Px::Any : Px::Nothing;
-             })})),
-             at_nominal(records([](const Call&) { return Px::Some; }))}),
+            three_points, through_points(3)),
         row("yywmfpolyline", RootWindow, &yywmfpolyline,
-            [] {
-                record();
-                yywmfpolpoint(10, 10, 0);
-                yywmfpolpoint(150, 20, 1);
-                yywmfpolpoint(80, 110, 2);
-                return args(Int(3));
-            },
-            {on(0, all({ok(), records([](const Call& c) {
-                 const long long n = c.int_in(0);
-                 return n >= 2 ? Px::Some : n > 0 ? Px::Any : Px::Nothing;
-             })})),
-             at_nominal(records([](const Call&) { return Px::Some; }))}),
+            three_points, through_points(2)),
         not_swept("yywmfoutlinearc", "the layer's arc outline; its box is yywmfarc's, swept there"),
         row("yywmfpoint", RootWindow, &yywmfpoint,
             [] {
