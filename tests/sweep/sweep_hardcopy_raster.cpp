@@ -54,6 +54,16 @@ Check ignores_unknown_operations() {
     });
 }
 
+// A driver entry's nominal call, operation 39 on the open channel, and
+// what its rows expect.
+std::tuple<Int> driver_at_operation_39() {
+    open_channel();
+    return args(Int(39));
+}
+Expect driver_operations() {
+    return {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))};
+}
+
 }  // namespace
 
 // ---- the driver channel (sweep_hardcopy.h) ------------------------------------------------
@@ -257,54 +267,14 @@ std::vector<Row> hardcopy_raster_rows() {
             {on(0, check([](const Call& c) { EXPECT_EQ(c.int_out(1) >= 0, c.int_in(0) == 2); })),
              always(afterwards([] { channel_text(); }))}),
         // ---- the drivers' entries: an operation outside 1..40 is ignored -----------------------
-        row("xxhpgl", RootWindow, &xxhpgl,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxhpgl2", RootWindow, &xxhpgl2,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxpost", RootWindow, &xxpost,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxsvg", RootWindow, &xxsvg,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxdxf", RootWindow, &xxdxf,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxcgm", RootWindow, &xxcgm,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxwin", RootWindow, &xxwin,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
-        row("xxwmf", RootWindow, &xxwmf,
-            [] {
-                open_channel();
-                return args(Int(39));
-            },
-            {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))}),
+        row("xxhpgl", RootWindow, &xxhpgl, driver_at_operation_39, driver_operations()),
+        row("xxhpgl2", RootWindow, &xxhpgl2, driver_at_operation_39, driver_operations()),
+        row("xxpost", RootWindow, &xxpost, driver_at_operation_39, driver_operations()),
+        row("xxsvg", RootWindow, &xxsvg, driver_at_operation_39, driver_operations()),
+        row("xxdxf", RootWindow, &xxdxf, driver_at_operation_39, driver_operations()),
+        row("xxcgm", RootWindow, &xxcgm, driver_at_operation_39, driver_operations()),
+        row("xxwin", RootWindow, &xxwin, driver_at_operation_39, driver_operations()),
+        row("xxwmf", RootWindow, &xxwmf, driver_at_operation_39, driver_operations()),
         // ---- the line writers: numbers never "NaN", "inf" or asterisks ---------------------------
         row("yypos6", RootWindow, &yypos6,
             [] {
