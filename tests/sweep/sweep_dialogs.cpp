@@ -796,8 +796,32 @@ std::vector<Row> dialog_rows() {
             {always(out_is(0, -1LL))}),
         row("yytabenable", DialogLoaded, &yytabenable, [] { return args(Int(Edit), Int(1), Int(1)); },
             {always(out_is(0, -1LL))}),
-        row("yyTreeViewInit", DialogLoaded, &yyTreeViewInit, [] { return args(Int(control(Tree)), Int(0), Int(0)); },
-            Opts{.handles = 1}, {always(ok())}),
+        row("yyTreeViewInit", DialogLoaded, &yyTreeViewInit,
+            [] {
+                Int f = Tree;
+                yyfieldclear(f);
+                return args(Int(control(Tree)), Int(9720), Int(9722));
+            },
+            // The tree takes the items of the sweep's menu (Open and Save in
+            // a pop-up, Help), the item of the id to select selected; a menu
+            // that is no resource, or a window that is no tree, adds nothing.
+            Opts{.handles = 1},
+            {always(check([](const Call& c) {
+                 const bool filled = c.int_in(0) == control(Tree) && c.int_in(1) == 9720;
+                 for (Int id : {9721, 9722, 9723}) EXPECT_EQ(yyTreeViewFind(control(Tree), id) != 0, filled) << id;
+                 Int f = Tree, got = 0;
+                 std::string t;
+                 yyfieldgettree(f, got, false, t, 0);
+                 if (f == Tree) {
+                     EXPECT_EQ(got, c.int_in(2)) << "the item selected";
+                 } else {
+                     EXPECT_FALSE(filled && c.int_in(2) == 9722) << "nothing selected";
+                 }
+             })),
+             always(afterwards([] {
+                 Int f = Tree;
+                 yyfieldclear(f);
+             }))}),
         row("yyTreeViewInit2", DialogLoaded, &yyTreeViewInit2, [] { return args(Int(control(Tree)), Int(0), Int(0), Int(0)); },
             Opts{.handles = 1}, {always(ok())}),
         row("yyTreeViewFind", DialogLoaded, &yyTreeViewFind,

@@ -163,6 +163,19 @@ std::string field_text(const std::string& s, std::size_t L) {
     t += std::string(L, ' ');
     return t.substr(0, L);
 }
+// A real written into its own text (argument 0) by the format (argument
+// 1), "(F9.2)" of "1.5" nominally: silent, the text keeps its length, and an
+// edge text with room for the field reads as 0.
+Expect writes_real_field() {
+    return {at_nominal(check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("1.50", 11)); })),
+            on({0, 1}, check([](const Call& c) {
+                EXPECT_TRUE(c.reports.empty());
+                EXPECT_EQ(c.error, 0);
+                EXPECT_EQ(c.text_out(0).size(), c.text_in(0).size());
+            })),
+            on(0, when([](const Call& c) { return c.text_in(0).size() >= 9; },
+                       check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("0.00", c.text_in(0).size())); })))};
+}
 
 Check silent() {
     return check([](const Call& c) {
@@ -274,23 +287,9 @@ std::vector<Row> window_service_rows() {
                  }
              })}))}),
         row("yyformr", NoNeed, &yyformr, [] { return args(std::string("1.5        "), sv("(F9.2)")); },
-            {at_nominal(check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("1.50", 11)); })),
-             on({0, 1}, check([](const Call& c) {
-                 EXPECT_TRUE(c.reports.empty());
-                 EXPECT_EQ(c.error, 0);
-                 EXPECT_EQ(c.text_out(0).size(), c.text_in(0).size());
-             })),
-             on(0, when([](const Call& c) { return c.text_in(0).size() >= 9; },
-                        check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("0.00", c.text_in(0).size())); })))}),
+            writes_real_field()),
         row("yyformd", NoNeed, &yyformd, [] { return args(std::string("1.5        "), sv("(F9.2)")); },
-            {at_nominal(check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("1.50", 11)); })),
-             on({0, 1}, check([](const Call& c) {
-                 EXPECT_TRUE(c.reports.empty());
-                 EXPECT_EQ(c.error, 0);
-                 EXPECT_EQ(c.text_out(0).size(), c.text_in(0).size());
-             })),
-             on(0, when([](const Call& c) { return c.text_in(0).size() >= 9; },
-                        check([](const Call& c) { EXPECT_EQ(c.text_out(0), field_text("0.00", c.text_in(0).size())); })))}),
+            writes_real_field()),
         row("yygetdecimal", NoNeed, &yygetdecimal, [] { return args('x'); }, {always(out_is(0, static_cast<long long>('.')))}),
         row("yydecimal", NoNeed, &yydecimal, [] { return args(std::uint8_t(1)); },
             {always(check([](const Call& c) { EXPECT_EQ(conversion_state.bDecimal, c.int_in(0) == 1 ? 1 : 0); })),
