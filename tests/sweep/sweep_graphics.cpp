@@ -610,9 +610,10 @@ std::vector<Row> graphics_rows() {
              always(position_is([](const Call& c) { return std::pair{0.5f + arg(c, 0), 0.5f + arg(c, 1)}; }))}),
         // A line from inside the window to a point past the integers draws
         // its part in the window; a NaN end draws nothing. The current
-        // position is the end given. (Today a line whose end lies 2^31 to
-        // 1e12 units up or down draws nothing at some of these ends: the
-        // clipper loses the part in the window.)
+        // position is the end given. (Today igrjoin and yyline draw nothing
+        // for a first end 2^31 or 1e10 units up or down or a second end
+        // 1e12 units up or down, and yylini for a first end 1e10 pixels up
+        // or down: the clipper loses the part in the window.)
         row("igrlineto", RootWindow, &igrlineto,
             [] {
                 canvas();
