@@ -234,6 +234,9 @@ std::int32_t calls_made();
 // starts with OK and a cancelled common dialog.
 int& box_answer();
 OsCommonDialogAnswer& dialog_answer();
+// Pixels of the current drawable other than RGB (0x00BBGGRR), read in one
+// copy as the pixel witness reads them; -1 where it cannot be read.
+long long pixels_other_than(std::uint32_t rgb);
 
 // ---- edges by type ----------------------------------------------------------------------
 

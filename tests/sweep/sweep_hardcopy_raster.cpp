@@ -1,106 +1,532 @@
-// The edge sweep's rows of hardcopy (lib/hardcopy) and of the raster image
-// buffer and image files (lib/raster).
+// The edge sweep's rows of hardcopy (lib/hardcopy), first part: the front
+// end, the option table, the device models, the output channel and the
+// drivers' entries and line writers. The writers write on the driver
+// channel (2), opened on "chan.out" in the sweep's folder before each call
+// and closed after it: what they wrote is read back. The drawing layers and
+// memory metafiles follow in sweep_hardcopy_layers.cpp, the raster page and
+// image files in sweep_raster.cpp.
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "lib/graphics/driver.h"
+#include "lib/graphics/gstate.h"
 #include "lib/hardcopy/cgm.h"
-#include "lib/hardcopy/gdilayer.h"
+#include "lib/hardcopy/dxf.h"
 #include "lib/hardcopy/hardcopy.h"
+#include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/hcstate.h"
+#include "lib/hardcopy/hpgl.h"
 #include "lib/hardcopy/hpgl2.h"
-#include "lib/hardcopy/metafiles.h"
 #include "lib/hardcopy/ps.h"
+#include "lib/hardcopy/svg.h"
 #include "lib/hardcopy/windriver.h"
-#include "lib/raster/imagefiles.h"
-#include "lib/raster/raster.h"
-#include "lib/raster/rastprint.h"
+#include "lib/window/bytefile.h"
+#include "lib/window/text.h"
+#include "tests/support/quinda_test.h"
 #include "tests/sweep/sweep.h"
+#include "tests/sweep/sweep_hardcopy.h"
 
 namespace sweep {
 namespace {
 
 using sv = std::string_view;
 using Int = std::int32_t;
-using OptI = std::optional<Int>;
 using OptS = std::optional<std::string_view>;
+
+std::string options_state() {
+    std::string s;
+    for (Int v : gstate.hc.options.slots()) s += std::to_string(v) + " ";
+    return s;
+}
+
+// A driver entry called outside a run of its own with an operation outside
+// 1..40: the device ignores it, nothing is written and no error recorded.
+Check ignores_unknown_operations() {
+    return check([](const Call& c) {
+        const long long op = c.int_in(0);
+        if (op >= 1 && op <= 40) return;
+        EXPECT_EQ(c.error, 0);
+        EXPECT_EQ(channel_text(), "") << "an unknown operation wrote";
+    });
+}
+
+// A driver entry's nominal call, operation 39 on the open channel, and
+// what its rows expect.
+std::tuple<Int> driver_at_operation_39() {
+    open_channel();
+    return args(Int(39));
+}
+Expect driver_operations() {
+    return {at_edges(ignores_unknown_operations()), always(afterwards([] { channel_text(); }))};
+}
 
 }  // namespace
 
+// ---- the driver channel (sweep_hardcopy.h) ------------------------------------------------
+
+void open_channel() {
+    txt_set(DriverText, "chan.out");
+    hcstate.HardcopyErrorFlag = 0;
+    yyprop(2);
+}
+
+bool file_there(const std::string& text) {
+    std::string n = text.substr(0, text.find('\0'));
+    const auto a = n.find_first_not_of(' ');
+    if (a == std::string::npos) return false;
+    n = n.substr(a, n.find_last_not_of(' ') - a + 1);
+    // Opened as the library opens names (its encoding of bytes above
+    // 127 among it); the error a failed open records is the check's, not
+    // the call's.
+    Int h = -1;
+    IFileOpen(n, 0, h);
+    if (h < 0) return false;
+    ifileclose(h);
+    return true;
+}
+
+std::string channel_text() {
+    yyprcl(2);
+    hcstate.HardcopyErrorFlag = 0;
+    const std::string t = read_file("chan.out");
+    write_file("chan.out", "");
+    return t;
+}
+
+Check writes(std::function<void(const Call&, const std::string&)> check_text) {
+    return check([check_text](const Call& c) {
+        const std::string text = channel_text();
+        check_text(c, text);
+    });
+}
+
+Check writes_clean() {
+    return writes([](const Call& c, const std::string& text) {
+        std::string low(text);
+        for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(low.find("nan"), std::string::npos) << "a number that is not one was written: " << text.substr(0, 80);
+        EXPECT_EQ(low.find("inf"), std::string::npos) << "an infinite number was written: " << text.substr(0, 80);
+        EXPECT_EQ(text.find('*'), std::string::npos) << "a field overflowed into asterisks: " << text.substr(0, 80);
+        if (c.nominal()) {
+            EXPECT_FALSE(text.empty()) << "the nominal call wrote nothing";
+        }
+    });
+}
+
 std::vector<Row> hardcopy_raster_rows() {
-    static std::int32_t info[12];
-    return {
-        row("igrhardcopyselect", RootWindow, &igrhardcopyselect, [] { return args(1, 6); }),
-        row("igrhardcopyoptions", RootWindow, &igrhardcopyoptions, [] { return args(1, 1000); }),
-        row("igrhardcopy", RootWindow, &igrhardcopy, [] { return args(OptS("S"), OptS()); }),
-        row("igrprintimageselect", RootWindow, &igrprintimageselect, [] { return args(std::optional<int>(0)); }),
-        row("iprinter", NoNeed, &iprinter, [] { return args(1); }),
-        row("iplotter", NoNeed, &iplotter, [] { return args(1); }),
-        row("iprinter2", NoNeed, &iprinter2, [] { return args(1); }),
+    std::vector<Row> rows = {
+        // ---- the front end --------------------------------------------------------------------
+        row("igrhardcopyselect", RootWindow, &igrhardcopyselect, [] { return args(1, 6); },
+            // Kind 1 selects driver N, whatever N (a number without a driver
+            // does nothing when called); other kinds change nothing.
+            {on(0, check([](const Call& c) { EXPECT_EQ(gstate.hc.selected_driver, c.int_in(0) == 1 ? 6 : DefaultHardcopyDriver); })),
+             on(1, check([](const Call& c) { EXPECT_EQ(gstate.hc.selected_driver, c.int_in(1)); })), always(ok()),
+             always(afterwards([] { gstate.hc.selected_driver = DefaultHardcopyDriver; }))}),
+        row("igrhardcopyoptions", RootWindow, &igrhardcopyoptions,
+            [] {
+                gstate.hc.options.set(1, 1000);
+                return args(1, 2000);
+            },
+            // A code outside the table changes nothing; the page width takes
+            // a value of 1 or more and keeps its own otherwise.
+            {on(0, when([](const Call& c) { return HardcopyOptionTable::slot(static_cast<int>(c.int_in(0))) < 0; },
+                        unchanged(options_state))),
+             on(1, check([](const Call& c) {
+                 EXPECT_EQ(gstate.hc.options.get(1), c.int_in(1) >= 1 ? c.int_in(1) : 1000);
+             })),
+             always(ok()), always(afterwards([] { gstate.hc.options.set(1, 1000); }))}),
+        row("igrhardcopy", RootWindow, &igrhardcopy, [] { return args(OptS("S"), OptS()); },
+            // "S" alone stops; any other name starts a run on it, which the
+            // sweep stops again. A name that cannot be opened is reported
+            // (error 2) and leaves hardcopy output off.
+            {on(0, check([](const Call& c) {
+                 const bool stop = !c.absent(0) && (c.text_in(0) == "S" || c.text_in(0) == "s");
+                 if (stop) {
+                     EXPECT_EQ(c.error, 0);
+                     EXPECT_LE(gstate.hardcopy_flag, 0);
+                 }
+                 if (c.error != 0) {
+                     EXPECT_LE(gstate.hardcopy_flag, 0) << "a run that failed to start left output on";
+                 }
+             })),
+             always(afterwards([] { igrhardcopy("S"); }))}),
+        row("igrprintimageselect", RootWindow, &igrprintimageselect, [] { return args(std::optional<int>(0)); },
+            // 2 PostScript, 4 the raster printer, anything else the Windows
+            // printer.
+            {always(all({ok(), check([](const Call& c) {
+                 const long long d = c.absent(0) ? 0 : c.int_in(0);
+                 EXPECT_EQ(hcstate.ImagePrintOptions.ImagePrintDriver, d == 2 || d == 4 ? d : static_cast<long long>(DriverWindowsPrinter));
+             })}))}),
+        // A model outside the tables takes the default one; never a number
+        // outside them.
+        row("iprinter", NoNeed, &iprinter, [] { return args(1); },
+            {always(all({ok(), check([](const Call&) {
+                 EXPECT_FALSE(printer_model_name(hcstate.models.printer_model).find_first_not_of(' ') == std::string::npos);
+             })}))}),
+        row("iplotter", NoNeed, &iplotter, [] { return args(1); },
+            {always(all({ok(), check([](const Call& c) {
+                 const long long m = c.int_in(0);
+                 EXPECT_EQ(hcstate.models.plotter_model, m >= 1 && m <= 10 ? m : 1);
+             })}))}),
+        row("iprinter2", NoNeed, &iprinter2, [] { return args(1); },
+            {always(all({ok(), check([](const Call& c) {
+                 const long long d = c.int_in(0);
+                 if (d >= 1 && d <= 5) { EXPECT_EQ(hcstate.models.hpgl2_device, d); }
+                 EXPECT_TRUE(hcstate.models.hpgl2_device >= 1 && hcstate.models.hpgl2_device <= 5);
+             })}))}),
         row("WHardcopyOptions", RootWindow, &WHardcopyOptions,
-            [] { return args(std::optional<int>(), static_cast<std::string*>(nullptr)); }),
+            [] { return args(std::optional<int>(), static_cast<std::string*>(nullptr)); },
+            // No driver has run its start (none is active): error 46 under
+            // "WHardcopyOptions", whatever the unit, and nothing changes.
+            {always(all({fails(46), reported_as("WHardcopyOptions"), unchanged(options_state)}))}),
         not_swept("yytmpprn", "no arguments"),
         not_swept("yyprncmd", "hands a file to the system's print command"),
-        row("yyprop", NoNeed, &yyprop, [] { return args(2); }),
-        row("yyprwl", NoNeed, &yyprwl, [] { return args(2, sv("line")); }),
-        row("yyprou", NoNeed, &yyprou, [] { return args(2, sv("bytes")); }),
-        row("yyprbu", NoNeed, &yyprbu, [] { return args(2, 16, 0); }),
-        row("yyprcl", NoNeed, &yyprcl, [] { return args(2); }),
         not_swept("yypgdlg1", "a modal option dialog over a driver's option table; swept through WHardcopyOptions"),
         not_swept("yypgdlg2", "as yypgdlg1"),
-        row("WMetafileDestroy", RootWindow, &WMetafileDestroy, [] { return args(3); }),
-        row("yymetafileselect", RootWindow, &yymetafileselect, [] { return args(3, 0, 0, 0); },
-            Opts{.may_change = Drawable}),
-        not_swept("yygcgm9", "takes bare arrays of points and triangles without their sizes"),
-        not_swept("yycgm9", "as yygcgm9"),
-        row("xxcgm", RootWindow, &xxcgm, [] { return args(Int(26)); }),
-        row("xxpost", RootWindow, &xxpost, [] { return args(Int(26)); }),
-        row("xxhpgl2", RootWindow, &xxhpgl2, [] { return args(Int(26)); }),
-        row("xxwin", RootWindow, &xxwin, [] { return args(Int(26)); }),
-        row("xxwmf", RootWindow, &xxwmf, [] { return args(Int(26)); }),
-        row("xxrast", RootWindow, &xxrast, [] { return args(Int(26)); }),
-        row("xximag", RootWindow, &xximag, [] { return args(Int(26)); }),
-        row("yyvras", RootWindow, &yyvras, [] { return args(Int(26)); }),
-        row("yyvra1", NoNeed, &yyvra1, [] { return args(Int(1), Int(2), Int(2)); }),
-        row("yyvra2", NoNeed, &yyvra2, [] { return args(Int(1), Int(4), Int(2)); }),
-        row("yyvra3", NoNeed, &yyvra3, [] { return args(Int(1), Int(1), Int(4), Int(4), Int(0)); }),
-        row("yyvra4", NoNeed, &yyvra4, [] { return args(Int(1), Int(1), Int(2), Int(4)); }),
-        row("yyvra5", NoNeed, &yyvra5, [] { return args(Int(2), Int(2), Int(0x808080)); }),
-        row("yywindumpstart", RootWindow, &yywindumpstart,
-            [] { return args(Int(595), Int(842), Int(0), Int(0), Int(), Int(0), Int(1), "Sweep"); }),
-        row("yywindumpblit", RootWindow, &yywindumpblit, [] { return args(Int(0), Int(0), Int(10), Int(10), Int()); }),
-        not_swept("yywindumpend", "no arguments"),
-        row("yywprinfo", RootWindow, &yywprinfo,
-            [] { return args(Int(), Int(), Int(), Int(), Int(), Int(), Int(), Int(), Int(), Int()); }),
-        row("yyloadimage", RootWindow, &yyloadimage,
-            [] { return args(Int(1), Int(0), Int(0), Int(0), Int(10), Int(10), Int(0), Int(), Int(), sv("missing.bmp")); }),
-        row("IGrLoadImageData", NoNeed, &IGrLoadImageData, [] { return args(sv("missing.bmp"), std::span<Int>(info)); }),
-        row("igrfileinfo", NoNeed, &igrfileinfo, [] { return args(sv("missing.bmp"), std::span<Int>(info), Int(12)); }),
-        row("yybmp2", NoNeed, &yybmp2, [] { return args(sv("missing.bmp")); }),
-        row("yycntpic", NoNeed, &yycntpic, [] { return args(sv("missing.cgm"), Int()); }),
-        row("yycnthpg", NoNeed, &yycnthpg, [] { return args(sv("missing.hgl"), Int()); }),
-        row("yyinfocgm", NoNeed, &yyinfocgm, [] { return args(sv("missing.cgm"), Int(), 0.0f); }),
-        row("yych2int", NoNeed, &yych2int, [] { return args(sv("\x01\x02"), Int(2), Int()); }),
-        row("WCompress", NoNeed,
-            static_cast<void (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>, Int, Int&)>(&WCompress),
-            [] { return args(std::span<const std::uint8_t>(sweep_bytes()), std::span<std::uint8_t>(sweep_bytes()), Int(16), Int(64)); }),
-        row("WUnCompress", NoNeed,
-            static_cast<void (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>, Int, Int&)>(&WUnCompress),
-            [] { return args(std::span<const std::uint8_t>(sweep_bytes()), std::span<std::uint8_t>(sweep_bytes()), Int(16), Int(64)); }),
-        row("yypngcrc", NoNeed, &yypngcrc, [] { return args(Int(4), Int(), sv("IHDR")); }),
-        row("yypngfilter", NoNeed, &yypngfilter, [] { return args(Int(4), Int(2), Int(1), std::string(10, 'p')); }),
-        row("yypngwrd", NoNeed, &yypngwrd, [] { return args(Int(258), std::string(4, ' ')); }),
-        not_swept("yypngc2i", "reads four bytes at a bare address"),
-        not_swept("yybmp1", "no arguments"),
-        not_swept("yypcx1", "no arguments"),
-        not_swept("yypng1", "no arguments"),
-        row("yypcod", NoNeed, &yypcod, [] { return args(Int(100), Int(100)); }),
-        row("yybitimg", NoNeed, &yybitimg, [] { return args(Int(8)); }),
-        row("yycmpr", NoNeed, static_cast<void (*)(Int&, Int, std::span<unsigned char>)>(&yycmpr),
-            [] { return args(Int(8), Int(0), std::span<unsigned char>(sweep_bytes())); }),
-        row("yycmprp2", NoNeed, static_cast<void (*)(Int&, std::span<unsigned char>, std::span<unsigned char>)>(&yycmprp2),
-            [] { return args(Int(8), std::span<unsigned char>(sweep_bytes()), std::span<unsigned char>(sweep_bytes())); }),
-        not_swept("yydump", "takes the pixel test procedure; swept through the raster printer driver"),
+        // ---- the output channel -------------------------------------------------------------------
+        row("yyprop", NoNeed, &yyprop,
+            [] {
+                txt_set(DriverText, "chan.out");
+                return args(2);
+            },
+            // Channels 1..4: a unit outside them is error 1 under "YYPROU"
+            // and opens nothing.
+            {always(check([](const Call& c) {
+                 const long long u = c.int_in(0);
+                 EXPECT_EQ(c.error, u >= 1 && u <= 4 ? 0 : 1);
+                 Int h = -7;
+                 yyprfh(static_cast<int>(u), h);
+                 EXPECT_EQ(h >= 0, u >= 1 && u <= 4);
+                 yyprcl(static_cast<int>(u));
+                 hcstate.HardcopyErrorFlag = 0;
+             }))}),
+        row("yyprwl", NoNeed, &yyprwl,
+            [] {
+                open_channel();
+                return args(2, sv("line"));
+            },
+            // The text, its full length, and CR LF; a closed channel or one
+            // outside 1..4 is error 2 and writes nothing.
+            {on(0, check([](const Call& c) {
+                 const std::string t = channel_text();
+                 EXPECT_EQ(c.error, c.int_in(0) == 2 ? 0 : 2);
+                 EXPECT_EQ(t, c.int_in(0) == 2 ? "line\r\n" : "");
+             })),
+             on(1, writes([](const Call& c, const std::string& t) {
+                 EXPECT_TRUE(t == c.text_in(1) + "\r\n") << "the line written differs";
+             })),
+             at_nominal(writes([](const Call&, const std::string& t) { EXPECT_EQ(t, "line\r\n"); }))}),
+        row("yyprou", NoNeed, &yyprou,
+            [] {
+                open_channel();
+                return args(2, sv("bytes"));
+            },
+            {on(0, check([](const Call& c) {
+                 const std::string t = channel_text();
+                 EXPECT_EQ(c.error, c.int_in(0) == 2 ? 0 : 2);
+                 EXPECT_EQ(t, c.int_in(0) == 2 ? "bytes" : "");
+             })),
+             on(1, writes([](const Call& c, const std::string& t) { EXPECT_TRUE(t == c.text_in(1)); })),
+             at_nominal(writes([](const Call&, const std::string& t) { EXPECT_EQ(t, "bytes"); }))}),
+        row("yyprbu", NoNeed, &yyprbu,
+            [] {
+                open_channel();
+                return args(2, 16, 0);
+            },
+            // The first N bytes of the work block, N held to 0..40000.
+            {on(1, writes([](const Call& c, const std::string& t) {
+                 EXPECT_EQ(static_cast<long long>(t.size()), std::clamp<long long>(c.int_in(1), 0, 40000));
+             })),
+             on(2, writes([](const Call& c, const std::string& t) { EXPECT_EQ(t.size(), c.int_in(2) ? 18u : 16u); })),
+             on(0, check([](const Call& c) {
+                 const std::string t = channel_text();
+                 EXPECT_EQ(t.size(), c.int_in(0) == 2 ? 16u : 0u);
+             })),
+             at_nominal(writes([](const Call&, const std::string& t) { EXPECT_EQ(t.size(), 16u); }))}),
+        row("yyprcl", NoNeed, &yyprcl,
+            [] {
+                open_channel();
+                yyprwl(2, "kept");
+                return args(2);
+            },
+            // Closing puts what was gathered in the file; a unit that is not
+            // open closes nothing.
+            {always(all({ok(), check([](const Call& c) {
+                 const std::string t = channel_text();
+                 EXPECT_EQ(t, "kept\r\n") << (c.int_in(0) == 2 ? "the close lost the line" : "");
+             })}))}),
+        row("yyprfh", NoNeed, &yyprfh,
+            [] {
+                open_channel();
+                return args(2, Int(-7));
+            },
+            {on(0, check([](const Call& c) { EXPECT_EQ(c.int_out(1) >= 0, c.int_in(0) == 2); })),
+             always(afterwards([] { channel_text(); }))}),
+        // ---- the drivers' entries: an operation outside 1..40 is ignored -----------------------
+        row("xxhpgl", RootWindow, &xxhpgl, driver_at_operation_39, driver_operations()),
+        row("xxhpgl2", RootWindow, &xxhpgl2, driver_at_operation_39, driver_operations()),
+        row("xxpost", RootWindow, &xxpost, driver_at_operation_39, driver_operations()),
+        row("xxsvg", RootWindow, &xxsvg, driver_at_operation_39, driver_operations()),
+        row("xxdxf", RootWindow, &xxdxf, driver_at_operation_39, driver_operations()),
+        row("xxcgm", RootWindow, &xxcgm, driver_at_operation_39, driver_operations()),
+        row("xxwin", RootWindow, &xxwin, driver_at_operation_39, driver_operations()),
+        row("xxwmf", RootWindow, &xxwmf, driver_at_operation_39, driver_operations()),
+        // ---- the line writers: numbers never "NaN", "inf" or asterisks ---------------------------
+        row("yypos6", RootWindow, &yypos6,
+            [] {
+                open_channel();
+                return args(sv("a  b"));
+            },
+            {always(writes_clean())}),
+        row("yypos7", RootWindow, &yypos7,
+            [] {
+                open_channel();
+                return args(sv("a  b"));
+            },
+            // As it stands, at most 255 characters and CR LF.
+            {on(0, writes([](const Call&, const std::string& t) { EXPECT_LE(t.size(), 255u + 3u); })),
+             at_nominal(writes_clean())}),
+        row("yypos5", RootWindow, &yypos5,
+            [] {
+                open_channel();
+                return args(1.5f, sv("w"));
+            },
+            {always(writes_clean())}),
+        row("yypos4", RootWindow, &yypos4,
+            [] {
+                open_channel();
+                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+                return args(1.5f, 2.5f, sv("m"));
+            },
+            {always(writes_clean())}),
+        row("yypos3", RootWindow, &yypos3,
+            [] {
+                open_channel();
+                return args(1.5f, 2.5f, 3.5f, sv("w"));
+            },
+            {always(writes_clean())}),
+        row("yysvg1", NoNeed, &yysvg1, [] { return args(1.5); },
+            // A number of the document: never "nan" or "inf" (such a value
+            // is 0), never asterisks.
+            {always(check([](const Call& c) {
+                const std::string t = shown(c.result);
+                EXPECT_EQ(t.find_first_not_of("\"-0123456789."), std::string::npos) << t;
+            })),
+             at_nominal(result_is(Value(std::string("1.5"))))}),
+        row("yysvg2", RootWindow, &yysvg2,
+            [] {
+                open_channel();
+                return args(Int(34));
+            },
+            // The path of the sector or the arc in the operands, whatever
+            // the operation: numbers of the document only.
+            {always(writes_clean())}),
+        row("yydxf1", RootWindow, &yydxf1,
+            [] {
+                open_channel();
+                return args(sv("LINE"));
+            },
+            {always(writes_clean())}),
+        row("yydxf2", RootWindow, &yydxf2,
+            [] {
+                open_channel();
+                return args(sv("SECTION"));
+            },
+            {always(writes_clean())}),
+        row("yydxf3", RootWindow, &yydxf3,
+            [] {
+                open_channel();
+                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+                return args(sv("10"), sv("20"), 1.5f, 2.5f);
+            },
+            {always(writes_clean())}),
+        row("yydxf4", RootWindow, &yydxf4,
+            [] {
+                open_channel();
+                return args(sv("0"), sv("EOF"));
+            },
+            // Two lines as they stand.
+            {always(writes([](const Call& c, const std::string& t) {
+                 EXPECT_TRUE(t == c.text_in(0) + "\r\n" + c.text_in(1) + "\r\n") << t.substr(0, 40);
+             }))}),
+        row("yydxf5", RootWindow, &yydxf5,
+            [] {
+                open_channel();
+                return args(sv("40"), 1.5f);
+            },
+            {always(writes_clean())}),
+        row("yydxf6", RootWindow, &yydxf6,
+            [] {
+                open_channel();
+                return args(sv("62"), Int(7));
+            },
+            {always(writes_clean())}),
+        row("yyhpg1", RootWindow, &yyhpg1,
+            [] {
+                open_channel();
+                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+                return args(sv("PA"), 100.0f, 200.0f);
+            },
+            {always(writes_clean())}),
+        row("yyhpg2", RootWindow, &yyhpg2,
+            [] {
+                open_channel();
+                return args(sv("Label"));
+            },
+            // A label stays on its line: no control character of the text
+            // ends it early.
+            {always(writes_clean())}),
+        row("yyhpg3", RootWindow, &yyhpg3,
+            [] {
+                open_channel();
+                return args(sv("SP1;"));
+            },
+            {always(writes_clean())}),
+        row("yyhpg4", RootWindow, &yyhpg4,
+            [] {
+                open_channel();
+                gstate.hc.options.set(hcopt::HpglSwitch, 1);
+                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+                return args(100.0f, 200.0f);
+            },
+            {always(writes_clean())}),
+        row("yyhpg5", RootWindow, &yyhpg5,
+            [] {
+                open_channel();
+                gstate.hc.options.set(hcopt::HpglSwitch, 1);
+                return args(1.5f, 2.5f);
+            },
+            {always(writes_clean())}),
+        row("yyhpg6", RootWindow, &yyhpg6,
+            [] {
+                open_channel();
+                gstate.hc.options.set(hcopt::HpglSwitch, 1);
+                return args(Int(1), Int(0), Int(1), Int(2), Int(3));
+            },
+            {always(writes_clean())}),
+        not_swept("yyhpg7", "no arguments"),
+        row("yyhpg0", RootWindow, &yyhpg0,
+            [] {
+                open_channel();
+                return args(Int(34), sv("SC;"));
+            },
+            {always(writes_clean())}),
+        row("yyhpgl2b", RootWindow, &yyhpgl2b,
+            [] {
+                open_channel();
+                return args(sv("IN;"));
+            },
+            {always(writes_clean())}),
+        row("yyhpgl2c", RootWindow, &yyhpgl2c,
+            [] {
+                open_channel();
+                return args(0x55AA55AAu);
+            },
+            {always(writes_clean())}),
+        row("yyhpgl2d", RootWindow, &yyhpgl2d,
+            [] {
+                open_channel();
+                return args(Int(1), Int(10), Int(20), Int(30));
+            },
+            // Colours held to 0..255, whatever is given.
+            {always(writes_clean())}),
+        row("yyhpgl2e", RootWindow, &yyhpgl2e,
+            [] {
+                open_channel();
+                return args(Int(34), sv("SC;"));
+            },
+            {always(writes_clean())}),
+        row("roman8", NoNeed, &roman8, [] { return args(static_cast<unsigned char>(0xE9)); },
+            // Codes below 161 stay; above, a Roman-8 code of the upper half.
+            {always(check([](const Call& c) {
+                const long long in = c.int_in(0) & 0xFF, out = c.int_result();
+                if (in < 161) { EXPECT_EQ(out, in); }
+            }))}),
+        row("trimmed", NoNeed, &trimmed, [] { return args(sv("  ab  ")); },
+            {always(check([](const Call& c) {
+                std::string t = c.text_in(0);
+                const auto a = t.find_first_not_of(' ');
+                t = a == std::string::npos ? "" : t.substr(a, t.find_last_not_of(' ') - a + 1);
+                EXPECT_TRUE(shown(c.result) == shown(Value(t)));
+            }))}),
+        // The CGM file writer gathers its octets until the operation ends.
+        row("yycgm3", RootWindow, &yycgm3,
+            [] {
+                cgmstate.pending.clear();
+                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
+                return args(100.0f, 200.0f);
+            },
+            // A point: two 16-bit VDC values, clamped; four octets whatever
+            // the coordinates.
+            {always(check([](const Call&) { EXPECT_EQ(cgmstate.pending.size(), 4u); }))}),
+        row("yycgm5", RootWindow, &yycgm5,
+            [] {
+                cgmstate.pending.clear();
+                return args(Int(7));
+            },
+            {always(check([](const Call&) { EXPECT_EQ(cgmstate.pending.size(), 2u); }))}),
+        row("yycgm6", RootWindow, &yycgm6,
+            [] {
+                cgmstate.pending.clear();
+                return args(Int(7), Int(8));
+            },
+            {always(check([](const Call&) { EXPECT_EQ(cgmstate.pending.size(), 4u); }))}),
+        row("yycgm2", RootWindow, &yycgm2,
+            [] {
+                cgmstate.pending.clear();
+                return args(Int(4), Int(1), Int(8));
+            },
+            // A header word, or four octets of the long form.
+            {always(check([](const Call&) {
+                 const std::size_t n = cgmstate.pending.size();
+                 EXPECT_TRUE(n == 2 || n == 4) << n;
+             }))}),
+        row("yycgm4", RootWindow, &yycgm4,
+            [] {
+                cgmstate.pending.clear();
+                return args(Int(5), Int(23), Int(10), Int(20), Int(30));
+            },
+            // Header and red, green, blue and a pad octet: six octets.
+            {always(check([](const Call&) { EXPECT_EQ(cgmstate.pending.size(), 6u); }))}),
+        row("yycgm7", RootWindow, &yycgm7,
+            [] {
+                cgmstate.pending.clear();
+                return args(sv("Title"), Int(5));
+            },
+            // N characters of the text (blanks past its end); none for N of
+            // 0 or less: a count octet, at most the text and a pad.
+            // A count past the text goes on in blanks as far as it says: the
+            // count's edges stop at 1 (INT_MAX would be 2 GiB of blanks).
+            Opts{.counts = 2},
+            {on(1, check([](const Call& c) {
+                 const long long n = std::max(0LL, c.int_in(1));
+                 EXPECT_LE(static_cast<long long>(cgmstate.pending.size()), n + 8);
+             }))}),
+        row("yycgm8", RootWindow, &yycgm8,
+            [] {
+                cgmstate.pending.clear();
+                return args(sv("Title"), Int(5));
+            },
+            // A count past the text goes on in blanks as far as it says: the
+            // count's edges stop at 1 (INT_MAX would be 2 GiB of blanks).
+            Opts{.counts = 2},
+            {on(1, check([](const Call& c) {
+                 const long long n = std::max(0LL, c.int_in(1));
+                 EXPECT_LE(static_cast<long long>(cgmstate.pending.size()), n + 8);
+             }))}),
+        row("yycgm1", RootWindow, &yycgm1, [] { return args(Int(10), Int(20), Int(30)); },
+            // Colour mode 0 keeps the colour as it is.
+            {always(all({ok(), kept(0), kept(1), kept(2)}))}),
+        not_swept("yycgm9", "a gradient callback: takes bare arrays of vertices and triangles with their counts"),
+        not_swept("yyhpgl2a", "no arguments"),
     };
+    for (Row& r : hardcopy_layer_rows()) rows.push_back(std::move(r));
+    for (Row& r : raster_rows()) rows.push_back(std::move(r));
+    return rows;
 }
 
 }  // namespace sweep

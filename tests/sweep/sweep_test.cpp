@@ -182,6 +182,20 @@ std::vector<std::uint8_t>& sweep_bytes() {
 }
 std::int32_t calls_made() { return calls; }
 int& box_answer() { return the_box_answer; }
+
+long long pixels_other_than(std::uint32_t rgb) {
+    const Pixels p = read_pixels();
+    if (!p.valid) return -1;
+    const std::size_t stride = p.rows.size() / static_cast<std::size_t>(p.size.y);
+    long long n = 0;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(p.size.y); ++y)
+        for (std::size_t x = 0; x < static_cast<std::size_t>(p.size.x); ++x) {
+            // Blue, green, red.
+            const std::uint8_t* q = &p.rows[y * stride + 3 * x];
+            n += q[0] != ((rgb >> 16) & 0xFF) || q[1] != ((rgb >> 8) & 0xFF) || q[2] != (rgb & 0xFF);
+        }
+    return n;
+}
 OsCommonDialogAnswer& dialog_answer() { return the_dialog_answer; }
 
 // ---- what a call did ------------------------------------------------------------------
