@@ -4,8 +4,10 @@
 // follows (the queue delivers it with the toolkit's events), per iteration.
 //
 // Cases: BM_Type<Field>/<characters>/<where>, where 0 types at the end of the
-// text and 1 in its middle. The first three hold words and blanks without a
-// line end, one paragraph, as a grid's cell editor holds it:
+// text and 1 in its middle; 2 in its middle as after a caller or a click put
+// the caret there: EM_SETSEL at the middle before each key, and EM_POSFROMCHAR
+// of the caret after its paint. The first three hold words and blanks without
+// a line end, one paragraph, as a grid's cell editor holds it:
 //   Wrap      multi-line, lines wrapped at words (ES_MULTILINE | ES_AUTOVSCROLL)
 //   Single    one line that scrolls sideways (ES_AUTOHSCROLL)
 //   MultiLong multi-line that scrolls sideways, lines not wrapped
@@ -99,7 +101,7 @@ std::int32_t key_of(char c) {
 void type(benchmark::State& state, std::uint32_t style, int height, std::string (*make)(std::size_t),
           const std::string& phrase) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const bool middle = state.range(1) != 0;
+    const bool middle = state.range(1) != 0, placed = state.range(1) == 2;
     if (!os_class_atom("BENCHTYPING")) {
         os_register_controls();
         OsWndClass c;
@@ -121,10 +123,13 @@ void type(benchmark::State& state, std::uint32_t style, int height, std::string 
     // back, outside the time, so that the text stays at its size (Enter
     // puts two characters).
     std::size_t typed = 0;
+    std::intptr_t caret = 0;
     for (auto _ : state) {
         const char c = phrase[typed % phrase.size()];
+        if (placed) os_send_message(e, EM_SETSEL, at, static_cast<std::intptr_t>(at));
         os_input_key(e, key_of(c), 0, std::string(1, c));
         pump();
+        if (placed) caret = os_send_message(e, EM_POSFROMCHAR, at + (c == '\r' ? 2 : 1), 0);
         if (++typed == 200) {
             state.PauseTiming();
             const auto grown = static_cast<std::intptr_t>(os_get_window_text(e).size() - n);
@@ -138,6 +143,7 @@ void type(benchmark::State& state, std::uint32_t style, int height, std::string 
     std::size_t put = 0;
     for (std::size_t i = 0; i < typed; ++i) put += phrase[i % phrase.size()] == '\r' ? 2 : 1;
     if (os_get_window_text(e).size() != n + put) state.SkipWithError("the typing did not reach the text");
+    if (placed && caret == -1) state.SkipWithError("the caret's place was not found");
     os_destroy_window(top);
 }
 
@@ -160,7 +166,7 @@ void BM_TypeLongWordWrap(benchmark::State& state) { type(state, kWrapped, kHeigh
 void BM_TypeLongWord(benchmark::State& state) { type(state, kLong, kHeight, long_word, "moreletters"); }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int where : {0, 1})
+    for (int where : {0, 1, 2})
         for (int n : {1000, 10000, 100000}) b->Args({n, where});
     b->Unit(benchmark::kMicrosecond);
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
-          libfreetype-dev gdal-bin xvfb openbox xdotool x11-utils imagemagick pngcheck
+          libfreetype-dev gdal-bin python3-gdal xvfb openbox xdotool x11-utils imagemagick pngcheck
           ghostscript librsvg2-bin libxml2-utils python3 python3-ezdxf python3-pil python3-matplotlib
           poppler-utils libwmf-bin emf2svg clang libclang-rt-dev lld hp2xx pandoc libreoffice-writer-nogui libreoffice-impress-nogui
           fusefat dosfstools ccache)

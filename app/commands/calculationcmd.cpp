@@ -11,8 +11,7 @@
 void cmd_calculation() {
     setoptitles(leakage.leak);
     MainState& m = mainstate;
-    bool chosen = false;
-    for (int k = 0; k < NumGridOptions; ++k) chosen = chosen || dat5.opton(k) == 'j';
+    const bool chosen = any_option_active();
     m.showcontour = 1;
     bool done = false;
     if (m.mfgrid == 0) {

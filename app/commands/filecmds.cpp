@@ -46,14 +46,6 @@ constexpr int WriteFlags = FileSave | FilePrompt | FileKeepDirectory;
 
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }
 
-// A count of cells over a length, truncated; a huge or undefined quotient
-// counts as too many.
-std::int32_t cells_over(float length, float size) {
-    const float n = length / size;
-    if (!(n < 1.0e6f)) return 1000000;
-    return static_cast<std::int32_t>(n);
-}
-
 // The texts of the About box.
 struct AboutLine {
     int field;
@@ -84,6 +76,13 @@ void draw_current_picture() {
     else redraw_view();
 }
 
+// The same on a page: the profile window alone, without the map's profile
+// line, which on the one page would run straight across the curves.
+void draw_page_picture() {
+    if (mainstate.profwin == 1) profile_window_redraw();
+    else redraw_view();
+}
+
 // The current picture on a page of the selected hardcopy driver alone (the
 // output file NAME, the printer when absent): drawn from the view as last
 // set, fitted to the page's proportions, so that the map keeps its shape
@@ -111,7 +110,7 @@ std::string draw_page(std::optional<std::string_view> name, std::optional<std::s
     igrhardcopy(name, title);
     std::string failure = output_failure();
     if (failure.empty()) {
-        draw_current_picture();
+        draw_page_picture();
         forget_errors();
     }
     igrhardcopy("S");
@@ -151,8 +150,21 @@ void model_loaded() {
         WMenuSetState(MenuFilled, MenuStateEnabled, 0);
     }
     set_model_set(1);
-    m.optstate[3] = 1;
-    dat5.opton(3) = 'j';
+    // Only the model's own quantities stay active: a quantity of a larger
+    // model before holds that model's values, which Calculation gridded
+    // for this one while Options, which shows this model's boxes alone,
+    // could not switch it off. The head of the first aquifer becomes
+    // active where the model has one.
+    for (int k = last_model_option() + 1; k < NumGridOptions; ++k) {
+        m.optstate[static_cast<std::size_t>(k)] = 0;
+        dat5.opton(k) = 'n';
+    }
+    if (last_model_option() >= 3) {
+        m.optstate[3] = 1;
+        dat5.opton(3) = 'j';
+    }
+    // The nearest-node read-out names a node of the model before.
+    windowoutstatusbar(4, "");
 }
 
 }  // namespace

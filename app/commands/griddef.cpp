@@ -5,6 +5,8 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/commands/mapview.h"
 #include "app/state/appdata.h"
@@ -25,9 +27,6 @@ namespace {
 
 std::string& gtext(GridText t) { return mainstate.gridtexts[static_cast<std::size_t>(t)]; }
 
-void put_real(GridText t, float v) { txt_set(gtext(t), edit_f(v, GridTextLength, 2)); }
-void put_count(GridText t, long long v) { txt_set(gtext(t), edit_i(v, GridTextLength)); }
-
 // A count from an entered real: Surfer rounds to the nearest integer (halves
 // away from zero), Arc-Info truncates. Values far outside any grid are held
 // at a bound first so the conversion is defined; checkgrid clamps the rest.
@@ -37,12 +36,6 @@ std::int32_t count_of(float v, bool round) {
     if (w > 1.0e6) return 1000000;
     if (w < -1.0e6) return -1000000;
     return static_cast<std::int32_t>(w);
-}
-
-// A real from a grid text: unchanged when the text is empty or not a number.
-void take(GridText t, float& v) {
-    int ierr = 0;
-    waarde(gtext(t), v, ierr);
 }
 
 // The grid as it was before a command, put back when the command is
@@ -81,41 +74,134 @@ struct GridSnapshot {
     }
 };
 
-void put_angle_text() { put_count(TxRot, rotang_degrees()); }
-
-// An entered angle, when it is a number, becomes the rotation.
-void take_angle() {
-    float deg = std::nanf("");
-    take(TxRot, deg);
-    if (!std::isnan(deg)) dat12.rotang = degrees_to_rotang(deg);
-}
-
-// Entered counts, when they are numbers.
-void take_counts(GridText tnx, GridText tny, bool round) {
-    float vx = std::nanf(""), vy = std::nanf("");
-    take(tnx, vx);
-    take(tny, vy);
-    if (!std::isnan(vx)) dat8.nx = count_of(vx, round);
-    if (!std::isnan(vy)) dat8.ny = count_of(vy, round);
-}
-
 // A grid dialog goes when its command ends.
 void unload(int dialog) {
     WDialogSelect(dialog);
     WDialogUnload();
 }
 
-// The text fields of a grid dialog and the grid texts they show, in the
-// order the dialog is filled.
+// The text fields of a grid dialog, the grid texts they show and their
+// labels, in the order the dialog is filled.
 struct GridField {
     int field;
     GridText text;
+    const char* label;
 };
-constexpr GridField SurferFields[] = {{SurferXmin, TxX0}, {SurferYmin, TxY0}, {SurferXmax, TxX1}, {SurferYmax, TxY1},
-                                      {SurferNx, TxNx},   {SurferNy, TxNy},   {SurferAngle, TxRot}};
-constexpr GridField ArcInfoFields[] = {{ArcInfoXmin, TxX0}, {ArcInfoYmin, TxY0}, {ArcInfoCellSize, TxCell},
-                                       {ArcInfoNx, TxX1},   {ArcInfoNy, TxY1},   {ArcInfoAngle, TxRot}};
-constexpr GridField ModflowFields[] = {{ModflowX, TxX0}, {ModflowY, TxY0}, {ModflowAngle, TxRot}};
+constexpr GridField SurferFields[] = {{SurferXmin, TxX0, "Xmin"}, {SurferYmin, TxY0, "Ymin"},
+                                      {SurferXmax, TxX1, "Xmax"}, {SurferYmax, TxY1, "Ymax"},
+                                      {SurferNx, TxNx, "Nx"},     {SurferNy, TxNy, "Ny"},
+                                      {SurferAngle, TxRot, "alpha in degrees"}};
+constexpr GridField ArcInfoFields[] = {{ArcInfoXmin, TxX0, "Xmin"},          {ArcInfoYmin, TxY0, "Ymin"},
+                                       {ArcInfoCellSize, TxCell, "gridcel size"}, {ArcInfoNx, TxX1, "NX points"},
+                                       {ArcInfoNy, TxY1, "NY points"},       {ArcInfoAngle, TxRot, "corner in degrees"}};
+constexpr GridField ModflowFields[] = {{ModflowX, TxX0, "Lower left corner x"},
+                                       {ModflowY, TxY0, "Lower left corner y"},
+                                       {ModflowAngle, TxRot, "Rotation in degrees"}};
+
+// An entry is taken whole: cut at the text's 12 characters a number typed
+// longer (an exponent form copied from a grid file, "-0.155000E+06") would
+// read as another number ("-0.155000E+0").
+void read_fields(std::span<const GridField> fields) {
+    for (const auto& [field, text, label] : fields) gtext(text) = yydialoggetwhole(field, GridTextLength);
+}
+
+// The number entries of a grid dialog. The texts show the values rounded
+// (two decimals, whole counts and degrees); an entry left as shown keeps
+// the value behind its text, so a dialog left unchanged changes nothing
+// (a cell size of 48.7125 came back as 48.71, and the grid moved). An
+// entry changed is read as a number (a decimal comma taken); one left
+// empty keeps its quantity, and one that is not a number is refused: the
+// command says which, with the text typed, and keeps the dialog up for it
+// to be corrected, where the old value would have been kept unseen.
+class Entries {
+public:
+    explicit Entries(std::span<const GridField> fields) : fields_(fields) {}
+
+    void put_real(GridText t, float v) { put(t, edit_f(v, GridTextLength, 2), v); }
+    void put_count(GridText t, long long v) { put(t, edit_i(v, GridTextLength), static_cast<double>(v)); }
+    void put_angle() { put(TxRot, edit_i(rotang_degrees(), GridTextLength), dat12.rotang); }
+
+    // The entries' texts as typed.
+    void read() { read_fields(fields_); }
+
+    // The entry's value into v.
+    void real(GridText t, float& v) {
+        double shown = 0;
+        if (as_shown(t, shown)) v = static_cast<float>(shown);
+        else number(t, v);
+    }
+    // A count: Surfer rounds the entered real, Arc-Info truncates it.
+    void count(GridText t, bool round, std::int32_t& n) {
+        double shown = 0;
+        if (as_shown(t, shown)) {
+            n = static_cast<std::int32_t>(shown);
+            return;
+        }
+        float v = std::nanf("");
+        number(t, v);
+        if (!std::isnan(v)) n = count_of(v, round);
+    }
+    // The angle in degrees becomes the rotation.
+    void angle() {
+        double shown = 0;
+        if (as_shown(TxRot, shown)) return;
+        float deg = std::nanf("");
+        number(TxRot, deg);
+        if (!std::isnan(deg)) dat12.rotang = degrees_to_rotang(deg);
+    }
+
+    // After the entries were taken: false, with the message, when any was
+    // not a number; the refusals are forgotten for the next try.
+    bool all_numbers() {
+        if (refused_.empty()) return true;
+        app_input_error(refused_ +
+                        (several_ ? " are not numbers; correct the entries" : " is not a number; correct the entry") +
+                        ", the grid stays as it was");
+        several_ = false;
+        refused_.clear();
+        return false;
+    }
+
+private:
+    struct Shown {
+        bool set = false;
+        std::string text;
+        double value = 0;
+    };
+
+    static std::string_view blanks_off(std::string_view s) {
+        const std::size_t a = s.find_first_not_of(' ');
+        return a == std::string_view::npos ? std::string_view{} : txt_trim(s.substr(a));
+    }
+    void put(GridText t, std::string text, double value) {
+        txt_set(gtext(t), text);
+        shown_[static_cast<std::size_t>(t)] = {true, std::move(text), value};
+    }
+    bool as_shown(GridText t, double& value) const {
+        const Shown& s = shown_[static_cast<std::size_t>(t)];
+        if (!s.set || blanks_off(gtext(t)) != blanks_off(s.text)) return false;
+        value = s.value;
+        return true;
+    }
+    // v from the entry when it is a number; unchanged when it is empty.
+    void number(GridText t, float& v) {
+        std::string typed = gtext(t);
+        int ierr = 0;
+        waarde(gtext(t), v, ierr);
+        if (ierr == 0) return;
+        const char* label = "";
+        for (const GridField& f : fields_)
+            if (f.text == t) label = f.label;
+        several_ = !refused_.empty();
+        if (several_) refused_ += " and ";
+        refused_ += std::string(label) + " \"" + std::string(blanks_off(typed)) + "\"";
+    }
+
+    std::span<const GridField> fields_;
+    std::array<Shown, GridTextCount> shown_{};
+    std::string refused_;
+    bool several_ = false;
+};
 
 // The grid type's menu item checked, the other two not.
 void check_grid_menu(int item) {
@@ -123,23 +209,17 @@ void check_grid_menu(int item) {
 }
 
 void put_fields(std::span<const GridField> fields) {
-    for (const auto& [field, text] : fields) WDialogPutString(field, gtext(text));
-}
-
-// An entry is taken whole: cut at the text's 12 characters a number typed
-// longer (an exponent form copied from a grid file, "-0.155000E+06") would
-// read as another number ("-0.155000E+0").
-void read_fields(std::span<const GridField> fields) {
-    for (const auto& [field, text] : fields) gtext(text) = yydialoggetwhole(field, GridTextLength);
+    for (const auto& [field, text, label] : fields) WDialogPutString(field, gtext(text));
 }
 
 // The end of the Surfer and Arc-Info commands: the entered angle, the
-// recomputed grid, the dialog closed and the view redrawn. Entries that make
-// no grid are reported and the command's changes undone; the dialog stays
-// up with the entries as typed, for the user to correct them (false).
-bool finish_regular(int type, int dialog, const GridSnapshot& before) {
-    take_angle();
-    if (!checkgrid(type)) {
+// recomputed grid, the dialog closed and the view redrawn. Entries that are
+// not numbers or make no grid are reported and the command's changes
+// undone; the dialog stays up with the entries as typed, for the user to
+// correct them (false).
+bool finish_regular(int type, int dialog, const GridSnapshot& before, Entries& entries) {
+    entries.angle();
+    if (!entries.all_numbers() || !checkgrid(type)) {
         before.restore();
         return false;
     }
@@ -218,13 +298,14 @@ void cmd_surfer() {
         dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(dat8.nx - 1);
         dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(dat8.ny - 1);
     }
-    put_real(TxX0, std::fmin(dat8.gx0, dat8.gx1));
-    put_real(TxX1, std::fmax(dat8.gx0, dat8.gx1));
-    put_real(TxY0, std::fmin(dat8.gy0, dat8.gy1));
-    put_real(TxY1, std::fmax(dat8.gy0, dat8.gy1));
-    put_count(TxNx, dat8.nx);
-    put_count(TxNy, dat8.ny);
-    put_angle_text();
+    Entries entries(SurferFields);
+    entries.put_real(TxX0, std::fmin(dat8.gx0, dat8.gx1));
+    entries.put_real(TxX1, std::fmax(dat8.gx0, dat8.gx1));
+    entries.put_real(TxY0, std::fmin(dat8.gy0, dat8.gy1));
+    entries.put_real(TxY1, std::fmax(dat8.gy0, dat8.gy1));
+    entries.put_count(TxNx, dat8.nx);
+    entries.put_count(TxNy, dat8.ny);
+    entries.put_angle();
 
     auto put_and_show = [] {
         put_fields(SurferFields);
@@ -245,24 +326,25 @@ void cmd_surfer() {
             dat8.nx = dat8.nxmax;
             dat8.ny = dat8.nymax;
             checkgrid(GridSurfer);
-            put_real(TxX0, dat8.gx0);
-            put_real(TxX1, dat8.gx1);
-            put_real(TxY0, dat8.gy0);
-            put_real(TxY1, dat8.gy1);
-            put_count(TxNx, dat8.nx);
-            put_count(TxNy, dat8.ny);
+            entries.put_real(TxX0, dat8.gx0);
+            entries.put_real(TxX1, dat8.gx1);
+            entries.put_real(TxY0, dat8.gy0);
+            entries.put_real(TxY1, dat8.gy1);
+            entries.put_count(TxNx, dat8.nx);
+            entries.put_count(TxNy, dat8.ny);
             put_and_show();
         } else if (id == ButtonCancel) {
             unload(DialogSurfer);
             return;
         } else if (id == ButtonOk) {
-            read_fields(SurferFields);
-            take(TxX0, dat8.gx0);
-            take(TxY0, dat8.gy0);
-            take(TxX1, dat8.gx1);
-            take(TxY1, dat8.gy1);
-            take_counts(TxNx, TxNy, true);
-            if (finish_regular(GridSurfer, DialogSurfer, before)) return;
+            entries.read();
+            entries.real(TxX0, dat8.gx0);
+            entries.real(TxY0, dat8.gy0);
+            entries.real(TxX1, dat8.gx1);
+            entries.real(TxY1, dat8.gy1);
+            entries.count(TxNx, true, dat8.nx);
+            entries.count(TxNy, true, dat8.ny);
+            if (finish_regular(GridSurfer, DialogSurfer, before, entries)) return;
         }
     }
 }
@@ -285,14 +367,15 @@ void cmd_arcinfo() {
     // What a refused entry goes back to: the grid as the dialog opened.
     GridSnapshot before;
     before.save();
+    Entries entries(ArcInfoFields);
     int id = 0;
     do {
-        put_real(TxX0, dat8.xll);
-        put_count(TxX1, dat8.nx);
-        put_real(TxY0, dat8.yll);
-        put_count(TxY1, dat8.ny);
-        put_real(TxCell, dat8.cellsize);
-        put_angle_text();
+        entries.put_real(TxX0, dat8.xll);
+        entries.put_count(TxX1, dat8.nx);
+        entries.put_real(TxY0, dat8.yll);
+        entries.put_count(TxY1, dat8.ny);
+        entries.put_real(TxCell, dat8.cellsize);
+        entries.put_angle();
         WDialogLoad(DialogArcInfo);
         put_fields(ArcInfoFields);
         WDialogShow(-1, -1, 0, 2);
@@ -300,12 +383,13 @@ void cmd_arcinfo() {
             id = app_wait_message();
             if (id == ArcInfoMaxGrid || id == ButtonCancel) break;
             if (id != ButtonOk) continue;
-            read_fields(ArcInfoFields);
-            take(TxX0, dat8.xll);
-            take(TxY0, dat8.yll);
-            take_counts(TxX1, TxY1, false);
-            take(TxCell, dat8.cellsize);
-            if (finish_regular(GridArcInfo, DialogArcInfo, before)) return;
+            entries.read();
+            entries.real(TxX0, dat8.xll);
+            entries.real(TxY0, dat8.yll);
+            entries.count(TxX1, false, dat8.nx);
+            entries.count(TxY1, false, dat8.ny);
+            entries.real(TxCell, dat8.cellsize);
+            if (finish_regular(GridArcInfo, DialogArcInfo, before, entries)) return;
         }
         if (id == ArcInfoMaxGrid) {
             dat8.xll = dat11.ext(1);
@@ -315,8 +399,8 @@ void cmd_arcinfo() {
             const float cw = w / static_cast<float>(dat8.nxmax);
             const float ch = h / static_cast<float>(dat8.nymax);
             dat8.cellsize = cw >= ch ? cw : ch;
-            dat8.nx = count_of(w / dat8.cellsize, false);
-            dat8.ny = count_of(h / dat8.cellsize, false);
+            dat8.nx = cells_over(w, dat8.cellsize);
+            dat8.ny = cells_over(h, dat8.cellsize);
             checkgrid(GridArcInfo);
         }
     } while (id == ArcInfoMaxGrid);
@@ -325,10 +409,20 @@ void cmd_arcinfo() {
 
 namespace {
 
-// Takes the entries of the MODFLOW dialog: the corner, the angle and the
-// row order, and the cells of the DELR and DELC files named. The files are
-// read into work arrays and taken over only when both give a grid, so a
-// refused entry leaves the MODFLOW grid as it was (false, reported).
+// The MODFLOW dialog's corner and angle, when its entries are numbers
+// (false, reported, when one is not).
+bool take_modflow_numbers(Entries& entries) {
+    entries.read();
+    entries.real(TxX0, dat8.gx0);
+    entries.real(TxY0, dat8.gy0);
+    entries.angle();
+    return entries.all_numbers();
+}
+
+// Takes the other entries of the MODFLOW dialog: the row order and the
+// cells of the DELR and DELC files named. The files are read into work
+// arrays and taken over only when both give a grid, so a refused entry
+// leaves the MODFLOW grid as it was (false, reported).
 bool take_modflow_entries() {
     // The names whole: cut at their 80 characters, a longer one would read
     // another file's widths.
@@ -338,9 +432,6 @@ bool take_modflow_entries() {
     dat17.delcfile = delcname;
     read_fields(ModflowFields);
     app_radio_position(ModflowTopDown, dat18.roworder);
-    take(TxX0, dat8.gx0);
-    take(TxY0, dat8.gy0);
-    take_angle();
 
     ModflowArray delr, delc, xcen, ycen;
     int ncol = dat16.ncol, nrow = dat16.nrow;
@@ -404,11 +495,14 @@ void cmd_modflow() {
         y = std::fmin(dat8.gy0, dat8.gy1);
     }
     rotate(x, y, -1);
-    put_real(TxX0, x);
-    put_real(TxY0, y);
-    put_angle_text();
+    Entries entries(ModflowFields);
+    entries.put_real(TxX0, x);
+    entries.put_real(TxY0, y);
+    entries.put_angle();
     WDialogLoad(DialogModflow);
-    WDialogPutRadioButton(ModflowTopDown);
+    // The row order in force, so that the heights read again keep their
+    // order when the dialog is left as it opened.
+    WDialogPutRadioButton(dat18.roworder == 2 ? ModflowBottomUp : ModflowTopDown);
     put_fields(ModflowFields);
     WDialogPutString(ModflowDelrFile, dat17.delrfile);
     WDialogPutString(ModflowDelcFile, dat17.delcfile);
@@ -429,7 +523,7 @@ void cmd_modflow() {
         }
         if (id != ButtonOk && id != ButtonCancel) continue;
         // Closing the dialog takes the entries as OK does.
-        if (take_modflow_entries()) break;
+        if (take_modflow_numbers(entries) && take_modflow_entries()) break;
         // OK on entries that make no grid keeps the dialog up with them as
         // typed, for the user to correct the name or number at fault;
         // closing it leaves the command with nothing changed.

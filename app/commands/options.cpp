@@ -30,15 +30,12 @@ constexpr Preset Presets[] = {
     {OptionsResistancesOff, 1, 3, 0},
 };
 
-// The last GridOption of the model's aquifers.
-int last_option() { return std::clamp(3 * dat4.naq, 0, NumGridOptions - 1); }
-
 // The boxes from optstate, captioned, those beyond the model's aquifers
 // hidden. A model without aquifers leaves the dialog as it is.
 void fill() {
     if (dat4.naq <= 0) return;
     WDialogPutCheckBox(OptionsLeakage, leakage.leak);
-    const int last = last_option();
+    const int last = last_model_option();
     for (int k = 0; k <= last; ++k) {
         WDialogPutCheckBox(optfield(k), mainstate.optstate[static_cast<std::size_t>(k)]);
         WDialogPutString(optfield(k), optcaption(k));
@@ -47,7 +44,7 @@ void fill() {
 }
 
 void take() {
-    const int last = last_option();
+    const int last = last_model_option();
     for (int k = 0; k <= last; ++k) {
         std::int32_t& s = mainstate.optstate[static_cast<std::size_t>(k)];
         WDialogGetCheckBox(optfield(k), s);
@@ -87,10 +84,9 @@ void cmd_options() {
         if (id == ButtonOk || id == ButtonCancel) {
             take();
             app_unload_dialog(DialogOptions);
-            // The status bar names the quantity gridded; with none chosen
+            // The status bar names the quantity gridded; with none active
             // it names none.
-            if (std::none_of(m.optstate.begin(), m.optstate.end(), [](std::int32_t s) { return s == 1; }))
-                windowoutstatusbar(3, "option: ");
+            if (!any_option_active()) windowoutstatusbar(3, "option: ");
         }
         // Any other answer leaves the dialog up until the next message.
         break;

@@ -382,6 +382,10 @@ void cmd_profile_graphical() {
     aside.back();
 }
 
+void profile_window_redraw() {
+    if (mainstate.profwin == 1) profile_window();
+}
+
 void profile_overlay() {
     MainState& m = mainstate;
     if (m.profwin != 1) return;

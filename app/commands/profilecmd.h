@@ -43,6 +43,8 @@ void cmd_profile_graphical();
 // While the profile window is open: redraws it and draws the profile line
 // in black on the map view.
 void profile_overlay();
+// While the profile window is open: redraws it alone.
+void profile_window_redraw();
 // A close request while the profile window is open closes it (true);
 // false when it is not open.
 bool close_profile_window();

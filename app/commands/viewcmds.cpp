@@ -154,10 +154,10 @@ void location_modflow() {
     }
 }
 
-// The regular grid from the two corners of a drag. A drag that leaves no
-// grid (no extent, or fewer than two points per axis) keeps the grid as it
-// was, with a message.
-void place_regular(Pt p1, Pt p2) {
+}  // namespace
+
+void place_regular(float x1, float y1, float x2, float y2) {
+    Pt p1{x1, y1}, p2{x2, y2};
     const Dat8 before = dat8;
     const auto texts = mainstate.gridtexts;
     chk_origin(p1.x, p1.y, p2.x, p2.y, dat12.rotang);
@@ -176,10 +176,11 @@ void place_regular(Pt p1, Pt p2) {
     bool ok = dat8.nx >= 2 && dat8.ny >= 2 && c > 0.0f && std::isfinite(c);
     if (ok) {
         dat8.cellsize = c;
+        // The cells that fit the rectangle, counted as the cell size is
+        // kept; checkgrid clamps the counts.
         if (dat18.gridtype == GridArcInfo) {
-            // Held below any grid's size before the conversion; checkgrid clamps.
-            dat8.nx = static_cast<std::int32_t>(std::min(std::trunc(static_cast<double>(w) / c), 1.0e6));
-            dat8.ny = static_cast<std::int32_t>(std::min(std::trunc(static_cast<double>(h) / c), 1.0e6));
+            dat8.nx = cells_over(w, c);
+            dat8.ny = cells_over(h, c);
         }
         if (dat8.nx >= 2 && dat8.ny >= 2) {
             dat8.dx = w / static_cast<float>(dat8.nx - 1);
@@ -196,6 +197,8 @@ void place_regular(Pt p1, Pt p2) {
     }
     put_corner_texts();
 }
+
+namespace {
 
 // A rectangle dragged with the mouse: a mouse-down fixes its first corner
 // at the position of the last mouse-move, the band follows the pointer in
@@ -223,7 +226,7 @@ std::pair<Pt, Pt> drag(void (*band)(Pt, Pt)) {
 
 void location_regular() {
     const auto [p1, p2] = drag(rotated_rect);
-    place_regular(p1, p2);
+    place_regular(p1.x, p1.y, p2.x, p2.y);
     wmessageenable(MsgMouseMove, 0);
     wmessageenable(MsgMouseUp, 0);
     band_end();
@@ -231,41 +234,50 @@ void location_regular() {
 }
 
 // After a rotation past 90 degrees the origin moves to the corner that is
-// now lower left and the angle drops by the quarter turns passed. The far
-// corner is always the one diagonally opposite the new origin, so the grid
-// keeps its extent; after a quarter or three-quarter turn its axes trade
-// places, and so do the point counts, while a half turn keeps both.
-void reanchor(int degrees) {
+// now lower left and the angle drops by the quarter turns passed, staying a
+// whole-degree angle as the settings file keeps it. The far corner is
+// always the one diagonally opposite the new origin, so the grid keeps its
+// extent; after a quarter or three-quarter turn its axes trade places, and
+// so do the point counts, while a half turn keeps both. An Arc-Info grid's
+// points are its cell centres: its lower-left corner lies half a cell below
+// and left of the new origin, and its points are rebuilt from it as the
+// dialog, the settings file and the grid file take them.
+void reanchor(long long degrees) {
     if (degrees < 90 || degrees > 359) return;
     const std::array<Pt, 4> c = grid_corners();
     Pt origin, far;
-    long double turn;
-    bool quarter = true;
+    int quarters = 0;
     if (degrees < 180) {
         origin = c[3];
         far = c[1];
-        turn = MainPi / 2;
+        quarters = 1;
     } else if (degrees < 270) {
         origin = c[2];
         far = c[0];
-        turn = MainPi;
-        quarter = false;
+        quarters = 2;
     } else {
         origin = c[1];
         far = c[3];
-        turn = 3 * MainPi / 2;
+        quarters = 3;
     }
     dat8.gx0 = origin.x;
     dat8.gy0 = origin.y;
-    dat12.rotang = static_cast<float>(static_cast<long double>(dat12.rotang) - turn);
+    dat12.rotang = degrees_to_rotang(static_cast<float>(degrees - 90LL * quarters));
     rotate(far.x, far.y, 1);
     dat8.gx1 = far.x;
     dat8.gy1 = far.y;
-    dat8.xll = dat8.gx0;
-    dat8.yll = dat8.gy0;
-    if (quarter) std::swap(dat8.nx, dat8.ny);
-    dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(dat8.nx - 1);
-    dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(dat8.ny - 1);
+    if (quarters != 2) std::swap(dat8.nx, dat8.ny);
+    if (dat18.gridtype == GridArcInfo) {
+        const float h = dat8.cellsize * 0.5f;
+        dat8.xll = dat8.gx0 - h;
+        dat8.yll = dat8.gy0 - h;
+        grid_spacing(GridArcInfo, dat8);
+    } else {
+        dat8.xll = dat8.gx0;
+        dat8.yll = dat8.gy0;
+        dat8.dx = (dat8.gx1 - dat8.gx0) / static_cast<float>(dat8.nx - 1);
+        dat8.dy = (dat8.gy1 - dat8.gy0) / static_cast<float>(dat8.ny - 1);
+    }
     put_corner_texts();
 }
 
@@ -361,9 +373,10 @@ void cmd_zoom() {
     wmessageenable(MsgMouseMove, 1);
     wmessageenable(MsgMouseUp, 1);
     const auto [p1, p] = drag(axis_rect);
-    // A rectangle without width or height would leave no view to draw in;
-    // the view stays as it was.
-    if (p.x != p1.x && p.y != p1.y)
+    // A rectangle without width or without height is a strip that the
+    // redraw widens to the window's proportions; one without either would
+    // leave no view to draw in, and the view stays as it was.
+    if (p.x != p1.x || p.y != p1.y)
         set_view_to(std::min(p1.x, p.x), std::min(p1.y, p.y), std::max(p1.x, p.x), std::max(p1.y, p.y));
     wmessageenable(MsgMouseMove, 0);
     wmessageenable(MsgMouseUp, 0);
@@ -408,7 +421,7 @@ void cmd_rotation() {
             band_end();
             if (mainstate.mfgrid == 1) recompute_centres();
             redraw_view();
-            const int d = rotang_degrees();
+            const long long d = rotang_degrees();
             txt_set(gtext(TxRot), edit_i(d, GridTextLength));
             // A MODFLOW grid's columns and rows keep their widths and
             // heights; turning its frame by quarter turns would move the

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Degrees and radians convert through pi in extended precision.
-const long double pi = 4.0L * std::atan(1.0L);
-
 constexpr std::size_t LineLength = 200;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -397,8 +394,7 @@ int read_file(TextIn& in, SettingsRead& r, bool interactive) {
             if (interactive) r.mfgrid = 0;
             break;
     }
-    const float turns = p->degrees * 0.0055555557f;
-    dat12.rotang = static_cast<float>(static_cast<long double>(turns) * pi);
+    dat12.rotang = degrees_to_rotang(p->degrees);
     r.option = p->option;
     if (p->option >= 0) dat5.opton(p->option) = 'j';
     r.gridname = p->gridname;
@@ -457,9 +453,7 @@ bool settings_output(TextOut& out, std::string_view femname, std::string_view gr
     // the reader refuses. They are taken off after rounding as well: many
     // whole turns read as degrees come back as 359.7, and were written as
     // 360 the first time and as 0 once that was read back.
-    long double degrees = static_cast<long double>(dat12.rotang) / pi * 180.0L;
-    degrees = std::isfinite(degrees) ? std::fmod(degrees, 360.0L) : 0.0L;
-    FormWrite(out, "(I10)").i(std::lround(static_cast<float>(degrees)) % 360).end();
+    FormWrite(out, "(I10)").i(rotang_degrees_in_turn()).end();
     int k = -1;
     for (int i = 0; i < NumGridOptions; ++i)
         if (dat5.opton(i) == 'j') k = i;

@@ -157,8 +157,7 @@ void value_readout(float px, float py) {
 
 void refresh_readout() {
     MainState& m = mainstate;
-    for (int k = 0; k < NumGridOptions; ++k)
-        if (dat5.opton(k) == 'j') return value_readout(m.px, m.py);
+    if (any_option_active()) return value_readout(m.px, m.py);
     // The value shown belongs to no quantity now.
     m.readout.assign(12, ' ');
     windowoutstatusbar(2, "value: ");

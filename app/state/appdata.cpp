@@ -100,6 +100,14 @@ void setoptitles(int leak) {
 
 std::uint32_t mesh_generation = 0;
 
+int last_model_option() { return std::clamp(3 * dat4.naq, 0, NumGridOptions - 1); }
+
+bool any_option_active() {
+    for (int k = 0; k < NumGridOptions; ++k)
+        if (dat5.opton(k) == 'j') return true;
+    return false;
+}
+
 std::string home_name(std::string_view name) {
     const int l = std::clamp(dat19.lhome, 0, static_cast<int>(dat19.home.size()));
     return dat19.home.substr(0, static_cast<std::size_t>(l)) + std::string(name);

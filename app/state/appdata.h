@@ -344,6 +344,13 @@ extern TextBlock text;
 // the model it belongs to.
 extern std::uint32_t mesh_generation;
 
+// The last GridOption that the model in force has values of: 3·`naq`,
+// within 0..51 (planes above it hold what an earlier model left).
+int last_model_option();
+// Whether any GridOption is active: the flag "j" (the one quantity set that
+// the calculation, the read-out and the status bar go by).
+bool any_option_active();
+
 // The ordinal of an aquifer number as the titles write it: "1st", "2nd", "3rd", "4th" ...
 std::string aquifer_ordinal(int i);
 

@@ -81,11 +81,27 @@ void chk_origin(float& x0, float& y0, float& x1, float& y1, float angle) {
     }
 }
 
-int rotang_degrees() {
-    const long double deg = static_cast<long double>(dat12.rotang) * 180.0L / MainPi;
-    const long double r = std::round(deg);
-    if (!(std::fabs(r) < 1.0e9L)) return 0;
-    return static_cast<int>(r);
+std::int32_t cells_over(float length, float size) {
+    const float n = length / size;
+    if (!(n < 1.0e6f)) return 1000000;
+    return static_cast<std::int32_t>(n);
+}
+
+int rotang_degrees_in_turn() {
+    long double degrees = static_cast<long double>(dat12.rotang) / MainPi * 180.0L;
+    degrees = std::isfinite(degrees) ? std::fmod(degrees, 360.0L) : 0.0L;
+    // Rounded after the whole turns are off, and again off after rounding:
+    // many whole turns read as degrees come to 359.7, which rounds to a
+    // full turn.
+    return static_cast<int>(std::lround(static_cast<float>(degrees)) % 360);
+}
+
+long long rotang_degrees() {
+    const long double r = std::round(static_cast<long double>(dat12.rotang) * 180.0L / MainPi);
+    // Every angle whose whole degrees the 12-character texts hold is shown
+    // as it is; one beyond them is shown as the grid lies, within one turn.
+    if (std::fabs(r) <= MaxShownDegrees) return static_cast<long long>(r);
+    return rotang_degrees_in_turn();
 }
 
 float degrees_to_rotang(float degrees) {

@@ -2,6 +2,7 @@
 // The grid definition's frame: the spacing and checks that keep a grid
 // consistent, and the rotation of the grid frame about its origin. The
 // grid commands, the numerics and the file formats all work through these.
+#include <cstdint>
 #include <string>
 
 #include "app/state/appdata.h"
@@ -19,6 +20,12 @@ std::string grid_fault(int type, const Dat8& g);
 // The corners (Arc-Info: from the lower-left corner and the cell size) and
 // the spacing of a grid whose counts are at least 2.
 void grid_spacing(int type, Dat8& g);
+
+// The count of cells of `size` over `length`, truncated toward zero, the
+// quotient taken in single precision as the grid's reals are kept (a double
+// quotient of 3801 by the single-precision 3801/39 is 38.9999993, a row
+// fewer); a huge or undefined quotient counts as 1000000 (too many).
+std::int32_t cells_over(float length, float size);
 
 // Maps a world point into the grid frame (mode 1) or a grid-frame point back
 // to the world (other modes), about (`gx0`, `gy0`) by `rotang`.
@@ -42,7 +49,15 @@ inline void rotate_cs(float& x, float& y, int mode, float c, float s) {
 // in the frame rotated by angle.
 void chk_origin(float& x0, float& y0, float& x1, float& y1, float angle);
 
-// The angle of `rotang` in whole degrees, as the dialogs show it.
-int rotang_degrees();
+// The largest angle in whole degrees that a 12-character text holds, with
+// its sign.
+inline constexpr long long MaxShownDegrees = 99999999999LL;
+// The angle of `rotang` in whole degrees, as the dialogs show it: rounded
+// to the nearest, or, beyond MaxShownDegrees either way, as
+// rotang_degrees_in_turn gives it.
+long long rotang_degrees();
+// The angle of `rotang` in whole degrees less its whole turns, -359..359:
+// the same grid, in a number that any field holds.
+int rotang_degrees_in_turn();
 // `rotang` from an angle in degrees.
 float degrees_to_rotang(float degrees);

@@ -14,6 +14,7 @@ namespace {
 // value that did not change compares equal whatever it holds.
 struct GridStamp {
     bool valid = false;
+    bool modflow = false;
     std::uint32_t mesh = 0;
     Dat8 d8;
     Dat12 d12;
@@ -26,8 +27,17 @@ GridStamp calculated_for;
 GridStamp stamp_now() {
     GridStamp s;
     s.valid = true;
+    s.modflow = mainstate.mfgrid == 1;
     s.mesh = mesh_generation;
     s.d8 = dat8;
+    // A MODFLOW grid's values lie at its cell centres. Its counts and
+    // spacing are those of the cell corners after the MODFLOW dialog, and
+    // those of the display grid the calculation contours after it: neither
+    // moves a centre.
+    if (s.modflow) {
+        s.d8.nx = s.d8.ny = 0;
+        s.d8.dx = s.d8.dy = 0;
+    }
     s.d12 = dat12;
     s.d18 = dat18;
     s.ncol = dat16.ncol;
@@ -56,7 +66,7 @@ bool grid_calculated() {
     if (!calculated_for.valid) return false;
     const GridStamp now = stamp_now();
     const GridStamp& c = calculated_for;
-    return c.mesh == now.mesh && same_bytes(c.d8, now.d8) && same_bytes(c.d12, now.d12) &&
+    return c.modflow == now.modflow && c.mesh == now.mesh && same_bytes(c.d8, now.d8) && same_bytes(c.d12, now.d12) &&
            same_bytes(c.d18, now.d18) && c.ncol == now.ncol && c.nrow == now.nrow && same_values(c.delr, now.delr) &&
            same_values(c.delc, now.delc);
 }

@@ -187,7 +187,12 @@ std::string yyGridGetString(OsHandle grid, std::int32_t column, std::int32_t row
 
 std::int32_t yygridcheckclipboard() {
     if (!os_clipboard_text_available()) return 0;
+    // A clipboard another user holds open cannot be pasted from: the answer
+    // is none, so that a paste key goes on to the cell's editor instead of
+    // being taken by a paste that would do nothing.
+    if (!os_open_clipboard()) return 0;
     const std::optional<std::string> t = os_get_clipboard_text();
+    os_close_clipboard();
     if (!t) return 0;
     const std::string_view s = until_nul(*t);
     return s.find_first_of("\t\r\n") == std::string_view::npos ? 1 : 2;

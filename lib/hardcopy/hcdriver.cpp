@@ -13,6 +13,7 @@
 #include "lib/window/text.h"
 #include "lib/raster/imagecodec.h"
 #include "lib/raster/imagefiles.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/system/os_codepage.h"
 #include <new>
 
@@ -189,7 +190,6 @@ void vector_driver_initialise(const VectorDriverValues& v) {
 }
 
 bool driver_load_image(std::vector<std::int32_t>& pixels) {
-    constexpr std::int64_t ImagePixelLimit = std::int64_t{1} << 26;
     DriverArguments& a = drvargs;
     const std::int64_t width = a.IX[1], height = a.IY[1];
     pixels.clear();
@@ -216,7 +216,8 @@ bool driver_load_image(std::vector<std::int32_t>& pixels) {
         quinda.last_error = 27;
         return false;
     };
-    if (width <= 0 || height <= 0 || width > ImagePixelLimit / height) return refused();
+    // The one limit of every picture (picture_bound.h).
+    if (!picture_within_limit(width, height)) return refused();
     const std::int32_t saved_error = quinda.last_error;
     const std::int32_t saved_mode = quinda.report_mode;
     quinda.last_error = 0;

@@ -122,11 +122,10 @@ void yywmfclose(std::int32_t& err) {
         }
     } else if (placeable(l.mode)) {
         // The header and the records written whole: a file that cannot be
-        // completed is not left behind as if it were good.
-        std::vector<std::uint8_t> bytes(l.header.begin(), l.header.end());
-        const std::vector<std::uint8_t> bits = os_get_metafile_bits(mf);
-        bytes.insert(bytes.end(), bits.begin(), bits.end());
-        if (!mf || !os_write_whole_file(l.file, bytes)) err = 2;
+        // completed is not left behind as if it were good. The records are
+        // written as they are held, not copied behind the header (a picture
+        // in them was three copies of its pixels at the close).
+        if (!mf || !os_write_metafile(mf, l.file, l.header)) err = 2;
         os_delete_metafile(mf);
     } else {
         // A plain or enhanced file was written whole at the close, or not at all.

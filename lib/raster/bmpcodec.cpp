@@ -2,38 +2,31 @@
 // header of 40 bytes or more, the colour table and rows of 1, 4, 8, 16, 24
 // and 32 bits, run-length 4- and 8-bit data, bottom-up and top-down; every
 // header value is checked against the file and the sink before it is used,
-// sizes in 64 bits. The writer is the one of the raster page: headers, the
-// colour table, and rows plain or run-length coded.
+// sizes in 64 bits. Its rows are decoded by the rules the drawing layer's
+// DIBs are decoded by (platform/drawing/dib_rows.h). The writer is the one
+// of the raster page: headers, the colour table, and rows plain or
+// run-length coded.
 #include <algorithm>
 #include <climits>
 
 #include "lib/raster/imagecodec.h"
 #include "platform/system/byteorder.h"
-#include "platform/drawing/picture_bound.h"
+#include "platform/drawing/dib_rows.h"
 
 namespace {
-
-// Bytes of a row of WIDTH pixels of DEPTH bits, padded to whole 32-bit words.
-std::int64_t row_bytes(std::int64_t width, std::int64_t depth) { return 4 * ((width * depth + 31) / 32); }
 
 // The fields of the 14-byte file header and the 40-byte information header
 // that follows it.
 struct BmpFields {
     std::int64_t offset, header, width, raw_height, height, used;
-    int depth;
-    std::uint32_t compression;
+    DibCoding coding;
 
     // The colour table follows the information header, whatever its size:
     // the colours-used entries, else one per index. The pixels are at the
     // file's data offset, or right after the table when that is 0.
     std::int64_t table() const { return 14 + header; }
-    std::int64_t entries() const { return used != 0 ? used : depth <= 8 ? std::int64_t{1} << depth : 0; }
+    std::int64_t entries() const { return used != 0 ? used : coding.depth <= 8 ? std::int64_t{1} << coding.depth : 0; }
     std::int64_t rows_at() const { return offset != 0 ? offset : table() + 4 * entries(); }
-    // Any compression but none and bit fields: run-length data at 4 and 8
-    // bits. At other depths the readers take the rows as plain rows, and
-    // their bytes are held to them as such.
-    bool compressed() const { return compression != 0 && compression != 3; }
-    bool run_length() const { return compressed() && (depth == 4 || depth == 8); }
 };
 
 BmpFields bmp_fields(const std::uint8_t* b) {
@@ -43,8 +36,7 @@ BmpFields bmp_fields(const std::uint8_t* b) {
     f.width = static_cast<std::int32_t>(le32(b + 18));
     f.raw_height = static_cast<std::int32_t>(le32(b + 22));
     f.height = f.raw_height < 0 ? -f.raw_height : f.raw_height;
-    f.depth = static_cast<int>(le16(b + 28));
-    f.compression = le32(b + 30);
+    f.coding = {static_cast<int>(le16(b + 28)), le32(b + 30)};
     f.used = le32(b + 46);
     return f;
 }
@@ -59,70 +51,27 @@ struct Rows {
 };
 
 // Run-length 4- or 8-bit data from the reader's position, walked by the
-// one walk of such data (picture_bound.h). With a sink, the pixels inside
-// the picture are stored; pixels the codes skip keep what the sink holds.
+// one walk of such data (dib_rows.h). With a sink, the pixels inside the
+// picture are stored; pixels the codes skip keep what the sink holds.
 // Without one, nothing is stored: the data are checked whole.
 bool read_rle(ImageFileReader& f, const Rows* rows, int depth, std::int64_t width, std::int64_t height) {
-    struct Store {
-        const Rows& rows;
-        int depth;
-        std::int64_t width, height;
-        // Only what lies inside the picture: runs past the last column
-        // cost nothing.
-        std::int64_t inside(std::int64_t r, std::int64_t c, int count) const {
-            return r < 0 || r >= height || c >= width ? 0 : std::min<std::int64_t>(count, width - c);
-        }
-        std::uint8_t index(std::uint8_t b, int i) const {
-            return depth == 4 ? static_cast<std::uint8_t>(i % 2 == 0 ? b >> 4 : b & 0x0F) : b;
-        }
-        void coded(std::int64_t r, std::int64_t c, int count, std::uint8_t value) const {
-            const std::int64_t row = rows.picture_row(r);
-            for (std::int64_t i = 0, n = inside(r, c, count); i < n; ++i)
-                rows.sink.set(row, c + i, rows.sink.palette[index(value, static_cast<int>(i))]);
-        }
-        void absolute(std::int64_t r, std::int64_t c, const std::uint8_t* b, int count) const {
-            const std::int64_t row = rows.picture_row(r);
-            for (std::int64_t i = 0, n = inside(r, c, count); i < n; ++i) {
-                const std::uint8_t v = depth == 4 ? index(b[i / 2], static_cast<int>(i)) : b[i];
-                rows.sink.set(row, c + i, rows.sink.palette[v]);
-            }
-        }
-    };
     auto read = [&](std::uint8_t* out, int n) { return f.read(out, n); };
     if (!rows) return bmp_run_length(read, depth, width, height, NoPixels{});
-    return bmp_run_length(read, depth, width, height, Store{*rows, depth, width, height});
+    return dib_run_length(read, depth, width, height, rows->sink.palette, [&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+        rows->sink.set(rows->picture_row(r), c, static_cast<std::int32_t>(v));
+    });
 }
 
-ImageEnd read_rows(ImageFileReader& f, const Rows& rows, std::int64_t width, int depth, std::uint32_t compression) {
+ImageEnd read_rows(ImageFileReader& f, const Rows& rows, std::int64_t width, const DibCoding& coding) {
     PictureSink& sink = rows.sink;
-    const std::int64_t stride = row_bytes(width, depth);
+    const std::int64_t stride = coding.row_bytes(width);
     std::vector<std::uint8_t> row;
     if (!allocate_zeroed(row, stride)) return ImageEnd::NoMemory;
     for (std::int64_t i = 0; i < rows.height; ++i) {
         if (!f.read(row.data(), stride)) return ImageEnd::Short;
         const std::int64_t r = rows.picture_row(i);
-        const std::uint8_t* b = row.data();
-        for (std::int64_t x = 0; x < width; ++x) {
-            std::int32_t v = 0;
-            switch (depth) {
-                case 1: v = sink.palette[(b[x / 8] >> (7 - x % 8)) & 1]; break;
-                case 4: v = sink.palette[x % 2 == 0 ? b[x / 2] >> 4 : b[x / 2] & 0x0F]; break;
-                case 8: v = sink.palette[b[x]]; break;
-                case 16: {
-                    // Bit fields (compression 3) are 5-6-5, anything else
-                    // 5-5-5; the masks themselves are not read.
-                    const std::uint32_t lo = b[2 * x], hi = b[2 * x + 1];
-                    if (compression == 3)
-                        v = packed_rgb((hi / 8) * 8, ((hi % 8) * 8 + lo / 32) * 4, (lo % 32) * 8);
-                    else
-                        v = packed_rgb((hi / 4) * 8, ((hi % 4) * 8 + lo / 32) * 8, (lo % 32) * 8);
-                    break;
-                }
-                case 24: v = packed_rgb(b[3 * x + 2], b[3 * x + 1], b[3 * x]); break;
-                default: v = packed_rgb(b[4 * x + 2], b[4 * x + 1], b[4 * x]); break;
-            }
-            sink.set(r, x, v);
-        }
+        for (std::int64_t x = 0; x < width; ++x)
+            sink.set(r, x, static_cast<std::int32_t>(dib_row_pixel(coding, row.data(), x, sink.palette)));
     }
     return ImageEnd::Done;
 }
@@ -193,8 +142,8 @@ bool bmp_holds(const FileHead& head, std::int64_t size) {
     const std::int64_t data = size - b.rows_at();
     // Run-length data hold any picture in the two bytes of the end of
     // the bitmap; whether they make it the readers find by walking them.
-    if (b.run_length()) return data >= 2;
-    return picture_held(PictureCoding::Plain, row_bytes(b.width, std::max(b.depth, 1)), b.height, data);
+    if (b.coding.run_length()) return data >= 2;
+    return picture_held(PictureCoding::Plain, dib_row_bytes(std::max(b.coding.depth, 1), b.width), b.height, data);
 }
 
 ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
@@ -207,14 +156,14 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
     // Core headers (12 bytes) and any other shorter than 40 bytes keep
     // their fields elsewhere.
     if (b.header < 40) return {ImageEnd::Unsupported};
-    const int depth = b.depth;
+    const int depth = b.coding.depth;
     if (b.width <= 0 || b.raw_height == 0) return {ImageEnd::Unsupported};
     if (!picture_within_limit(b.width, b.height)) return {ImageEnd::TooLarge};
     if (const ImageEnd e = sink.size(b.width, b.height); e != ImageEnd::Done) return {e};
 
     if (depth <= 8) {
         // No more than lie before the pixels, nor than an index reaches.
-        std::int64_t n = std::min<std::int64_t>(b.entries(), 256);
+        std::int64_t n = b.coding.palette_entries(static_cast<std::uint32_t>(b.used));
         if (b.offset != 0) n = std::min(n, std::max<std::int64_t>((b.offset - b.table()) / 4, 0));
         std::uint8_t pal[1024];
         if (!f.seek(b.table()) || !f.read(pal, 4 * n)) return {ImageEnd::Short};
@@ -222,8 +171,8 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
             sink.palette[static_cast<std::size_t>(i)] = packed_rgb(pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
     }
     // The palette of a depth without a layout is taken all the same.
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {ImageEnd::OtherDepth};
-    const bool rle = b.run_length();
+    if (!b.coding.decoded()) return {ImageEnd::OtherDepth};
+    const bool rle = b.coding.run_length();
     // Run-length data are walked once before anything is made of them:
     // data cut before they end make no picture.
     if (rle && !(f.seek(b.rows_at()) && read_rle(f, nullptr, depth, b.width, b.height))) return {ImageEnd::CannotHold};
@@ -231,7 +180,7 @@ ImageResult bmp_read(ImageFileReader& f, PictureSink& sink) {
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
     const Rows rows{sink, b.height, b.raw_height < 0};
     if (rle) return {read_rle(f, &rows, depth, b.width, b.height) ? ImageEnd::Done : ImageEnd::Short};
-    return {read_rows(f, rows, b.width, depth, b.compression)};
+    return {read_rows(f, rows, b.width, b.coding)};
 }
 
 void bmp_file_header(std::uint8_t* out, std::int64_t file_size, std::int64_t data_offset) {
@@ -247,7 +196,7 @@ ImageResult bmp_write(const PageView& p, ImageOutput& out, const ImageWriteOptio
     const int depth = p.depth;
     const bool encoded = options.run_length && (depth == 4 || depth == 8);
     const std::int64_t table = depth <= 8 ? 4LL << depth : 0;
-    const std::int64_t stride = 4 * ((w * depth + 31) / 32);
+    const std::int64_t stride = dib_row_bytes(depth, w);
     const std::int64_t n = depth == 1 ? (w + 7) / 8 : depth == 4 ? 4 * ((w + 7) / 8) : depth == 8 ? w : 3 * w;
 
     // Whole 32-bit fields: sizes of 16 MiB and more and dimensions above

@@ -180,8 +180,16 @@ std::uint8_t reversed(std::uint8_t b);
 // Undoes the filter of one PNG row of STRIDE bytes (its filter byte first)
 // in place; ABOVE is the row before it, unfiltered (nullptr for the first),
 // BPP the bytes of a whole pixel (at least 1). yypngfilter2 does so row by
-// row; the PNG reader, which holds no more than a few rows, one at a time.
+// row.
 void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t stride, std::int64_t bpp);
+// The same for N bytes of a row that follow others, in place in CUR, for
+// a reader that has a row in pieces as they are inflated: TYPE the row's
+// filter, LEFT the BPP unfiltered bytes of the row before the piece, ABOVE
+// the row before's unfiltered bytes at the piece's place (nullptr for the
+// first row), UPLEFT its BPP bytes before them. LEFT and UPLEFT are zeros
+// before the row's first byte, and nullptr stands for zeros.
+void png_unfilter_piece(int type, std::uint8_t* cur, std::int64_t n, std::int64_t bpp, const std::uint8_t* left,
+                        const std::uint8_t* above, const std::uint8_t* upleft);
 
 // Reports zlib's failure RC as ROUTINE's error 1044, its code kept in the
 // OS status word, as WCompress and WUnCompress do.

@@ -1,9 +1,10 @@
 // Image files and clipboard bitmaps on device contexts: BMP, PCX and PNG
-// files (and the clipboard's bitmap) drawn as DIBs on the graphics window,
-// the printer or the recording metafile, and a rectangle of the graphics
-// window saved to the clipboard or to a BMP, PCX or PNG file. The files
-// are read and written by the codecs of the image-format table. These
-// routines report through their error words, not through the reporter.
+// files (and the clipboard's bitmap) drawn on the graphics window, the
+// printer or the recording metafile, a file's picture read straight into
+// the rows the target keeps it in; and a rectangle of the graphics window
+// saved to the clipboard or to a BMP, PCX or PNG file. The files are read
+// and written by the codecs of the image-format table. These routines
+// report through their error words, not through the reporter.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "platform/system/byteorder.h"
+#include "platform/drawing/dib_rows.h"
 #include "platform/drawing/os_dib.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/system/os_error.h"
@@ -96,8 +98,6 @@ private:
     bool write_failed_ = false;
 };
 
-std::int64_t stride_of(std::int64_t w, int bits) { return 4 * ((w * bits + 31) / 32); }
-
 // A picture read into the DIB block: a 24-bit DIB, bottom-up, black until
 // the reader sets its pixels.
 class DibSink final : public PictureSink {
@@ -108,7 +108,7 @@ public:
         if (width <= 0 || height <= 0) return ImageEnd::TooLarge;
         width_ = width;
         height_ = height;
-        stride_ = stride_of(width, 24);
+        stride_ = dib_row_bytes(24, width);
         return ImageEnd::Done;
     }
     ImageEnd begin() override {
@@ -143,17 +143,117 @@ private:
     std::int64_t width_ = 0, height_ = 0, stride_ = 0;
 };
 
-// The file named by achFileName read by FORMAT's reader into the DIB block:
-// 0, 1 (it cannot be opened), 2 (a read failed, the file ends too soon, no
+// The device context and clip region of a target; false for none.
+bool target_context(std::int32_t target, OsDC& dc, OsObject& region) {
+    switch (target) {
+        case 0:
+            dc = wtab.gDC;
+            region = wtab.gRegion;
+            return dc != 0;
+        case 10:
+            dc = wtab.gPrDC;
+            region = wtab.gPrRegion;
+            return dc != 0;
+        case 11:
+            dc = wtab.gwmfDC;
+            region = wtab.gwmfRegion;
+            return dc != 0;
+        default:
+            return false;
+    }
+}
+
+// A picture read straight onto a target: its rows are made where the
+// target's device context keeps the picture (os_begin_dib_rows: the
+// metafile's record, the printer's page picture, a DIB of the drawing
+// layer's for the window), so that it is held once, and not first in the
+// DIB block and then again there. At its own size it goes to (X1, Y1)
+// through the target's clip region, selected before the picture begins
+// (a metafile's record lies where it begins), and no clip region is left
+// afterwards; stretched, it fills the rectangle.
+class DrawnPicture final : public PictureSink {
+public:
+    DrawnPicture(std::int32_t target, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 std::int32_t stretch)
+        : target_(target), x1_(x1), y1_(y1), x2_(x2), y2_(y2), stretch_(stretch) {}
+    ~DrawnPicture() override { end(false); }
+
+    ImageEnd size(std::int64_t width, std::int64_t height) override {
+        // The readers keep to the limit of a picture's pixels
+        // (picture_bound.h).
+        if (width <= 0 || height <= 0) return ImageEnd::TooLarge;
+        width_ = width;
+        height_ = height;
+        return ImageEnd::Done;
+    }
+    ImageEnd begin() override {
+        OsObject region = 0;
+        if (!target_context(target_, dc_, region)) {
+            refused_ = true;
+            return ImageEnd::Stopped;
+        }
+        if (stretch_ == 0) {
+            if (region != 0) os_select_clip_rgn(dc_, region);
+            unclip_ = true;
+        }
+        const std::int32_t w = stretch_ != 0 ? x2_ - x1_ + 1 : static_cast<std::int32_t>(width_);
+        const std::int32_t h = stretch_ != 0 ? y2_ - y1_ + 1 : static_cast<std::int32_t>(height_);
+        os_set_last_error(OS_OK);
+        rows_ = os_begin_dib_rows(dc_, x1_, y1_, w, h, width_, height_);
+        if (rows_ != 0) return ImageEnd::Done;
+        end(false);
+        if (os_last_error() == OS_ERROR_NOT_ENOUGH_MEMORY) return ImageEnd::NoMemory;
+        refused_ = true;
+        return ImageEnd::Stopped;
+    }
+    void fill(std::int32_t rgb) override {
+        for (std::int64_t r = 0; r < height_; ++r)
+            for (std::int64_t c = 0; c < width_; ++c) set(r, c, rgb);
+    }
+    void set(std::int64_t row, std::int64_t col, std::int32_t rgb) override {
+        if (row != row_) {
+            line_ = os_dib_row(rows_, row);
+            row_ = row;
+        }
+        if (col < 0 || 3 * col + 2 >= static_cast<std::int64_t>(line_.size())) return;
+        std::uint8_t* p = line_.data() + 3 * col;
+        p[0] = static_cast<std::uint8_t>(rgb >> 16);
+        p[1] = static_cast<std::uint8_t>(rgb >> 8);
+        p[2] = static_cast<std::uint8_t>(rgb);
+    }
+    // Ends the picture, drawn when DRAW: whether the target took it.
+    bool end(bool draw) {
+        bool drawn = !refused_;
+        if (rows_ != 0) drawn = os_end_dib_rows(rows_, draw);
+        rows_ = 0;
+        line_ = {};
+        row_ = -1;
+        if (unclip_) os_select_clip_rgn(dc_, 0);
+        unclip_ = false;
+        return drawn;
+    }
+
+private:
+    std::int32_t target_, x1_, y1_, x2_, y2_, stretch_;
+    std::int64_t width_ = 0, height_ = 0;
+    OsDC dc_ = 0;
+    OsDibRows rows_ = 0;
+    bool refused_ = false, unclip_ = false;
+    std::int64_t row_ = -1;
+    std::span<std::uint8_t> line_;
+};
+
+// The file named by achFileName read by FORMAT's reader into SINK: 0, 1
+// (it cannot be opened), 2 (a read failed, the file ends too soon, no
 // memory, PNG data beyond their bound), 27 (a file this reader does not
 // take, or whose bytes cannot hold the picture it declares), 1044 (PNG
 // data that do not inflate; ZLIB gets zlib's code).
-std::int32_t read_dib(const ImageFormat& format, std::int32_t& zlib) {
+std::int32_t read_dib(const ImageFormat& format, PictureSink& sink, std::int32_t& zlib) {
     File f(achFileName, 0);
     if (!f.opened()) return 1;
     ImageFileReader reader(f);
-    DibSink sink;
     const ImageResult result = format.read(reader, sink);
+
     switch (result.end) {
         case ImageEnd::Done:
         case ImageEnd::Stopped: return 0;
@@ -180,44 +280,6 @@ std::int32_t read_dib(const ImageFormat& format, std::int32_t& zlib) {
     // A read that failed has said why; otherwise the file ended.
     if (os_status == OS_OK) noted(OS_ERROR_HANDLE_EOF);
     return 2;
-}
-
-// The device context and clip region of a target; false for none.
-bool target_context(std::int32_t target, OsDC& dc, OsObject& region) {
-    switch (target) {
-        case 0:
-            dc = wtab.gDC;
-            region = wtab.gRegion;
-            return dc != 0;
-        case 10:
-            dc = wtab.gPrDC;
-            region = wtab.gPrRegion;
-            return dc != 0;
-        case 11:
-            dc = wtab.gwmfDC;
-            region = wtab.gwmfRegion;
-            return dc != 0;
-        default:
-            return false;
-    }
-}
-
-// Draws the DIB block; error 1066 when the target cannot take it.
-void draw_dib(std::int32_t target, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-              std::int32_t stretch, std::int32_t& err) {
-    OsDC dc = 0;
-    OsObject region = 0;
-    bool ok = target_context(target, dc, region);
-    if (ok && stretch != 0) {
-        ok = os_stretch_dib_bits(dc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, dib_block, dib_bits);
-    } else if (ok) {
-        const auto w = static_cast<std::int32_t>(le32(dib_block.data() + 4));
-        const auto h = static_cast<std::int32_t>(le32(dib_block.data() + 8));
-        if (region != 0) os_select_clip_rgn(dc, region);
-        ok = os_stretch_dib_bits(dc, x1, y1, w, h < 0 ? -h : h, dib_block, dib_bits);
-        os_select_clip_rgn(dc, 0);
-    }
-    err = ok ? 0 : 1066;
 }
 
 // ---------------------------------------------------------------- saving
@@ -251,7 +313,7 @@ OsObject capture(std::int32_t x1, std::int32_t y1, std::int32_t w, std::int32_t 
 bool captured_page(const std::vector<std::uint8_t>& dib, std::int64_t w, std::vector<std::int32_t>& words, PageView& page) {
     const std::int64_t bw = static_cast<std::int32_t>(le32(std::span<const std::uint8_t>(dib), 4));
     const std::int64_t h = static_cast<std::int32_t>(le32(std::span<const std::uint8_t>(dib), 8));
-    const std::int64_t stride = stride_of(bw, 24);
+    const std::int64_t stride = dib_row_bytes(24, bw);
     if (bw <= 0 || h <= 0 || 40 + stride * h > static_cast<std::int64_t>(dib.size())) return noted(OS_ERROR_INVALID_PARAMETER);
     if (!allocate_zeroed(words, bw * h)) return noted(OS_ERROR_NOT_ENOUGH_MEMORY);
     for (std::int64_t r = 0; r < h; ++r)
@@ -321,7 +383,8 @@ std::int32_t yyencput(std::uint8_t value, std::int32_t count, std::int32_t handl
 
 std::int32_t yyreaddib() {
     std::int32_t zlib = 0;
-    return read_dib(*image_codec(FileBmp), zlib);
+    DibSink sink;
+    return read_dib(*image_codec(FileBmp), sink, zlib);
 }
 
 void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -373,18 +436,17 @@ void yyloadimage(std::int32_t source, std::int32_t target, std::int32_t x1, std:
     if (!format) return;
     achFileName = file_name(path);
     std::int32_t zlib = 0;
-    const std::int32_t code = read_dib(*format, zlib);
+    DrawnPicture picture(target, x1, y1, x2, y2, stretch);
+    const std::int32_t code = read_dib(*format, picture, zlib);
     // The system's error with 1 and 2 and with every failure of the BMP
     // reader; zlib's code with 1044.
     if (code == 1 || code == 2 || (code != 0 && format->code == FileBmp)) oserr = os_status;
     // zlib's code goes to the status word as well, as with every failure
-    // of zlib the library meets.
+    // of zlib the library meets. A picture read whole is drawn; a target
+    // that cannot take it is error 1066.
     if (code == 1044) oserr = quinda.os_status = zlib;
-    if (code == 0)
-        draw_dib(target, x1, y1, x2, y2, stretch, err);
-    else
-        err = code;
-    std::vector<std::uint8_t>().swap(dib_block);
+    const bool drawn = picture.end(code == 0);
+    err = code != 0 ? code : drawn ? 0 : 1066;
 }
 
 void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

@@ -1,13 +1,16 @@
 // The PNG codec. The reader takes palette images of 1, 2, 4 and 8 bits and
 // RGB and RGBA images of 8 and 16 bits, not interlaced. It inflates the
-// image data as the chunks bring them, twice: once storing nothing, to
-// find that they are whole and make the picture's rows, and then into the
-// sink row by row, a few rows held at a time. The writer writes palette
-// images of 1, 4 and 8 bits and RGB images of 8 bits, the whole picture in
-// one IDAT chunk. CRCs are written, never checked.
+// image data as the chunks bring them, 64 KB at a time, twice: once
+// storing nothing, to find that they are whole and make the picture's
+// rows, and then into the sink as they are made, holding no more than the
+// row before (of a picture of more than one row) to undo the filters by.
+// The writer writes palette images of 1, 4 and 8 bits and RGB images of 8
+// bits, the whole picture in one IDAT chunk. CRCs are written, never
+// checked.
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -99,17 +102,77 @@ private:
     bool in_idat_ = false, ended_ = false;
 };
 
-// Each row as it is made: its number from the top and its bytes, the
-// filter byte first, unfiltered.
-using RowTaker = std::function<void(std::int64_t, const std::uint8_t*)>;
+// The rows as they are made, in pieces: TAKE(row, at, bytes, n) gets bytes
+// AT..AT+N of row ROW (from the top; AT counts from the byte after the
+// filter byte), unfiltered. Pieces come in order, and a pixel of several
+// bytes may lie across two of them.
+using RowTaker = std::function<void(std::int64_t, std::int64_t, const std::uint8_t*, std::int64_t)>;
 
-// The image data inflated as HEIGHT rows of ROW bytes, a window of rows at
-// a time. Done when they make exactly those rows and their stream ends
-// there; otherwise zlib's code as uncompress gives it for such a stream
-// (Z_DATA_ERROR for a corrupt one or one that ends before the rows do,
-// Z_BUF_ERROR for one that makes more or does not end after them), or
-// CannotHold for a stream that ends before the rows. TAKE, when given,
-// gets each row unfiltered, with PIXEL bytes a pixel.
+// The rows' filters undone piece by piece as the pieces come: the row
+// before (when there is one to look at) and the last bytes of the piece
+// before are all that is kept.
+class Unfilter {
+public:
+    // False when the row before cannot be had. A pixel is 1 to 8 bytes
+    // (RGBA of 16 bits the most).
+    bool start(std::int64_t row, std::int64_t height, std::int64_t pixel) {
+        row_ = row;
+        pixel_ = std::clamp<std::int64_t>(pixel, 1, 8);
+        // The first row looks at none; a picture of one row needs none.
+        return height < 2 || allocate_zeroed(above_, row - 1);
+    }
+    // The next MADE bytes of the rows, unfiltered in place and handed on.
+    void take(std::uint8_t* bytes, std::int64_t made, const RowTaker& take) {
+        for (std::int64_t k = 0; k < made;) {
+            if (at_ == 0) {
+                // A row begins: its filter byte; nothing before it.
+                type_ = bytes[k++];
+                left_.fill(0);
+                upleft_.fill(0);
+                at_ = 1;
+                continue;
+            }
+            const std::int64_t n = std::min(made - k, row_ - at_);
+            std::uint8_t* p = bytes + k;
+            std::uint8_t* above = above_.empty() ? nullptr : above_.data() + (at_ - 1);
+            png_unfilter_piece(type_, p, n, pixel_, left_.data(), above, upleft_.data());
+            // What the next piece of the row looks back at: this row's
+            // last bytes and those of the row before, kept before the row
+            // before gives way to this one.
+            std::array<std::uint8_t, 8> left{}, upleft{};
+            for (std::int64_t i = 0; i < pixel_; ++i) {
+                const std::int64_t q = n - pixel_ + i;
+                left[static_cast<std::size_t>(i)] = q >= 0 ? p[q] : left_[static_cast<std::size_t>(n + i)];
+                upleft[static_cast<std::size_t>(i)] = q >= 0 ? (above ? above[q] : 0) : upleft_[static_cast<std::size_t>(n + i)];
+            }
+            left_ = left;
+            upleft_ = upleft;
+            if (above) std::memcpy(above, p, static_cast<std::size_t>(n));
+            take(r_, at_ - 1, p, n);
+            at_ += n;
+            k += n;
+            if (at_ == row_) {
+                at_ = 0;
+                ++r_;
+            }
+        }
+    }
+
+private:
+    std::int64_t row_ = 0, pixel_ = 1, r_ = 0, at_ = 0;
+    int type_ = 0;
+    std::vector<std::uint8_t> above_;
+    std::array<std::uint8_t, 8> left_{}, upleft_{};
+};
+
+// The image data inflated as HEIGHT rows of ROW bytes, a window of 64 KB at
+// a time, whatever the rows' size. Done when they make exactly those rows
+// and their stream ends there; otherwise zlib's code as uncompress gives
+// it for such a stream (Z_DATA_ERROR for a corrupt one or one that ends
+// before the rows do, Z_BUF_ERROR for one that makes more or does not end
+// after them), or CannotHold for a stream that ends before the rows. TAKE,
+// when given, gets the rows unfiltered as they are made, with PIXEL (1 to
+// 8) bytes a pixel; without it nothing of the rows' size is kept.
 ImageResult inflate_rows(ImageData& data, std::int64_t row, std::int64_t height, std::int64_t pixel, const RowTaker* take) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return {ImageEnd::Zlib, Z_MEM_ERROR};
@@ -117,9 +180,10 @@ ImageResult inflate_rows(ImageData& data, std::int64_t row, std::int64_t height,
         z_stream& z;
         ~End() { inflateEnd(&z); }
     } end{z};
-    const std::int64_t rows_a_window = std::max<std::int64_t>(1, 65536 / row);
-    std::vector<std::uint8_t> in, window, above;
-    if (!allocate_zeroed(in, 65536) || !allocate_zeroed(window, rows_a_window * row) || !allocate_zeroed(above, row))
+    constexpr std::int64_t Window = 65536;
+    std::vector<std::uint8_t> in, window;
+    Unfilter unfilter;
+    if (!allocate_zeroed(in, 65536) || !allocate_zeroed(window, Window) || (take && !unfilter.start(row, height, pixel)))
         return {ImageEnd::NoMemory};
     // zlib's next input; false when there is none, INPUT_END saying why
     // (Done: the image data ended).
@@ -157,24 +221,15 @@ ImageResult inflate_rows(ImageData& data, std::int64_t row, std::int64_t height,
         starved = true;
         return Z_DATA_ERROR;
     };
+    const std::int64_t total = row * height;
     std::int64_t done = 0;
-    while (done < height) {
-        const std::int64_t want = std::min(rows_a_window, height - done) * row;
+    while (done < total) {
         std::int64_t made = 0;
-        const int rc = inflate_into(window.data(), want, made);
+        const int rc = inflate_into(window.data(), std::min(Window, total - done), made);
         if (rc == Z_ERRNO) return {input_end};
-        const std::int64_t whole = made / row;
-        for (std::int64_t i = 0; take && i < whole; ++i) {
-            std::uint8_t* r = window.data() + i * row;
-            png_unfilter_row(r, done + i == 0 ? nullptr : i == 0 ? above.data() : r - row, row, pixel);
-            (*take)(done + i, r);
-        }
-        if (take && whole > 0) std::memcpy(above.data(), window.data() + (whole - 1) * row, static_cast<std::size_t>(row));
-        done += whole;
-        if (rc == Z_STREAM_END) {
-            if (done < height) return {ImageEnd::CannotHold};
-            return {ImageEnd::Done};
-        }
+        if (take) unfilter.take(window.data(), made, *take);
+        done += made;
+        if (rc == Z_STREAM_END) return {done < total ? ImageEnd::CannotHold : ImageEnd::Done};
         if (rc != Z_OK) return {ImageEnd::Zlib, rc};
     }
     // Every row is made: the stream must end there.
@@ -227,23 +282,35 @@ ImageResult png_read(ImageFileReader& f, PictureSink& sink) {
     // The second: the rows into the sink as they are made.
     if (!f.seek(33)) return {ImageEnd::Short};
     if (const ImageEnd e = sink.begin(); e != ImageEnd::Done) return {e};
-    const RowTaker convert = [&](std::int64_t r, const std::uint8_t* bytes) {
-        const std::uint8_t* b = bytes + 1;
-        for (std::int64_t x = 0; x < width; ++x) {
-            std::int32_t v = 0;
-            if (type == 3) {
-                // The pixels of a byte from its top bits down.
-                const std::int64_t bit = x * depth;
-                const int shift = 8 - depth - static_cast<int>(bit % 8);
-                v = sink.palette[static_cast<std::size_t>((b[bit / 8] >> shift) & ((1 << depth) - 1))];
-            } else {
-                // The first (most significant) byte of each sample; alpha is
-                // left out.
-                const std::uint8_t* q = b + x * pixel;
-                v = packed_rgb(q[0], q[sample], q[2 * sample]);
-            }
-            sink.set(r, x, v);
+    // Pixels of a byte from its top bits down; samples of a pixel may come
+    // in two pieces, and wait for the second.
+    std::array<std::uint8_t, 8> waiting{};
+    std::int64_t have = 0;
+    const auto rgb = [&](std::int64_t r, std::int64_t x, const std::uint8_t* q) {
+        // The first (most significant) byte of each sample; alpha is left
+        // out.
+        sink.set(r, x, packed_rgb(q[0], q[sample], q[2 * sample]));
+    };
+    const RowTaker convert = [&](std::int64_t r, std::int64_t at, const std::uint8_t* b, std::int64_t n) {
+        if (type == 3) {
+            const std::int64_t per_byte = 8 / depth;
+            for (std::int64_t j = 0; j < n; ++j)
+                for (std::int64_t i = 0, x = (at + j) * per_byte; i < per_byte && x < width; ++i, ++x) {
+                    const int shift = 8 - depth - static_cast<int>(i) * depth;
+                    sink.set(r, x, sink.palette[static_cast<std::size_t>((b[j] >> shift) & ((1 << depth) - 1))]);
+                }
+            return;
         }
+        std::int64_t j = 0;
+        while (have > 0 && j < n) {
+            waiting[static_cast<std::size_t>(have++)] = b[j++];
+            if (have == pixel) {
+                rgb(r, (at + j - 1) / pixel, waiting.data());
+                have = 0;
+            }
+        }
+        for (; j + pixel <= n; j += pixel) rgb(r, (at + j) / pixel, b + j);
+        for (; j < n; ++j) waiting[static_cast<std::size_t>(have++)] = b[j];
     };
     ImageData data(f, bound, nullptr);
     const ImageResult read = inflate_rows(data, row, height, pixel, &convert);

@@ -86,23 +86,27 @@ void yypngcrc(std::int32_t len, std::int32_t& crc, std::string_view data) {
     crc = static_cast<std::int32_t>(yypngcrc2(bytes(data), n));
 }
 
-void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t stride, std::int64_t bpp) {
+void png_unfilter_piece(int type, std::uint8_t* cur, std::int64_t n, std::int64_t bpp, const std::uint8_t* left,
+                        const std::uint8_t* above, const std::uint8_t* upleft) {
     const std::int64_t b = std::max<std::int64_t>(bpp, 1);
-    const std::uint8_t t = row[0];
-    for (std::int64_t j = 1; j < stride; ++j) {
-        const int left = j - b >= 1 ? row[j - b] : 0;
+    for (std::int64_t j = 0; j < n; ++j) {
+        const int a = j >= b ? cur[j - b] : left ? left[j] : 0;
         const int up = above ? above[j] : 0;
-        const int upleft = above && j - b >= 1 ? above[j - b] : 0;
+        const int c = !above ? 0 : j >= b ? above[j - b] : upleft ? upleft[j] : 0;
         int add = 0;
-        switch (t) {
-            case 1: add = left; break;
+        switch (type) {
+            case 1: add = a; break;
             case 2: add = up; break;
-            case 3: add = (left + up) / 2; break;
-            case 4: add = paeth(left, up, upleft); break;
+            case 3: add = (a + up) / 2; break;
+            case 4: add = paeth(a, up, c); break;
             default: break;
         }
-        row[j] = static_cast<std::uint8_t>(row[j] + add);
+        cur[j] = static_cast<std::uint8_t>(cur[j] + add);
     }
+}
+
+void png_unfilter_row(std::uint8_t* row, const std::uint8_t* above, std::int64_t stride, std::int64_t bpp) {
+    if (stride > 1) png_unfilter_piece(row[0], row + 1, stride - 1, bpp, nullptr, above ? above + 1 : nullptr, nullptr);
 }
 
 std::int32_t yypngfilter2(std::span<std::uint8_t> data, std::int32_t stride, std::int32_t nrows, std::int32_t bpp) {

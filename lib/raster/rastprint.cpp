@@ -77,9 +77,13 @@ void page_geometry(std::int32_t index) {
     // A REAL before it is cut, as every device size is (docs/hardcopy.md,
     // "Device coordinates"): 23 points at 216 x 8 / 23 lines an inch are 24
     // lines, which the exact product of the REAL resolution cuts to 23.
+    // A page less than a dot wide or high (one point at 60 dots an inch)
+    // is one dot: the control strings take a width of no dots for a picture
+    // of the drawing area still to be sized (yypcod), which would send that
+    // picture in place of the page.
     auto size = [](float dpi, std::int32_t points) {
         const float dots = dpi * static_cast<float>(points) / 72.0f;
-        return std::clamp(yytrunc(dots), 0, 2000000000);
+        return std::clamp(yytrunc(dots), 1, 2000000000);
     };
     if (o.get(hcopt::Orientation) != 0) {
         r.rasterWidth = size(y, w);

@@ -285,17 +285,6 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
                       std::int32_t height, std::int32_t menu, const std::array<std::int32_t, 4>& toolbars,
                       std::int32_t dialog, std::string_view title, std::int32_t parent) {
     constexpr std::string_view kName = "WindowOpenChild";
-    // A place or size in pixels beyond the largest a screen of 16-bit
-    // coordinates has is taken as that largest one: the frame, its borders
-    // and its client area are then all within the integers. (An inside
-    // child's are window units, scaled down to its parent.)
-    if (!(flags & WinInside)) {
-        constexpr std::int32_t Farthest = 32767;
-        x = std::min(x, Farthest);
-        y = std::min(y, Farthest);
-        width = std::min(width, Farthest);
-        height = std::min(height, Farthest);
-    }
     // The current size, kept for a failure.
     const auto kept = quinda.window_size;
     // Sizes and position.
@@ -323,6 +312,15 @@ void windowopenchild2(std::int32_t& child, std::int32_t flags, std::int32_t x, s
         if (width < 1) width = wtab.wScreenWidth * 80 / 100;
         if (height < 1) height = wtab.wScreenHeight * 80 / 100;
     }
+    // A place or size in pixels beyond what a screen of 16-bit coordinates
+    // holds is taken at its nearest end, inside a parent or not: the frame,
+    // its borders and its client area are then all within the integers, and
+    // no window is larger than the platform lets one be dragged.
+    constexpr std::int32_t Nearest = -32768, Farthest = 32767;
+    if (x != CentredPosition) x = std::clamp(x, Nearest, Farthest);
+    if (y != CentredPosition) y = std::clamp(y, Nearest, Farthest);
+    width = std::min(width, Farthest);
+    height = std::min(height, Farthest);
     // The window.
     const std::string t = txt_c(title);
     std::int32_t dlg = dialog;

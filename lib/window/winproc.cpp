@@ -1,5 +1,7 @@
 // Window procedures of frames and client windows, and the interpreter that
 // turns one event into the pending library message.
+#include <optional>
+
 #include "lib/grid/window_kinds.h"
 #include "lib/window/messages.h"
 #include "lib/dialog/dialog_window.h"
@@ -82,19 +84,24 @@ void arrange_iconic(OsHandle client) {
     }
 }
 
-void defer_paint_resize(OsHandle hwnd, std::uint32_t msg) {
-    if (wmsg.wValidMessage != 0 || wmsg.bExpectPaintResize != 0) return;
-    // While a modal phase paints the windows from their snapshots, a paint
-    // makes no message; a resize does, and it waits like one made while the
-    // program is busy: the window has its new size when the phase is over.
-    if (wtab.wBlitOn != 0 && msg == OSM_PAINT) return;
-    if (!os_is_window_visible(hwnd) || wmsg.wMessageType <= 0 || parent_is_special(hwnd)) return;
+// Keeps the expose or resize that a paint or size of a client window made
+// (MADE, as it was made) for a later fetch. Only the message the event made
+// itself is kept: the pending message may be another one by the time the
+// event is handled (a command or a click not fetched yet, when the event
+// made none because its type is off, or the resize of a child maximised in
+// it), and such values kept as this window's resize would be delivered as
+// a size the window never had. While a modal phase paints the windows from
+// their snapshots, a paint makes no message; a resize does, and it waits
+// like one made while the program is busy: the window has its new size
+// when the phase is over.
+void defer_paint_resize(OsHandle hwnd, const QDXEntry& made) {
+    if (wmsg.bExpectPaintResize != 0) return;
+    if (!os_is_window_visible(hwnd) || parent_is_special(hwnd)) return;
     const std::int32_t slot = yygetwindowindex(hwnd);
     if (!valid_slot(slot)) return;
     QDXEntry& e = wmsg.QDXMessages[ix(slot)];
-    if (msg == OSM_PAINT && e.type == MsgResize) return;  // an expose never replaces a resize
-    e = pending_message();
-    e.type = msg == OSM_SIZE ? MsgResize : MsgExpose;
+    if (made.type == MsgExpose && e.type == MsgResize) return;  // an expose never replaces a resize
+    e = made;
     e.win = slot;
 }
 
@@ -399,18 +406,16 @@ bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam,
     }
 }
 
-}  // namespace
-
-void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
-                        OsHandle window) {
+// The interpreter; true when this event completed the pending message.
+bool interpret(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam, OsHandle window) {
     const std::int32_t entry = enable_entry(type);
-    if (entry < 0) return;  // no such type: nothing is produced
+    if (entry < 0) return false;  // no such type: nothing is produced
     if (wmsg.wMessageEnabled[ix(entry)] == 0) {
         if (type == MsgResize) keep_switched_off_resize(wParam, lParam, window);
-        return;
+        return false;
     }
-    if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return;
-    if (!makes_message(type)) return;
+    if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return false;
+    if (!makes_message(type)) return false;
 
     const bool hidden = !os_is_window_visible(window);
     DialogEventInfo dlg;
@@ -423,7 +428,7 @@ void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t w
     const bool change_over_complete = type == MsgFieldChanged && wmsg.wValidMessage == 0;
     if (change_over_complete && wmsg.bInWMessage) {
         defer_field_change(dlg, lParam, window);
-        return;
+        return false;
     }
     const bool hidden_resize = (type == MsgResize || type == MsgDialogResize) && hidden && wParam != OS_SIZE_MINIMIZED;
     if (!hidden_resize && !change_over_complete) {
@@ -431,7 +436,16 @@ void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t w
         wmsg.wMessageWin = yygetwindowindex(window);
         wmsg.wMessageTime = os_get_message_time();
     }
-    if (fill_message(type, button, wParam, lParam, window, dlg, hidden, change_over_complete)) wmsg.wValidMessage = 0;
+    if (!fill_message(type, button, wParam, lParam, window, dlg, hidden, change_over_complete)) return false;
+    wmsg.wValidMessage = 0;
+    return true;
+}
+
+}  // namespace
+
+void yyinterpretmessage(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam,
+                        OsHandle window) {
+    interpret(type, button, wParam, lParam, window);
 }
 
 // ---- timers, waiting and small queries -----------------------------------------
@@ -669,8 +683,10 @@ namespace {
 std::intptr_t client_key(OsHandle hwnd, std::uintptr_t wp, std::intptr_t lp) {
     const auto vk = static_cast<std::int32_t>(wp);
     OsMsg ch;
-    if (os_peek_message(ch, hwnd, OSM_CHAR, OSM_CHAR, OS_PM_NOREMOVE) && ch.hwnd == hwnd) {
-        // Only the character this key made, which comes next, is taken.
+    // The character this key made is the window's next message: one further
+    // back (behind a pointer move, say) came from a later key, and stays
+    // queued for it.
+    if (os_peek_message(ch, hwnd, 0, 0, OS_PM_NOREMOVE) && ch.message == OSM_CHAR && ch.hwnd == hwnd) {
         os_peek_message(ch, hwnd, OSM_CHAR, OSM_CHAR, OS_PM_REMOVE);
         if (vk >= OS_VK_NUMPAD0 && vk <= OS_VK_DIVIDE)  // keypad keys
             yyinterpretmessage(MsgKey, 1, wp, lp, hwnd);
@@ -691,7 +707,9 @@ std::intptr_t client_key(OsHandle hwnd, std::uintptr_t wp, std::intptr_t lp) {
     return 0;
 }
 
-std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
+// MADE: the expose or resize that a paint or size made, for the deferral.
+std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp,
+                          std::optional<QDXEntry>& made) {
     const std::int32_t slot = yygetwindowindex(hwnd);
     const OsHandle frame = os_get_parent(hwnd);
     const std::int32_t pkind = yyspecialkind(frame);
@@ -756,7 +774,7 @@ std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, s
         take_client_size(hwnd, wp, lp);
         os_invalidate_rect(hwnd, nullptr, true);
         os_update_window(hwnd);
-        yyinterpretmessage(MsgResize, 0, wp, lp, hwnd);
+        if (interpret(MsgResize, 0, wp, lp, hwnd)) made = pending_message();
         for (OsHandle c : os_child_windows(hwnd)) {
             if (!os_is_zoomed(c)) continue;
             OsRect r{0, 0, os_loword(static_cast<std::uintptr_t>(lp)), os_hiword(static_cast<std::uintptr_t>(lp))};
@@ -798,7 +816,8 @@ std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, s
             os_validate_rect(hwnd, nullptr);
             return 0;
         }
-        if (pkind != WindowKindSplit && pkind != WindowKindDialog) yyinterpretmessage(MsgExpose, 0, wp, lp, hwnd);
+        if (pkind != WindowKindSplit && pkind != WindowKindDialog && interpret(MsgExpose, 0, wp, lp, hwnd))
+            made = pending_message();
         return os_def_window_proc(hwnd, msg, wp, lp);
     case OSM_SETCURSOR: {
         OsHandle cur = valid_slot(slot) && wtab.hCursorWin[ix(slot)] ? wtab.hCursorWin[ix(slot)] : wtab.wCursor;
@@ -843,7 +862,8 @@ std::intptr_t client_proc(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, s
 }  // namespace
 
 std::intptr_t yyWndProcClient(OsHandle hwnd, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    const std::intptr_t r = client_proc(hwnd, msg, wp, lp);
-    if (msg == OSM_PAINT || msg == OSM_SIZE) defer_paint_resize(hwnd, msg);
+    std::optional<QDXEntry> made;
+    const std::intptr_t r = client_proc(hwnd, msg, wp, lp, made);
+    if (made) defer_paint_resize(hwnd, *made);
     return r;
 }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QtGlobal>
 #include <cstdlib>
 
 #include "platform/system/os_codepage.h"
@@ -50,6 +52,27 @@ void take_the_font_librarys_first_lookup() {
 #endif
 }
 
+// Outside a desktop session (a program started by hand as root, on a display
+// server of its own) the runtime folder of the session is not named, and the
+// toolkit falls back to a private folder of its own making with a notice on
+// standard error at every start, which tells the user nothing to do. The
+// folder is asked for once, with that one notice set aside, and named for
+// the rest of the run; the toolkit's checks of it (the user's own, private)
+// stay its own.
+QtMessageHandler before_runtime_folder = nullptr;
+void set_aside_runtime_folder_notice(QtMsgType type, const QMessageLogContext& where, const QString& text) {
+    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (before_runtime_folder) before_runtime_folder(type, where, text);
+}
+void name_the_runtime_folder() {
+    const char* named = std::getenv("XDG_RUNTIME_DIR");
+    if (named && *named) return;
+    before_runtime_folder = qInstallMessageHandler(set_aside_runtime_folder_notice);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qInstallMessageHandler(before_runtime_folder);
+    if (!folder.isEmpty()) setenv("XDG_RUNTIME_DIR", folder.toLocal8Bit().constData(), 1);
+}
+
 }  // namespace
 
 void os_app_start(int argc, char** argv) {
@@ -71,6 +94,7 @@ bool os_app_gui() {
     app_state.qt_argv.push_back(const_cast<char*>(app_state.args[0].c_str()));
     app_state.qt_argv.push_back(nullptr);
     app_state.qt_argc = 1;
+    name_the_runtime_folder();
     app_state.app = new QApplication(app_state.qt_argc, app_state.qt_argv.data());
     take_the_font_librarys_first_lookup();
     // A deterministic profile keeps what it says; otherwise learn the machine.

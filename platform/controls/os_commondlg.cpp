@@ -1,6 +1,6 @@
 #include "platform/controls/os_commondlg.h"
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -54,17 +54,20 @@ QColor qcolour_of(std::uint32_t c) {
 // What a file or folder dialog lists is typed by its name alone. The
 // toolkit's own provider reads the first bytes of a file whose name does not
 // tell its type, and a read of a file such as /proc/kmsg never returns: the
-// dialog would never come up.
-class TypesByName : public QAbstractFileIconProvider {
+// dialog would never come up. The folder, drive and file icons are those of
+// the widgets' provider, which takes the style's own where the desktop has
+// no icon theme: the plain provider's are empty then, and the dialog's side
+// bar warned on standard error of a null picture for each place it lists.
+class TypesByName : public QFileIconProvider {
 public:
-    using QAbstractFileIconProvider::icon;
+    using QFileIconProvider::icon;
     QIcon icon(const QFileInfo& info) const override {
         if (info.isDir()) return icon(info.isRoot() ? Drive : Folder);
         const QIcon themed = QIcon::fromTheme(by_name(info).iconName());
         return themed.isNull() ? icon(File) : themed;
     }
     QString type(const QFileInfo& info) const override {
-        if (info.isDir()) return QAbstractFileIconProvider::type(info);
+        if (info.isDir()) return QFileIconProvider::type(info);
         const QMimeType t = by_name(info);
         return t.comment().isEmpty() ? t.name() : t.comment();
     }

@@ -42,13 +42,22 @@ bool wraps(const WinRec& r) { return multi_line(r) && !(r.style & OS_ES_AUTOHSCR
 // Formatting rectangle inside a client area of w x h.
 QRect format_rect(int w, int h) { return QRect(0, 0, w, h).adjusted(3, 2, -3, -2); }
 
-// A place in the text, and whether the caret shows there at the end of a
-// line that wraps (the same place as the start of the next line).
+// The control's font as its text is laid out: alone. A character the font
+// lacks shows as the font's own box, as on the system, instead of coming
+// from another face, whose ascent and descent the toolkit would give every
+// line of the run of text around it, lines far from the character too: a
+// line's height and baseline would then hang on text laid out elsewhere.
+QFont text_font(const WinRec& r) {
+    QFont f = control_font(r);
+    f.setStyleStrategy(static_cast<QFont::StyleStrategy>(f.styleStrategy() | QFont::NoFontMerging));
+    return f;
+}
+
 Shape shape_of(const WinRec& r, const std::vector<std::int32_t>* tabs) {
     Shape s;
     const OsPoint cs = client_size(r);
     s.width = format_rect(cs.x, cs.y).width();
-    s.font = control_font(r);
+    s.font = text_font(r);
     s.multi = multi_line(r);
     s.wrap = wraps(r);
     s.align = r.style & (OS_ES_RIGHT | OS_ES_CENTER);
@@ -96,6 +105,8 @@ public:
     Laid(const WinRec& r, EditData* d);
 
     int line_count() const { return lay_->row_count(); }
+    // Whether there is a line k (asking lays out no further than it).
+    bool has_line(int k) const { return lay_->has_row(k); }
     // Lines the rectangle shows whole (one at least).
     int rows() const { return rows_; }
     int top() const { return top_; }
@@ -106,11 +117,15 @@ public:
     // Shows from line top and moved left by left pixels, each as far as
     // there is text to show.
     void view(std::int32_t top, std::int32_t left) {
-        const int last_top = multi_ ? std::max(0, line_count() - rows_) : 0;
+        // From line top where a full view from it still shows lines of the
+        // text (asking lays out no further than that), else from the line a
+        // full view to the end starts at.
+        if (!multi_ || top <= 0) top_ = 0;
+        else if (has_line(top + rows_ - 1)) top_ = top;
+        else top_ = std::clamp(top, 0, std::max(0, line_count() - rows_));
         const int last_left = wrap_ ? 0 : std::max(0, static_cast<int>(std::ceil(lay_->widest())) + 1 - area_.width());
-        top_ = std::clamp(top, 0, last_top);
         left_ = std::clamp(left, 0, last_left);
-        origin_ = base_ - QPointF(left_, top_ < line_count() ? lay_->row(top_).y : 0);
+        origin_ = base_ - QPointF(left_, has_line(top_) ? lay_->row(top_).y : 0);
     }
 
     // Moves the view as little as it takes to show the caret at i, and
@@ -170,7 +185,7 @@ public:
         const Row line = caret_line(i, at_wrap);
         if (!line.valid) return {i, at_wrap};
         const int to = line.number + by;
-        if (to < 0 || to >= line_count()) return {i, at_wrap};
+        if (to < 0 || !has_line(to)) return {i, at_wrap};
         return place(lay_->row(to), x_of(line, i));
     }
 
@@ -183,7 +198,7 @@ public:
         const Row line = caret_line(i, at_wrap);
         if (!line.valid) return {};
         const int e = line.end;
-        if (line.number + 1 >= line_count()) return {static_cast<std::int32_t>(lay_->size()), false};
+        if (!has_line(line.number + 1)) return {static_cast<std::int32_t>(lay_->size()), false};
         // Before a line end; a line that wraps ends where the next begins.
         if (e > 0 && lay_->text().at(e - 1) == kShownLf) return {inside_line_end(e - 1), false};
         return {e, true};
@@ -226,7 +241,7 @@ private:
     // The place on a line nearest to x (layout units across).
     Place place(const Row& line, qreal x) const {
         const std::int32_t i = inside_line_end(lay_->cursor_at(line, x, QTextLine::CursorBetweenCharacters));
-        const bool wrapped = line.number + 1 < line_count() && i > line.start && i == line.end &&
+        const bool wrapped = has_line(line.number + 1) && i > line.start && i == line.end &&
                              lay_->text().at(i - 1) != kShownLf;
         return {i, wrapped};
     }
@@ -259,7 +274,7 @@ Laid::Laid(const WinRec& r, EditData* d) {
         own_->build(r.title, shape, piece_chars);
         lay_ = &*own_;
     }
-    const qreal line_height = line_count() > 0 ? lay_->row(0).height : QFontMetricsF(shape.font).height();
+    const qreal line_height = has_line(0) ? lay_->row(0).height : QFontMetricsF(shape.font).height();
     rows_ = multi_ ? std::max(1, static_cast<int>(area_.height() / std::max<qreal>(1, line_height))) : 1;
     base_ = QPointF(area_.left(), area_.top());
     if (!multi_) base_.ry() += (area_.height() - QFontMetrics(shape.font).height()) / 2;
@@ -271,11 +286,12 @@ Laid::Laid(const WinRec& r, EditData* d) {
 std::size_t fitting(const WinRec& r, std::int32_t a, std::int32_t b, const std::string& s) {
     const OsPoint cs = client_size(r);
     const int room = format_rect(cs.x, cs.y).width() - 1;
-    const QFontMetricsF fm(control_font(r));
+    const QFont font = text_font(r);
+    const QFontMetricsF fm(font);
     const auto fits = [&](std::size_t k) {
         std::string t = r.title;
         t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), s.substr(0, k));
-        return fm.horizontalAdvance(qtext(t)) <= room;
+        return fm.horizontalAdvance(shown(t, false, hyphen_of(font))) <= room;
     };
     std::size_t lo = 0, hi = s.size();
     if (fits(hi)) return hi;
@@ -482,6 +498,7 @@ std::intptr_t set_text(OsWindow w, WinRec& r, EditData& d, std::intptr_t lp) {
     d.top = d.left = 0;
     d.modified = false;
     d.can_undo = false;
+    d.layout.forget();
     // The view starts at the caret; only a scroll bar needs the new lines counted.
     if (r.style & OS_WS_VSCROLL) refresh(w, false);
     else control_repaint(w);

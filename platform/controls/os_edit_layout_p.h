@@ -6,11 +6,13 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,16 +46,18 @@ struct Place {
 //   last line ends where it would in the whole text. After a change the
 //   lines are laid out from two lines above it until one starts where a line
 //   started before the change, in the text after it: from there the old
-//   pieces hold.
+//   pieces hold. Where none does soon (one long word wrapped anywhere), the
+//   lines are laid out only as far as the line after the change, and on,
+//   a piece at a time, when something past them is asked for (lay_on).
 // - Lines that do not wrap: a line longer than a piece is laid out in
 //   pieces side by side, cut between a letter or digit and a blank, where
 //   the shaping of the text starts afresh (the fonts are not kerned), with
-//   more than blanks after the cut on the line and no ink of the character
-//   before it reaching past it. A tab's width depends on where the line
-//   starts, so a piece that holds a tab starts a line or, with tab stops at
-//   equal steps, follows a tab, which ends on a stop: a line of tabs is cut
-//   right after them, before a letter or digit. A line without such cuts
-//   is cut between two letters that the font draws as it draws each alone.
+//   more than blanks after the cut on the line. A tab's width depends on
+//   where the line starts, so a piece that holds a tab starts a line or,
+//   with tab stops at equal steps, follows a tab, which ends on a stop: a
+//   line of tabs is cut right after them, before a letter or digit. A line
+//   without such cuts is cut between two letters that the font draws as it
+//   draws each alone.
 // The piece size is a balance: the cost of a typed character grows with it,
 // the count of pieces (each change renumbers those after it) shrinks.
 int piece_chars = 512;
@@ -61,14 +65,25 @@ int piece_chars = 512;
 constexpr QChar kShownCr(0x200B);
 constexpr QChar kShownLf(QChar::LineSeparator);
 
-// The text as the layout sees it.
-inline QString shown(const std::string& s, bool multi) {
+// A soft hyphen shows as a hyphen wherever it stands, as the system's
+// control draws it, and a line may break after it as after a hyphen: it is
+// laid out as the font's hyphen that the line breaking takes as it takes a
+// soft one (else as the plain one). Left to the toolkit, a soft hyphen
+// shows only where a line breaks after it, and then moves what a tab puts
+// on a later line of the paragraph by its width: the paint of a line would
+// hang on where the text before it is laid out from.
+inline QChar hyphen_of(const QFont& font) {
+    return QFontMetricsF(font).inFont(QChar(0x2010)) ? QChar(0x2010) : QChar(QLatin1Char('-'));
+}
+
+// The text as the layout sees it, hyphen standing for a soft one.
+inline QString shown(const std::string& s, bool multi, QChar hyphen) {
     QString q = qtext(s);
-    if (multi)
-        for (QChar& c : q) {
-            if (c == QLatin1Char('\r')) c = kShownCr;
-            else if (c == QLatin1Char('\n')) c = kShownLf;
-        }
+    for (QChar& c : q) {
+        if (c == QChar(QChar::SoftHyphen)) c = hyphen;
+        else if (multi && c == QLatin1Char('\r')) c = kShownCr;
+        else if (multi && c == QLatin1Char('\n')) c = kShownLf;
+    }
     return q;
 }
 
@@ -120,6 +135,9 @@ struct Piece {
     // starts in it reaches.
     int row0 = 0, nrows = 0;
     qreal y = 0, height = 0, band = 0, extent = 0;
+    // Wrapped: the text after it was left as it was laid out before, when
+    // it was laid out (the pieces after it are of an older text).
+    bool paused = false;
 
     QTextLine line(int i) const { return layout.lineAt(i); }
     int line_end(int i) const {
@@ -130,18 +148,25 @@ struct Piece {
 
 class Layout {
 public:
-    bool fits(const std::string& text, const Shape& shape) const { return valid_ && shape_ == shape && text_ == text; }
+    // Whether the layout is of a text of that size and of that shape: the
+    // control tells it of every change of its text (replaced, forget).
+    bool fits(const std::string& text, const Shape& shape) const {
+        return valid_ && shape_ == shape && static_cast<int>(text.size()) == size();
+    }
+    // The control's text was set anew.
+    void forget() { valid_ = false; }
 
     void build(const std::string& text, const Shape& shape, int chars) {
-        text_ = text;
         shape_ = shape;
         chars_ = std::max(1, chars);
-        s_ = shown(text, shape.multi);
+        hyphen_ = hyphen_of(shape.font);
+        s_ = shown(text, shape.multi, hyphen_);
         option_ = QTextOption();
         option_.setWrapMode(shape.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         // Tab stops are in dialog units, four to a character's average width:
         // one value repeats, several are the stops; none, every 32 units.
         unit_ = QFontMetricsF(shape.font).averageCharWidth() / 4;
+        reach_ = QFontMetricsF(shape.font).height();
         if (shape.tabs.size() > 1) {
             QList<QTextOption::Tab> stops;
             for (std::int32_t t : shape.tabs) stops.append(QTextOption::Tab(t * unit_, QTextOption::LeftTab));
@@ -150,6 +175,7 @@ public:
             option_.setTabStopDistance((shape.tabs.empty() || shape.tabs[0] <= 0 ? 32 : shape.tabs[0]) * unit_);
         }
         pieces_.clear();
+        stale_ = -1;
         if (shape.wrap) {
             pieces_ = wrap_from(0, -1, 0, 0);
         } else {
@@ -163,16 +189,18 @@ public:
     // The control's text had a..b replaced by put: the pieces the change
     // reaches are laid out again.
     void replaced(std::int32_t a, std::int32_t b, const std::string& put) {
-        if (!valid_ || a < 0 || b < a || b > static_cast<std::int32_t>(text_.size())) {
+        if (!valid_ || a < 0 || b < a || b > size()) {
             valid_ = false;
             return;
         }
-        const QString q = shown(put, shape_.multi);
+        const QString q = shown(put, shape_.multi, hyphen_);
         const int ins = static_cast<int>(q.size()), delta = ins - (b - a);
         // Where the laying out starts, and, not wrapped, where it ends, in
         // the pieces as they are.
         int r0 = 0, r1 = 0;
         if (shape_.wrap) {
+            // The change lies in the text laid out.
+            lay_on([&] { return b < laid_to(); });
             const int j = std::max(0, row_of(a) - 2);
             r0 = piece_of_row(j);
             // A piece starts afresh by the character after its start too.
@@ -181,14 +209,12 @@ public:
             r0 = piece_at(a);
             r1 = piece_at(b);
         }
-        text_.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), put);
         s_.replace(a, b - a, q);
         if (shape_.wrap) {
+            // Laid out again as far as the line after the change, and on
+            // only when asked (lay_on).
             const int from = pieces_[static_cast<std::size_t>(r0)]->from;
-            int resumes = -1;
-            auto fresh = wrap_from(from, a + ins, delta, r0, &resumes);
-            const int n_fresh = splice(r0, resumes < 0 ? static_cast<int>(pieces_.size()) : resumes, fresh);
-            settle(r0, r0 + n_fresh, delta);
+            relay(r0, from, a + ins, delta, a + ins + 1);
         } else {
             int from = pieces_[static_cast<std::size_t>(r0)]->from;
             const int to = pieces_[static_cast<std::size_t>(r1)]->to + delta;
@@ -221,14 +247,20 @@ public:
     bool wraps() const { return shape_.wrap; }
     qreal unit() const { return unit_; }
     int row_count() const {
+        lay_on([] { return false; });
         if (pieces_.empty()) return 0;
         const Piece& p = *pieces_.back();
         return p.row0 + p.nrows;
     }
+    // Whether there is a line k: the text is laid out as far as it.
+    bool has_row(int k) const {
+        lay_on([&] { return k < laid_rows(); });
+        return k >= 0 && (stale_ >= 0 || k < row_count());
+    }
 
     Row row(int k) const {
         Row r;
-        if (k < 0 || k >= row_count()) return r;
+        if (!has_row(k)) return r;
         const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), k,
                                          [](int v, const std::unique_ptr<Piece>& p) { return v < p->row0; });
         const int i = static_cast<int>(it - pieces_.begin()) - 1;
@@ -265,9 +297,9 @@ public:
     // The line that holds pos, as the whole layout's lineForTextPosition
     // finds it: the last one at the end of the text.
     int row_of(int pos) const {
-        const int n = row_count();
-        if (n == 0) return -1;
-        if (pos >= size()) return n - 1;
+        lay_on([&] { return pos < laid_to(); });
+        if (pieces_.empty()) return -1;
+        if (pos >= size()) return row_count() - 1;
         if (pos < 0) return 0;
         const Piece& p = *pieces_[static_cast<std::size_t>(piece_at(pos))];
         const int li = p.layout.lineForTextPosition(pos - p.base).lineNumber();
@@ -277,13 +309,13 @@ public:
 
     // The first line whose bottom lies below y, else the last.
     int row_at(qreal y) const {
-        const int n = row_count();
-        if (n == 0) return -1;
+        lay_on([&] { return y < laid_bottom(); });
+        if (pieces_.empty()) return -1;
         const auto it = std::partition_point(pieces_.begin(), pieces_.end(),
                                              [&](const std::unique_ptr<Piece>& p) { return p->y + p->band <= y; });
-        if (it == pieces_.end()) return n - 1;
+        if (it == pieces_.end()) return row_count() - 1;
         int k = std::max(0, (*it)->row0 - ((*it)->continues ? 1 : 0));
-        while (k + 1 < n && y >= row(k).bottom) ++k;
+        while (has_row(k + 1) && y >= row(k).bottom) ++k;
         return k;
     }
 
@@ -337,47 +369,59 @@ public:
     }
 
     // The lines within clip (painter coordinates) with the layout placed at
-    // origin, the text from..to selected (drawn as that format says).
+    // origin, the text from..to selected (drawn as that format says: the
+    // highlight behind the selected characters of each line, and whatever
+    // ink falls on it in the format's colour). A line's ink may reach out of
+    // its line into the lines above and below (the accent over a capital, a
+    // descender) and out of a piece into the next: each line is drawn whole
+    // where it lies, part by part, and the highlight is one region for all
+    // of them, so what is painted is the same whatever pieces hold the lines.
     void draw(QPainter& painter, QPointF origin, const QRectF& clip, int from, int to,
               const QTextCharFormat& selected) const {
         const qreal top = clip.top() - origin.y(), bottom = clip.bottom() - origin.y();
         const qreal left = clip.left() - origin.x(), right = clip.right() - origin.x();
-        auto it = std::partition_point(pieces_.begin(), pieces_.end(),
-                                       [&](const std::unique_ptr<Piece>& p) { return p->y + p->band <= top; });
-        for (; it != pieces_.end() && (*it)->y < bottom; ++it) {
-            const Piece& p = **it;
-            if (!shape_.wrap) {
-                qreal lo = 1e300, hi = -1e300;
-                for (int i = 0; i < p.count; ++i) {
-                    lo = std::min(lo, p.line(i).x());
-                    hi = std::max(hi, p.line(i).x() + p.line(i).horizontalAdvance());
-                }
-                if (hi < left - 1 || lo > right + 1) continue;
+        // The lines whose ink may reach the clip, and the part of each in
+        // its pieces: a layout line and where its layout is placed.
+        struct Part {
+            QTextLine line;
+            QPointF at;
+        };
+        std::vector<Part> parts;
+        QRegion highlight;
+        for (int k = std::max(0, row_at(top - reach_)); has_row(k); ++k) {
+            const Row r = row(k);
+            if (r.y - reach_ >= bottom) break;
+            const int last = shape_.wrap ? r.piece : last_piece(r);
+            for (int i = r.piece; i <= last; ++i) {
+                const Piece& p = *pieces_[static_cast<std::size_t>(i)];
+                const QTextLine l = p.line(i == r.piece ? r.line : 0);
+                if (l.x() + l.horizontalAdvance() + reach_ < left || l.x() - reach_ > right) continue;
+                parts.push_back({l, origin + QPointF(0, p.y - (shape_.wrap ? p.line(p.first).y() : 0))});
             }
-            QList<QTextLayout::FormatRange> ranges;
-            if (from < to && from < p.to && to > p.from) {
-                // The toolkit highlights a line that the selection starts or
-                // ends in otherwise than one it runs through: the selection
-                // starts before the piece, or goes on after it, where it
-                // does so for the whole line.
-                int first = p.from, last = p.to;
-                if (p.continues) first = row(row_of(p.from)).start;
-                if (p.continued) last = row(row_of(p.to - 1)).end;
-                QTextLayout::FormatRange f;
-                f.start = from >= first ? std::max(from, p.from) - p.base : -1;
-                const int end = to < last ? std::min(to, p.to) - p.base : to - p.base;
-                f.length = std::min(end, static_cast<int>(p.layout.text().size()) + 1) - f.start;
-                f.format = selected;
-                ranges.append(f);
+            const int a = std::max(from, r.start), b = std::min(to, r.end);
+            if (a < b && r.y < bottom && r.y + r.height > top) {
+                const int x0 = static_cast<int>(std::lround(origin.x() + x_of(r, a)));
+                const int x1 = static_cast<int>(std::lround(origin.x() + x_of(r, b)));
+                highlight += QRect(std::min(x0, x1), static_cast<int>(std::lround(origin.y() + r.y)), std::abs(x1 - x0),
+                                   static_cast<int>(std::lround(r.height)));
             }
-            const qreal y0 = shape_.wrap ? p.line(p.first).y() : 0;
-            const QPointF at = origin + QPointF(0, p.y - y0);
-            const QRectF band = QRectF(clip.left(), origin.y() + p.y, clip.width(), p.band).intersected(clip);
-            painter.save();
-            painter.setClipRect(band, Qt::IntersectClip);
-            p.layout.draw(&painter, at, ranges, band);
-            painter.restore();
         }
+        const auto ink = [&] {
+            for (const Part& part : parts) part.line.draw(&painter, part.at);
+        };
+        if (highlight.isEmpty()) return ink();
+        const QPen pen = painter.pen();
+        painter.save();
+        for (const QRect& box : highlight) painter.fillRect(box, selected.background());
+        painter.setClipRegion(highlight, Qt::IntersectClip);
+        painter.setPen(selected.foreground().color());
+        ink();
+        painter.restore();
+        painter.save();
+        painter.setClipRegion(QRegion(clip.toAlignedRect()).subtracted(highlight), Qt::IntersectClip);
+        painter.setPen(pen);
+        ink();
+        painter.restore();
     }
 
     // "" when this layout gives what whole (the text laid out at once) does;
@@ -387,9 +431,8 @@ public:
             return std::string(what) + " " + std::to_string(k) + ": " + std::to_string(a) + " against " + std::to_string(b);
         };
         if (whole.s_ != s_) return "the texts differ";
-        if (row_count() != whole.row_count()) return say("line count", 0, row_count(), whole.row_count());
-        if (!shape_.wrap && widest() != whole.widest()) return say("widest", 0, widest(), whole.widest());
-        for (int k = 0; k < row_count(); ++k) {
+        // A line's place, size and text; the line and place of a position.
+        const auto line_differs = [&](int k) -> std::string {
             const Row a = row(k), b = whole.row(k);
             if (a.start != b.start) return say("start of line", k, a.start, b.start);
             if (a.end != b.end) return say("end of line", k, a.end, b.end);
@@ -398,6 +441,26 @@ public:
             if (a.height != b.height) return say("height of line", k, a.height, b.height);
             if (a.bottom != b.bottom) return say("bottom of line", k, a.bottom, b.bottom);
             if (a.advance != b.advance) return say("advance of line", k, a.advance, b.advance);
+            return {};
+        };
+        const auto position_differs = [&](int pos) -> std::string {
+            const int k = row_of(pos);
+            if (k != whole.row_of(pos)) return say("line of position", pos, k, whole.row_of(pos));
+            if (x_of(row(k), pos) != whole.x_of(whole.row(k), pos))
+                return say("x of position", pos, x_of(row(k), pos), whole.x_of(whole.row(k), pos));
+            return {};
+        };
+        // What it answers of the text it has laid out, before it lays out
+        // any further.
+        for (int k = 0, n = std::min(laid_rows(), whole.row_count()); k < n; ++k)
+            if (std::string d = line_differs(k); !d.empty()) return d + ", laid out so far";
+        for (int pos = 0, n = std::min(laid_to(), size()); pos < n; ++pos)
+            if (std::string d = position_differs(pos); !d.empty()) return d + ", laid out so far";
+        if (row_count() != whole.row_count()) return say("line count", 0, row_count(), whole.row_count());
+        if (!shape_.wrap && widest() != whole.widest()) return say("widest", 0, widest(), whole.widest());
+        for (int k = 0; k < row_count(); ++k) {
+            if (std::string d = line_differs(k); !d.empty()) return d;
+            const Row a = row(k), b = whole.row(k);
             for (const qreal y : {a.y - 0.5, a.y, a.y + 0.5, a.bottom - 0.5, a.bottom})
                 if (row_at(y) != whole.row_at(y)) return say("line at a height in line", k, row_at(y), whole.row_at(y));
             // Where the answers change: at the characters' edges and
@@ -412,18 +475,11 @@ public:
                     if (cursor_at(a, x, how) != whole.cursor_at(b, x, how))
                         return say("place at x in line", k, cursor_at(a, x, how), whole.cursor_at(b, x, how));
         }
-        for (int pos = 0; pos <= size(); ++pos) {
-            const int k = row_of(pos);
-            if (k != whole.row_of(pos)) return say("line of position", pos, k, whole.row_of(pos));
-            if (x_of(row(k), pos) != whole.x_of(whole.row(k), pos))
-                return say("x of position", pos, x_of(row(k), pos), whole.x_of(whole.row(k), pos));
-        }
+        for (int pos = 0; pos <= size(); ++pos)
+            if (std::string d = position_differs(pos); !d.empty()) return d;
         if (!paint) return {};
         // The paint: the text, all of it, and the highlight of the middle
-        // third selected, within a part of it. (The text drawn selected
-        // may differ by the overhang of the character beside the selection,
-        // which the toolkit draws with the selected ones or not, as its runs
-        // of text in one layout fall.)
+        // third selected, within a part of it.
         const Row last = whole.row(whole.row_count() - 1);
         const int w = static_cast<int>(std::ceil(std::max<qreal>(whole.widest(), shape_.width))) + 2;
         const int h = static_cast<int>(std::ceil(last.y + last.height)) + 2;
@@ -541,8 +597,12 @@ private:
     // text; or, after a change that ends at `changed` (in the text as it is
     // now) and moved what follows by delta, until a line starts after it
     // where one started in the pieces from `old` on: their index is put in
-    // resumes, and that piece loses the lines above.
-    std::vector<std::unique_ptr<Piece>> wrap_from(int from, int changed, int delta, int old, int* resumes = nullptr) {
+    // resumes, and that piece loses the lines above. With a stop, the laying
+    // out ends once a piece reaches it; the last piece is then paused, and
+    // resumes is the first of the pieces from old on that holds a line after
+    // it (that piece loses the lines above), or their end.
+    std::vector<std::unique_ptr<Piece>> wrap_from(int from, int changed, int delta, int old, int* resumes = nullptr,
+                                                  int stop = std::numeric_limits<int>::max()) {
         std::vector<std::unique_ptr<Piece>> out;
         const int n = size();
         int w = from;
@@ -590,10 +650,99 @@ private:
             const int next = p->to;
             out.push_back(std::move(p));
             if (done) break;
+            // Paused where the old pieces go on, which the text after waits
+            // in; where they end earlier, laid out to the end.
+            if (resumes && next >= stop) {
+                const int kept = old_piece_from(next - delta, old);
+                if (kept < static_cast<int>(pieces_.size())) {
+                    out.back()->paused = true;
+                    *resumes = kept;
+                    break;
+                }
+            }
             w = next;
             span = chars_;
         }
         return out;
+    }
+
+    // The first of the pieces from `old` on that holds a line starting at or
+    // after pos, which loses the lines above; their end where none does
+    // (and then none loses any).
+    int old_piece_from(int pos, int old) {
+        const int n = static_cast<int>(pieces_.size());
+        auto it = std::upper_bound(pieces_.begin() + old, pieces_.end(), pos,
+                                   [](int v, const std::unique_ptr<Piece>& p) { return v < p->from; });
+        int i = static_cast<int>(it - pieces_.begin());
+        if (i > old) {
+            Piece& q = *pieces_[static_cast<std::size_t>(i - 1)];
+            int line = q.first;
+            while (line < q.first + q.count && q.base + q.line(line).textStart() < pos) ++line;
+            if (line < q.first + q.count) {
+                q.count -= line - q.first;
+                q.first = line;
+                set_span(q);
+                --i;
+            }
+        }
+        return std::min(i, n);
+    }
+
+    // Wrapped: the pieces from i0 laid out again from `from` (a fresh start
+    // they begin with) after a change that ends at `changed` and moved what
+    // follows by delta, as far as stop.
+    void relay(int i0, int from, int changed, int delta, int stop) {
+        const int pieces_before = static_cast<int>(pieces_.size());
+        const int stale_before = stale_;
+        int resumes = -1;
+        auto fresh = wrap_from(from, changed, delta, i0, &resumes, stop);
+        const bool paused = fresh.back()->paused;
+        const int kept = resumes < 0 ? pieces_before : resumes;
+        const int n_fresh = splice(i0, kept, fresh);
+        settle(i0, i0 + n_fresh, delta);
+        // Laid out as far as the first paused piece.
+        if (paused) {
+            stale_ = i0 + n_fresh;
+        } else if (stale_before >= 0 && kept < stale_before) {
+            stale_ = stale_before - kept + i0 + n_fresh;
+        } else {
+            stale_ = -1;
+            for (int i = i0 + n_fresh; i < static_cast<int>(pieces_.size()); ++i)
+                if (pieces_[static_cast<std::size_t>(i)]->paused) {
+                    stale_ = i + 1;
+                    break;
+                }
+        }
+        if (stale_ >= static_cast<int>(pieces_.size())) {
+            pieces_.back()->paused = false;
+            stale_ = -1;
+        }
+    }
+
+    // Wrapped: the text after a change is laid out as far as the line after
+    // it, and on only when a line, a place or a height past what is laid out
+    // is asked for: until enough, a piece at a time. What the layout answers
+    // is what it would answer laid out to the end at once.
+    template <typename Enough>
+    void lay_on(Enough enough) const {
+        auto* self = const_cast<Layout*>(this);
+        while (stale_ >= 0 && !enough()) {
+            Piece& last = *self->pieces_[static_cast<std::size_t>(stale_ - 1)];
+            last.paused = false;
+            self->relay(stale_, last.to, last.to - 1, 0, last.to + 1);
+        }
+    }
+    // How far the text is laid out: its positions, lines and height.
+    int laid_to() const { return stale_ < 0 ? std::numeric_limits<int>::max() : pieces_[static_cast<std::size_t>(stale_ - 1)]->to; }
+    int laid_rows() const {
+        if (stale_ < 0) return std::numeric_limits<int>::max();
+        const Piece& p = *pieces_[static_cast<std::size_t>(stale_ - 1)];
+        return p.row0 + p.nrows;
+    }
+    qreal laid_bottom() const {
+        if (stale_ < 0) return std::numeric_limits<qreal>::max();
+        const Piece& p = *pieces_[static_cast<std::size_t>(stale_ - 1)];
+        return p.y + p.height;
     }
 
     // The piece (from `old` on) and its line that starts at pos, in the
@@ -679,8 +828,8 @@ private:
             }
             return p > last_tab;
         };
-        int search = w + chars_;
         do {
+            const int search = w + chars_;
             int e = to;
             if (to - w > 2 * chars_) {
                 const int window = std::min(to, search + chars_);
@@ -706,15 +855,6 @@ private:
                 }
             }
             auto p = lay(w, e);
-            // Nor after a character whose ink reaches past it: the next
-            // piece's selection would paint over it.
-            if (e < to && s_.at(e - 1) != kShownLf) {
-                const QTextLine cut = p->line(p->layout.lineCount() - 1);
-                if (cut.naturalTextWidth() > cut.horizontalAdvance()) {
-                    search = e + 1;
-                    continue;
-                }
-            }
             p->first = 0;
             p->count = p->layout.lineCount();
             // A text that ends at a line end lays out an empty line after
@@ -725,7 +865,6 @@ private:
             set_span(*p);
             out.push_back(std::move(p));
             w = e;
-            search = w + chars_;
         } while (w < to);
         return out;
     }
@@ -819,14 +958,19 @@ private:
         }
     }
 
-    std::string text_;
     QString s_;
     Shape shape_;
     QTextOption option_;
     qreal unit_ = 1;
+    // How far a line's ink may reach past its line: a line's height.
+    qreal reach_ = 0;
+    QChar hyphen_;
     int chars_ = 512;
     bool valid_ = false;
     std::vector<std::unique_ptr<Piece>> pieces_;
+    // Wrapped: the first piece after the first paused one, which the text
+    // is not laid out from; -1 when it is laid out to its end.
+    int stale_ = -1;
 };
 
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing/dib_rows.h"
+#include "platform/system/byteorder.h"
 #include "platform/drawing/os_gdi.h"
 
 namespace osg {
@@ -115,7 +117,24 @@ public:
     virtual void ellipse(Dc&, int kind, OsRect box, OsPoint a, OsPoint b) = 0;
     virtual void pixel(Dc&, OsPoint p, std::uint32_t rgb) = 0;
     virtual void text(Dc&, OsPoint p, std::string_view text) = 0;
-    virtual void stretch_dib(Dc&, OsRect dst, OsRect src, const std::vector<std::uint8_t>& dib, std::uint32_t rop) = 0;
+    // A picture of WIDTH x HEIGHT pixels of 24 bits stretched into DST,
+    // its rows made where the sink keeps the picture (a metafile's record,
+    // a printer's page picture), so that it is held once. begin_picture
+    // keeps room for the rows, black; false when it cannot (no memory, more
+    // than the records can count). picture_row(r) is row r from the top, 3
+    // x WIDTH bytes of blue, green and red, or null where nothing is drawn
+    // (a printer without a page). end_picture draws it, or with KEEP false
+    // forgets it. One picture at a time; nothing else is drawn meanwhile.
+    virtual bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) = 0;
+    virtual std::uint8_t* picture_row(std::int64_t row) = 0;
+    virtual void end_picture(Dc&, bool keep) = 0;
+    // A DIB recorded as it stands, its source rectangle SRC (rows counted
+    // from its bottom) stretched into DST, by a sink that records DIBs so
+    // (metafiles): whether it was (false: more than the records can
+    // count, or no memory). None from a sink that takes them as pictures.
+    virtual std::optional<bool> record_dib(Dc&, OsRect, OsRect, std::span<const std::uint8_t>, std::uint32_t) {
+        return std::nullopt;
+    }
     // Printers: pages and the size of what they draw on.
     virtual bool start_doc(Dc&, std::string_view) { return false; }
     virtual bool start_page(Dc&) { return false; }
@@ -152,9 +171,16 @@ inline OsPoint to_device(const Dc& d, std::int64_t x, std::int64_t y) {
     return {clampi(dx), clampi(dy)};
 }
 
-// Bytes of one row of a device-independent bitmap, uncompressed, padded to
-// 4 bytes.
-inline std::int64_t dib_row_bytes(std::int64_t bits, std::int64_t width) { return (bits * width + 31) / 32 * 4; }
+// The 40-byte information header of a DIB of WIDTH x HEIGHT at 24 bits,
+// rows bottom-up and uncompressed, into OUT; the other fields 0.
+inline void dib24_header(std::uint8_t* out, std::int64_t width, std::int64_t height) {
+    std::fill(out, out + 40, std::uint8_t{0});
+    put_le32(out, 40);
+    put_le32(out + 4, static_cast<std::uint32_t>(width));
+    put_le32(out + 8, static_cast<std::uint32_t>(height));
+    put_le16(out + 12, 1);
+    put_le16(out + 14, 24);
+}
 
 // What the header of a device-independent bitmap declares: a core header
 // of 12 bytes (16-bit sizes) or an information header of 16 bytes or more
@@ -174,19 +200,19 @@ bool dib_header(const std::uint8_t* dib, std::size_t size, DibHeader& header);
 // the one rule of what it draws: whatever reaches a window, a memory
 // bitmap, a printer or a metafile, through os_stretch_dib_bits or
 // os_stretch_dibits, is opened here first, and nothing of the picture's
-// size is made for a DIB it refuses.
+// size is made for a DIB it refuses. Its rows are decoded by the rules the
+// library's BMP reader decodes its files' rows by (dib_rows.h).
 class DibPicture {
 public:
     // False for a block that is no DIB drawn here: a header shorter than
-    // 40 bytes; a depth other than 1, 4, 8, 16, 24 and 32; a compression
-    // other than none, bit fields (16 and 32 bits), RLE8 (8 bits) and RLE4
-    // (4 bits); a picture beyond MaxPicturePixels (picture_bound.h); plain
-    // rows the block does not hold whole from BITS_AT; run-length codes
-    // from BITS_AT that do not make the picture (walked once, storing
-    // nothing, by bmp_run_length).
+    // 40 bytes; a depth other than 1, 4, 8, 16, 24 and 32; a picture beyond
+    // MaxPicturePixels (picture_bound.h); plain rows the block does not
+    // hold whole from BITS_AT; run-length codes (at 4 and 8 bits, any
+    // compression but none and bit fields) from BITS_AT that do not make
+    // the picture (walked once, storing nothing, by bmp_run_length).
     bool open(std::span<const std::uint8_t> dib, std::int64_t bits_at);
     std::int64_t w = 0, h = 0;
-    bool run_length() const { return run_length_; }
+    bool run_length() const { return coding_.run_length(); }
     // A pixel of plain rows as a COLORREF, rows counted from the top.
     std::uint32_t at(std::int64_t row, std::int64_t col) const;
     // Run-length rows: PUT(row, column, colour) for every pixel the codes
@@ -195,22 +221,32 @@ public:
     // decoder, in os_dib.cpp, where every DIB is drawn from.
     template <class Put>
     void decode(Put&& put) const;
+    // The pixels of columns X0..X1 and rows Y0..Y1 (rows from the top, the
+    // ends excluded) as blue, green and red bytes into ROW(r - Y0), a row
+    // of 3 x (X1 - X0) bytes, black beforehand (null: a row not kept).
+    template <class Row>
+    void copy_rows(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Row&& row) const;
 
 private:
     template <class Pixels>
     bool walk(Pixels&& pixels) const;
     std::span<const std::uint8_t> dib_;
     std::int64_t bits_at_ = 0, raw_h_ = 0, stride_ = 0;
-    int depth_ = 0;
-    std::uint32_t compression_ = 0;
-    bool run_length_ = false;
+    DibCoding coding_;
     std::array<std::uint32_t, 256> pal_{};
 };
 
-// A device-independent bitmap (header, colour table, rows) as a top-down
-// image, its rows after the table (and the three masks of bit fields); a
-// null image when DibPicture refuses it.
+// A device-independent bitmap (header, colour table, rows), its rows after
+// the table (and the three masks of bit fields at 16 and 32 bits), opened
+// by PIC; false when DibPicture refuses it.
+bool open_dib_block(DibPicture& pic, const std::uint8_t* dib, std::size_t size);
+// Such a bitmap as a top-down image; a null image when DibPicture refuses it.
 QImage dib_image(const std::uint8_t* dib, std::size_t size);
+// Columns X0..X1 and rows Y0..Y1 (from the top) of PIC stretched into DST of
+// a printer or a metafile, made where the sink keeps them; false when the
+// sink cannot take them.
+bool picture_on_sink(Dc& d, const QRectF& dst, const DibPicture& pic, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                     std::int64_t y1);
 // A bitmap file (its 14-byte header before the DIB) of 24 bits without
 // compression or colour table, its rows right after the headers (every
 // bitmap of the program's resources), as dib_image decodes it: the toolkit's

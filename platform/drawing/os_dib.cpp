@@ -1,7 +1,8 @@
 // The layer's one DIB decoder (run-length data included) and its rule, the
 // DIBs drawn on the retained surfaces of window and memory device contexts
-// and handed to printers and metafiles, bitmaps read back as DIB rows, and
-// the clipboard's bitmap format.
+// and handed to printers and metafiles as pictures they keep once,
+// pictures made row by row onto any of them, bitmaps read back as DIB
+// rows, and the clipboard's bitmap format.
 #include "platform/drawing/os_dib.h"
 
 #include <QClipboard>
@@ -10,12 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 #include "platform/system/byteorder.h"
 #include "platform/drawing/os_dc_p.h"
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_printer.h"
-#include "platform/drawing/picture_bound.h"
 
 using namespace osg;
 
@@ -30,93 +32,93 @@ bool DibPicture::open(std::span<const std::uint8_t> dib, std::int64_t bits_at) {
     const std::int64_t header = le32(dib, 0);
     w = static_cast<std::int32_t>(le32(dib, 4));
     raw_h_ = static_cast<std::int32_t>(le32(dib, 8));
-    depth_ = static_cast<int>(le16(dib, 14));
-    compression_ = le32(dib, 16);
+    coding_ = {static_cast<int>(le16(dib, 14)), le32(dib, 16)};
     h = raw_h_ < 0 ? -raw_h_ : raw_h_;
-    if (header < 40 || !picture_within_limit(w, h)) return false;
-    if (depth_ != 1 && depth_ != 4 && depth_ != 8 && depth_ != 16 && depth_ != 24 && depth_ != 32) return false;
-    run_length_ = (compression_ == 1 && depth_ == 8) || (compression_ == 2 && depth_ == 4);
-    const bool bit_fields = compression_ == 3 && (depth_ == 16 || depth_ == 32);
-    if (compression_ != 0 && !bit_fields && !run_length_) return false;
-    if (depth_ <= 8) {
-        std::int64_t n = le32(dib, 32);
-        if (n == 0 || n > (1 << depth_)) n = 1 << depth_;
-        for (std::int64_t i = 0; i < n; ++i) {
-            const std::int64_t p = header + 4 * i;
-            if (p + 3 > static_cast<std::int64_t>(dib.size())) break;
-            pal_[static_cast<std::size_t>(i)] = dib[static_cast<std::size_t>(p + 2)] |
-                                                 std::uint32_t{dib[static_cast<std::size_t>(p + 1)]} << 8 |
-                                                 std::uint32_t{dib[static_cast<std::size_t>(p)]} << 16;
-        }
+    if (header < 40 || !picture_within_limit(w, h) || !coding_.decoded()) return false;
+    pal_.fill(0);
+    const std::int64_t n = coding_.palette_entries(le32(dib, 32));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t p = header + 4 * i;
+        if (p + 3 > static_cast<std::int64_t>(dib.size())) break;
+        pal_[static_cast<std::size_t>(i)] = dib[static_cast<std::size_t>(p + 2)] |
+                                             std::uint32_t{dib[static_cast<std::size_t>(p + 1)]} << 8 |
+                                             std::uint32_t{dib[static_cast<std::size_t>(p)]} << 16;
     }
     dib_ = dib;
     bits_at_ = bits_at;
-    stride_ = dib_row_bytes(depth_, w);
+    stride_ = coding_.row_bytes(w);
     // Rows the block does not hold would be a picture made up: refused,
     // as the library's readers refuse a file cut short. Codes cut before
     // they make the picture likewise.
-    if (!run_length_) return bits_at >= 0 && stride_ <= (static_cast<std::int64_t>(dib.size()) - bits_at) / h;
+    if (!run_length()) return bits_at >= 0 && stride_ <= (static_cast<std::int64_t>(dib.size()) - bits_at) / h;
     return walk(NoPixels{});
 }
 
 std::uint32_t DibPicture::at(std::int64_t row, std::int64_t col) const {
     if (row < 0 || row >= h || col < 0 || col >= w) return 0;
-    const std::uint8_t* b = dib_.data() + bits_at_ + (raw_h_ < 0 ? row : h - 1 - row) * stride_;
-    const std::int64_t x = col;
-    switch (depth_) {
-        case 1: return pal_[(b[x / 8] >> (7 - x % 8)) & 1];
-        case 4: return pal_[x % 2 == 0 ? b[x / 2] >> 4 : b[x / 2] & 15];
-        case 8: return pal_[b[x]];
-        case 16: {
-            const std::uint32_t p = b[2 * x] | std::uint32_t{b[2 * x + 1]} << 8;
-            return compression_ == 3 ? ((p >> 11) & 31) << 3 | ((p >> 5) & 63) << 10 | (p & 31) << 19
-                                     : ((p >> 10) & 31) << 3 | ((p >> 5) & 31) << 11 | (p & 31) << 19;
-        }
-        case 24: return b[3 * x + 2] | std::uint32_t{b[3 * x + 1]} << 8 | std::uint32_t{b[3 * x]} << 16;
-        default: return b[4 * x + 2] | std::uint32_t{b[4 * x + 1]} << 8 | std::uint32_t{b[4 * x]} << 16;
-    }
+    return dib_row_pixel(coding_, dib_.data() + bits_at_ + (raw_h_ < 0 ? row : h - 1 - row) * stride_, col, pal_);
 }
+
+namespace {
+
+// Codes of a DIB block from AT on, N bytes at a time.
+struct BlockCodes {
+    std::span<const std::uint8_t> dib;
+    std::int64_t at;
+    bool operator()(std::uint8_t* out, int n) {
+        if (at < 0 || at + n > static_cast<std::int64_t>(dib.size())) return false;
+        std::copy_n(dib.data() + at, n, out);
+        at += n;
+        return true;
+    }
+};
+
+}  // namespace
 
 template <class Pixels>
 bool DibPicture::walk(Pixels&& pixels) const {
-    std::int64_t at = bits_at_;
-    auto read = [&](std::uint8_t* out, int n) {
-        if (at < 0 || at + n > static_cast<std::int64_t>(dib_.size())) return false;
-        std::copy_n(dib_.data() + at, n, out);
-        at += n;
-        return true;
-    };
-    return bmp_run_length(read, depth_, w, h, pixels);
+    return bmp_run_length(BlockCodes{dib_, bits_at_}, coding_.depth, w, h, pixels);
 }
 
 template <class Put>
 void DibPicture::decode(Put&& put) const {
     // The file's rows count from the bottom unless the height is negative.
-    struct Store {
-        const DibPicture& p;
-        Put& put;
-        std::uint32_t colour(std::uint8_t b, int i) const {
-            return p.pal_[p.depth_ == 4 ? (i % 2 == 0 ? b >> 4 : b & 15) : b];
-        }
-        std::int64_t row(std::int64_t r) const { return p.raw_h_ < 0 ? r : p.h - 1 - r; }
-        void coded(std::int64_t r, std::int64_t c, int count, std::uint8_t value) const {
-            for (int i = 0; i < count && c + i < p.w; ++i) put(row(r), c + i, colour(value, i));
-        }
-        void absolute(std::int64_t r, std::int64_t c, const std::uint8_t* b, int count) const {
-            for (int i = 0; i < count && c + i < p.w; ++i)
-                put(row(r), c + i, p.depth_ == 4 ? colour(b[i / 2], i) : p.pal_[b[i]]);
-        }
+    dib_run_length(BlockCodes{dib_, bits_at_}, coding_.depth, w, h, pal_,
+                   [&](std::int64_t r, std::int64_t c, std::uint32_t v) { put(raw_h_ < 0 ? r : h - 1 - r, c, v); });
+}
+
+template <class Row>
+void DibPicture::copy_rows(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Row&& row) const {
+    const auto put = [](std::uint8_t* p, std::uint32_t v) {
+        p[0] = static_cast<std::uint8_t>(v >> 16);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v);
     };
-    walk(Store{*this, put});
+    if (run_length()) {
+        decode([&](std::int64_t r, std::int64_t c, std::uint32_t v) {
+            if (r < y0 || r >= y1 || c < x0 || c >= x1) return;
+            if (std::uint8_t* out = row(r - y0)) put(out + 3 * (c - x0), v);
+        });
+        return;
+    }
+    for (std::int64_t r = y0; r < y1; ++r) {
+        std::uint8_t* out = row(r - y0);
+        if (!out) continue;
+        for (std::int64_t c = x0; c < x1; ++c) put(out + 3 * (c - x0), at(r, c));
+    }
+}
+
+bool osg::open_dib_block(DibPicture& pic, const std::uint8_t* dib, std::size_t size) {
+    DibHeader hd;
+    if (!dib || !dib_header(dib, size, hd) || hd.header < 40) return false;
+    // Bit fields keep their three masks after a 40-byte header.
+    const std::int64_t masks = hd.compression == 3 && hd.header == 40 && (hd.bits == 16 || hd.bits == 32) ? 12 : 0;
+    return pic.open(std::span<const std::uint8_t>(dib, size), hd.header + hd.table + masks);
 }
 
 QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
-    DibHeader hd;
-    if (!dib || !dib_header(dib, size, hd) || hd.header < 40) return {};
-    // Bit fields keep their three masks after a 40-byte header.
-    const std::int64_t masks = hd.compression == 3 && hd.header == 40 ? 12 : 0;
     DibPicture pic;
-    if (!pic.open(std::span<const std::uint8_t>(dib, size), hd.header + hd.table + masks)) return {};
+    if (!open_dib_block(pic, dib, size)) return {};
     QImage img(static_cast<int>(pic.w), static_cast<int>(pic.h), QImage::Format_RGB32);
     if (img.isNull()) return {};
     if (pic.run_length()) {
@@ -133,56 +135,28 @@ QImage osg::dib_image(const std::uint8_t* dib, std::size_t size) {
     return img;
 }
 
-namespace {
-
-// Printers and metafiles take the picture as a plain 24-bit DIB.
-bool stretch_on_sink(Dc& d, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                     std::span<const std::uint8_t> dib, std::int64_t bits) {
-    DibPicture pic;
-    if (!pic.open(dib, bits)) return false;
-    if (w <= 0 || h <= 0) return true;
-    const std::int64_t row = dib_row_bytes(24, pic.w);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(40 + row * pic.h), 0);
-    put_le32(out.data(), 40);
-    put_le32(out.data() + 4, static_cast<std::uint32_t>(pic.w));
-    put_le32(out.data() + 8, static_cast<std::uint32_t>(pic.h));
-    put_le16(out.data() + 12, 1);
-    put_le16(out.data() + 14, 24);
-    const auto put = [&](std::int64_t r, std::int64_t c, std::uint32_t v) {
-        std::uint8_t* o = out.data() + 40 + (pic.h - 1 - r) * row + 3 * c;
-        o[0] = static_cast<std::uint8_t>(v >> 16);
-        o[1] = static_cast<std::uint8_t>(v >> 8);
-        o[2] = static_cast<std::uint8_t>(v);
-    };
-    if (pic.run_length()) {
-        pic.decode(put);
-    } else {
-        for (std::int64_t r = 0; r < pic.h; ++r)
-            for (std::int64_t c = 0; c < pic.w; ++c) put(r, c, pic.at(r, c));
-    }
-    d.sink->stretch_dib(d, {x, y, x + w, y + h},
-                        {0, 0, static_cast<std::int32_t>(pic.w), static_cast<std::int32_t>(pic.h)}, out, OS_SRCCOPY);
+bool osg::picture_on_sink(Dc& d, const QRectF& dst, const DibPicture& pic, std::int64_t x0, std::int64_t y0,
+                          std::int64_t x1, std::int64_t y1) {
+    Sink& sink = *d.sink;
+    if (!sink.begin_picture(d, dst, x1 - x0, y1 - y0)) return false;
+    pic.copy_rows(x0, y0, x1, y1, [&](std::int64_t r) { return sink.picture_row(r); });
+    sink.end_picture(d, true);
     return true;
 }
+
+namespace {
 
 // A / B rounded up, for A of 0 or more and B above 0.
 std::int64_t up(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
-}  // namespace
-
-bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                         std::span<const std::uint8_t> dib, std::int64_t bits) {
-    Dc* d = dc_of(dc);
-    if (d && d->sink) return stretch_on_sink(*d, x, y, w, h, dib, bits);
-    QImage* img = d ? surface_of(*d) : nullptr;
-    if (!img) return false;
-    DibPicture pic;
-    if (!pic.open(dib, bits)) return false;
-    if (w <= 0 || h <= 0) return true;
-    const OsRect box = drawable_box(*d, *img);
-    const std::int64_t x0 = std::max<std::int64_t>(x, box.left), x1 = std::min<std::int64_t>(std::int64_t{x} + w, box.right);
-    const std::int64_t y0 = std::max<std::int64_t>(y, box.top), y1 = std::min<std::int64_t>(std::int64_t{y} + h, box.bottom);
-    auto line = [&](std::int64_t py) { return reinterpret_cast<QRgb*>(img->scanLine(static_cast<int>(py))); };
+// The picture stretched into the rectangle of W x H at (X, Y) of a pixel
+// surface, through the device context's clip region.
+void picture_on_surface(Dc& d, QImage& img, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                        const DibPicture& pic) {
+    const OsRect box = drawable_box(d, img);
+    const std::int64_t x0 = std::max<std::int64_t>(x, box.left), x1 = std::min<std::int64_t>(x + w, box.right);
+    const std::int64_t y0 = std::max<std::int64_t>(y, box.top), y1 = std::min<std::int64_t>(y + h, box.bottom);
+    auto line = [&](std::int64_t py) { return reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(py))); };
     if (!pic.run_length()) {
         // Target pixel (px, py) shows picture pixel ((px - x) w' / w, (py - y) h' / h).
         for (std::int64_t py = y0; py < y1; ++py) {
@@ -214,7 +188,104 @@ bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w
             }
         });
     }
-    surface_changed(*d);
+    surface_changed(d);
+}
+
+}  // namespace
+
+bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                         std::span<const std::uint8_t> dib, std::int64_t bits) {
+    Dc* d = dc_of(dc);
+    QImage* img = d && !d->sink ? surface_of(*d) : nullptr;
+    if (!d || (!d->sink && !img)) return false;
+    DibPicture pic;
+    if (!pic.open(dib, bits)) return false;
+    if (w <= 0 || h <= 0) return true;
+    // Printers and metafiles take the picture's rows where they keep it.
+    if (d->sink) return picture_on_sink(*d, QRectF(x, y, w, h), pic, 0, 0, pic.w, pic.h);
+    picture_on_surface(*d, *img, x, y, w, h, pic);
+    return true;
+}
+
+// ---- pictures made row by row ---------------------------------------------------------
+
+namespace {
+
+// A picture being made: on a printer or a metafile its rows are the sink's
+// (kept alive with it until the end); on a pixel surface a 24-bit DIB of
+// its own, drawn at the end as os_stretch_dib_bits draws; with nothing to
+// draw into, no rows at all.
+struct RowsPicture {
+    OsDC dc = 0;
+    std::shared_ptr<Sink> sink;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    std::int64_t width = 0, height = 0;
+    std::vector<std::uint8_t> dib;  // surfaces
+    bool nothing = false;           // nothing to draw into
+};
+
+std::map<OsDibRows, RowsPicture>& row_pictures() {
+    static std::map<OsDibRows, RowsPicture> m;
+    return m;
+}
+
+}  // namespace
+
+OsDibRows os_begin_dib_rows(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            std::int64_t width, std::int64_t height) {
+    Dc* d = dc_of(dc);
+    if (!d || (!d->sink && !surface_of(*d)) || !picture_within_limit(width, height)) return 0;
+    RowsPicture p{dc, d->sink, x, y, w, h, width, height, {}, w <= 0 || h <= 0};
+    if (!p.nothing && p.sink) {
+        if (!p.sink->begin_picture(*d, QRectF(x, y, w, h), width, height)) return 0;
+    } else if (!p.nothing) {
+        const std::int64_t stride = dib_row_bytes(24, width);
+        try {
+            p.dib.assign(static_cast<std::size_t>(40 + stride * height), 0);
+        } catch (const std::bad_alloc&) {
+            os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        dib24_header(p.dib.data(), width, height);
+    }
+    static OsDibRows next = 0;
+    next = next % 0x7FFFFFFF + 1;
+    row_pictures()[next] = std::move(p);
+    return next;
+}
+
+std::span<std::uint8_t> os_dib_row(OsDibRows rows, std::int64_t row) {
+    auto it = row_pictures().find(rows);
+    if (it == row_pictures().end()) return {};
+    RowsPicture& p = it->second;
+    if (p.nothing || row < 0 || row >= p.height) return {};
+    const auto bytes = static_cast<std::size_t>(3 * p.width);
+    if (p.sink) {
+        std::uint8_t* r = p.sink->picture_row(row);
+        return r ? std::span<std::uint8_t>(r, bytes) : std::span<std::uint8_t>{};
+    }
+    const std::int64_t stride = dib_row_bytes(24, p.width);
+    return {p.dib.data() + 40 + (p.height - 1 - row) * stride, bytes};
+}
+
+bool os_end_dib_rows(OsDibRows rows, bool draw) {
+    auto it = row_pictures().find(rows);
+    if (it == row_pictures().end()) return false;
+    RowsPicture p = std::move(it->second);
+    row_pictures().erase(it);
+    Dc* d = dc_of(p.dc);
+    // A device context deleted or made anew meanwhile takes nothing.
+    const bool alive = d && d->sink == p.sink;
+    if (p.sink) {
+        Dc gone;
+        if (!p.nothing) p.sink->end_picture(alive ? *d : gone, draw && alive);
+        return draw && alive;
+    }
+    if (!draw || !alive || p.nothing) return draw && alive;
+    QImage* img = surface_of(*d);
+    DibPicture pic;
+    if (!img || !pic.open(p.dib, 40)) return false;
+    picture_on_surface(*d, *img, p.x, p.y, p.w, p.h, pic);
     return true;
 }
 
@@ -235,11 +306,7 @@ bool os_get_dib_bits(OsObject bitmap, std::vector<std::uint8_t>& dib) {
     const QImage& img = o->bitmap;
     const std::int64_t w = img.width(), h = img.height(), stride = dib_row_bytes(24, w);
     dib.assign(static_cast<std::size_t>(40 + stride * h), 0);
-    put_le32(dib.data(), 40);
-    put_le32(dib.data() + 4, static_cast<std::uint32_t>(w));
-    put_le32(dib.data() + 8, static_cast<std::uint32_t>(h));
-    put_le16(dib.data() + 12, 1);
-    put_le16(dib.data() + 14, 24);
+    dib24_header(dib.data(), w, h);
     put_le32(dib.data() + 20, static_cast<std::uint32_t>(stride * h));
     for (std::int64_t r = 0; r < h; ++r) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(static_cast<int>(h - 1 - r)));

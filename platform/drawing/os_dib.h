@@ -19,6 +19,31 @@
 bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          std::span<const std::uint8_t> dib, std::int64_t bits);
 
+// A picture of 24 bits a pixel drawn onto a device context as its rows are
+// made, for a caller that makes them one by one (an image file being
+// read): its pixels are held once, where the device context keeps the
+// picture (a metafile's record, a printer's page picture, or a DIB of the
+// layer's own for a window or a memory bitmap), and not first in a DIB of
+// the caller's that is then copied there. It is drawn as
+// os_stretch_dib_bits draws a DIB of WIDTH x HEIGHT into the rectangle of W
+// x H at (X, Y). A metafile takes the device context's state (its clip
+// region above all) where the picture begins, as its record lies there;
+// the others where it ends: set it before, and leave it until the end.
+// Nothing else is drawn on the device context meanwhile.
+using OsDibRows = std::int32_t;
+// 0 when the device context draws no picture or has one begun, the picture
+// is beyond MaxPicturePixels, or its rows cannot be had (os_last_error()
+// OS_ERROR_NOT_ENOUGH_MEMORY) or counted by a metafile's records.
+OsDibRows os_begin_dib_rows(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            std::int64_t width, std::int64_t height);
+// Row ROW of the picture (0 the top): 3 x WIDTH bytes of blue, green and
+// red, black until set; empty outside the picture and where nothing is
+// drawn (an empty rectangle, a printer without a page).
+std::span<std::uint8_t> os_dib_row(OsDibRows rows, std::int64_t row);
+// Draws the picture (DRAW) or drops it, and ends it; false when it was not
+// drawn (its device context deleted meanwhile).
+bool os_end_dib_rows(OsDibRows rows, bool draw);
+
 // The pixels of a bitmap object as a 24-bit DIB: header and bottom-up rows.
 bool os_get_dib_bits(OsObject bitmap, std::vector<std::uint8_t>& dib);
 // Width and height of a bitmap object (false for no bitmap).

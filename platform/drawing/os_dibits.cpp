@@ -1,6 +1,7 @@
 // Device-independent bitmaps read out of a bitmap at 1, 4, 8 or 24 bits
 // through a palette, a bitmap's description, and a DIB stretched from a
-// source rectangle onto any device context (printers and metafiles too).
+// source rectangle onto any device context (printers and metafiles too,
+// which keep the DIB or the part of it drawn once).
 #include <unordered_map>
 
 #include "platform/system/byteorder.h"
@@ -166,13 +167,28 @@ std::int32_t os_stretch_dibits(OsDC dc, std::int32_t x, std::int32_t y, std::int
                                const std::uint8_t* dib, std::size_t dib_size, std::uint32_t rop) {
     Dc* d = dc_of(dc);
     if (!d) return 0;
-    const QImage img = dib_image(dib, dib_size);
-    if (img.isNull() || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
     if (d->sink) {
-        d->sink->stretch_dib(*d, {x, y, x + width, y + height}, {sx, sy, sx + swidth, sy + sheight},
-                             std::vector<std::uint8_t>(dib, dib + dib_size), rop);
+        DibPicture pic;
+        if (!open_dib_block(pic, dib, dib_size) || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
+        // A metafile records the DIB as it stands; a printer takes the part
+        // of it that is drawn as a picture of its own, the source rectangle
+        // cut to the picture and its destination with it.
+        if (const std::optional<bool> recorded =
+                d->sink->record_dib(*d, {x, y, x + width, y + height}, {sx, sy, sx + swidth, sy + sheight},
+                                    std::span<const std::uint8_t>(dib, dib_size), rop))
+            return *recorded ? sheight : 0;
+        const std::int64_t top = pic.h - sy - sheight;  // source rows count from the bottom
+        const std::int64_t x0 = std::max<std::int64_t>(sx, 0), x1 = std::min<std::int64_t>(std::int64_t{sx} + swidth, pic.w);
+        const std::int64_t y0 = std::max<std::int64_t>(top, 0), y1 = std::min<std::int64_t>(top + sheight, pic.h);
+        if (x0 < x1 && y0 < y1) {
+            const double kx = static_cast<double>(width) / swidth, ky = static_cast<double>(height) / sheight;
+            const QRectF part(QPointF(x + (x0 - sx) * kx, y + (y0 - top) * ky), QPointF(x + (x1 - sx) * kx, y + (y1 - top) * ky));
+            if (!picture_on_sink(*d, part, pic, x0, y0, x1, y1)) return 0;
+        }
         return sheight;
     }
+    const QImage img = dib_image(dib, dib_size);
+    if (img.isNull() || swidth <= 0 || sheight <= 0 || width == 0 || height == 0) return 0;
     QImage* surf = surface_of(*d);
     if (!surf) return 0;
     const OsPoint p0 = to_device(*d, x, y), p1 = to_device(*d, std::int64_t{x} + width, std::int64_t{y} + height);

@@ -47,24 +47,28 @@ std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(le32(
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 // A file written whole through the platform's save (beside its target,
-// renamed onto it when complete); false (and nothing left) when it cannot be.
-bool write_whole(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+// renamed onto it when complete), of the pieces one after another, so that
+// records with a header before them are not copied to be written; false
+// (and nothing left) when it cannot be.
+bool write_whole(const std::string& name, std::initializer_list<std::span<const std::uint8_t>> pieces) {
     std::string temp;
     std::int32_t handle = -1;
     if (const int err = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded); err != OS_OK) {
         os_set_last_error(err);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto chunk = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        std::int32_t put = 0;
-        if (os_file_write(handle, bytes.data() + done, chunk, put) != OS_OK || put <= 0) {
-            os_file_save_abandon(handle, temp);
-            os_set_last_error(OS_ERROR_DISK_FULL);
-            return false;
+    for (const std::span<const std::uint8_t> bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const auto chunk = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            std::int32_t put = 0;
+            if (os_file_write(handle, bytes.data() + done, chunk, put) != OS_OK || put <= 0) {
+                os_file_save_abandon(handle, temp);
+                os_set_last_error(OS_ERROR_DISK_FULL);
+                return false;
+            }
+            done += static_cast<std::size_t>(put);
         }
-        done += static_cast<std::size_t>(put);
     }
     if (const int err = os_file_save_commit(handle, temp, name); err != OS_OK) {
         os_set_last_error(err == OS_ERROR_FILE_NOT_FOUND ? OS_ERROR_ACCESS_DENIED : err);
@@ -123,14 +127,88 @@ struct ObjectTable {
     }
 };
 
+// A rectangle of whole units, as the pictures' rectangles are given.
+OsRect whole(const QRectF& r) {
+    const auto i = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    return {i(r.left()), i(r.top()), i(r.right()), i(r.bottom())};
+}
+
+// Room for N more bytes at the body's end, zeros; false when the body
+// cannot have them (last error: no memory). A body that must move to grow
+// is given room beyond, so that the records after a picture's do not move
+// it again, copying the picture: room never written is never had.
+bool append_zeros(Bytes& body, std::uint64_t n) {
+    const std::size_t at = body.b.size();
+    try {
+        const std::size_t need = at + static_cast<std::size_t>(n);
+        if (body.b.capacity() < need) body.b.reserve(need + std::max<std::size_t>(need / 8, std::size_t{1} << 20));
+        body.b.resize(need, 0);
+    } catch (const std::exception&) {
+        body.b.resize(at);
+        os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
+}
+
+// A picture whose rows lie in the last record of a recording's body, made
+// there in place: where the record begins and ends, and where its rows
+// (24-bit, bottom-up) lie. The record is dropped while it is still the
+// last; one followed by others stays, black where nothing was made.
+struct PictureRecord {
+    bool open = false;
+    std::size_t start = 0, end = 0, rows_at = 0;
+    std::int64_t stride = 0, height = 0;
+
+    void begin(const Bytes& body, std::size_t record_start, std::size_t dib_at, std::int64_t width, std::int64_t rows) {
+        start = record_start;
+        end = body.b.size();
+        rows_at = dib_at + 40;
+        stride = dib_row_bytes(24, width);
+        height = rows;
+        open = true;
+    }
+    std::uint8_t* row(Bytes& body, std::int64_t r) const {
+        if (!open || r < 0 || r >= height) return nullptr;
+        return body.b.data() + rows_at + static_cast<std::size_t>((height - 1 - r) * stride);
+    }
+    // Ends the picture; true when its record was dropped.
+    bool end_picture(Bytes& body, bool keep) {
+        const bool drop = open && !keep && body.b.size() == end;
+        if (drop) body.b.resize(start);
+        open = false;
+        return drop;
+    }
+};
+
+// A picture's record at the body's end, made by RECORD(dst, src, dib
+// bytes): the one os_stretch_dib_bits always wrote, a 24-bit DIB of the
+// picture's own size stretched into the rectangle, its DIB after the
+// record's FIXED bytes, its rows for the picture to be made in.
+template <class Record>
+bool begin_recorded_picture(Bytes& body, PictureRecord& picture, std::size_t fixed, const QRectF& dst,
+                            std::int64_t width, std::int64_t height, Record&& record) {
+    if (picture.open) return false;
+    const std::size_t at = body.b.size();
+    const OsRect src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    if (!record(whole(dst), src, 40 + static_cast<std::uint64_t>(dib_row_bytes(24, width) * height))) return false;
+    dib24_header(body.b.data() + at + fixed, width, height);
+    picture.begin(body, at, at + fixed, width, height);
+    return true;
+}
+
 // ---- plain metafile writer ------------------------------------------------------------
 
 class WmfSink : public Sink {
 public:
-    explicit WmfSink(std::string file) : file_(std::move(file)) {}
+    // The header's room comes first: the records are the file as they
+    // stand, and no copy of them is made at the end.
+    explicit WmfSink(std::string file) : file_(std::move(file)) { body_.b.resize(Header); }
     const std::string& file() const { return file_; }
 
     std::vector<std::uint8_t> finish() {
+        // A picture still being made is not one drawn.
+        drop_picture();
         record(0x0000, {});
         Bytes h;
         // Header type 1 for files too: the format also defines 2 for a
@@ -138,12 +216,12 @@ public:
         h.u16(1);
         h.u16(9);
         h.u16(0x0300);
-        h.u32(static_cast<std::uint32_t>(9 + body_.b.size() / 2));
+        h.u32(static_cast<std::uint32_t>(body_.b.size() / 2));
         h.u16(static_cast<std::uint32_t>(objects_.most));
         h.u32(max_record_);
         h.u16(0);
-        h.b.insert(h.b.end(), body_.b.begin(), body_.b.end());
-        return h.b;
+        std::copy(h.b.begin(), h.b.end(), body_.b.begin());
+        return std::move(body_.b);
     }
 
     void state(Dc& d, State s, std::array<std::int32_t, 4> v) override {
@@ -206,15 +284,57 @@ public:
         v.push_back(w(p.x));
         record(0x0521, v);
     }
-    void stretch_dib(Dc&, OsRect dst, OsRect src, const std::vector<std::uint8_t>& dib, std::uint32_t rop) override {
-        std::vector<std::uint32_t> v{rop & 0xFFFF, rop >> 16, 0, w(src.height()), w(src.width()), w(src.top),
-                                     w(src.left), w(dst.height()), w(dst.width()), w(dst.top), w(dst.left)};
-        for (std::size_t i = 0; i < dib.size(); i += 2)
-            v.push_back(dib[i] | (i + 1 < dib.size() ? static_cast<std::uint32_t>(dib[i + 1]) << 8 : 0));
-        record(0x0F43, v);
+    // A stretched DIB: its record's parameters, then the DIB's bytes,
+    // padded to a whole word.
+    std::optional<bool> record_dib(Dc&, OsRect dst, OsRect src, std::span<const std::uint8_t> dib,
+                                   std::uint32_t rop) override {
+        const std::size_t at = body_.b.size();
+        if (picture_.open || !stretch_record(dst, src, rop, dib.size())) return false;
+        std::copy(dib.begin(), dib.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at + 28));
+        return true;
+    }
+    // The DIB follows the record's 28 bytes.
+    bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
+        const std::uint32_t before = max_record_;
+        if (!begin_recorded_picture(body_, picture_, 28, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+                return stretch_record(d, s, OS_SRCCOPY, dib);
+            }))
+            return false;
+        picture_max_record_ = before;
+        return true;
+    }
+    std::uint8_t* picture_row(std::int64_t row) override { return picture_.row(body_, row); }
+    void end_picture(Dc&, bool keep) override {
+        if (picture_.end_picture(body_, keep)) max_record_ = picture_max_record_;
+    }
+    void drop_picture() {
+        if (picture_.end_picture(body_, false)) max_record_ = picture_max_record_;
     }
 
 private:
+    // The header's bytes.
+    static constexpr std::size_t Header = 18;
+
+    // A stretch record of a DIB of DIB bytes, zeros where the DIB goes;
+    // false when the record's or the file's count of words cannot hold it.
+    bool stretch_record(OsRect dst, OsRect src, std::uint32_t rop, std::uint64_t dib) {
+        const std::uint64_t words = 3 + 11 + (dib + 1) / 2;
+        if (words > UINT32_MAX || body_.b.size() / 2 + words > UINT32_MAX) {
+            os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        const std::size_t at = body_.b.size();
+        if (!append_zeros(body_, 2 * words)) return false;
+        std::uint8_t* r = body_.b.data() + at;
+        put_le32(r, static_cast<std::uint32_t>(words));
+        put_le16(r + 4, 0x0F43);
+        const std::uint32_t params[11] = {rop & 0xFFFF, rop >> 16, 0, w(src.height()), w(src.width()), w(src.top),
+                                          w(src.left), w(dst.height()), w(dst.width()), w(dst.top), w(dst.left)};
+        for (int i = 0; i < 11; ++i) put_le16(r + 6 + 2 * i, params[i]);
+        max_record_ = std::max(max_record_, static_cast<std::uint32_t>(words));
+        return true;
+    }
+
     static std::uint32_t w(std::int64_t v) {
         return static_cast<std::uint32_t>(static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, -32768, 32767)));
     }
@@ -269,6 +389,8 @@ private:
     Bytes body_;
     std::uint32_t max_record_ = 3;
     ObjectTable objects_;
+    PictureRecord picture_;
+    std::uint32_t picture_max_record_ = 3;
 };
 
 // ---- enhanced metafile writer ---------------------------------------------------------
@@ -289,19 +411,24 @@ std::u16string utf16_of(const Font& f, std::string_view t) {
 
 class EmfSink : public Sink {
 public:
+    // The header's room comes first (its size is the description's): the
+    // records are the file as they stand, and no copy of them is made at
+    // the end.
     EmfSink(std::string file, Reference ref, std::optional<OsRect> frame, std::string description)
-        : file_(std::move(file)), ref_(ref), frame_(frame), description_(std::move(description)) {}
+        : file_(std::move(file)), ref_(ref), frame_(frame), description_(std::move(description)) {
+        body_.b.resize(108 + description_bytes().b.size());
+    }
     const std::string& file() const { return file_; }
     const Reference& reference() const { return ref_; }
 
     std::vector<std::uint8_t> finish() {
+        // A picture still being made is not one drawn.
+        drop_picture();
         Bytes eof;
         eof.u32(14), eof.u32(20), eof.u32(0), eof.u32(16), eof.u32(20);
         body_.b.insert(body_.b.end(), eof.b.begin(), eof.b.end());
         ++records_;
-        Bytes desc;
-        for (char c : description_) desc.u16(os_cp1252_to_unicode(static_cast<unsigned char>(c)));
-        desc.pad4();
+        const Bytes desc = description_bytes();
         const std::uint32_t header_size = static_cast<std::uint32_t>(108 + desc.b.size());
         Bytes h;
         h.u32(1);
@@ -323,7 +450,7 @@ public:
         h.i32(fr.left), h.i32(fr.top), h.i32(fr.right), h.i32(fr.bottom);
         h.u32(kEmfSignature);
         h.u32(0x10000);
-        h.u32(static_cast<std::uint32_t>(header_size + body_.b.size()));
+        h.u32(static_cast<std::uint32_t>(body_.b.size()));
         h.u32(records_ + 1);
         h.u16(static_cast<std::uint32_t>(objects_.most + 1));
         h.u16(0);
@@ -334,8 +461,8 @@ public:
         h.u32(0), h.u32(0), h.u32(0);
         h.i32(ref_.mm_w * 1000), h.i32(ref_.mm_h * 1000);
         h.b.insert(h.b.end(), desc.b.begin(), desc.b.end());
-        h.b.insert(h.b.end(), body_.b.begin(), body_.b.end());
-        return h.b;
+        std::copy(h.b.begin(), h.b.end(), body_.b.begin());
+        return std::move(body_.b);
     }
 
     void state(Dc& d, State s, std::array<std::int32_t, 4> v) override {
@@ -433,21 +560,36 @@ public:
         for (std::int32_t v : dx) r.i32(v);
         append(r);
     }
-    void stretch_dib(Dc&, OsRect dst, OsRect src, const std::vector<std::uint8_t>& dib, std::uint32_t rop) override {
-        grow({dst.left, dst.top}), grow({dst.right - 1, dst.bottom - 1});
+    // A stretched DIB: the record's fixed part, the DIB's header and colour
+    // table, its rows, padded to a whole word of 4 bytes.
+    std::optional<bool> record_dib(Dc&, OsRect dst, OsRect src, std::span<const std::uint8_t> dib,
+                                   std::uint32_t rop) override {
         const std::size_t table = os_dib_colour_table_size(dib.data(), dib.size());
-        const std::uint32_t bmi = static_cast<std::uint32_t>(std::min(dib.size(), 40 + table));
-        const std::uint32_t bits = static_cast<std::uint32_t>(dib.size() - bmi);
-        Bytes r;
-        r.u32(81);
-        r.u32(static_cast<std::uint32_t>((80 + dib.size() + 3) / 4 * 4));
-        r.i32(dst.left), r.i32(dst.top), r.i32(dst.right - 1), r.i32(dst.bottom - 1);
-        r.i32(dst.left), r.i32(dst.top), r.i32(src.left), r.i32(src.top), r.i32(src.width()), r.i32(src.height());
-        r.u32(80), r.u32(bmi), r.u32(80 + bmi), r.u32(bits), r.u32(0), r.u32(rop);
-        r.i32(dst.width()), r.i32(dst.height());
-        r.b.insert(r.b.end(), dib.begin(), dib.end());
-        r.pad4();
-        append(r);
+        const std::size_t at = body_.b.size();
+        if (picture_.open || !stretch_record(dst, src, rop, dib.size(), std::min(dib.size(), 40 + table))) return false;
+        std::copy(dib.begin(), dib.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at + 80));
+        return true;
+    }
+    // The DIB follows the record's 80 bytes.
+    bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
+        const Bounds before{bounds_, have_bounds_};
+        if (!begin_recorded_picture(body_, picture_, 80, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+                return stretch_record(d, s, OS_SRCCOPY, dib, 40);
+            }))
+            return false;
+        picture_bounds_ = before;
+        return true;
+    }
+    std::uint8_t* picture_row(std::int64_t row) override { return picture_.row(body_, row); }
+    void end_picture(Dc&, bool keep) override {
+        if (!picture_.end_picture(body_, keep)) return;
+        --records_;
+        bounds_ = picture_bounds_.box;
+        have_bounds_ = picture_bounds_.have;
+    }
+    void drop_picture() {
+        Dc none;
+        end_picture(none, false);
     }
 
     std::int32_t caps(std::int32_t index) const override {
@@ -466,6 +608,43 @@ public:
     }
 
 private:
+    struct Bounds {
+        OsRect box;
+        bool have;
+    };
+
+    Bytes description_bytes() const {
+        Bytes desc;
+        for (char c : description_) desc.u16(os_cp1252_to_unicode(static_cast<unsigned char>(c)));
+        desc.pad4();
+        return desc;
+    }
+
+    // A stretch record of a DIB of DIB bytes, the first BMI of them its
+    // header and colour table, zeros where the DIB goes; false when the
+    // file's count of bytes cannot hold it.
+    bool stretch_record(OsRect dst, OsRect src, std::uint32_t rop, std::uint64_t dib, std::uint64_t bmi) {
+        const std::uint64_t size = (80 + dib + 3) / 4 * 4;
+        if (body_.b.size() + size + 20 > UINT32_MAX) {
+            os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        const std::size_t at = body_.b.size();
+        if (!append_zeros(body_, size)) return false;
+        grow({dst.left, dst.top}), grow({dst.right - 1, dst.bottom - 1});
+        Bytes r;
+        r.u32(81);
+        r.u32(static_cast<std::uint32_t>(size));
+        r.i32(dst.left), r.i32(dst.top), r.i32(dst.right - 1), r.i32(dst.bottom - 1);
+        r.i32(dst.left), r.i32(dst.top), r.i32(src.left), r.i32(src.top), r.i32(src.width()), r.i32(src.height());
+        r.u32(80), r.u32(static_cast<std::uint32_t>(bmi)), r.u32(static_cast<std::uint32_t>(80 + bmi));
+        r.u32(static_cast<std::uint32_t>(dib - bmi)), r.u32(0), r.u32(rop);
+        r.i32(dst.width()), r.i32(dst.height());
+        std::copy(r.b.begin(), r.b.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at));
+        ++records_;
+        return true;
+    }
+
     void append(const Bytes& r) {
         body_.b.insert(body_.b.end(), r.b.begin(), r.b.end());
         ++records_;
@@ -557,6 +736,8 @@ private:
     ObjectTable objects_;
     OsRect bounds_{};
     bool have_bounds_ = false;
+    PictureRecord picture_;
+    Bounds picture_bounds_{};
 };
 
 OsMetafile add_metafile(std::vector<std::uint8_t> bytes, bool enhanced) {
@@ -594,7 +775,7 @@ OsMetafile close_recording(OsDC dc, bool enhanced) {
     std::vector<std::uint8_t> bytes = s->finish();
     const std::string file = s->file();
     os_delete_dc(dc);
-    if (!file.empty() && !write_whole(file, bytes)) return 0;
+    if (!file.empty() && !write_whole(file, {bytes})) return 0;
     return add_metafile(std::move(bytes), enhanced);
 }
 
@@ -614,7 +795,16 @@ bool valid_emf(const std::vector<std::uint8_t>& b) {
 // ---- public: recording and handles ----------------------------------------------------
 
 bool os_write_whole_file(std::string_view name, const std::vector<std::uint8_t>& bytes) {
-    return write_whole(std::string(name), bytes);
+    return write_whole(std::string(name), {bytes});
+}
+
+bool os_write_metafile(OsMetafile mf, std::string_view name, std::span<const std::uint8_t> header) {
+    const Object* o = metafile_of(mf);
+    if (!o) {
+        os_set_last_error(OS_ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return write_whole(std::string(name), {header, o->records});
 }
 
 OsDC os_create_metafile(std::string_view file) {
@@ -665,7 +855,7 @@ OsMetafile os_copy_metafile(OsMetafile mf, std::string_view file) {
     if (!o) return 0;
     std::vector<std::uint8_t> bytes = o->records;
     const bool enhanced = o->enhanced;
-    if (!file.empty() && !write_whole(std::string(file), bytes)) return 0;
+    if (!file.empty() && !write_whole(std::string(file), {bytes})) return 0;
     return add_metafile(std::move(bytes), enhanced);
 }
 

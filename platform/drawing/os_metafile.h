@@ -5,6 +5,7 @@
 // every drawing, state and object call of os_gdi.h; a player replays the
 // records onto any device context. And the clipboard, by format number.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect);
 // Writes a file whole: beside the target first, renamed onto it when
 // complete; false (last error set, nothing left) when it cannot be.
 bool os_write_whole_file(std::string_view name, const std::vector<std::uint8_t>& bytes);
+// The same for a metafile's records after HEADER (a placeable header), as
+// they are held: no copy of them is made to write them.
+bool os_write_metafile(OsMetafile mf, std::string_view name, std::span<const std::uint8_t> header);
 
 // ---- clipboard -----------------------------------------------------------------------
 // Format numbers as the library knows them: 3 a metafile picture, 14 an

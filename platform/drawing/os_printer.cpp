@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -302,13 +303,38 @@ public:
         painter_->setFont(f.face());
         painter_->drawText(QPointF(dx, dy), s);
     }
-    void stretch_dib(Dc& d, OsRect dst, OsRect src, const std::vector<std::uint8_t>& dib, std::uint32_t) override {
-        if (!prepare(d, false)) return;
-        const QImage img = dib_image(dib.data(), dib.size());
-        if (img.isNull()) return;
-        // Rows are counted from the bottom of the bitmap.
-        const QRectF s(src.left, img.height() - src.top - src.height(), src.width(), src.height());
-        painter_->drawImage(QRectF(dst.left, dst.top, dst.width(), dst.height()), img, s);
+    // The page picture: the picture's pixels once, as they are made. Without
+    // a page it is nothing, and nothing is drawn.
+    bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
+        if (picture_open_) return false;
+        picture_ = QImage();
+        if (painter_ && page_open_) {
+            // Zeros had from the system as they are: the rows a picture
+            // leaves black are never written, nor are they had.
+            const qsizetype line = (3 * width + 3) / 4 * 4;
+            void* rows = std::calloc(static_cast<std::size_t>(line * height), 1);
+            if (rows) {
+                picture_ = QImage(static_cast<uchar*>(rows), static_cast<int>(width), static_cast<int>(height), line,
+                                  QImage::Format_BGR888, std::free, rows);
+                if (picture_.isNull()) std::free(rows);
+            }
+            if (picture_.isNull()) return fail(OS_ERROR_NOT_ENOUGH_MEMORY);
+            made_rows_.assign(static_cast<std::size_t>(height), false);
+        }
+        picture_dst_ = dst;
+        picture_open_ = true;
+        return true;
+    }
+    std::uint8_t* picture_row(std::int64_t row) override {
+        if (picture_.isNull() || row < 0 || row >= picture_.height()) return nullptr;
+        made_rows_[static_cast<std::size_t>(row)] = true;
+        return picture_.scanLine(static_cast<int>(row));
+    }
+    void end_picture(Dc& d, bool keep) override {
+        if (keep && !picture_.isNull() && prepare(d, false)) draw_picture();
+        picture_ = QImage();
+        made_rows_.clear();
+        picture_open_ = false;
     }
 
 private:
@@ -327,6 +353,42 @@ private:
         painter_.reset();
         printer_.reset();
         page_open_ = false;
+    }
+
+    // The page picture onto the page in parts of at most PartPixels pixels
+    // (bands of whole rows; pieces of a row where one row is more), each
+    // stretched over its share of the rectangle: the toolkit converts and
+    // compresses each image it is given whole, several copies of it, which
+    // for a whole picture of 8192 x 8192 were a gigabyte. A picture of one
+    // part is drawn as it always was. The parts' edges are the same
+    // numbers on both sides, so no seam opens between them.
+    void draw_picture() {
+        constexpr std::int64_t PartPixels = std::int64_t{1} << 20;
+        const std::int64_t w = picture_.width(), h = picture_.height();
+        const std::int64_t cols = std::min(w, PartPixels), rows = std::max<std::int64_t>(1, PartPixels / cols);
+        const QRectF& dst = picture_dst_;
+        const auto x_at = [&](std::int64_t c) { return dst.left() + dst.width() * static_cast<double>(c) / w; };
+        const auto y_at = [&](std::int64_t r) { return dst.top() + dst.height() * static_cast<double>(r) / h; };
+        QImage part(static_cast<int>(cols), static_cast<int>(std::min(rows, h)), QImage::Format_RGB32);
+        if (part.isNull()) return;
+        for (std::int64_t r0 = 0; r0 < h; r0 += rows)
+            for (std::int64_t c0 = 0; c0 < w; c0 += cols) {
+                const std::int64_t r1 = std::min(h, r0 + rows), c1 = std::min(w, c0 + cols);
+                for (std::int64_t r = r0; r < r1; ++r) {
+                    QRgb* out = reinterpret_cast<QRgb*>(part.scanLine(static_cast<int>(r - r0)));
+                    // A row never made is black, and its zeros are not read.
+                    if (!made_rows_[static_cast<std::size_t>(r)]) {
+                        std::fill_n(out, c1 - c0, qRgb(0, 0, 0));
+                        continue;
+                    }
+                    const uchar* in = picture_.constScanLine(static_cast<int>(r)) + 3 * c0;
+                    for (std::int64_t c = 0; c < c1 - c0; ++c, in += 3) out[c] = qRgb(in[2], in[1], in[0]);
+                }
+                // The part's own pixels: a view of the rows it has made.
+                const QImage view(part.constBits(), static_cast<int>(c1 - c0), static_cast<int>(r1 - r0),
+                                  part.bytesPerLine(), QImage::Format_RGB32);
+                painter_->drawImage(QRectF(QPointF(x_at(c0), y_at(r0)), QPointF(x_at(c1), y_at(r1))), view);
+            }
     }
 
     static QRectF box(OsRect b) {
@@ -417,6 +479,11 @@ private:
     std::unique_ptr<QPainter> painter_;
     bool page_open_ = false;
     QString made_;   // the PDF file made at the job's start, until a page is drawn on it
+    // The picture being made, top-down rows of blue, green and red, and where it goes.
+    QImage picture_;
+    std::vector<bool> made_rows_;  // the rows picture_row has given out
+    QRectF picture_dst_;
+    bool picture_open_ = false;
     // What the painter was last given.
     bool clip_set_ = false;
     std::optional<OsRect> last_clip_;

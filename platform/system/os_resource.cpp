@@ -291,7 +291,7 @@ std::string dib_refusal(std::span<const std::uint8_t> dib, std::int64_t rows_at,
         if (!bmp_run_length(read, bits, width, height, NoPixels{}))
             return cannot_hold(width, height, bits, total, "run-length data");
     } else {
-        const std::int64_t row = osg::dib_row_bytes(bits, width) + (icon ? osg::dib_row_bytes(1, width) : 0);
+        const std::int64_t row = dib_row_bytes(bits, width) + (icon ? dib_row_bytes(1, width) : 0);
         if (!picture_held(PictureCoding::Plain, row, height, data)) return cannot_hold(width, height, bits, total);
     }
     if (!picture_within_limit(width, height)) return too_large(width, height, bits);

@@ -267,11 +267,22 @@ int rename_in(const Folder& from, const std::string& a, const Folder& to, const 
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());
 }
 
+namespace {
+// The refusal of a new file whose name no longer holds the file the save made.
+int not_the_file_made(const std::string& path) {
+    return os_error_noted_utf8(OS_ERROR_ACCESS_DENIED,
+                               os_shown_name_utf8(path) + " is no longer the file the save made: another file was put "
+                                                          "in its place; nothing is saved");
+}
+}  // namespace
+
+// A name that no longer holds the file the save made fails the save: the
+// file there has not taken the target's bits, and is not the one written.
 int give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t mode) {
     const std::string path = f.file(name);
     struct stat st {};
     if (const int err = look_in(f.fd.get(), name, st); err != 0) return os_error_from_errno(err, path);
-    if (!id.is(st)) return OS_OK;
+    if (!id.is(st)) return not_the_file_made(path);
     // Set-ID bits as writing left them (it clears them for a user, as
     // before): the file had them all along.
     const mode_t want = (st.st_mode & 07000) | (mode & 0777);
@@ -282,7 +293,8 @@ int give_mode(const Folder& f, const std::string& name, const FileId& id, mode_t
     if (fd < 0) return last_error(path);
     const Fd held(fd);
     if (const int err = look_held(fd, st); err != 0) return os_error_from_errno(err, path);
-    if (!id.is(st) || ::fchmod(fd, want) == 0) return OS_OK;
+    if (!id.is(st)) return not_the_file_made(path);
+    if (::fchmod(fd, want) == 0) return OS_OK;
     // A file system that keeps no modes has no such call (FAT through FUSE):
     // the file has the bits every file has there. Any other failure would
     // put a file with the user's bits alone in the target's place.

@@ -29,3 +29,11 @@ zeltramo_x_test(MapDrawnAtItsSizeAfterDialogs map_after_dialogs.sh)
 # bar moving, with a window manager and without (a model made by the model
 # generator).
 zeltramo_x_test(ProgressStripInSight progress_in_sight.sh $<TARGET_FILE:femgen>)
+
+# The modeller's work end to end against the oracle (e2e/): the default build
+# only. It drives the commands the person tests drive under the sanitizers
+# too, and what it adds, the oracle's reading of every file, is the same in
+# both trees; under the sanitizers it took more than a minute of CPU.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/app/e2e/grid_oracle_test.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
+endif()

@@ -110,6 +110,21 @@ TEST_F(ClipboardTest, KindsAndCounts) {
     }
 }
 
+// A clipboard held open by another user cannot be opened: no text to
+// paste (0), whatever it holds; the check itself leaves it closed.
+TEST_F(ClipboardTest, AClipboardHeldOpenHoldsNothingToPaste) {
+    put("a\tb");
+    ASSERT_TRUE(os_open_clipboard());
+    EXPECT_EQ(yygridcheckclipboard(), 0);
+    EXPECT_TRUE(os_clipboard_is_open());
+    os_close_clipboard();
+    EXPECT_EQ(yygridcheckclipboard(), 2);
+    EXPECT_FALSE(os_clipboard_is_open());
+    current(0, 0);
+    yygridclippaste(grid());
+    EXPECT_EQ(cell(1, 1), "a");
+}
+
 TEST_F(ClipboardTest, PasteConvertsEachFieldByItsColumnType) {
     struct Case {
         std::int32_t col;   // 0-based

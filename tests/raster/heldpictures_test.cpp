@@ -273,7 +273,7 @@ int refused_within_bounds(const std::vector<Crafted>& files, const std::string& 
         yyloadimage(source, 0, 0, 0, 0, 0, 0, err, oserr, path);
         return px;
     };
-    bound_child(60, 20, std::size_t{100} << 20);
+    bound_child(LargeWorkWallSeconds, 20, std::size_t{100} << 20);
     int wrong = 0;
     for (const Crafted& c : files) {
         std::int32_t error = 0, err = 0;
@@ -402,7 +402,7 @@ std::unique_ptr<std::int32_t[]> big_array() {
 int refused_by_their_data(const std::vector<Unmade>& files, const std::string& path) {
     const std::unique_ptr<std::int32_t[]> array = big_array();
     const std::span<std::int32_t> px(array.get(), std::size_t{Big} * Big);
-    bound_child(60, 20, std::size_t{100} << 20);
+    bound_child(LargeWorkWallSeconds, 20, std::size_t{100} << 20);
     int wrong = 0;
     for (const Unmade& u : files) {
         write_file(path, u.bytes);
@@ -442,14 +442,14 @@ int one_colour_within_bounds(const std::string& path) {
     {
         const std::unique_ptr<std::int32_t[]> array = big_array();
         const std::span<std::int32_t> px(array.get(), std::size_t{Big} * Big);
-        bound_child(60, 30, Margin);
+        bound_child(LargeWorkWallSeconds, 30, Margin);
         infoerror(1);
         IGrLoadImageData(path, px);
         wrong += infoerror(1) != 0;
         wrong += !std::all_of(px.begin(), px.end(), [](std::int32_t v) { return v == Blue; });
     }
     // The bitmap: 24 bits a pixel.
-    bound_child(60, 30, 40 + std::size_t{3} * Big * Big + Margin);
+    bound_child(LargeWorkWallSeconds, 30, 40 + std::size_t{3} * Big * Big + Margin);
     std::int32_t err = -1, oserr = 0;
     yyloadimage(FilePng, 0, 0, 0, 0, 0, 0, err, oserr, path);
     wrong += err != 0;

@@ -14,7 +14,9 @@
 #include "platform/system/os_error.h"
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
+#include "platform/drawing/os_printer.h"
 #include "tests/raster/image_tools.h"
+#include "tests/raster/sink_readback.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -169,6 +171,56 @@ TEST_F(ImageOnWindow, NaturalSizeOnThePrinterAndTheMetafileThroughTheirClipRegio
         os_delete_object(bitmap);
         os_delete_object(white);
     }
+}
+
+// On a real metafile and the PDF printer each file's picture keeps its
+// pixels: the metafile's record holds them, stretched into the rectangle,
+// plain and enhanced alike, and the printer's job holds them as its image.
+TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
+    struct Kind {
+        const char* name;
+        std::int32_t source;
+        std::string bytes;
+    };
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < PH; ++y)
+        for (int x = 0; x < PW; ++x) picture.push_back(static_cast<std::uint32_t>(colour(x, y)));
+    os_config().print_directory = dir.path().string();
+    const bool readers = have_program("pdfimages");
+    for (const Kind& k : {Kind{"bmp", 1, bmp24()}, Kind{"pcx", 2, pcx24()}, Kind{"png", 15, png24()}}) {
+        SCOPED_TRACE(k.name);
+        const std::string f = file(std::string("p.") + k.name, k.bytes);
+        for (bool enhanced : {false, true}) {
+            wtab.gwmfDC = enhanced ? os_create_enh_metafile(0, "", nullptr, "") : os_create_metafile("");
+            Result r;
+            yyloadimage(k.source, 11, 5, 4, 5 + 2 * PW - 1, 4 + 2 * PH - 1, 1, r.err, r.oserr, f);
+            EXPECT_EQ(r.err, 0);
+            const OsMetafile mf = enhanced ? os_close_enh_metafile(wtab.gwmfDC) : os_close_metafile(wtab.gwmfDC);
+            wtab.gwmfDC = 0;
+            const std::vector<sink_readback::Stretch> s = sink_readback::stretches(os_get_metafile_bits(mf), enhanced);
+            os_delete_metafile(mf);
+            ASSERT_EQ(s.size(), 1u) << enhanced;
+            EXPECT_EQ(s[0].dst, (std::array<std::int32_t, 4>{5, 4, 2 * PW, 2 * PH})) << enhanced;
+            EXPECT_EQ(s[0].src, (std::array<std::int32_t, 4>{0, 0, PW, PH})) << enhanced;
+            EXPECT_EQ(s[0].pixels, picture) << enhanced;
+        }
+        if (!readers) continue;
+        wtab.gPrDC = os_create_printer_dc("", OsPdfPrinterName, "", nullptr);
+        ASSERT_GT(os_start_doc(wtab.gPrDC, k.name), 0);
+        ASSERT_TRUE(os_start_page(wtab.gPrDC));
+        Result r;
+        yyloadimage(k.source, 10, 600, 600, 1799, 1399, 1, r.err, r.oserr, f);
+        EXPECT_EQ(r.err, 0);
+        EXPECT_TRUE(os_end_doc(wtab.gPrDC));
+        os_delete_dc(wtab.gPrDC);
+        wtab.gPrDC = 0;
+        std::vector<std::array<int, 2>> sizes;
+        const auto images = sink_readback::pdf_images(os_printer_output_file(), dir.file(k.name), sizes);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(sizes[0], (std::array<int, 2>{PW, PH}));
+        EXPECT_EQ(std::vector<std::uint32_t>(images[0].begin(), images[0].end()), picture);
+    }
+    if (!readers) GTEST_SKIP() << "poppler-utils is not installed: the printer's jobs were not read";
 }
 
 TEST_F(ImageOnWindow, SavedRectanglesReadBackEqualToTheWindow) {

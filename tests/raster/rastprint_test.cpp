@@ -653,6 +653,10 @@ TEST_F(RasterPrinter, PageSizesAreRealsBeforeTheyAreCut) {
         {2, opt(3, 0, 0, 0, 72, 23), {60, 24, 60, 24}},
         {2, opt(3, 1, 0, 0, 46, 72), {48, 60, 60, 48}},
         {2, opt(1, 0, 0, 0, 69, 23), {230, 48, 230, 48}},
+        // Less than a dot is one dot; two points at 60 dots an inch are one already.
+        {2, opt(3, 0, 0, 0, 1, 1), {1, 1, 1, 1}},
+        {2, opt(3, 0, 0, 0, 2, 72), {1, 75, 1, 75}},
+        {19, opt(4, 1, 0, 0, 1, 1), {2, 1, 1, 2}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(begin(c.model, c.options, "size.prn"));
@@ -661,6 +665,42 @@ TEST_F(RasterPrinter, PageSizesAreRealsBeforeTheyAreCut) {
                   c.sizes)
             << c.model << " at " << raster.dotsPerInchX << " x " << raster.dotsPerInchY;
         xxrast(OpEndOutput);
+    }
+}
+
+// A page of one point at 60 dots an inch is one dot across, upright or
+// turned: a width of none would have the control strings sized for the
+// picture of the drawing area (400 x 300 pixels here) instead of the page.
+TEST_F(RasterPrinter, APageUnderADotAcrossIsOneDotWhateverTheDrawingArea) {
+    struct Case {
+        const char* what;
+        int model;
+        Options options;
+        std::string band;  // the band command of one column
+    };
+    const std::vector<Case> cases = {
+        {"family 1, one point wide", 2, opt(3, 0, 0, 0, 1, 36), esc("K") + std::string("\x01\x00", 2)},
+        {"family 4 turned, one point high", 19, opt(4, 1, 0, 0, 36, 1), esc("[g") + std::string("\x04\x00\x08", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Page p = print(c.model, c.options, [] {
+            for (std::size_t k = 0; k + 1 < IRBUFF.size(); ++k) IRBUFF[k] = -1;
+            gstate.width = 400;
+            gstate.height = 300;
+        });
+        EXPECT_EQ(p.dots_across(), 1);
+        EXPECT_EQ(printer_codes.RasterWidth, 1);
+        EXPECT_EQ(printer_codes.RasterHeight, p.lines());
+        EXPECT_EQ(printer_codes.PassCount, 1);
+        // Every band is one column of dots.
+        const std::string command = c.band.substr(0, c.band.size() - (c.model == 19 ? 3 : 2));
+        std::size_t bands = 0;
+        for (std::size_t at = p.stream.find(command); at != std::string::npos; at = p.stream.find(command, at + 1)) {
+            EXPECT_EQ(p.stream.substr(at, c.band.size()), c.band);
+            ++bands;
+        }
+        EXPECT_GT(bands, 0u);
     }
 }
 

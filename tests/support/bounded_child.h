@@ -23,6 +23,13 @@
 // without end). The address space stays unbounded under the address
 // sanitizer, which reserves its shadow memory up front; the processor time
 // bounds such a loop there.
+// The wall bound of a child whose work is large (pictures of 8192 x 8192):
+// it is there for a call blocked for good, which takes no processor time;
+// a loop is ended by the processor-time bound. On a busy machine under the
+// sanitizers such work takes minutes of real time, so a short wall bound
+// would end a sound child.
+constexpr unsigned LargeWorkWallSeconds = 240;
+
 inline void bound_child(unsigned wall_seconds, rlim_t cpu_seconds, std::size_t more_bytes) {
     rusage used{};
     getrusage(RUSAGE_SELF, &used);

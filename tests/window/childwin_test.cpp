@@ -101,11 +101,52 @@ TEST_F(ChildWindowTest, InsideChildGeometryInWindowUnits) {
     EXPECT_EQ(winfowindow(1), client_rect(2).width());
     EXPECT_EQ(gstate.drawable_id, 2);
 
-    // Sizes in units far beyond the parent scale without overflow.
-    WindowOpenChild(c, 0x10 | 0x40 | 0x80, 0, 0, 2000000000, 1000000000);
+    // Sizes in units far beyond the parent scale without overflow, to
+    // pixels that stop where every child's do (the next test).
+    WindowOpenChild(c, 0x10 | 0x40 | 0x80, 0, 0, 2000000000, 1000);
     ASSERT_EQ(c, 4);
-    EXPECT_EQ(client_rect(4).width(), static_cast<std::int32_t>(2000000000LL * 400 / 9999));
-    EXPECT_EQ(client_rect(4).height(), static_cast<std::int32_t>(1000000000LL * 300 / 9999));
+    EXPECT_EQ(client_rect(4).width(), 32767);
+    EXPECT_EQ(client_rect(4).height(), 1000 * 300 / 9999);
+}
+
+// A child's place and size in pixels stay within the 16-bit coordinates of
+// a screen, inside its parent or not: a place at -32768..32767, a size at
+// 32767 at most; the centring mark -999999 is no place. One side at a time
+// is large, so that no surface of 32767 x 32767 pixels (4 GiB) is made.
+TEST_F(ChildWindowTest, PlaceAndSizeInPixelsStopAtTheScreensSixteenBits) {
+    open(400, 300);
+    constexpr std::int32_t Min = INT32_MIN, Max = INT32_MAX, Free = 0x80 | 0x40, Inside = Free | 0x10;
+    const struct {
+        const char* what;
+        std::int32_t flags, x, y, w, h;
+        std::int32_t left, top, width, height;  // frame corner (from the parent's client), client size
+    } rows[] = {
+        {"free, at the limits", Free, -32768, 32767, 32767, 10, -32768, 32767, 32767, 10},
+        {"free, one past them", Free, 32768, -32769, 10, 32768, 32767, -32768, 10, 32767},
+        {"free, the integers' ends", Free, Min, Max, Max, 10, -32768, 32767, 32767, 10},
+        {"free, the other ends", Free, Max, Min, 10, Max, 32767, -32768, 10, 32767},
+        {"inside, the integers' ends in units", Inside, Min, Max, Max, 100, -32768, 32767, 32767, 100 * 300 / 9999},
+        {"inside, the other ends in units", Inside, Max, Min, 100, Max, 32767, -32768, 100 * 400 / 9999, 32767},
+        {"inside, units of 32767 pixels", Inside, 0, 0, 819094, 100, 0, 0, 32767, 100 * 300 / 9999},
+        {"inside, units of 32768 pixels", Inside, 0, 0, 100, 1092158, 0, 0, 100 * 400 / 9999, 32767},
+    };
+    OsPoint origin{0, 0};
+    os_client_to_screen(wtab.hClient[0], origin);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::int32_t c = 0;
+        WindowOpenChild(c, row.flags, row.x, row.y, row.w, row.h);
+        ASSERT_EQ(c, 1);
+        EXPECT_EQ(infoerror(1), 0);
+        OsRect frame;
+        os_get_window_rect(wtab.wWindow[1], frame);
+        const bool inside = (row.flags & 0x10) != 0;
+        EXPECT_EQ(frame.left - (inside ? origin.x : 0), row.left);
+        EXPECT_EQ(frame.top - (inside ? origin.y : 0), row.top);
+        EXPECT_EQ(client_rect(1).width(), row.width);
+        EXPECT_EQ(client_rect(1).height(), row.height);
+        WindowCloseChild(1);
+    }
 }
 
 TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) {

@@ -252,6 +252,53 @@ TEST_F(FetchTest, ASwitchedOffResizeWaitsUntilItIsSwitchedOn) {
     EXPECT_EQ(peek(m), -1);
 }
 
+// A resize kept while resizes are off keeps its own size when another
+// event completes a message meanwhile (exposes off too, so the resize's
+// repaint makes none): that message, not fetched yet, is no size of the
+// window's.
+TEST_F(FetchTest, AKeptResizeKeepsItsSizeWhateverIsHandledMeanwhile) {
+    open(200, 100);
+    settle();
+    const OsHandle frame = wtab.wWindow[0], client = wtab.hClient[0];
+    OsRect fr;
+    os_get_window_rect(frame, fr);
+    const struct {
+        const char* what;
+        std::uint32_t msg;
+        OsHandle to;
+        std::uintptr_t wp;
+        std::intptr_t lp;
+        std::int32_t type;
+    } rows[] = {
+        {"a menu command", OSM_COMMAND, frame, 4711, 0, MsgMenu},
+        {"a click", OSM_LBUTTONDOWN, client, 0, os_make_lparam(1, 0), MsgMouseDown},
+        {"a timer", OSM_TIMER, client, 33, 0, MsgTimer},
+    };
+    std::int32_t grow = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        grow += 10;
+        wmessageenable(MsgResize, 0);
+        wmessageenable(MsgExpose, 0);
+        // Handled while the program is busy elsewhere: complete, not fetched.
+        os_send_message(row.to, row.msg, row.wp, row.lp);
+        os_release_capture();
+        ASSERT_EQ(wmsg.wValidMessage, 0);
+        ASSERT_EQ(wmsg.wMessageType, row.type);
+        os_input_resize(frame, fr.width() + grow, fr.height() + grow);
+        wmessageenable(MsgResize, 1);
+        wmessageenable(MsgExpose, 1);
+        WindowMessage m;
+        ASSERT_EQ(peek(m), MsgResize);
+        EXPECT_EQ(m.WIN, 0);
+        EXPECT_EQ(m.VALUE1, 200 + grow);
+        EXPECT_EQ(m.VALUE2, 100 + grow);
+        EXPECT_EQ(m.VALUE3, 0);
+        EXPECT_EQ(m.VALUE4, -1);
+        for (std::int32_t t = peek(m); t != -1; t = peek(m)) ASSERT_NE(t, MsgResize);
+    }
+}
+
 TEST_F(FetchTest, AResizeDuringAModalPhaseWaitsForTheNextFetch) {
     open(200, 100);
     settle();

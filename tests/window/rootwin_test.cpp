@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/grinfo.h"
@@ -310,6 +312,42 @@ TEST_F(RootWindowTest, ClickGivesButtonPositionAndModifiers) {
     ASSERT_TRUE(fetch());
     EXPECT_EQ(wmsg.wMessageType, MsgMouseUp);
     EXPECT_EQ(os_get_capture(), 0);
+}
+
+// A key takes its character only when that is the window's next message;
+// one behind another message (a pointer move, off as it is by default)
+// came from a later key and arrives as a key message of its own.
+TEST_F(RootWindowTest, AKeyTakesOnlyTheCharacterThatComesNext) {
+    WindowOpen(7, 0, 0, 200, 100);
+    const struct {
+        const char* what;
+        std::int32_t vk;
+        bool move_between;
+        std::vector<std::int32_t> keys;
+    } rows[] = {
+        {"keypad 7 and its character", OS_VK_NUMPAD0 + 7, false, {287}},
+        {"keypad 7, a pointer move, a 7", OS_VK_NUMPAD0 + 7, true, {287, '7'}},
+        {"F1, a pointer move, a z", OS_VK_F1, true, {301, 'z'}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        os_post_message(client(), OSM_KEYDOWN, static_cast<std::uintptr_t>(row.vk), 0);
+        if (row.move_between) os_post_message(client(), OSM_MOUSEMOVE, 0, os_make_lparam(3, 4));
+        os_post_message(client(), OSM_CHAR, row.vk == OS_VK_F1 ? 'z' : '7', 0);
+        std::vector<std::int32_t> keys;
+        while (fetch()) {
+            ASSERT_EQ(wmsg.wMessageType, MsgKey);
+            keys.push_back(wmsg.wMessageValue1);
+        }
+        EXPECT_EQ(keys, row.keys);
+    }
+    // A typed key's character is put next in the queue as the key is
+    // taken, ahead of what was queued after the key.
+    os_input_key(client(), 'Q', 0);
+    os_post_message(client(), OSM_MOUSEMOVE, 0, os_make_lparam(3, 4));
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(wmsg.wMessageValue1, 'q');
+    EXPECT_FALSE(fetch());
 }
 
 TEST_F(RootWindowTest, DisabledTypesAreDropped) {

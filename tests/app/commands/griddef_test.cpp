@@ -1,11 +1,13 @@
 // Grid definition: checkgrid, rotate, chk_origin and the three Grid commands
 // (their dialogs answered by a script).
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/commands/apphooks.h"
+#include "app/commands/calculationcmd.h"
 #include "tests/app/support/dialog_script.h"
 #include "app/commands/griddef.h"
 #include "app/state/gridframe.h"
@@ -17,6 +19,7 @@
 #include "lib/window/quinda_state.h"
 #include "platform/application/os_menu.h"
 #include "tests/app/support/app_test.h"
+#include "tests/app/support/interp_mesh.h"
 
 namespace {
 
@@ -173,18 +176,127 @@ TEST_F(GridDefTest, SurferShowsCornersInOrderAndTakesEntries) {
     dat8.nx = 5;
     dat8.ny = 5;
     dat12.rotang = degrees_to_rotang(29.6f);
-    answer({{1, {{1009, "12.9"}, {1012, "3,5"}, {1004, "abc"}}}});
+    // "abc" is refused with the dialog up; an empty entry keeps its value.
+    answer({{1, {{1009, "12.9"}, {1012, "3,5"}, {1004, "abc"}}}, {1, {{1004, ""}}}});
     cmd_surfer();
     EXPECT_EQ(shown(1001), "        0.00");
     EXPECT_EQ(shown(1006), "      100.00");
     EXPECT_EQ(shown(1027), "          30");   // 29.6 shown in whole degrees
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Ymin \"abc\" is not a number; correct the entry, the grid stays as it was");
     EXPECT_EQ(dat8.gx0, 0.0f);
     EXPECT_EQ(dat8.gx1, 100.0f);
-    EXPECT_EQ(dat8.gy0, 0.0f);   // "abc" leaves it unchanged
+    EXPECT_EQ(dat8.gy0, 0.0f);
     EXPECT_EQ(dat8.nx, 13);      // 12.9 rounded
     EXPECT_EQ(dat8.ny, 4);       // 3.5 rounded away from zero
+    // The angle left as shown keeps the angle, not the 30 degrees shown.
     EXPECT_EQ(mainstate.gridtexts[TxRot], "          30");
-    EXPECT_EQ(dat12.rotang, degrees_to_rotang(30));
+    EXPECT_EQ(dat12.rotang, degrees_to_rotang(29.6f));
+    EXPECT_EQ(plots, 1);
+}
+
+// A number field of any grid dialog with a text that is no number refuses
+// the entries: it is named with the text typed, the dialog stays up and the
+// grid as it was; a second entry at fault is named with it.
+TEST_F(GridDefTest, EveryNumberFieldRefusesATextThatIsNoNumber) {
+    struct Case {
+        void (*command)();
+        int field;
+        const char* says;
+    } cases[] = {
+        {cmd_surfer, 1001, "Xmin \"155l00\""},
+        {cmd_surfer, 1004, "Ymin \"155l00\""},
+        {cmd_surfer, 1006, "Xmax \"155l00\""},
+        {cmd_surfer, 1007, "Ymax \"155l00\""},
+        {cmd_surfer, 1009, "Nx \"155l00\""},
+        {cmd_surfer, 1012, "Ny \"155l00\""},
+        {cmd_surfer, 1027, "alpha in degrees \"155l00\""},
+        {cmd_arcinfo, 1034, "Xmin \"155l00\""},
+        {cmd_arcinfo, 1036, "Ymin \"155l00\""},
+        {cmd_arcinfo, 1039, "gridcel size \"155l00\""},
+        {cmd_arcinfo, 1035, "NX points \"155l00\""},
+        {cmd_arcinfo, 1037, "NY points \"155l00\""},
+        {cmd_arcinfo, 1041, "corner in degrees \"155l00\""},
+        {cmd_modflow, 1049, "Lower left corner x \"155l00\""},
+        {cmd_modflow, 1050, "Lower left corner y \"155l00\""},
+        {cmd_modflow, 1051, "Rotation in degrees \"155l00\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        // A grid of each kind that its dialog shows.
+        dat18.gridtype = c.command == cmd_arcinfo ? GridArcInfo : GridSurfer;
+        mainstate.mfgrid = 0;
+        dat8.gx0 = dat8.gy0 = 10;
+        dat8.gx1 = 110;
+        dat8.gy1 = 60;
+        dat8.xll = dat8.yll = 5;
+        dat8.cellsize = 10;
+        dat8.nx = 11;
+        dat8.ny = 6;
+        dat8.dx = dat8.dy = 10;
+        dat12.rotang = 0;
+        const Dat8 before = dat8;
+        errors().clear();
+        plots = 0;
+        // Typed with "3O" for 30 in a count or angle beside it, the other
+        // fault named too: Nx and the angle of each dialog.
+        const int other = c.command == cmd_surfer ? 1009 : c.command == cmd_arcinfo ? 1035 : 1051;
+        const std::string other_says = c.command == cmd_surfer    ? "Nx \"3O\""
+                                       : c.command == cmd_arcinfo ? "NX points \"3O\""
+                                                                  : "Rotation in degrees \"3O\"";
+        const bool two = other != c.field;
+        std::vector<std::pair<int, std::string>> typed{{c.field, "155l00"}};
+        if (two) typed.push_back({other, "3O"});
+        // Then Cancel, or the MODFLOW dialog (which has no Cancel) closed.
+        if (c.command == cmd_modflow) answer({{1, typed}});
+        else answer({{1, typed}, {2, {}}});
+        c.command();
+        ASSERT_FALSE(errors().empty());
+        const std::string& said = errors()[0];
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        if (two) EXPECT_NE(said.find(other_says), std::string::npos) << said;
+        EXPECT_NE(said.find(two ? " are not numbers" : " is not a number"), std::string::npos) << said;
+        // The OK was refused and the dialog waited for the next answer.
+        EXPECT_EQ(script.waits(), 2);
+        EXPECT_EQ(std::memcmp(&dat8, &before, sizeof before), 0);
+        EXPECT_EQ(dat12.rotang, 0.0f);
+        EXPECT_EQ(plots, 0);
+        EXPECT_EQ(dlgtab.nDialogs, 0);
+    }
+}
+
+// A grid dialog left as it opened changes nothing: the texts show the grid
+// rounded (two decimals, whole degrees), the values behind them are kept.
+TEST_F(GridDefTest, ADialogLeftAsItOpenedChangesNothing) {
+    struct Case {
+        void (*command)();
+        int type;
+    } cases[] = {{cmd_surfer, GridSurfer}, {cmd_arcinfo, GridArcInfo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        dat18.gridtype = c.type;
+        mainstate.mfgrid = 0;
+        dat8.xll = 1200024.35f;
+        dat8.yll = 5800024.35f;
+        dat8.cellsize = 48.7125f;
+        dat8.nx = 40;
+        dat8.ny = 30;
+        dat8.gx0 = 1200048.7f;
+        dat8.gy0 = 5800048.7f;
+        dat8.gx1 = 1201948.6f;
+        dat8.gy1 = 5801461.3f;
+        ASSERT_TRUE(checkgrid(c.type));
+        dat12.rotang = degrees_to_rotang(29.6f);
+        const Dat8 before = dat8;
+        answer({{1, {}}});
+        c.command();
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(std::memcmp(&dat8, &before, sizeof before), 0)
+            << dat8.gx0 << " " << dat8.xll << " " << dat8.cellsize;
+        EXPECT_EQ(dat12.rotang, degrees_to_rotang(29.6f));
+        EXPECT_EQ(plots, 1);
+        plots = 0;
+    }
 }
 
 TEST_F(GridDefTest, SurferCancelAndBadCounts) {
@@ -290,15 +402,15 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat16.delc(1), 20.0f);
     EXPECT_EQ(dat16.ycen(2), 25.0f);
 
-    // Without a DELR name and with an angle that is no number: the columns
-    // kept and the angle kept build the grid (the angle's text has no say
-    // in whether the widths were read).
+    // Without a DELR name the columns kept build the grid; the angle left
+    // as shown keeps the angle (0.5, shown as 29 degrees).
     dat17.delrfile = std::string(80, ' ');
     dat12.rotang = 0.5f;
     dat18.gridtype = GridSurfer;
     mainstate.mfgrid = 0;
-    answer({{1, {{1051, "east"}}}});
+    answer({{1, {}}});
     cmd_modflow();
+    EXPECT_EQ(shown(1051), "          29");
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(dat18.gridtype, GridModflow);
     EXPECT_EQ(mainstate.mfgrid, 1);
@@ -314,6 +426,86 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat18.roworder, 2);
     EXPECT_EQ(dat16.delc(1), 10.0f);
     EXPECT_EQ(dat16.ycen(2), 20.0f);
+    // The dialog opens on the order in force: left as it is, the heights
+    // read again keep it.
+    answer({{1, {}}});
+    cmd_modflow();
+    EXPECT_EQ(dat18.roworder, 2);
+    EXPECT_EQ(dat16.delc(1), 10.0f);
+    EXPECT_EQ(dat16.ycen(2), 20.0f);
+}
+
+// An angle is shown in whole degrees as long as the dialog's 12 characters
+// hold it, sign included (1e9 degrees showed 0, and OK turned the grid to
+// 0); beyond them, less its whole turns. OK keeps the angle either way.
+TEST_F(GridDefTest, AnglesAreShownWholeWithinTheTextsTwelveCharacters) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const auto degrees = [pi](float r) { return std::round(static_cast<long double>(r) * 180.0L / pi); };
+    // The largest angle whose degrees fit, and the next one.
+    float last = static_cast<float>(99999999999.0L * pi / 180.0L);
+    while (degrees(last) > 99999999999.0L) last = std::nextafter(last, 0.0f);
+    while (degrees(std::nextafter(last, 1e30f)) <= 99999999999.0L) last = std::nextafter(last, 1e30f);
+    const float beyond = std::nextafter(last, 1e30f);
+    for (const float r : {degrees_to_rotang(1e9f), degrees_to_rotang(-1e9f), last, -last, beyond, -beyond}) {
+        SCOPED_TRACE(r);
+        const bool fits = std::fabs(r) <= last;
+        long double d = degrees(r);
+        if (!fits) {
+            d = std::fmod(static_cast<long double>(r) * 180.0L / pi, 360.0L);
+            d = std::fmod(std::round(d), 360.0L);
+        }
+        dat12.rotang = r;
+        dat8.gx0 = dat8.gy0 = 0;
+        dat8.gx1 = dat8.gy1 = 10;
+        dat8.nx = dat8.ny = 3;
+        answer({{1, {}}});
+        cmd_surfer();
+        EXPECT_EQ(shown(1027), edit_i(static_cast<long long>(d), 12));
+        if (fits) EXPECT_GT(std::fabs(d), 9.99e8L);
+        else EXPECT_LT(std::fabs(d), 360.0L);
+        EXPECT_EQ(dat12.rotang, r);
+    }
+}
+
+// A MODFLOW grid calculated stays calculated through its dialog left as it
+// opened, by OK or by closing it: the calculation leaves its display grid's
+// counts and spacing in the grid definition, which the dialog puts back as
+// the cell corners', and neither moves a cell centre. A corner typed anew
+// makes the values those of another grid.
+TEST_F(GridDefTest, AModflowGridLeftAsItWasStaysCalculated) {
+    open();
+    Lattice mesh;
+    mesh.nx = mesh.ny = 5;
+    mesh.h = 100;
+    build_lattice(mesh);
+    set_field(3, linear);
+    dat5.opton(3) = 'j';
+    write_file(dir_.file("delr"), "100 100 150\n");
+    write_file(dir_.file("delc"), "120 130.5\n");
+    dat17.delrfile = txt_fixed(dir_.file("delr"), 80);
+    dat17.delcfile = txt_fixed(dir_.file("delc"), 80);
+    answer({{1, {{1049, "12.25"}, {1050, "7.125"}, {1051, "33.3"}}}});
+    cmd_modflow();
+    ASSERT_EQ(mainstate.mfgrid, 1);
+    cmd_calculation();
+    ASSERT_TRUE(grid_calculated());
+    ASSERT_EQ(dat8.nx, 100) << "the display grid's counts";
+    struct Step {
+        const char* what;
+        std::vector<DialogStep> steps;
+        bool calculated;
+    } steps[] = {
+        {"OK", {{1, {}}}, true},
+        {"closed", {}, true},
+        {"the corner typed anew", {{1, {{1049, "12.5"}}}}, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        answer(st.steps);
+        cmd_modflow();
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(grid_calculated(), st.calculated);
+    }
 }
 
 TEST_F(GridDefTest, ModflowWithBadFilesLeavesTheGridAsItWas) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,13 +16,16 @@
 
 #include "app/commands/logo.h"
 #include "app/commands/mapview.h"
+#include "app/files/settings.h"
 #include "app/numerics/interp_internal.h"
+#include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
 #include "app/state/meshcaches.h"
 #include "lib/graphics/colours.h"
 #include "lib/window/help.h"
 #include "lib/window/menus.h"
 #include "lib/window/text.h"
+#include "lib/window/winops.h"
 #include "platform/controls/os_commondlg.h"
 #include "platform/controls/os_dialog.h"
 #include "tests/app/commands/mainprog_support.h"
@@ -802,4 +806,150 @@ TEST_F(FileCommandTest, LogoAfterAPageAsInEveryRedraw) {
     EXPECT_TRUE(corner() == normal) << "after Print";
     redraw_view();
     EXPECT_TRUE(corner() == normal) << "the next redraw";
+}
+
+// An Arc-Info grid turned past a quarter by the pointer at real-world
+// coordinates keeps its corner a corner: its first point, a cell centre,
+// moves to the corner now lower left, its cells' corner half a cell below
+// and left of it; the grid rebuilt from that corner is the grid turned, the
+// dialog left as it opens keeps it, the settings file read at the next
+// start gives it back with the same values, and GDAL places the file's
+// cells there.
+TEST_F(FileCommandTest, ArcInfoGridTurnedPastAQuarterKeepsItsCornerACorner) {
+    femgen::Options o;
+    o.x0 = 1200000;
+    o.y0 = 5800000;
+    o.dx = o.dy = 500;
+    o.field = femgen::Field::Smooth;   // half a cell off, the values differ
+    ASSERT_TRUE(femgen::write_model(o, "m.fem"));
+    choice = "m.fem";
+    run_command(40001);
+    // 40 x 30 cells of 48.7125 m; two decimals show 48.71.
+    DialogScript user;
+    user.start({{1, {{1034, "1201000"}, {1036, "5801000"}, {1039, "48,7125"}, {1035, "40"}, {1037, "30"}}}});
+    run_command(40012);
+    const float c = 48.7125f, h = 0.5f * c;
+    ASSERT_EQ(dat8.cellsize, c);
+    ASSERT_EQ(dat8.gx0, 1201000.0f + h);
+    const double x0 = dat8.gx0, y0 = dat8.gy0, up = dat8.gy1 - dat8.gy0;
+
+    // The pointer up and left of the first point: a turn of about 135 degrees.
+    // (The release is passed over by the next command.)
+    const float ax = dat8.gx0 - 1000, ay = dat8.gy0 + 1000;
+    user.stop();
+    move(ax, ay);
+    mouse(OS_MOUSE_PRESS, ax, ay);
+    mouse(OS_MOUSE_RELEASE, ax, ay);
+    run_command(40020);
+    const int d = std::stoi(txt_c(mainstate.gridtexts[TxRot]));
+    ASSERT_GE(d, 91);
+    ASSERT_LE(d, 179);
+    const double a = d * MainPi / 180;
+    // The former corner C4 (first point, last row) is the first point now.
+    EXPECT_NEAR(dat8.gx0, x0 - up * std::sin(a), 0.5);
+    EXPECT_NEAR(dat8.gy0, y0 + up * std::cos(a), 0.5);
+    EXPECT_EQ(dat8.xll, dat8.gx0 - h);
+    EXPECT_EQ(dat8.yll, dat8.gy0 - h);
+    EXPECT_EQ(dat8.cellsize, c);
+    EXPECT_EQ(dat8.nx, 30);
+    EXPECT_EQ(dat8.ny, 40);
+    EXPECT_EQ(dat12.rotang, degrees_to_rotang(static_cast<float>(d - 90)));
+    const Dat8 turned = dat8;
+    const float angle = dat12.rotang;
+    ASSERT_TRUE(checkgrid(GridArcInfo));
+    EXPECT_EQ(std::memcmp(&dat8, &turned, sizeof turned), 0) << "rebuilt from its corner";
+
+    run_command(40006);
+    ASSERT_TRUE(grid_calculated());
+    std::vector<float> values;
+    for (int j = 1; j <= turned.ny; ++j)
+        for (int i = 1; i <= turned.nx; ++i) values.push_back(dat7.gridval(i, j));
+
+    // The dialog left as it opens changes nothing, and the values stay
+    // those of the grid: 2File writes them.
+    user.start({{1, {}}});
+    run_command(40012);
+    user.stop();
+    EXPECT_EQ(user.waits(), 1) << "OK ended the dialog";
+    EXPECT_EQ(std::memcmp(&dat8, &turned, sizeof turned), 0) << dat8.xll << " " << dat8.cellsize;
+    EXPECT_EQ(dat12.rotang, angle);
+    EXPECT_TRUE(grid_calculated());
+    choice = "turned.asc";
+    boxes.clear();
+    run_command(40027);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    ASSERT_TRUE(std::filesystem::exists("turned.asc"));
+
+    // The next start from the settings file: the same grid, the same values.
+    ASSERT_TRUE(write_settings(mainstate.femname, ""));
+    dat8.xll = dat8.yll = 0;
+    dat8.nx = dat8.ny = 7;
+    dat12.rotang = 0;
+    answer = OS_IDYES;
+    interactive_start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Read default settings from ini file?");
+    EXPECT_EQ(std::memcmp(&dat8, &turned, sizeof turned), 0) << dat8.xll << " " << dat8.yll;
+    EXPECT_EQ(dat12.rotang, angle);
+    std::size_t differ = 0, k = 0;
+    for (int j = 1; j <= turned.ny; ++j)
+        for (int i = 1; i <= turned.nx; ++i) differ += dat7.gridval(i, j) != values[k++];
+    EXPECT_EQ(differ, 0u);
+
+    // GDAL's first cell centre is the grid's first point, in its frame.
+    if (!have_program("gdalinfo")) GTEST_SKIP() << "gdalinfo is not installed";
+    const std::string info = run_command("gdalinfo -nomd turned.asc");
+    double ox = 0, oy = 0, px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + info.find("Origin = "), "Origin = (%lf,%lf)", &ox, &oy), 2) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + info.find("Pixel Size = "), "Pixel Size = (%lf,%lf)", &px, &py), 2) << info;
+    EXPECT_NE(info.find("Size is 30, 40"), std::string::npos) << info;
+    EXPECT_NEAR(px, c, 1e-4);
+    EXPECT_NEAR(ox + 0.5 * px, turned.gx0, 0.13);
+    EXPECT_NEAR(oy + 40 * py - 0.5 * py, turned.gy0, 0.5);
+}
+
+// A model loaded keeps active only its own quantities: one of a larger
+// model before held that model's values, which Calculation gridded while
+// Options, showing this model's boxes alone, could not switch it off. The
+// status bar's nodal-area part forgets the node of the model before.
+TEST_F(FileCommandTest, FemFileKeepsOnlyTheModelsOwnQuantitiesActive) {
+    struct Case {
+        int naq;
+        std::vector<int> active;   // after the load
+    } cases[] = {{2, {3}}, {17, {3, 30, 51}}, {0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.naq);
+        femgen::Options o;
+        o.nx = o.ny = 3;
+        o.naq = c.naq;
+        ASSERT_TRUE(femgen::write_model(o, "m.fem"));
+        // Left from a model of 17 aquifers.
+        for (int k : {30, 51}) {
+            dat5.opton(k) = 'j';
+            mainstate.optstate[static_cast<std::size_t>(k)] = 1;
+        }
+        windowoutstatusbar(4, "nodal area: 1000          47203");
+        choice = "m.fem";
+        run_command(40001);
+        ASSERT_EQ(dat4.naq, c.naq);
+        std::vector<int> active;
+        for (int k = 0; k < 52; ++k) {
+            if (dat5.opton(k) == 'j') active.push_back(k);
+            EXPECT_EQ(mainstate.optstate[static_cast<std::size_t>(k)], dat5.opton(k) == 'j' ? 1 : 0) << k;
+        }
+        EXPECT_EQ(active, c.active);
+        EXPECT_EQ(status(4), "");
+    }
+    // Options with no box ticked leaves nothing to grid: the status bar
+    // names no quantity, and Calculation calculates none.
+    write_model("m.fem", 3, 100, 3, 100);
+    dat5.opton(30) = 'j';
+    run_command(40001);
+    ScopedDialogScript none({{1}});
+    run_command(40005);
+    EXPECT_EQ(status(3), "option:");
+    boxes.clear();
+    run_command(40006);
+    EXPECT_FALSE(grid_calculated());
+    for (int k = 0; k < 52; ++k) EXPECT_NE(dat5.opton(k), 'j') << k;
 }

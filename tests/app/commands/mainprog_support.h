@@ -3,6 +3,7 @@
 // its ends and message boxes recorded instead of acted on, takes the waiting
 // messages through the loop's handling, and reads the menu marks and the
 // status bar.
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "app/commands/mainprog.h"
 #include "app/state/mainstate.h"
+#include "lib/graphics/areas.h"
+#include "lib/graphics/gstate.h"
 #include "lib/window/exitprog.h"
 #include "lib/window/fetch.h"
 #include "lib/window/messages.h"
@@ -81,6 +84,17 @@ protected:
         }
     }
 
+    // Pointer input to the map, given in world units, landing on the pixel
+    // whose centre is nearest.
+    static void mouse(OsMouseAction action, float wx, float wy) {
+        float xd = 0, yd = 0;
+        yye2i(wx, wy, xd, yd);
+        os_input_mouse(client(), action, action == OS_MOUSE_MOVE ? 0 : 1, static_cast<int>(std::floor(xd)),
+                       gstate.height_max - static_cast<int>(std::floor(yd)));
+    }
+    static void move(float x, float y) { mouse(OS_MOUSE_MOVE, x, y); }
+    // A press where the last message had the pointer.
+    static void press() { mouse(OS_MOUSE_PRESS, mainstate.msg.GX, mainstate.msg.GY); }
     static std::string status(int part) { return AppWindowTest::status_text(part); }
     static bool checked(int item) {
         return (os_get_menu_state(wtab.hMenuRoot[0], static_cast<std::uint32_t>(item), OS_MF_BYCOMMAND) &

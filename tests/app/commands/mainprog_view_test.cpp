@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/commands/viewcmds.h"
+#include "app/state/appdata.h"
 #include "app/state/gridframe.h"
 #include "app/state/mainstate.h"
 #include "lib/graphics/areas.h"
@@ -30,13 +31,6 @@ protected:
                  0.5f * s * static_cast<float>(size.x), 0.5f * s * static_cast<float>(size.y));
         dat9 = Dat9{-40, -30, 40, 30};
     }
-    static void mouse(OsMouseAction action, float wx, float wy) {
-        float xd = 0, yd = 0;
-        yye2i(wx, wy, xd, yd);
-        os_input_mouse(client(), action, action == OS_MOUSE_MOVE ? 0 : 1, static_cast<int>(std::floor(xd)),
-                       gstate.height_max - static_cast<int>(std::floor(yd)));
-    }
-    static void move(float x, float y) { mouse(OS_MOUSE_MOVE, x, y); }
     static int normal_mode() {
         const int now = gstate.PlotMode;
         IGrPlotMode("N");
@@ -44,7 +38,6 @@ protected:
         gstate.PlotMode = now;
         return normal;
     }
-    static void press() { mouse(OS_MOUSE_PRESS, mainstate.msg.GX, mainstate.msg.GY); }
     static void click(float x, float y) {
         mouse(OS_MOUSE_PRESS, x, y);
         mouse(OS_MOUSE_RELEASE, x, y);
@@ -89,14 +82,42 @@ TEST_F(ViewCommandTest, ZoomTakesWholeUnitsAndWaitsForItsFirstCorner) {
         EXPECT_TRUE(enabled(40009));
         EXPECT_EQ(gstate.PlotMode, normal_mode()) << "plot mode back to normal";
     }
-    // A rectangle without width keeps the view.
+    // A rectangle without width or without height is a strip, which the
+    // redraw widens to the window's proportions; one without either keeps
+    // the view.
+    const struct {
+        float x, y;
+        Dat9 view;
+    } strips[] = {
+        {10.2f, 5.9f, {10, 5, 10, 20}},
+        {-3.4f, 20.9f, {-3, 20, 10, 20}},
+        {10.2f, 20.9f, {-3, 20, 10, 20}},
+    };
+    for (const auto& c : strips) {
+        SCOPED_TRACE(c.y);
+        move(10.7f, 20.2f);
+        mouse(OS_MOUSE_PRESS, 10.7f, 20.2f);
+        move(c.x, c.y);
+        mouse(OS_MOUSE_RELEASE, c.x, c.y);
+        cmd_zoom();
+        EXPECT_EQ(dat9.vxmin, c.view.vxmin);
+        EXPECT_EQ(dat9.vymin, c.view.vymin);
+        EXPECT_EQ(dat9.vxmax, c.view.vxmax);
+        EXPECT_EQ(dat9.vymax, c.view.vymax);
+    }
+    // Drawn with a model, the strip becomes a view of the window's
+    // proportions from its side.
+    mainstate.loaded = 1;
     move(10.7f, 20.2f);
     mouse(OS_MOUSE_PRESS, 10.7f, 20.2f);
     move(10.2f, 5.9f);
     mouse(OS_MOUSE_RELEASE, 10.2f, 5.9f);
     cmd_zoom();
-    EXPECT_EQ(dat9.vxmin, -3.0f);
+    EXPECT_EQ(dat9.vxmin, 10.0f);
+    EXPECT_EQ(dat9.vymin, 5.0f);
     EXPECT_EQ(dat9.vymax, 20.0f);
+    EXPECT_GT(dat9.vxmax, 10.0f);
+    EXPECT_TRUE(std::isfinite(dat9.vxmax));
 }
 
 TEST_F(ViewCommandTest, CenterKeepsTheViewSize) {
@@ -142,34 +163,55 @@ TEST_F(ViewCommandTest, RotationByThePointer) {
         {100.5f, -20.5f, 348, 2, 78},
         {3.5f, -30.5f, 275, 2, 5},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.degrees);
-        regular_grid();
-        mainstate.mfgrid = 0;
-        move(c.x, c.y);
-        press();
-        cmd_rotation();
-        EXPECT_EQ(mainstate.gridtexts[TxRot], edit_i(c.degrees, 12));
-        EXPECT_NEAR(dat12.rotang, c.angle * MainPi / 180, 1e-5);
-        const double a = c.degrees * MainPi / 180;
-        // Where the old corners went: C2 = (100, 0), C3 = (100, 50), C4 = (0, 50)
-        // turned by the angle chosen.
-        const double ux = c.corner == 2 || c.corner == 3 ? 100 : 0, vy = c.corner == 3 || c.corner == 4 ? 50 : 0;
-        EXPECT_NEAR(dat8.gx0, ux * std::cos(a) - vy * std::sin(a), 1e-3);
-        EXPECT_NEAR(dat8.gy0, ux * std::sin(a) + vy * std::cos(a), 1e-3);
-        EXPECT_EQ(dat8.xll, dat8.gx0);
-        // A quarter or three-quarter turn trades the axes; at any angle the
-        // grid keeps its extent and its spacing of 10.
-        const bool swapped = c.corner == 2 || c.corner == 4;
-        EXPECT_EQ(dat8.nx, swapped ? 6 : 11);
-        EXPECT_EQ(dat8.ny, swapped ? 11 : 6);
-        EXPECT_NEAR(dat8.gx1 - dat8.gx0, swapped ? 50 : 100, 1e-3);
-        EXPECT_NEAR(dat8.gy1 - dat8.gy0, swapped ? 100 : 50, 1e-3);
-        EXPECT_NEAR(dat8.dx, 10, 1e-3);
-        EXPECT_NEAR(dat8.dy, 10, 1e-3);
-        EXPECT_EQ(mainstate.showcontour, 0);
-        EXPECT_EQ(gstate.PlotMode, normal_mode());
-    }
+    // The same grid as Surfer points and as Arc-Info cells of 10 whose
+    // corner lies half a cell below and left of the first point.
+    for (const int type : {GridSurfer, GridArcInfo})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << type << " " << c.degrees);
+            regular_grid();
+            if (type == GridArcInfo) {
+                dat18.gridtype = GridArcInfo;
+                dat8.xll = dat8.yll = -5;
+                dat8.cellsize = 10;
+            }
+            mainstate.mfgrid = 0;
+            move(c.x, c.y);
+            press();
+            cmd_rotation();
+            EXPECT_EQ(mainstate.gridtexts[TxRot], edit_i(c.degrees, 12));
+            EXPECT_EQ(dat12.rotang, degrees_to_rotang(c.angle));
+            const double a = c.degrees * MainPi / 180;
+            // Where the old corners went: C2 = (100, 0), C3 = (100, 50), C4 = (0, 50)
+            // turned by the angle chosen.
+            const double ux = c.corner == 2 || c.corner == 3 ? 100 : 0, vy = c.corner == 3 || c.corner == 4 ? 50 : 0;
+            EXPECT_NEAR(dat8.gx0, ux * std::cos(a) - vy * std::sin(a), 1e-3);
+            EXPECT_NEAR(dat8.gy0, ux * std::sin(a) + vy * std::cos(a), 1e-3);
+            if (type == GridArcInfo) {
+                // The corner of the cells, from which the grid is rebuilt
+                // as it is.
+                EXPECT_EQ(dat8.xll, dat8.gx0 - 5);
+                EXPECT_EQ(dat8.yll, dat8.gy0 - 5);
+                EXPECT_EQ(dat8.cellsize, 10.0f);
+                const Dat8 turned = dat8;
+                ASSERT_TRUE(checkgrid(GridArcInfo));
+                EXPECT_EQ(dat8.gx0, turned.gx0);
+                EXPECT_EQ(dat8.gy1, turned.gy1);
+                EXPECT_EQ(dat8.dx, turned.dx);
+            } else {
+                EXPECT_EQ(dat8.xll, dat8.gx0);
+            }
+            // A quarter or three-quarter turn trades the axes; at any angle the
+            // grid keeps its extent and its spacing of 10.
+            const bool swapped = c.corner == 2 || c.corner == 4;
+            EXPECT_EQ(dat8.nx, swapped ? 6 : 11);
+            EXPECT_EQ(dat8.ny, swapped ? 11 : 6);
+            EXPECT_NEAR(dat8.gx1 - dat8.gx0, swapped ? 50 : 100, 1e-3);
+            EXPECT_NEAR(dat8.gy1 - dat8.gy0, swapped ? 100 : 50, 1e-3);
+            EXPECT_NEAR(dat8.dx, 10, 1e-3);
+            EXPECT_NEAR(dat8.dy, 10, 1e-3);
+            EXPECT_EQ(mainstate.showcontour, 0);
+            EXPECT_EQ(gstate.PlotMode, normal_mode());
+        }
     // A pointer straight above or below the origin leaves the angle as it
     // was, cut to whole degrees like every angle chosen here; one typed
     // beyond a full turn keeps its degrees and moves no corner.
@@ -270,4 +312,46 @@ TEST_F(ViewCommandTest, LocationSizeMovesAModflowGridByItsLowerLeftCorner) {
     EXPECT_EQ(dat8.gy1, 17.0f);
     EXPECT_EQ(mainstate.gridtexts[TxX0], edit_f(10, 12, 2));
     EXPECT_EQ(mainstate.showcontour, 0);
+}
+
+// Location/size of an Arc-Info grid keeps every row and column that fits:
+// dragged at real-world coordinates over widths and heights of 3000 to
+// 4000 m, it has as many cells as the cell size, a single-precision real
+// like every real of the grid, goes into the rectangle in single precision
+// (a double quotient lost a row in about half of all drags: 3801 m over
+// cells of 3801/39 m gave 38.9999993, 38 rows).
+TEST_F(ViewCommandTest, LocationSizeKeepsEveryRowAndColumnThatFits) {
+    struct Counts {
+        std::int32_t nx, ny;   // the present counts, whose larger step sizes the cells
+        bool tall;             // the height varies (the width otherwise)
+    };
+    const Counts counts[] = {{100, 40, true}, {40, 100, false}, {57, 61, true}};
+    const float x0 = 1200000, y0 = 5800000;
+    int drags = 0;
+    for (const Counts& k : counts)
+        for (int step = 0; step <= 200; step += 2) {
+            const float across = 5506, along = static_cast<float>(3000 + 5 * step);
+            const float w = k.tall ? across : along, h = k.tall ? along : across;
+            // The cells as the grid keeps its reals.
+            const float c = std::max(w / static_cast<float>(k.nx - 1), h / static_cast<float>(k.ny - 1));
+            const auto fit = [c](float length) {
+                const float q = length / c;
+                return static_cast<std::int32_t>(q);
+            };
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " from " << k.nx << " x " << k.ny);
+            dat18.gridtype = GridArcInfo;
+            dat12.rotang = 0;
+            dat8.nx = k.nx;
+            dat8.ny = k.ny;
+            // Dragged from the upper left to the lower right.
+            place_regular(x0, y0 + h, x0 + w, y0);
+            ASSERT_TRUE(errors().empty()) << errors()[0];
+            EXPECT_EQ(dat8.cellsize, c);
+            EXPECT_EQ(dat8.nx, fit(w));
+            EXPECT_EQ(dat8.ny, fit(h));
+            EXPECT_EQ(dat8.xll, x0);
+            EXPECT_EQ(dat8.yll, y0);
+            ++drags;
+        }
+    EXPECT_EQ(drags, 303);
 }

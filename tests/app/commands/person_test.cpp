@@ -805,3 +805,33 @@ TEST_F(CommandTableTest, EndFromTheMenu) {
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_TRUE(std::filesystem::exists("zeltramo.ini"));
 }
+
+// A run with the file dialog and message boxes writes no word of the
+// toolkit on standard error (the file dialog's side bar warned of a null
+// picture for every place it listed, where the desktop has no icon theme).
+// Only the test platform's own notes (it cannot raise or grab) are passed
+// over, and the note of a machine without a runtime directory.
+TEST_F(PersonTest, DialogsWriteNothingOnStandardError) {
+    const std::string said = stderr_of([this] {
+        run(Steps{
+            answer("Read default settings from ini file?", "No"),
+            menu({"FEM file"}),
+            file("demo.fem", "Open"),
+            menu({"Save", "2File"}),
+            answer("no grid has been calculated", "OK"),
+            menu({"End"}),
+        });
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+    std::string rest;
+    std::size_t at = 0;
+    while (at < said.size()) {
+        std::size_t end = said.find('\n', at);
+        if (end == std::string::npos) end = said.size();
+        const std::string line = said.substr(at, end - at);
+        if (line.rfind("This plugin does not support", 0) != 0)
+            rest += line + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(rest, "");
+}

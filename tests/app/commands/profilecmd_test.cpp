@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/filecmds.h"
 #include "app/commands/intersectcmd.h"
 #include "app/commands/mainprog.h"
 #include "app/commands/mapview.h"
@@ -25,6 +26,7 @@
 #include "lib/window/startup.h"
 #include "lib/window/text.h"
 #include "platform/application/os_window.h"
+#include "platform/controls/os_commondlg.h"
 #include "platform/controls/os_msgbox.h"
 #include "tests/app/support/app_test.h"
 #include "tests/app/support/dialog_script.h"
@@ -37,6 +39,15 @@ namespace {
 // The program's root window, and the profile window as its child.
 class ProfileCommandTest : public StripProgramTest {
 protected:
+    // The profile of n points along the profile line, in its window.
+    static void show_profile(int n) {
+        std::string name = txt_fixed("p.res", TextLength);
+        ASSERT_TRUE(calcprof(n, name));
+        igrcolourmodel(24);
+        mainstate.nprofpts = n;
+        plprof(mainstate.profslot, mainstate.profwin, 0, dat30.pmin, dat30.plen, dat30.pmax, n, dat30.prof, "profile");
+        ASSERT_EQ(mainstate.profwin, 1);
+    }
     static void mouse(OsMouseAction action, float wx, float wy) {
         float xd = 0, yd = 0;
         yye2i(wx, wy, xd, yd);
@@ -314,12 +325,7 @@ TEST_F(ProfileCommandTest, PictureOfAProfile) {
     dat5.opton(3) = 'j';
     dat5.opton(6) = 'j';
     profile_line(dat11.extr(3), dat11.extr(4), dat11.extr(1), dat11.extr(2));
-    std::string name = txt_fixed("p.res", TextLength);
-    ASSERT_TRUE(calcprof(400, name));
-    igrcolourmodel(24);
-    mainstate.nprofpts = 400;
-    plprof(mainstate.profslot, mainstate.profwin, 0, dat30.pmin, dat30.plen, dat30.pmax, 400, dat30.prof, "profile");
-    ASSERT_EQ(mainstate.profwin, 1);
+    show_profile(400);
     const char* keep = std::getenv("QUINDA_WRITE_PICTURES");
     const std::string png = (keep ? std::string(keep) : dir.path().string()) + "/profile.png";
     ASSERT_TRUE(os_grab_window_png(wtab.wWindow[static_cast<std::size_t>(mainstate.profslot)], png));
@@ -343,4 +349,35 @@ TEST_F(ProfileCommandTest, PictureOfNodalAreasAndRivers) {
     const std::string png = (keep ? std::string(keep) : dir.path().string()) + "/nodal-areas.png";
     ASSERT_TRUE(os_grab_window_png(wtab.wWindow[0], png));
     EXPECT_FALSE(read_file(png).empty());
+}
+
+// Make WMF with the profile window open puts the profile window on the
+// page alone: its curves, without the map's profile line, which on the one
+// page ran straight across them. Read back by wmf2svg.
+TEST_F(ProfileCommandTest, MakeWmfPutsTheProfileWindowAloneOnThePage) {
+    if (!have_program("wmf2svg")) GTEST_SKIP() << "wmf2svg is not installed";
+    // A line across the strip, so that the map's line would be a slanted
+    // black stroke; the curve of plane 0 (x - 5) is red.
+    profile_line(0, -10, 99, 10);
+    show_profile(100);
+    const std::string wmf = (std::filesystem::current_path() / "p.wmf").string();
+    os_common_dialog_set_responder([wmf](const OsCommonDialogRequest&) {
+        OsCommonDialogAnswer a;
+        a.ok = true;
+        a.files = {wmf};
+        return a;
+    });
+    cmd_make_wmf();
+    os_common_dialog_set_responder({});
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    run_command("wmf2svg -o p.svg p.wmf");
+    const std::string svg = read_file("p.svg");
+    int red = 0, black = 0;
+    for (std::size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 1)) {
+        const std::string line = svg.substr(at, svg.find("/>", at) - at);
+        red += line.find("stroke:darkred") != std::string::npos;
+        black += line.find("stroke:black") != std::string::npos;
+    }
+    EXPECT_GE(red, 99) << "the curve's segments";
+    EXPECT_EQ(black, 0) << "the map's profile line";
 }

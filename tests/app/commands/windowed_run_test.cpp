@@ -59,6 +59,8 @@ trap 'kill $wm $xvfb 2>/dev/null' EXIT
 # xprop succeeds also when the root has no such property: its answer is read.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 until_ok wm_running || { echo 'no window manager' >&2; exit 1; }
+# As outside a desktop session: no runtime folder named.
+unset XDG_RUNTIME_DIR
 QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
   timeout -s KILL 300 ')sh") + ZELTRAMO_PROGRAM + R"sh(' >/dev/null 2>stderr.txt & program=$!
 watch=$program
@@ -76,7 +78,9 @@ wait $program
     ASSERT_TRUE(WIFEXITED(st)) << steps << err;
     EXPECT_EQ(WEXITSTATUS(st), 0) << steps << err;
     EXPECT_TRUE(steps.empty()) << steps;
-    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    // Nothing of the toolkit's either: a run outside a desktop session (no
+    // runtime folder named, as here) writes no notice.
+    EXPECT_EQ(err, "") << err;
     // End wrote the settings again (a new file), from the state the start read.
     struct stat now {};
     ASSERT_EQ(stat("zeltramo.ini", &now), 0);

@@ -432,13 +432,54 @@ TEST_F(EditLayoutTest, ADoubleClickSelectsAWordAndShiftClickExtends) {
     EXPECT_EQ(selection(e), (std::pair{6, 14}));
 }
 
+// A face that lacks characters of the code page (the superscripts, the
+// fractions and the soft hyphen), where it is installed: the toolkit would
+// take them from a taller face. Elsewhere the default face stands in.
+OsObject sparse_font() {
+    OsLogFont lf;
+    lf.height = -11;
+    lf.face = "DejaVu Math TeX Gyre";
+    return os_create_font(lf);
+}
+
+// A soft hyphen takes the room of a hyphen and shows as one wherever it
+// stands, as the system's control draws it: within a line of a single-line
+// or a multi-line field, and where a wrapped line breaks after it.
+TEST_F(EditLayoutTest, ASoftHyphenShowsAsAHyphenWhereverItStands) {
+    const OsWindow probe = field(OS_ES_AUTOHSCROLL, "well-field");
+    const int hyphen = at(probe, 5).x - at(probe, 4).x;
+    ASSERT_GT(hyphen, 1);
+    const OsWindow two = edit(0, "a\r\nb");
+    const int line = at(two, 3).y - at(two, 0).y;
+    const OsWindow narrow = edit(0, "well\xAD" "field well\xAD" "field", at(probe, 8).x + 6);
+    ASSERT_GT(at(narrow, 5).y, at(narrow, 4).y) << "the line does not break after the soft hyphen";
+    const struct {
+        OsWindow e;
+        std::int32_t at;
+        bool ends_line;
+    } cases[] = {
+        {field(OS_ES_AUTOHSCROLL, "well\xAD" "field", kWidth, 20), 4, false},
+        {edit(0, "the well\xAD" "field\r\nwells"), 8, false},
+        {narrow, 4, true},
+    };
+    for (const auto& c : cases) {
+        const OsPoint p = at(c.e, c.at);
+        if (!c.ends_line) {
+            EXPECT_EQ(at(c.e, c.at + 1).x - p.x, hyphen) << os_get_window_text(c.e);
+        }
+        paint(c.e);
+        EXPECT_GT(inked(p.x, p.x + hyphen, p.y, p.y + line), 0) << os_get_window_text(c.e);
+    }
+}
+
 // The control lays its text out in pieces and lays out again only the
 // pieces a change reaches. Whatever the changes (typing, Backspace and Delete,
-// line ends, pasted runs of words, numbers and signs, undo), the lines, their
-// places, the caret positions and the characters under the pointer are those
-// of the whole text laid out at once, and so is the paint; so after a change
-// of font, width, alignment or tab stops. Small pieces make these short texts
-// many pieces.
+// line ends, pasted runs of words, numbers, signs and the code page's
+// punctuation and accented letters, undo), the lines, their places, the caret
+// positions and the characters under the pointer are those of the whole text
+// laid out at once, and so is the paint; so after a change of font (to one
+// that lacks characters of the code page too), width, alignment or tab
+// stops. Small pieces make these short texts many pieces.
 TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
     struct SmallPieces {
         int was = osw::edit_piece_size(6);
@@ -448,7 +489,7 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
     lf.height = -15;
     lf.weight = 700;
     lf.face = "Times New Roman";
-    const OsObject other_font = os_create_font(lf);
+    const OsObject other_font = os_create_font(lf), sparse = sparse_font();
     struct Case {
         const char* name;
         bool multi;
@@ -464,20 +505,26 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         {"single line, right", false, OS_ES_RIGHT | OS_ES_AUTOHSCROLL, 150},
     };
     const std::vector<std::string> runs = {"the ", "aquifer ", "fi ", "1,000 ", "$5 ", "(x) ", "well-field ", "\r\n",
-                                           "\t", "T. ", "abcdefghijklmnopqrstu ", "  ", "50% ", "W", "$5 1,000wells ", "2.5e3 "};
+                                           "\t", "T. ", "abcdefghijklmnopqrstu ", "  ", "50% ", "W", "$5 1,000wells ", "2.5e3 ",
+                                           "\xAB" "quoted\xBB ", "\x93" "curly\x94 ", "en\x96" "dash\x97 ", "\xBF" "qu\xE9? ",
+                                           "no\xA0" "break ", "soft\xAD" "hyphen ", "\xC9" "T\xC8 na\xEF" "ve ", "\xBD \xB2\xB3 ", "\x85\x81 "};
     // Where a line starts with a number after a sign and a blank, the
     // rules for numbers look back across the blank: no piece starts there.
     // A line that ends in blanks finds no character among them under the
     // pointer: no piece holds only the blanks at a line's end. Past a wrapped
     // line that a tab ends is past its end, where the tab counts a pixel or
-    // not. A piece ends after no character whose ink reaches past it (the
-    // bold serif "f"), which the next piece's selection would paint over.
+    // not. The ink of the bold serif "f" reaches into the next piece, and the
+    // accent over a capital into the line above. A soft hyphen takes the
+    // room of a hyphen on every line: where the toolkit shows it only at
+    // the end of a line, it moves what a tab puts on a later line.
     const struct {
         std::uint32_t style;
         int width;
         const char* text;
         bool bold = false;
     } fixed[] = {
+        {OS_ES_AUTOVSCROLL, 84, " \xAD\tb \xAD" "c  \xAD" "12 \t1\t\t \xAD\xAD" "b\t\xAD" "a "},
+        {OS_ES_AUTOHSCROLL, 146, "abcdefgh\r\n\xF5\xC8\xF2"},
         {OS_ES_AUTOVSCROLL, 40, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
         {OS_ES_AUTOVSCROLL, 46, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
         {OS_ES_AUTOVSCROLL, 52, "(x) $5 1,000wells (x) $5 1,000wells the aquifer $5 1,000wells"},
@@ -504,7 +551,7 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         os_send_message(e, OSM_CHAR, 'x', 0);
         EXPECT_EQ(osw::edit_layout_difference(e), "");
     }
-    const std::string keys = "aeo xyz.,($19";
+    const std::string keys = "aeo xyz.,($19\xAB\xBB\x93\x94\x96\xA0\xAD\xE9\xC9\xBF\xBD";
     std::mt19937 random(7);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (const Case& c : cases) {
@@ -520,7 +567,10 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
                 // The shape changes: font, width, alignment or tab stops.
                 const std::int32_t stops[] = {10 + step / 4, 60};
                 switch (step / 20 % 4) {
-                case 0: did = "font"; os_send_message(e, OSM_SETFONT, static_cast<std::uintptr_t>(other_font), 1); break;
+                case 0:
+                    did = "font";
+                    os_send_message(e, OSM_SETFONT, static_cast<std::uintptr_t>(step < 80 ? other_font : sparse), 1);
+                    break;
                 case 1: did = "width"; os_set_window_pos(e, 0, 0, 0, c.width + 17, kHeight, OS_SWP_NOZORDER); break;
                 case 2: did = "alignment"; os_set_style(e, os_get_style(e) ^ OS_ES_RIGHT); break;
                 default:
@@ -558,6 +608,7 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
         EXPECT_GT(os_get_window_text(e).size(), 60u) << c.name;
     }
     os_delete_object(other_font);
+    os_delete_object(sparse);
 }
 
 // The texts the toolkit breaks otherwise than words, laid out in pieces
@@ -565,13 +616,24 @@ TEST_F(EditLayoutTest, ChangesLaidOutInPiecesGiveTheWholeTextsLayout) {
 // blanks, where no line breaks inside a run of numbers and every line is
 // full, so that lines start inside numbers and at their signs; numbers
 // separated by tabs on lines that do not wrap, cut into pieces after their
-// tabs; one number a line; one long word, wrapped anywhere or cut between
-// letters that the font draws apart.
+// tabs; one number a line; one long word, wrapped anywhere (longer than the
+// field shows, so that after a change in it the control has laid out only
+// the lines it was asked for, and answers as the whole text does before it
+// lays out the rest) or cut between letters that the font draws apart;
+// every character of the code page from 0x80 on, as it stands and among
+// letters and blanks.
 TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
     struct SmallPieces {
         int was = osw::edit_piece_size(6);
         ~SmallPieces() { osw::edit_piece_size(was); }
     } small;
+    std::string every, among;
+    std::vector<std::string> each = {"a", "1", " ", "\r\n"};
+    for (int c = 0x80; c <= 0xFF; ++c) {
+        every += static_cast<char>(c);
+        among += std::string(1, static_cast<char>(c)) + (c % 4 == 0 ? " " : c % 4 == 2 ? "a" : "");
+        each.push_back(std::string(1, static_cast<char>(c)));
+    }
     struct Kind {
         const char* name;
         std::uint32_t style;
@@ -592,8 +654,12 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
          {"1", "23", ".", " ", "\r\n", "4.5\r\n", "123456789012"}},
         {"one number a line", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, "12.5\r\n307\r\n1,000\r\n5\r\n7.25\r\n98\r\n4",
          {"1", "23", ".", " ", "\r\n", "4.5\r\n"}},
-        {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
+        {"one long word, wrapped", OS_ES_AUTOVSCROLL, 60,
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"
+         "wellfieldabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfield",
          {"a", "fi", "W", "x", "12", " ", "-"}},
+        {"the code page among letters and blanks, wrapped", OS_ES_AUTOVSCROLL, 60, among, each},
+        {"the code page", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150, every, each},
         {"one long word", OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL, 150,
          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzwellfieldAVATARTo",
          {"a", "fi", "AV", "W", "x", "12", " ", "-", "\t"}},
@@ -624,6 +690,32 @@ TEST_F(EditLayoutTest, TextsOfNumbersTabsAndLongWordsLaidOutInPieces) {
             const std::string difference = osw::edit_layout_difference(e, step % 3 == 0);
             ASSERT_EQ(difference, "") << k.name << ", step " << step << ", at " << a << ".." << b << ", " << did
                                       << ", text \"" << os_get_window_text(e) << "\"";
+        }
+    }
+}
+
+// Long texts of the code page's punctuation and accented letters, laid out
+// in pieces of the control's own size, wrapped and not, give the whole
+// text's layout too, as set and through changes in their middle.
+TEST_F(EditLayoutTest, CodePageTextsInPiecesOfTheControlsOwnSize) {
+    const char* const words[] = {"\xAB" "quoted\xBB", "\x93" "curly\x94", "en\x96" "dash", "\x97", "\xBF" "qu\xE9?", "no\xA0" "break",
+                                 "soft\xAD" "hyphen", "\xC9" "T\xC8", "na\xEF" "ve", "caf\xE9", "\xBD", "\x85", "1,000", "\x80" "5"};
+    std::string text;
+    for (std::uint32_t k = 1; text.size() < 1700; k = k * 1103515245u + 12345u)
+        text += std::string(words[(k >> 16) % std::size(words)]) + ((k >> 8) % 9 == 0 ? "\r\n" : " ");
+    std::mt19937 random(5);
+    for (const std::uint32_t style : {OS_ES_AUTOVSCROLL, OS_ES_AUTOHSCROLL | OS_ES_AUTOVSCROLL}) {
+        const OsWindow e = edit(style, text.c_str(), 120);
+        os_send_message(e, EM_LIMITTEXT, 0, 0);
+        paint(e);
+        ASSERT_EQ(osw::edit_layout_difference(e), "") << style << ", as set";
+        for (int step = 0; step < 8; ++step) {
+            const auto at = static_cast<std::uintptr_t>(700 + random() % 300);
+            os_send_message(e, EM_SETSEL, at, static_cast<std::intptr_t>(at + random() % 3));
+            const std::string put = words[random() % std::size(words)];
+            os_send_message(e, EM_REPLACESEL, 0, reinterpret_cast<std::intptr_t>(put.c_str()));
+            paint(e);
+            ASSERT_EQ(osw::edit_layout_difference(e, step % 4 == 3), "") << style << ", step " << step << ", at " << at;
         }
     }
 }

@@ -396,7 +396,7 @@ namespace {
 // look at the opened file (its descriptor made one that may only be looked
 // through).
 struct LookTrap {
-    enum class Kind { none, folder, new_file, opened_file, open, change };
+    enum class Kind { none, folder, new_file, opened_file, open, change, replaced, replaced_after_look };
     static inline Kind kind = Kind::none;
     static inline std::string new_file;   // the new file's name in its folder
     static inline ino_t new_ino = 0;      // and its inode
@@ -406,6 +406,16 @@ struct LookTrap {
         const bool held = name[0] == '\0' && (flags & AT_EMPTY_PATH) != 0;
         const bool by_name = !held && name == new_file;
         const Kind k = kind;
+        // Another file put in the new file's place by name, as it is looked
+        // at or just after: made first, so that it cannot take the inode the
+        // new file frees.
+        if ((k == Kind::replaced || k == Kind::replaced_after_look) && by_name) {
+            kind = Kind::none;
+            const int fd = ::openat(dir, "intruder", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0) return -1;
+            if (::renameat(dir, "intruder", dir, name) != 0) return -1;
+            return k == Kind::replaced ? ::fstatat(dir, name, st, flags) : rc;
+        }
         if ((k == Kind::folder && held && S_ISDIR(st->st_mode)) ||
             ((k == Kind::opened_file || k == Kind::change) && held && st->st_ino == new_ino) ||
             ((k == Kind::new_file || k == Kind::open) && by_name)) {
@@ -446,6 +456,9 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
         const char* reason;
     };
     const char* const eio = "Input/output error";
+    // Named by the new file's path, which the walk makes.
+    const char* const replaced =
+        " is no longer the file the save made: another file was put in its place; nothing is saved";
     const std::vector<Row> rows{
         {"the folder, as the link to the target is followed at the begin", Kind::folder, Step::begin, true, eio},
         {"the folder, as the target is checked for its replacement at the begin", Kind::folder, Step::begin, false, eio},
@@ -459,6 +472,10 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
         {"the change of the new file's bits", Kind::change, Step::rename, false, "Bad file descriptor"},
         {"the change of the new file's bits beside another", Kind::change, Step::together, false,
          "Bad file descriptor"},
+        {"another file in the new file's place as it is looked at", Kind::replaced, Step::rename, false, replaced},
+        {"another file in the new file's place beside another", Kind::replaced, Step::together, false, replaced},
+        {"another file in the new file's place once it was looked at", Kind::replaced_after_look, Step::rename, false,
+         replaced},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -474,6 +491,7 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
         const std::string name = row.through_link ? link : real;
         int rc = OS_OK;
         std::size_t failed = 9;
+        std::string new_name;
         if (row.step == Step::begin) {
             LookTrap::kind = row.kind;
             std::string temp;
@@ -496,6 +514,7 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
             }
             // The last file's new file is the one whose bits fail.
             LookTrap::new_file = std::filesystem::path(temps.back()).filename().string();
+            new_name = LookTrap::new_file;
             struct stat made {};
             ASSERT_EQ(stat(temps.back().c_str(), &made), 0);
             LookTrap::new_ino = made.st_ino;
@@ -506,7 +525,13 @@ TEST(OsFile, EveryLookOfTheSaveThatFailsFailsIt) {
         EXPECT_EQ(LookTrap::kind, Kind::none) << "the look was not made";
         LookTrap::kind = Kind::none;
         EXPECT_NE(rc, OS_OK);
-        EXPECT_EQ(os_error_reason(rc), row.reason);
+        const std::string reason = os_error_reason(rc);
+        if (row.reason == replaced) {
+            EXPECT_TRUE(reason.ends_with(row.reason)) << reason;
+            EXPECT_NE(reason.find("/" + new_name + " is"), std::string::npos) << reason;
+        } else {
+            EXPECT_EQ(reason, row.reason);
+        }
         EXPECT_EQ(read_file(real), "old");
         EXPECT_EQ(read_file(other), "old b");
         struct stat st {};
