@@ -4,6 +4,7 @@
 #include "lib/hardcopy/windriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_printer.h"
 #include "platform/system/os_error.h"
 
@@ -323,7 +325,24 @@ void gradient(const Twin& t) {
         v.iy[static_cast<std::size_t>(i)] = t.py(quin01.Y[static_cast<std::size_t>(i)]);
     }
     const std::int32_t type = t.metafile && !t.enhanced() ? 1 : gstate.device[HardcopySide].gradient_type;
-    const auto b = area_box(t);
+    auto b = area_box(t);
+    // Without a triangle fill of the platform's the fill visits every pixel
+    // of the box, so the box is cut to the pixels the device really holds:
+    // the metafile's frame, or the printer's paper from its drawing origin.
+    // A page option of INT_MAX points makes the drawing area claim 2^31
+    // pixels a side, far more than any paper has.
+    std::array<std::int64_t, 4> held{0, 0, std::int64_t{t.s.MetafileExtent[0]} - 1,
+                                     std::int64_t{t.s.MetafileExtent[1]} - 1};
+    if (!t.metafile) {
+        const std::int64_t ox = wtab.origin[0], oy = wtab.origin[1];
+        held = {ox, oy, ox + os_get_device_caps(wtab.gPrDC, OS_HORZRES) - 1,
+                oy + os_get_device_caps(wtab.gPrDC, OS_VERTRES) - 1};
+    }
+    b = {static_cast<std::int32_t>(std::max<std::int64_t>(b[0], held[0])),
+         static_cast<std::int32_t>(std::max<std::int64_t>(b[1], held[1])),
+         static_cast<std::int32_t>(std::min<std::int64_t>(b[2], held[2])),
+         static_cast<std::int32_t>(std::min<std::int64_t>(b[3], held[3]))};
+    if (b[0] > b[2] || b[1] > b[3]) return;
     yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill);
 }
 
