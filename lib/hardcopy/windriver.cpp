@@ -343,7 +343,12 @@ void gradient(const Twin& t) {
          static_cast<std::int32_t>(std::min<std::int64_t>(b[2], held[2])),
          static_cast<std::int32_t>(std::min<std::int64_t>(b[3], held[3]))};
     if (b[0] > b[2] || b[1] > b[3]) return;
-    yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill);
+    // The pixels of the vertices as px and py take them, not cut to 32 bits.
+    const GradientPixelFn wide = [](float x, float y, double& wx, double& wy) {
+        wx = std::trunc(static_cast<double>(gstate.hc.x_scale * x));
+        wy = std::trunc(static_cast<double>(gstate.hc.y_scale * (gstate.extent_y - y)));
+    };
+    yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill, wide);
 }
 
 // The operations both drivers carry out alike, apart from the differences

@@ -355,7 +355,12 @@ void gradient() {
         b.iy[static_cast<std::size_t>(i)] = py(quin01.Y[static_cast<std::size_t>(i)]);
     }
     r.colourCacheKey = -1;
-    yygradientfill(1, r.clipLeft, r.clipBottom, r.clipRight, r.clipTop, yyvra5, nullptr);
+    // The pixels of the vertices as px and py take them, not cut to 32 bits.
+    const GradientPixelFn wide = [](float x, float y, double& wx, double& wy) {
+        wx = std::trunc(static_cast<double>(gstate.hc.x_scale * x));
+        wy = std::trunc(static_cast<double>(gstate.hc.y_scale * y));
+    };
+    yygradientfill(1, r.clipLeft, r.clipBottom, r.clipRight, r.clipTop, yyvra5, nullptr, wide);
 }
 
 // An image file stretched over the clip rectangle, nearest neighbour, its
