@@ -1,5 +1,6 @@
 // The raster device drawing lines, shapes and gradients into small pages,
 // each picture compared with its stored golden picture.
+#include <climits>
 #include <functional>
 
 #include "lib/graphics/fill.h"
@@ -317,6 +318,40 @@ TEST_F(RasterDrawing, NothingIsWrittenOffThePage) {
             for (int x = 0; x < 17; ++x) EXPECT_NE(pixel(x, y), depth == 24 ? -1 : 0) << x << "," << y;
         IRBUFF.resize(words);
     }
+}
+
+// Lines as thick as the option table allows (some 4.5 x 10^8 pixels at
+// the page's 150 dots an inch) and 2 x 10^6 pixels long: what each draws is
+// what it covers of the page, and none walks its copies over the pixels
+// beyond it (which took hours).
+TEST_F(RasterDrawing, ThickLinesFarLongerThanThePageDrawWhatTheyCover) {
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"diagonal across the page", -1e6f, -1e6f, 1e6f, 1e6f, true},
+        {"steep across the page", 8.0f, -1e6f, 9.0f, 1e6f, true},
+        {"left of the page, its band across it", -1e6f, 0.0f, -5e5f, 8.0f, false},
+    };
+    for (const Case& c : cases)
+        for (const int type : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", line type " << type);
+            page(17, 9, 8);
+            colour(200);
+            gstate.hc.options.set(9, INT32_MAX);
+            yyvras(OpLineWidth);
+            line_type(type);
+            line(c.x1, c.y1, c.x2, c.y2);
+            int drawn = 0;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 17; ++x) drawn += pixel(x, y) != 0 ? 1 : 0;
+            // A dashed line's gaps run across the whole band.
+            if (c.covers && type == 0) EXPECT_EQ(drawn, 17 * 9) << art();
+            if (c.covers && type != 0) EXPECT_GT(drawn, 0) << art();
+            if (!c.covers) EXPECT_EQ(drawn, 0) << art();
+        }
 }
 
 }  // namespace
