@@ -468,8 +468,19 @@ void dispatch(std::int32_t op) {
     }
 }
 
+// B to A in plotter units, at the ends of the 64 bits no further.
+std::int64_t step(std::int64_t a, std::int64_t b) {
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d)) return a > b ? INT64_MAX : INT64_MIN;
+    return d;
+}
+
 // One base-32 value of the encoded polyline, low digits first.
 void encode(std::string& out, std::int64_t d) {
+    // A step between the ends of the 64-bit plotter units (a point at
+    // infinity) is written as the largest step the code holds.
+    constexpr std::int64_t Largest = std::int64_t{1} << 62;
+    d = std::clamp(d, -Largest, Largest);
     std::uint64_t u = d >= 0 ? 2 * static_cast<std::uint64_t>(d) : 2 * static_cast<std::uint64_t>(-d) + 1;
     while (u >= 32) {
         out += static_cast<char>(63 + u % 32);
@@ -489,8 +500,8 @@ void yyhpgl2a() {
             yyhpgl2b(line);
             line = "PE7";
         }
-        encode(line, hpgl_user_x(quin01.X[i]) - hpgl_user_x(quin01.X[i - 1]));
-        encode(line, hpgl_user_y(quin01.Y[i]) - hpgl_user_y(quin01.Y[i - 1]));
+        encode(line, step(hpgl_user_x(quin01.X[i]), hpgl_user_x(quin01.X[i - 1])));
+        encode(line, step(hpgl_user_y(quin01.Y[i]), hpgl_user_y(quin01.Y[i - 1])));
     }
     line += ";";
     yyhpgl2b(line);

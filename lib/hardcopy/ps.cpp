@@ -183,8 +183,8 @@ void begin() {
         tx = static_cast<float>(option(hcopt::PageOffsetX));
         // The page height, not a fixed 540 points, so that a taller page
         // stays on the paper.
-        ty = static_cast<float>(landscape ? option(hcopt::PageOffsetY) - option(hcopt::PageHeight)
-                                          : option(hcopt::PageOffsetY));
+        ty = static_cast<float>(landscape ? std::int64_t{option(hcopt::PageOffsetY)} - option(hcopt::PageHeight)
+                                          : std::int64_t{option(hcopt::PageOffsetY)});
     } else if (landscape) {
         ty = -static_cast<float>(option(hcopt::PageHeight));
         box_w = option(hcopt::PageHeight);

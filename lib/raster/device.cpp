@@ -292,8 +292,11 @@ void point() {
     RasterState& r = raster;
     mark_page();
     const std::int32_t x = px(drvargs.X[0]), y = py(drvargs.Y[0]);
-    yyvra4(r.colourValue, std::max(x - r.lineHalfX, r.clipLeft), y,
-           std::min(x - r.lineHalfX + r.lineExtraX, r.clipRight));
+    // The dot's ends in 64 bits: a thick dot near the ends of the integers
+    // runs past them before the clip box takes it in.
+    const std::int64_t left = std::int64_t{x} - r.lineHalfX;
+    yyvra4(r.colourValue, static_cast<std::int32_t>(std::max<std::int64_t>(left, r.clipLeft)), y,
+           static_cast<std::int32_t>(std::min<std::int64_t>(left + r.lineExtraX, r.clipRight)));
     r.LastLineEnd = {x, y};
 }
 
