@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "lib/raster/raster.h"
 
@@ -15,13 +16,14 @@ namespace {
 // no billions of steps off the page.
 constexpr double FarBeyondPage = 1 << 20;
 
-// Cuts the segment to the square of FarBeyondPage around the origin
-// (Liang-Barsky); false when none of it lies inside.
-bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+// Cuts the segment to the box XLO..XHI, YLO..YHI (Liang-Barsky; an
+// infinite side leaves that way open); false when none of it lies inside.
+bool cut_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2, double xlo, double xhi,
+              double ylo, double yhi) {
     const double ax = x1, ay = y1, dx = double(x2) - ax, dy = double(y2) - ay;
     double t0 = 0.0, t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax + FarBeyondPage, FarBeyondPage - ax, ay + FarBeyondPage, FarBeyondPage - ay};
+    const double q[4] = {ax - xlo, xhi - ax, ay - ylo, yhi - ay};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -41,27 +43,17 @@ bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int
     return true;
 }
 
-// Cuts the segment to the band LOW..HIGH of its y (STEEP) or x coordinate;
-// false when none of it lies in the band.
+// Cuts the segment to the square of FarBeyondPage around the origin.
+bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+    return cut_line(x1, y1, x2, y2, -FarBeyondPage, FarBeyondPage, -FarBeyondPage, FarBeyondPage);
+}
+
+// Cuts the segment to the band LOW..HIGH of its y (STEEP) or x coordinate.
 bool cut_to_band(bool steep, std::int64_t low, std::int64_t high, std::int32_t& x1, std::int32_t& y1,
                  std::int32_t& x2, std::int32_t& y2) {
-    const double ax = x1, ay = y1, dx = double(x2) - ax, dy = double(y2) - ay;
-    const double a = steep ? ay : ax, d = steep ? dy : dx;
-    double t0 = 0.0, t1 = 1.0;
-    if (d == 0.0) {
-        if (a < double(low) || a > double(high)) return false;
-    } else {
-        double ta = (double(low) - a) / d, tb = (double(high) - a) / d;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    x2 = static_cast<std::int32_t>(std::lround(ax + t1 * dx));
-    y2 = static_cast<std::int32_t>(std::lround(ay + t1 * dy));
-    x1 = static_cast<std::int32_t>(std::lround(ax + t0 * dx));
-    y1 = static_cast<std::int32_t>(std::lround(ay + t0 * dy));
-    return true;
+    constexpr double Open = std::numeric_limits<double>::infinity();
+    return steep ? cut_line(x1, y1, x2, y2, -Open, Open, double(low), double(high))
+                 : cut_line(x1, y1, x2, y2, double(low), double(high), -Open, Open);
 }
 
 // The dash state (POSITION in the pattern, COUNT of the repeats of it)
