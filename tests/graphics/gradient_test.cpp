@@ -310,8 +310,11 @@ TEST_F(Gradients, CornersBeyondTheIntegersFillWhatTheTriangleCovers) {
             const std::vector<Vertex> v = round_the_box
                                               ? std::vector<Vertex>{{-s, -s, 0x0000FF}, {3 * s, -s, 0x0000FF}, {-s, 3 * s, 0x0000FF}}
                                               : std::vector<Vertex>{{3 * s, -s, 0x0000FF}, {-s, 3 * s, 0x0000FF}, {3 * s, 3 * s, 0x0000FF}};
-            load(v);
+            gradient_block.n = static_cast<std::int32_t>(v.size());
             for (std::size_t i = 0; i < v.size(); ++i) {
+                quin01.X[i] = v[i].x;
+                quin01.Y[i] = v[i].y;
+                gradient_block.rgb[i] = v[i].rgb;
                 gradient_block.ix[i] = clamp32(v[i].x);
                 gradient_block.iy[i] = clamp32(v[i].y);
             }

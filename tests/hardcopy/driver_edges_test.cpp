@@ -101,12 +101,12 @@ TEST_P(DriverEdges, EveryOperationAtTheEndsOfItsOperands) {
         if (dr.printer_model != 0) iprinter(dr.printer_model);
         select(dr.number);
         for (const auto& [option, value] : dr.options) igrhardcopyoptions(option, value);
-        // The image buffer of the largest page is refused above a few
-        // megabytes, so that the image driver shrinks it as it would where
+        // The image buffer of the largest page is refused above 256
+        // kilobytes, so that the image driver shrinks it as it would where
         // memory ran out rather than clearing gigabytes.
         if (huge)
             raster_allocator = [](std::vector<std::int32_t>& b, std::int64_t words) {
-                return words <= (std::int64_t{1} << 20) && raster_default_allocate(b, words);
+                return words <= (std::int64_t{1} << 16) && raster_default_allocate(b, words);
             };
         if (huge)
             for (std::int32_t code : {hcopt::PageWidth, hcopt::PageHeight, hcopt::LineThickness,
