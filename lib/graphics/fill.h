@@ -65,9 +65,12 @@ void igrcircleset(CircleSet& set, std::size_t from, std::size_t to);
 // Polygon in world units (mode 0) or device units (any other mode), filled
 // with the current fill attributes. At most the first 5000 points are used.
 void yyplygon(const float* x, const float* y, int n, int mode);
+// How far beyond the clip box a polygon reaches before it is cut round the
+// window, in device units.
+constexpr float NearWindowReach = 4096.0f;
 // The polygon X, Y (N vertices, world units with MODE 0, else device
 // units) in device units, cut round the window: every point of an edge
-// beyond the clip box widened by 4096 device units is taken to the nearest
+// beyond the clip box widened by REACH device units is taken to the nearest
 // point of that box. Inside the box nothing changes, and every crossing of
 // a scan line or pixel row inside it keeps its place (an edge beyond the box
 // crosses it on the box's side), so the even-odd spans there are the same,
@@ -77,9 +80,10 @@ void yyplygon(const float* x, const float* y, int n, int mode);
 // the box, or the box has no extent, or a coordinate is not finite: the
 // polygon is then to be taken as it is. The scan of a polygon reaching far
 // beyond the window and the screen's filled polygon beyond the integers
-// take it.
+// take it, and the hardcopy drivers whose coordinates stop nearer the page
+// with a reach of their own (lib/hardcopy/nearwindow.h).
 bool polygon_near_window(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
-                         std::vector<float>& out_y);
+                         std::vector<float>& out_y, float reach = NearWindowReach);
 // Rectangle in device units, without the zero-size check.
 void yyrecti(float x1, float y1, float x2, float y2);
 // The common end of the circle and ellipse routines.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "lib/graphics/driver.h"
@@ -255,57 +256,75 @@ void YYPolygonDecompose(const float* x, const float* y, std::int32_t n, std::int
 
 // ---------------------------------------------------------------- triangles
 
-void yygradienttriangle(const std::int32_t* tri, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
-                        std::int32_t ymax, GradientPointFn point) {
-    if (tri == nullptr || point == nullptr) return;
-    const GradientVertexBlock& v = gradient_block;
-    std::int64_t px[3], py[3];
-    float col[3][3];
-    constexpr float scale = 0.003921568859f;
-    for (int k = 0; k < 3; ++k) {
-        if (tri[k] < 1 || tri[k] > GradientMaxVertices) return;
-        const auto i = static_cast<std::size_t>(tri[k] - 1);
-        px[k] = v.ix[i];
-        py[k] = v.iy[i];
-        const Rgb c = split(v.rgb[i]);
-        col[k][0] = static_cast<float>(c.r) * scale;
-        col[k][1] = static_cast<float>(c.g) * scale;
-        col[k][2] = static_cast<float>(c.b) * scale;
+namespace {
+
+// The rows of one triangle with corners PX, PY and colours COL, clipped to
+// XMIN..XMAX, YMIN..YMAX. R is the corners' type: whole pixels, with the
+// crossings worked out as REALs; or pixels before they are cut to 32 bits,
+// with the crossings in double precision, as a REAL at 10^12 pixels would
+// place a crossing on the page thousands of pixels off.
+template <class R>
+void triangle_rows(const R (&px)[3], const R (&py)[3], const float (&col)[3][3], std::int32_t xmin,
+                   std::int32_t ymin, std::int32_t xmax, std::int32_t ymax, GradientPointFn point) {
+    constexpr bool wide = std::is_floating_point_v<R>;
+    using F = std::conditional_t<wide, double, float>;
+    // A crossing, cut as a pixel; at most one pixel beyond the clip box on
+    // either side, where it only marks the span as running past it.
+    const auto cut = [&](F v) -> std::int64_t {
+        if constexpr (wide) {
+            return static_cast<std::int64_t>(std::clamp<double>(std::trunc(v), double(xmin) - 2.0, double(xmax) + 2.0));
+        } else {
+            return yytrunc(v);
+        }
+    };
+    const R lo = std::min({py[0], py[1], py[2]}), hi = std::max({py[0], py[1], py[2]});
+    if (lo > R(ymax) || hi < R(ymin)) return;
+    std::int64_t ylo = ymin, yhi = ymax;
+    if constexpr (wide) {
+        ylo = std::max<std::int64_t>(ylo, static_cast<std::int64_t>(std::max<double>(std::ceil(lo), ymin)));
+        yhi = std::min<std::int64_t>(yhi, static_cast<std::int64_t>(std::min<double>(std::floor(hi), ymax)));
+    } else {
+        ylo = std::max<std::int64_t>(lo, ymin);
+        yhi = std::min<std::int64_t>(hi, ymax);
     }
-    std::int64_t ylo = std::min({py[0], py[1], py[2]}), yhi = std::max({py[0], py[1], py[2]});
-    if (ylo > ymax || yhi < ymin) return;
-    ylo = std::max<std::int64_t>(ylo, ymin);
-    yhi = std::min<std::int64_t>(yhi, ymax);
 
     // Edges from corner a to corner b: 3 to 1, 1 to 2, 2 to 3.
     constexpr int edge[3][2] = {{2, 0}, {0, 1}, {1, 2}};
     for (std::int64_t y = ylo; y <= yhi; ++y) {
         std::int64_t xl = static_cast<std::int64_t>(xmax) + 1, xr = static_cast<std::int64_t>(xmin) - 1;
+        F exl = 0, exr = 0;  // the span's ends before they are cut
         float cl[3] = {0, 0, 0}, cr[3] = {0, 0, 0};
         for (const auto& e : edge) {
             const int a = e[0], b = e[1];
-            if (py[a] == py[b] || y < std::min(py[a], py[b]) || y > std::max(py[a], py[b])) continue;
-            const float f = static_cast<float>(y - py[b]) / static_cast<float>(py[a] - py[b]);
-            const std::int64_t x =
-                yytrunc(f * static_cast<float>(px[a]) + (1.0f - f) * static_cast<float>(px[b]) + 0.5f);
+            if (py[a] == py[b] || R(y) < std::min(py[a], py[b]) || R(y) > std::max(py[a], py[b])) continue;
+            const F f = static_cast<F>(R(y) - py[b]) / static_cast<F>(py[a] - py[b]);
+            const F ex = f * static_cast<F>(px[a]) + (F(1) - f) * static_cast<F>(px[b]) + F(0.5);
+            const std::int64_t x = cut(ex);
             float c[3];
-            for (int k = 0; k < 3; ++k) c[k] = f * col[a][k] + (1.0f - f) * col[b][k];
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<float>(f * F(col[a][k]) + (F(1) - f) * F(col[b][k]));
             if (x < xl) {
                 xl = x;
+                exl = ex;
                 std::copy(c, c + 3, cl);
             }
             if (x > xr) {
                 xr = x;
+                exr = ex;
                 std::copy(c, c + 3, cr);
             }
         }
         if (xl > xmax || xr < xmin) continue;
+        // The colour steps along the span as it runs, also beyond the box.
+        const F run = wide ? std::trunc(exr) - std::trunc(exl) : F(xr - xl);
+        const F from = wide ? std::trunc(exl) : F(0);
         float d[3] = {0, 0, 0};
         if (xl < xr)
-            for (int k = 0; k < 3; ++k) d[k] = (cr[k] - cl[k]) / static_cast<float>(xr - xl);
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<float>(F(cr[k] - cl[k]) / run);
         const std::int64_t xs = std::max<std::int64_t>(xl, xmin);
         float c[3];
-        for (int k = 0; k < 3; ++k) c[k] = cl[k] + d[k] * static_cast<float>(xs - xl);
+        const F offset = wide ? F(xs) - from : F(xs - xl);
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(F(cl[k]) + F(d[k]) * offset);
         const std::int64_t xe = std::min<std::int64_t>(xr, xmax);
         for (std::int64_t x = xs; x <= xe; ++x) {
             const std::int32_t rgb =
@@ -316,10 +335,47 @@ void yygradienttriangle(const std::int32_t* tri, std::int32_t xmin, std::int32_t
     }
 }
 
+}  // namespace
+
+void yygradienttriangle(const std::int32_t* tri, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
+                        std::int32_t ymax, GradientPointFn point, GradientPixelFn pixel) {
+    if (tri == nullptr || point == nullptr) return;
+    const GradientVertexBlock& v = gradient_block;
+    std::int64_t px[3], py[3];
+    double wx[3], wy[3];
+    bool wide = false;
+    float col[3][3];
+    constexpr float scale = 0.003921568859f;
+    for (int k = 0; k < 3; ++k) {
+        if (tri[k] < 1 || tri[k] > GradientMaxVertices) return;
+        const auto i = static_cast<std::size_t>(tri[k] - 1);
+        px[k] = v.ix[i];
+        py[k] = v.iy[i];
+        if (pixel) {
+            pixel(quin01.X[i], quin01.Y[i], wx[k], wy[k]);
+            // Not a number draws nothing, as it covers no pixel.
+            if (std::isnan(wx[k]) || std::isnan(wy[k])) return;
+            wx[k] = std::clamp(wx[k], -1e300, 1e300);
+            wy[k] = std::clamp(wy[k], -1e300, 1e300);
+            if (std::fabs(wx[k]) >= 2147483647.0 || std::fabs(wy[k]) >= 2147483647.0) wide = true;
+        }
+        const Rgb c = split(v.rgb[i]);
+        col[k][0] = static_cast<float>(c.r) * scale;
+        col[k][1] = static_cast<float>(c.g) * scale;
+        col[k][2] = static_cast<float>(c.b) * scale;
+    }
+    // A corner beyond the 32-bit pixels would be drawn at their end, the
+    // triangle turned into another: it is taken where it really lies.
+    if (wide)
+        triangle_rows(wx, wy, col, xmin, ymin, xmax, ymax, point);
+    else
+        triangle_rows(px, py, col, xmin, ymin, xmax, ymax, point);
+}
+
 // ---------------------------------------------------------------- the fill
 
 void yygradientfill(std::int32_t kind, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax, std::int32_t ymax,
-                    GradientPointFn point, GradientTriangleFn triangles) {
+                    GradientPointFn point, GradientTriangleFn triangles, GradientPixelFn pixel) {
     GradientVertexBlock& v = gradient_block;
     int n = v.n;
     // A vertex list beyond the block's size cannot be what the sender meant.
@@ -335,7 +391,7 @@ void yygradientfill(std::int32_t kind, std::int32_t xmin, std::int32_t ymin, std
             triangles(v.ix.data(), v.iy.data(), v.rgb.data(), v.triangles.data(), n, nt, status);
             if (status == 0) return;
         }
-        for (int k = 0; k < nt; ++k) yygradienttriangle(v.triangles.data() + 3 * k, xmin, ymin, xmax, ymax, point);
+        for (int k = 0; k < nt; ++k) yygradienttriangle(v.triangles.data() + 3 * k, xmin, ymin, xmax, ymax, point, pixel);
     };
     if (n == 3) {
         v.triangles[0] = 1;

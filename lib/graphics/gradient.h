@@ -24,10 +24,15 @@ using GradientTriangleFn = void (*)(const std::int32_t* x, const std::int32_t* y
                                     const std::int32_t* tri, std::int32_t n, std::int32_t t,
                                     std::int32_t& failed);
 
+// The pixel, not cut to 32 bits, of the REAL vertex (X, Y) of the work
+// block: a device whose pixels reach beyond the integers names it, and a
+// triangle with a corner out there is filled where it really lies.
+using GradientPixelFn = void (*)(float x, float y, double& px, double& py);
+
 // Fill the polygon of the vertex block, clipped to XMIN..XMAX, YMIN..YMAX
 // of the target. KIND 2: the device's triangle routine is tried first.
 void yygradientfill(std::int32_t kind, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax, std::int32_t ymax,
-                    GradientPointFn point, GradientTriangleFn triangles);
+                    GradientPointFn point, GradientTriangleFn triangles, GradientPixelFn pixel = nullptr);
 // Split a simple polygon into N - 2 triangles by ear clipping; T needs room
 // for 3 * (N - 2) values. Error 28 when the border crosses itself; the
 // triangles of the last attempt are returned all the same.
@@ -35,4 +40,4 @@ void YYPolygonDecompose(const float* x, const float* y, std::int32_t n, std::int
 // Fill one triangle of the vertex block (three 1-based vertex numbers)
 // pixel by pixel.
 void yygradienttriangle(const std::int32_t* tri, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
-                        std::int32_t ymax, GradientPointFn point);
+                        std::int32_t ymax, GradientPointFn point, GradientPixelFn pixel = nullptr);

@@ -167,7 +167,7 @@ bool scan_pass(const Polygon& p, bool vertical, double s0, float step, int side,
 // unit, which moves an edge crossing the window from 10^9 units away by
 // tens of units and from 10^30 units away out of the window, and an edge's
 // crossing stepped from an end that far away loses the window altogether.
-constexpr long double ScanReach = 4096.0L;
+constexpr long double ScanReach = NearWindowReach;
 
 using Ext = long double;
 
@@ -210,10 +210,11 @@ Ext crossing(float ua, float va, float ub, float vb, float c) {
 }  // namespace
 
 bool polygon_near_window(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
-                         std::vector<float>& out_y) {
+                         std::vector<float>& out_y, float reach) {
     const GraphicsState& g = gstate;
     const HatchExtent ex = hatch_extent(true), ey = hatch_extent(false);
-    Ext box[4] = {ex.lo - ScanReach, ey.lo - ScanReach, ex.hi + ScanReach, ey.hi + ScanReach};
+    const Ext r = std::isfinite(reach) && reach > 0.0f ? Ext{reach} : ScanReach;
+    Ext box[4] = {ex.lo - r, ey.lo - r, ex.hi + r, ey.hi + r};
     if (mode == 0) {
         // The box in world units, where the polygon's corners are exact.
         if (!(g.sx != 0.0f) || !(g.sy != 0.0f)) return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "lib/graphics/driver.h"
@@ -13,6 +14,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/window/osservices.h"
 #include "lib/window/text.h"
 
@@ -487,6 +489,31 @@ void dot(float x, float y) {
     cgm::element(out, 4, 11, p);
 }
 
+// VDC are 16-bit: a shape reaching beyond them is drawn as its part near
+// the window, its curves within a quarter of a unit.
+NearWindow near() {
+    const GraphicsState& gs = gstate;
+    return near_window(gs.hc.x_scale, gs.hc.y_scale, std::max(cgmstate.w, cgmstate.h), 32767.0, 0.25);
+}
+
+// A shape's part near the window as a polygon or polylines; false when it
+// reaches no further and is drawn as ever.
+bool filled_near(const std::optional<NearPath>& part) {
+    if (!part) return false;
+    if (part->x.empty()) return true;
+    interior(1);
+    std::string p;
+    for (std::size_t i = 0; i < part->x.size(); ++i) pt(p, part->x[i], part->y[i]);
+    cgm::long_element(pending(), 4, 7, p);
+    return true;
+}
+
+bool outline_near(const std::optional<std::vector<NearPath>>& pieces) {
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) polyline(p.x.data(), p.y.data(), p.x.size(), true);
+    return true;
+}
+
 void shape(std::int32_t op) {
     CgmDriverState& s = cgmstate;
     GraphicsState& gs = gstate;
@@ -506,6 +533,13 @@ void shape(std::int32_t op) {
     switch (op) {
         case OpEllipsePattern: {
             const bool outline = style < 3;
+            const double num =
+                static_cast<double>(a.X[1]) * a.X[2] * option(hcopt::PageWidth) * gs.extent_y * gs.area_width_y;
+            const double den = static_cast<double>(gs.extent_x) * option(hcopt::PageHeight) * gs.area_width_x;
+            const float dy = den != 0.0 ? static_cast<float>(num / den) : 0.0f;
+            const NearEllipse e{a.X[0], a.Y[0], a.X[1], dy};
+            if (outline ? outline_near(outline_near_window(e, near(), false)) : filled_near(filled_near_window(e, near())))
+                return;
             if (outline) {
                 std::string v;
                 cgm::integer(v, 1);
@@ -526,10 +560,6 @@ void shape(std::int32_t op) {
                 }
             }
             interior(outline ? 4 : 1);
-            const double num =
-                static_cast<double>(a.X[1]) * a.X[2] * option(hcopt::PageWidth) * gs.extent_y * gs.area_width_y;
-            const double den = static_cast<double>(gs.extent_x) * option(hcopt::PageHeight) * gs.area_width_x;
-            const float dy = den != 0.0 ? static_cast<float>(num / den) : 0.0f;
             pt(p, a.X[0], a.Y[0]);
             pt(p, a.X[0] + a.X[1], a.Y[0]);
             pt(p, a.X[0], a.Y[0] + dy);
@@ -542,6 +572,7 @@ void shape(std::int32_t op) {
             return;
         }
         case OpQuadPattern:
+            if (filled_near(polygon_near(a.X.data(), a.Y.data(), 4, near()))) return;
             interior(1);
             for (int i = 0; i < 4; ++i) pt(p, a.X[static_cast<std::size_t>(i)], a.Y[static_cast<std::size_t>(i)]);
             cgm::element(out, 4, 7, p);
@@ -553,13 +584,17 @@ void shape(std::int32_t op) {
             cgm::element(out, 4, 11, p);
             return;
         case OpTrianglePattern:
+            if (filled_near(polygon_near(a.X.data(), a.Y.data(), 3, near()))) return;
             interior(1);
             for (int i = 0; i < 3; ++i) pt(p, a.X[static_cast<std::size_t>(i)], a.Y[static_cast<std::size_t>(i)]);
             cgm::element(out, 4, 7, p);
             return;
         case OpSectorPattern: {
-            interior(1);
             a.Y[1] = a.Y[1] / gs.aspect_ratio * s.aspect;
+            // The sector's arc runs from angle X(3) to X(4).
+            const NearEllipse e{a.X[0], a.Y[0], a.X[1], a.Y[1], true, a.X[2], static_cast<double>(a.X[3]) - a.X[2]};
+            if (filled_near(filled_near_window(e, near()))) return;
+            interior(1);
             cgm::long_element(out, 4, 7,
                               cgm::sector_points(sx(a.X[0]), sy(a.Y[0]), a.X[0], a.Y[0], a.X[1], a.Y[1], a.X[2], a.X[3],
                                                  cgm::sector_segments(a.X[1], gs.width), gs.hc.x_scale,
@@ -567,6 +602,7 @@ void shape(std::int32_t op) {
             return;
         }
         case OpPolygonPattern: {
+            if (filled_near(polygon_near(quin01.X.data(), quin01.Y.data(), driver_point_count(), near()))) return;
             interior(1);
             const auto n = static_cast<std::size_t>(driver_point_count());
             for (std::size_t i = 0; i < n; ++i) pt(p, quin01.X[i], quin01.Y[i]);

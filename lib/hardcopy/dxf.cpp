@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/window/text.h"
 
 DxfState dxfstate;
@@ -231,11 +234,34 @@ void polyline() {
 
 bool square_area() { return gstate.area_width_x == gstate.area_width_y; }
 
+// A circle or arc reaching further than 2^17 inches from the page's origin
+// is drawn as the pieces of its outline within the window, its curve
+// within a five-thousandth of an inch: a reader draws a curve as short
+// pieces, millions of them for a circle of radius 10^11 inches.
+bool outline_near(NearEllipse e, bool through_centre) {
+    const GraphicsState& gs = gstate;
+    // A circle of the page: its radius in inches is the same along y.
+    const double ry = real_product(e.rx, gs.hc.x_scale) / gs.hc.y_scale;
+    if (std::isfinite(ry)) e.ry = static_cast<float>(ry);
+    const double page = std::max(option(hcopt::PageWidth), option(hcopt::PageHeight)) / 72.0;
+    const std::optional<std::vector<NearPath>> pieces =
+        outline_near_window(e, near_window(gs.hc.x_scale, gs.hc.y_scale, page, 131072.0, 0.0002), through_centre);
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) with_points(p, [] { polyline(); });
+    return true;
+}
+
 void arc() {
     DriverArguments& a = drvargs;
     gstate.hc.page_in_progress = 1;
     if (!square_area()) {
         a.K = 2;
+        return;
+    }
+    // The arc runs from X(4) degrees over Y(4).
+    const double from = static_cast<double>(a.X[3]) / 57.29577951308232, sweep = static_cast<double>(a.Y[3]) / 57.29577951308232;
+    if (outline_near({a.X[0], a.Y[0], a.X[1], a.X[1], true, std::min(from, from + sweep), std::fabs(sweep)}, false)) {
+        a.K = 1;
         return;
     }
     yydxf2("ARC");
@@ -263,6 +289,7 @@ void shape(std::int32_t op) {
         } else if (style == 4) {
         } else if (op == OpEllipsePattern && a.X[2] == 1.0f && square_area()) {
             gs.hc.page_in_progress = 1;
+            if (outline_near({a.X[0], a.Y[0], a.X[1], a.X[1]}, false)) return;
             yydxf2("CIRCLE");
             thickness();
             yydxf3("10", "20", a.X[0], a.Y[0]);

@@ -4,6 +4,7 @@
 #include "lib/hardcopy/gdilayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/graphics/gdi.h"
 #include "lib/window/quinda_state.h"
@@ -70,6 +71,27 @@ private:
     OsDC dc_;
     OsObject brush_ = 0, pen_ = 0, old_brush_ = 0, old_pen_ = 0;
 };
+
+// A 32-bit value moved by D, at the ends of the integers no further.
+std::int32_t moved(std::int32_t v, std::int64_t d) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{v} + d, INT32_MIN, INT32_MAX));
+}
+
+// The box of an ellipse of centre (x, y) and radii (rx, ry) in doubles, one
+// pixel beyond the radius at the top left and two at the bottom right: the
+// sums of values near the ends of the integers leave them. The recorder
+// takes each value at the nearest end of its range; shapes reaching that
+// far come here cut round the window already (lib/hardcopy/nearwindow.h).
+OsWideBox ellipse_box(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry) {
+    const double cx = x, cy = y, ax = rx, ay = ry;
+    return {(cx - ax) - 1.0, (cy - ay) - 1.0, (cx + ax) + 2.0, (cy + ay) + 2.0};
+}
+
+OsWidePoint wide(std::int32_t x, std::int32_t y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
+// Tenths of a degree of a text angle: whole turns make no difference to the
+// direction, and the angle within one keeps the tenths an integer.
+std::int32_t tenths(std::int32_t angle) { return angle % 360 * 10; }
 
 std::vector<OsPoint> points(std::int32_t n) {
     const std::int32_t count = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(gdi.gPoints.size()));
@@ -142,20 +164,20 @@ void ellipse(const Face& f, std::int32_t x, std::int32_t y, std::int32_t rx, std
     f.begin();
     if (fill < 3) createpen(f);
     Tools t(f, fill >= 3 ? Tools::SolidBrush : Tools::HollowBrush, fill >= 3 ? Tools::OnePixelPen : Tools::LayerPen);
-    os_ellipse(f.dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2);
+    os_ellipse_wide(f.dc(), ellipse_box(x, y, rx, ry));
 }
 
 void rectangle(const Face& f, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     f.begin();
     Tools t(f, Tools::SolidBrush, Tools::NullPen);
-    os_rectangle(f.dc(), x1, y1, x2 + 2, y2 + 2);
+    os_rectangle(f.dc(), x1, y1, moved(x2, 2), moved(y2, 2));
 }
 
 void arc(const Face& f, std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t xs,
          std::int32_t ys, std::int32_t xe, std::int32_t ye) {
     f.begin();
     Tools t(f, Tools::SolidBrush, Tools::OnePixelPen);
-    os_pie(f.dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2, xs, ys, xe, ye);
+    os_pie_wide(f.dc(), ellipse_box(x, y, rx, ry), wide(xs, ys), wide(xe, ye));
 }
 
 void polygon(const Face& f, std::int32_t n, std::int32_t edge) {
@@ -179,9 +201,9 @@ void outlinearc(const Face& f, std::int32_t x, std::int32_t y, std::int32_t rx, 
     createpen(f);
     Tools t(f, Tools::HollowBrush, Tools::LayerPen);
     if (mode < 3)
-        os_pie(f.dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2, xs, ys, xe, ye);
+        os_pie_wide(f.dc(), ellipse_box(x, y, rx, ry), wide(xs, ys), wide(xe, ye));
     else
-        os_arc(f.dc(), x - rx - 1, y - ry - 1, x + rx + 2, y + ry + 2, xs, ys, xe, ye);
+        os_arc_wide(f.dc(), ellipse_box(x, y, rx, ry), wide(xs, ys), wide(xe, ye));
 }
 
 void gradfill(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* colours, const std::int32_t* tri,
@@ -210,7 +232,8 @@ void clip(const Face& f, std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
         os_delete_object(region);
     }
     const std::int32_t ox = f.l.metafile ? 0 : wtab.origin[0], oy = f.l.metafile ? 0 : wtab.origin[1];
-    region = os_create_rect_rgn(x1 - ox, y1 - oy, x2 - ox, y2 - oy);
+    region = os_create_rect_rgn(moved(x1, -std::int64_t{ox}), moved(y1, -std::int64_t{oy}), moved(x2, -std::int64_t{ox}),
+                                moved(y2, -std::int64_t{oy}));
     os_select_clip_rgn(f.dc(), region);
 }
 
@@ -219,7 +242,7 @@ OsLogFont logfont(std::int32_t width, std::int32_t height, std::int32_t angle, s
     OsLogFont lf;
     lf.height = -height;
     lf.width = width;
-    lf.escapement = lf.orientation = angle * 10;
+    lf.escapement = lf.orientation = tenths(angle);
     lf.weight = (style & 1) ? 700 : 400;
     lf.italic = (style & 2) != 0;
     lf.underline = (style & 4) != 0;
@@ -271,7 +294,9 @@ void drawstring(const Face& f, std::int32_t x1, std::int32_t y1, std::int32_t x2
             break;
         case 1:
             os_set_text_align(dc, OS_TA_BASELINE | OS_TA_CENTER);
-            os_text_out(dc, (x1 + x2) / 2, (y1 + y2) / 2, text);
+            // The middle of two ends lies between them, however far they lie.
+            os_text_out(dc, static_cast<std::int32_t>((std::int64_t{x1} + x2) / 2),
+                        static_cast<std::int32_t>((std::int64_t{y1} + y2) / 2), text);
             break;
         case 2:
             os_set_text_align(dc, OS_TA_BASELINE | OS_TA_RIGHT);
@@ -304,9 +329,9 @@ void linewidth(const Face& f, std::int32_t width) {
 // logical unit is too small for any reader to show.
 void dot(const Face& f, std::int32_t x, std::int32_t y) {
     f.begin();
-    const std::int32_t w = f.l.line_width, h = w / 2;
+    const std::int64_t w = f.l.line_width, h = w / 2;
     Tools t(f, Tools::SolidBrush, Tools::NullPen);
-    os_rectangle(f.dc(), x - h, y - h, x - h + w + 1, y - h + w + 1);
+    os_rectangle(f.dc(), moved(x, -h), moved(y, -h), moved(x, w + 1 - h), moved(y, w + 1 - h));
 }
 
 }  // namespace
@@ -355,7 +380,7 @@ void yywprtextsize(std::int32_t width, std::int32_t& height, std::int32_t& ascen
     OsTextMetric tm;
     os_get_text_metrics(f.dc(), tm);
     drop_font(f);
-    lf.escapement = lf.orientation = angle * 10;
+    lf.escapement = lf.orientation = tenths(angle);
     select_font(f, lf);
     height = tm.height;
     ascent = tm.ascent;

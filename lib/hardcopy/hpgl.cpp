@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/window/text.h"
 
 HpglState hpglstate;
@@ -170,8 +173,27 @@ bool mixed_colours_equal() {
     return gs.PreviousColour.in_model(gs.ColourModel) == gs.CurrentColour.in_model(gs.ColourModel);
 }
 
+// A circle, arc or sector reaching beyond what a plotter takes (integers
+// up to 2^23) is drawn as its part near the window; false when it reaches
+// no further and is drawn as ever.
+bool outline_near(const NearEllipse& e, bool through_centre) {
+    const std::optional<std::vector<NearPath>> pieces = outline_near_window(e, hpgl_near_window(), through_centre);
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) with_points(p, [] { polyline(); });
+    return true;
+}
+
+bool filled_near(const NearEllipse& e) {
+    const std::optional<NearPath> part = filled_near_window(e, hpgl_near_window());
+    if (!part) return false;
+    if (!part->x.empty()) hpgl_filled_points(part->x.data(), part->y.data(), part->x.size());
+    return true;
+}
+
 void ellipse(bool hardware) {
     const GraphicsState& gs = gstate;
+    const NearEllipse e = hpgl_ellipse(drvargs.X[2]);
+    if (hardware ? filled_near(e) : outline_near(e, false)) return;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!hardware) yyhpg6(5, 0, gs.FillStyle, gs.fill_density, gs.fill_angle);
     hpgl_ellipse_body(hardware);
@@ -239,6 +261,7 @@ void figure(std::int32_t op) {
             return;
         case OpSectorPattern:
             if (hardware) {
+                if (filled_near(hpgl_sector())) return;
                 yyhpg0(OpSectorPattern, HpglScaleLine);
             } else if (records) {
                 yyhpg4(a.X[0], a.Y[0]);
@@ -345,6 +368,7 @@ void dispatch(std::int32_t op) {
         case OpTextAngle: hpgl_text_direction(); return;
         case OpArc:
             page_start();
+            if (outline_near(hpgl_sector(), gstate.FillStyle != 0 || gstate.fill_density <= 2)) return;
             yyhpg0(OpArc, HpglScaleLine);
             return;
         default: return;
@@ -352,6 +376,34 @@ void dispatch(std::int32_t op) {
 }
 
 }  // namespace
+
+NearWindow hpgl_near_window() {
+    const GraphicsState& gs = gstate;
+    return near_window(gs.hc.x_scale, gs.hc.y_scale, 32760.0, 8388607.0, 1.0);
+}
+
+NearEllipse hpgl_ellipse(float ratio) {
+    const GraphicsState& gs = gstate;
+    const DriverArguments& a = drvargs;
+    const double num = static_cast<double>(a.X[1]) * ratio * option(hcopt::PageWidth) * gs.extent_y * gs.area_width_y;
+    const double den = static_cast<double>(gs.extent_x) * option(hcopt::PageHeight) * gs.area_width_x;
+    const double ry = den != 0.0 ? num / den : a.X[1];
+    return {a.X[0], a.Y[0], a.X[1], std::isfinite(ry) ? static_cast<float>(ry) : a.X[1]};
+}
+
+NearEllipse hpgl_sector() {
+    const DriverArguments& a = drvargs;
+    NearEllipse e = hpgl_ellipse(1.0f);
+    constexpr double Degree = 3.14159265358979323846 / 180.0;
+    e.sector = true;
+    e.from = a.X[3] * Degree;
+    e.sweep = a.Y[3] * Degree;
+    if (e.sweep < 0) {
+        e.from += e.sweep;
+        e.sweep = -e.sweep;
+    }
+    return e;
+}
 
 void xxhpgl(std::int32_t op) {
     dispatch(op);

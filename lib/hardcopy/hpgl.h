@@ -6,7 +6,20 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/hardcopy/nearwindow.h"
+
 void xxhpgl(std::int32_t op);
+
+// What both HP-GL drivers take of a shape reaching far beyond the window
+// (lib/hardcopy/nearwindow.h): user units a plotter takes (integers up to
+// 2^23), curves within a user unit.
+NearWindow hpgl_near_window();
+// The ellipse of operation 5 (centre X(1), Y(1), radius X(2)) of ratio
+// RATIO in device units as the drivers draw it, its vertical radius
+// following the page.
+NearEllipse hpgl_ellipse(float ratio);
+// The arc or sector of operations 13 and 34 so, from X(4) degrees over Y(4).
+NearEllipse hpgl_sector();
 
 // The driver's own state, kept between operations.
 struct HpglState {

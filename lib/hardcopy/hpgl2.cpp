@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/dither.h"
@@ -263,9 +265,39 @@ void fill_setup(std::int32_t code) {
            hpgl_int(gs.fill_angle, 1) + " " + hpgl_int(gs.outline_flag, 1));
 }
 
+// Points 1..N of the work block as a polygon the plotter fills.
+void filled_points() {
+    const std::int32_t n = driver_point_count();
+    if (n < 1) return;
+    yyhpg1("PU", quin01.X[0], quin01.Y[0]);
+    squeezed("PM0");
+    yyhpgl2a();
+    squeezed("PM2;FP");
+    hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
+}
+
+// A circle, arc or sector reaching beyond what a plotter takes is drawn as
+// its part near the window; false when it reaches no further and is drawn
+// as ever.
+bool filled_near(const NearEllipse& e) {
+    const std::optional<NearPath> part = filled_near_window(e, hpgl_near_window());
+    if (!part) return false;
+    if (!part->x.empty()) with_points(*part, filled_points);
+    return true;
+}
+
+bool outline_near(const NearEllipse& e, bool through_centre) {
+    const std::optional<std::vector<NearPath>> pieces = outline_near_window(e, hpgl_near_window(), through_centre);
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) with_points(p, polyline);
+    return true;
+}
+
 void ellipse() {
     const GraphicsState& gs = gstate;
     const bool filled = gs.FillStyle >= 3;
+    const NearEllipse e = hpgl_ellipse(drvargs.X[2]);
+    if (filled ? filled_near(e) : outline_near(e, false)) return;
     yyhpg1("PU", drvargs.X[0], drvargs.Y[0]);
     if (!filled)
         record("5 " + hpgl_int(gs.FillStyle, 1) + " " + hpgl_int(gs.fill_density, 1) + " " +
@@ -303,17 +335,10 @@ void figure(std::int32_t op) {
             hcstate.PenPosition = {a.X[0], a.Y[0]};
             return;
         case OpTrianglePattern: hpgl_filled_points(a.X.data(), a.Y.data(), 3); return;
-        case OpSectorPattern: yyhpgl2e(OpSectorPattern, HpglScaleLine); return;
-        default: {
-            const std::int32_t n = driver_point_count();
-            if (n < 1) return;
-            yyhpg1("PU", quin01.X[0], quin01.Y[0]);
-            squeezed("PM0");
-            yyhpgl2a();
-            squeezed("PM2;FP");
-            hcstate.PenPosition = {quin01.X[0], quin01.Y[0]};
+        case OpSectorPattern:
+            if (!filled_near(hpgl_sector())) yyhpgl2e(OpSectorPattern, HpglScaleLine);
             return;
-        }
+        default: filled_points(); return;
     }
 }
 
@@ -425,7 +450,10 @@ void dispatch(std::int32_t op) {
         }
         case OpPolyline: polyline(); return;
         case OpTextAngle: hpgl_text_direction(); return;
-        case OpArc: yyhpgl2e(OpArc, HpglScaleLine); return;
+        case OpArc:
+            if (!outline_near(hpgl_sector(), gstate.FillStyle != 0 || gstate.fill_density <= 2))
+                yyhpgl2e(OpArc, HpglScaleLine);
+            return;
         case OpLineJoin: {
             static constexpr const char* joins[3] = {"LA2 1", "LA2 4", "LA2 5"};
             squeezed(joins[std::clamp(option(hcopt::LineJoin), 0, 2)]);
@@ -440,8 +468,19 @@ void dispatch(std::int32_t op) {
     }
 }
 
+// B to A in plotter units, at the ends of the 64 bits no further.
+std::int64_t step(std::int64_t a, std::int64_t b) {
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d)) return a > b ? INT64_MAX : INT64_MIN;
+    return d;
+}
+
 // One base-32 value of the encoded polyline, low digits first.
 void encode(std::string& out, std::int64_t d) {
+    // A step between the ends of the 64-bit plotter units (a point at
+    // infinity) is written as the largest step the code holds.
+    constexpr std::int64_t Largest = std::int64_t{1} << 62;
+    d = std::clamp(d, -Largest, Largest);
     std::uint64_t u = d >= 0 ? 2 * static_cast<std::uint64_t>(d) : 2 * static_cast<std::uint64_t>(-d) + 1;
     while (u >= 32) {
         out += static_cast<char>(63 + u % 32);
@@ -461,8 +500,8 @@ void yyhpgl2a() {
             yyhpgl2b(line);
             line = "PE7";
         }
-        encode(line, hpgl_user_x(quin01.X[i]) - hpgl_user_x(quin01.X[i - 1]));
-        encode(line, hpgl_user_y(quin01.Y[i]) - hpgl_user_y(quin01.Y[i - 1]));
+        encode(line, step(hpgl_user_x(quin01.X[i]), hpgl_user_x(quin01.X[i - 1])));
+        encode(line, step(hpgl_user_y(quin01.Y[i]), hpgl_user_y(quin01.Y[i - 1])));
     }
     line += ";";
     yyhpgl2b(line);

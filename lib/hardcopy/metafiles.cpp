@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gradient.h"
@@ -15,6 +17,7 @@
 #include "lib/hardcopy/cgm.h"
 #include "lib/hardcopy/hcdriver.h"
 #include "lib/hardcopy/hcstate.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
@@ -114,13 +117,32 @@ void header() {
     append(cgm::header("QDX CGM File", 2, {0, 0, wh[0], wh[1]}, Rgb{255, 255, 255}), false, true);
 }
 
-// The ellipse of integer operands whose second diameter follows the page.
-void ellipse(std::string& out) {
+// The vertical radius of an ellipse, which follows the page.
+double vertical_radius() {
     const GraphicsState& gs = gstate;
     const DriverArguments& a = drvargs;
     const double den = static_cast<double>(gs.extent_x) * gs.area_width_x;
-    const double dy = den != 0.0 ? static_cast<double>(a.X[1]) * a.X[2] * rec.aspect * gs.extent_y * gs.area_width_y / den
-                                 : 0.0;
+    return den != 0.0 ? static_cast<double>(a.X[1]) * a.X[2] * rec.aspect * gs.extent_y * gs.area_width_y / den : 0.0;
+}
+
+// The recorder's VDC are the drawable's pixels, 16-bit: a shape reaching
+// beyond them is recorded as its part near the window, its curves within a
+// quarter of a pixel.
+NearWindow near() {
+    const MemoryMetafile* m = slot();
+    const double page = m != nullptr ? std::max(m->ExtentX, m->ExtentY) : 32767.0;
+    return near_window(1.0, 1.0, page, 32767.0, 0.25);
+}
+
+NearEllipse ellipse_of() {
+    const DriverArguments& a = drvargs;
+    return {a.X[0], a.Y[0], a.X[1], static_cast<float>(vertical_radius())};
+}
+
+// The ellipse of integer operands whose second diameter follows the page.
+void ellipse(std::string& out) {
+    const DriverArguments& a = drvargs;
+    const double dy = vertical_radius();
     std::string p;
     cgm::point(p, a.IX[0], a.IY[0]);
     cgm::point(p, static_cast<std::int64_t>(a.IX[0]) + a.IX[1], a.IY[0]);
@@ -134,7 +156,32 @@ std::string points(std::size_t n) {
     return p;
 }
 
+// A shape's part near the window, as a polygon or polylines; false when it
+// reaches no further and is recorded as ever.
+bool filled_near(std::string& out, const std::optional<NearPath>& part) {
+    if (!part) return false;
+    if (part->x.empty()) return true;
+    std::string p;
+    for (std::size_t i = 0; i < part->x.size(); ++i) cgm::point(p, t(part->x[i]), t(part->y[i]));
+    cgm::long_element(out, 4, 7, p);
+    return true;
+}
+
+void line_colour(std::string& out);
+
+bool outline_near(std::string& out, const std::optional<std::vector<NearPath>>& pieces) {
+    if (!pieces) return false;
+    for (const NearPath& piece : *pieces) {
+        line_colour(out);
+        std::string p;
+        for (std::size_t i = 0; i < piece.x.size(); ++i) cgm::point(p, t(piece.x[i]), t(piece.y[i]));
+        cgm::long_element(out, 4, 1, p);
+    }
+    return true;
+}
+
 void outline_ellipse(std::string& out) {
+    if (outline_near(out, outline_near_window(ellipse_of(), near(), false))) return;
     cgm::AttributeCache& c = cache();
     const GraphicsState& gs = gstate;
     enumerated(out, 5, 30, 1);
@@ -166,9 +213,12 @@ void fill(std::string& out, std::int32_t op) {
     std::string p;
     switch (op) {
         case OpEllipsePattern:
-        case OpEllipseSolid: ellipse(out); return;
+        case OpEllipseSolid:
+            if (!filled_near(out, filled_near_window(ellipse_of(), near()))) ellipse(out);
+            return;
         case OpQuadPattern:
         case OpQuadSolid:
+            if (filled_near(out, polygon_near(a.X.data(), a.Y.data(), 4, near()))) return;
             for (std::size_t i = 0; i < 4; ++i) cgm::point(p, a.IX[i], a.IY[i]);
             cgm::element(out, 4, 7, p);
             return;
@@ -180,17 +230,24 @@ void fill(std::string& out, std::int32_t op) {
             return;
         case OpTrianglePattern:
         case OpTriangleSolid:
+            if (filled_near(out, polygon_near(a.X.data(), a.Y.data(), 3, near()))) return;
             for (std::size_t i = 0; i < 3; ++i) cgm::point(p, a.IX[i], a.IY[i]);
             cgm::element(out, 4, 7, p);
             return;
         case OpSectorPattern:
         case OpSectorSolid:
             a.Y[1] = a.Y[1] / gs.aspect_ratio * rec.aspect;
+            // The sector's arc runs from angle X(3) to X(4).
+            if (filled_near(out, filled_near_window({a.X[0], a.Y[0], a.X[1], a.Y[1], true, a.X[2],
+                                                     static_cast<double>(a.X[3]) - a.X[2]},
+                                                    near())))
+                return;
             cgm::long_element(out, 4, 7,
                               cgm::sector_points(a.IX[0], a.IY[0], a.X[0], a.Y[0], a.X[1], a.Y[1], a.X[2], a.X[3],
                                                  cgm::sector_segments(a.X[1], gs.width), 1.0f, 1.0f));
             return;
         default:
+            if (filled_near(out, polygon_near(quin01.X.data(), quin01.Y.data(), driver_point_count(), near()))) return;
             cgm::long_element(out, 4, 7, points(static_cast<std::size_t>(driver_point_count())));
             return;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/hardcopy/pending.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
@@ -181,8 +183,8 @@ void begin() {
         tx = static_cast<float>(option(hcopt::PageOffsetX));
         // The page height, not a fixed 540 points, so that a taller page
         // stays on the paper.
-        ty = static_cast<float>(landscape ? option(hcopt::PageOffsetY) - option(hcopt::PageHeight)
-                                          : option(hcopt::PageOffsetY));
+        ty = static_cast<float>(landscape ? std::int64_t{option(hcopt::PageOffsetY)} - option(hcopt::PageHeight)
+                                          : std::int64_t{option(hcopt::PageOffsetY)});
     } else if (landscape) {
         ty = -static_cast<float>(option(hcopt::PageHeight));
         box_w = option(hcopt::PageHeight);
@@ -309,11 +311,49 @@ double area_ratio() {
 
 void scale_group(float r) { yypos6("gsave 1.0 " + f(r, 8, 4) + " scale newpath"); }
 
+void closed_path(std::span<const float> xs, std::span<const float> ys);
+
+// Interpreters take coordinates up to some millions of device pixels (a
+// circle of radius 10^6 points stops one at 600 dots per inch with a
+// limitcheck): a shape reaching further than 2^17 points from the page's
+// origin is drawn as its part near the window, its curves within a
+// fiftieth of a point.
+NearWindow near() {
+    const GraphicsState& gs = gstate;
+    const double page = std::max(option(hcopt::PageWidth), option(hcopt::PageHeight));
+    return near_window(gs.hc.x_scale, gs.hc.y_scale, page, 131072.0, 0.02);
+}
+
+// The vertical radius in device units of a circle of radius R drawn in a
+// group scaled vertically by S.
+float vertical_radius(float r, float s) {
+    const GraphicsState& gs = gstate;
+    const double v = real_product(r, gs.hc.x_scale) * s / gs.hc.y_scale;
+    return std::isfinite(v) ? static_cast<float>(v) : r;
+}
+
+// A shape's part near the window, filled or as an open path of outline
+// pieces; false when it reaches no further and is drawn as ever.
+bool filled_near(const std::optional<NearPath>& part) {
+    if (!part) return false;
+    if (!part->x.empty()) closed_path(part->x, part->y);
+    return true;
+}
+
+bool outline_near(const std::optional<std::vector<NearPath>>& pieces) {
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) with_points(p, [] { polyline(); });
+    return true;
+}
+
 void ellipse() {
     const DriverArguments& a = drvargs;
     const GraphicsState& gs = gstate;
     float s = static_cast<float>(a.X[2] * area_ratio());
     if (!std::isfinite(s) || s <= 0.0f) s = 1.0f;
+    const NearEllipse e{a.X[0], a.Y[0], a.X[1], vertical_radius(a.X[1], s)};
+    if (gs.FillStyle <= 2 ? outline_near(outline_near_window(e, near(), false)) : filled_near(filled_near_window(e, near())))
+        return;
     scale_group(s);
     const double circle[3] = {real_product(a.X[0], gs.hc.x_scale), real_product(a.Y[0], gs.hc.y_scale) / s,
                               real_product(a.X[1], gs.hc.x_scale)};
@@ -329,8 +369,13 @@ void yypos0(std::int32_t op) {
     GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
     const auto r = static_cast<float>(area_ratio());
-    scale_group(r);
     const bool through_centre = op == OpSectorPattern || gs.FillStyle != 0 || gs.fill_density <= 2;
+    const NearEllipse e{a.X[0], a.Y[0], a.X[1], vertical_radius(a.X[1], r), true, a.X[2],
+                        static_cast<double>(a.Y[2]) - a.X[2]};
+    if (op == OpSectorPattern ? filled_near(filled_near_window(e, near()))
+                              : outline_near(outline_near_window(e, near(), through_centre)))
+        return;
+    scale_group(r);
     // The centre is one point, the moveto's and the arc's: its y divided
     // as a REAL before it was scaled put the moveto a hundredth off the
     // arc's centre now and then, a sliver of a wedge.
@@ -379,7 +424,7 @@ void shape(std::int32_t op) {
     switch (op) {
         case OpQuadPattern: {
             const float xs[4] = {a.X[0], a.X[1], a.X[2], a.X[3]}, ys[4] = {a.Y[0], a.Y[1], a.Y[2], a.Y[3]};
-            closed_path(xs, ys);
+            if (!filled_near(polygon_near(xs, ys, 4, near()))) closed_path(xs, ys);
             break;
         }
         case OpRectanglePattern: {
@@ -396,12 +441,13 @@ void shape(std::int32_t op) {
         }
         case OpTrianglePattern: {
             const float xs[3] = {a.X[0], a.X[1], a.X[2]}, ys[3] = {a.Y[0], a.Y[1], a.Y[2]};
-            closed_path(xs, ys);
+            if (!filled_near(polygon_near(xs, ys, 3, near()))) closed_path(xs, ys);
             break;
         }
         case OpPolygonPattern: {
             const auto n = static_cast<std::size_t>(driver_point_count());
             if (n == 0) break;
+            if (filled_near(polygon_near(quin01.X.data(), quin01.Y.data(), static_cast<int>(n), near()))) break;
             closed_path(std::span<const float>(quin01.X.data(), n), std::span<const float>(quin01.Y.data(), n));
             break;
         }

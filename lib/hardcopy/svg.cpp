@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/graphics/colours.h"
 #include "lib/graphics/driver.h"
 #include "lib/graphics/gstate.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/window/text.h"
 
 SvgDriverState svgstate;
@@ -143,6 +146,34 @@ void point_list(const char* head, const float* xs, const float* ys, std::size_t 
     out(line + "\"/>");
 }
 
+// Readers keep device coordinates in fixed point (some millions of pixels):
+// a shape reaching further than 2^17 units from the page's origin is drawn
+// as its part near the window, its curves within a fiftieth of a unit.
+NearWindow near() {
+    const GraphicsState& gs = gstate;
+    const double page = std::max(option(hcopt::PageWidth), option(hcopt::PageHeight));
+    return near_window(gs.hc.x_scale, gs.hc.y_scale, page, 131072.0, 0.02);
+}
+
+// A shape's part near the window, as a polygon or polylines; false when it
+// reaches no further and is drawn as ever.
+bool filled_near(const std::optional<NearPath>& part) {
+    if (!part) return false;
+    if (!part->x.empty()) point_list("<polygon points=\"", part->x.data(), part->y.data(), part->x.size());
+    return true;
+}
+
+bool outline_near(const std::optional<std::vector<NearPath>>& pieces) {
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) point_list("<polyline points=\"", p.x.data(), p.y.data(), p.x.size());
+    return true;
+}
+
+NearEllipse arc_of() {
+    const DriverArguments& a = drvargs;
+    return {a.X[0], a.Y[0], a.X[1], a.Y[1], true, a.X[2], static_cast<double>(a.Y[2]) - a.X[2]};
+}
+
 void shape(std::int32_t op) {
     SvgDriverState& s = svgstate;
     GraphicsState& gs = gstate;
@@ -172,21 +203,35 @@ void shape(std::int32_t op) {
         ++s.fill_open;
     }
     switch (op) {
-        case OpEllipsePattern:
+        case OpEllipsePattern: {
+            const NearEllipse e{a.X[0], a.Y[0], a.X[1], a.Y[1]};
+            if (style > 2 ? filled_near(filled_near_window(e, near()))
+                          : outline_near(outline_near_window(e, near(), false)))
+                break;
             out("<ellipse cx=\"" + x_of(a.X[0]) + "\" cy=\"" + y_of(a.Y[0]) + "\" rx=\"" + dx_of(a.X[1]) +
                 "\" ry=\"" + dy_of(a.Y[1]) + "\"/>");
             break;
-        case OpQuadPattern: point_list("<polygon points=\"", a.X.data(), a.Y.data(), 4); break;
+        }
+        case OpQuadPattern:
+            if (!filled_near(polygon_near(a.X.data(), a.Y.data(), 4, near())))
+                point_list("<polygon points=\"", a.X.data(), a.Y.data(), 4);
+            break;
         case OpRectanglePattern: {
             const float xs[4] = {a.X[0], a.X[1], a.X[1], a.X[0]}, ys[4] = {a.Y[0], a.Y[0], a.Y[1], a.Y[1]};
             point_list("<polygon points=\"", xs, ys, 4);
             break;
         }
-        case OpTrianglePattern: point_list("<polygon points=\"", a.X.data(), a.Y.data(), 3); break;
-        case OpSectorPattern: yysvg2(op); break;
+        case OpTrianglePattern:
+            if (!filled_near(polygon_near(a.X.data(), a.Y.data(), 3, near())))
+                point_list("<polygon points=\"", a.X.data(), a.Y.data(), 3);
+            break;
+        case OpSectorPattern:
+            if (!filled_near(filled_near_window(arc_of(), near()))) yysvg2(op);
+            break;
         case OpPolygonPattern:
-            point_list("<polygon points=\"", quin01.X.data(), quin01.Y.data(),
-                       static_cast<std::size_t>(driver_point_count()));
+            if (!filled_near(polygon_near(quin01.X.data(), quin01.Y.data(), driver_point_count(), near())))
+                point_list("<polygon points=\"", quin01.X.data(), quin01.Y.data(),
+                           static_cast<std::size_t>(driver_point_count()));
             break;
         default: break;
     }
@@ -286,6 +331,8 @@ void yysvg2(std::int32_t op) {
     const DriverArguments& a = drvargs;
     GraphicsState& gs = gstate;
     gs.hc.page_in_progress = 1;
+    const bool through_centre = op == OpSectorPattern || gs.FillStyle != 0 || gs.fill_density <= 2;
+    if (op == OpArc && outline_near(outline_near_window(arc_of(), near(), through_centre))) return;
     const float sx = a.X[0] + a.X[1] * std::cos(a.X[2]), sy = a.Y[0] + a.Y[1] * std::sin(a.X[2]);
     const float ex = a.X[0] + a.X[1] * std::cos(a.Y[2]), ey = a.Y[0] + a.Y[1] * std::sin(a.Y[2]);
     const char* large = a.Y[2] - a.X[2] >= 3.1415927f ? "1" : "0";

@@ -4,9 +4,12 @@
 #include "lib/hardcopy/windriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/colours.h"
@@ -16,6 +19,7 @@
 #include "lib/hardcopy/gdilayer.h"
 #include "lib/hardcopy/hardcopy.h"
 #include "lib/hardcopy/hcdriver.h"
+#include "lib/hardcopy/nearwindow.h"
 #include "lib/hardcopy/wmf.h"
 #include "lib/raster/imagefiles.h"
 #include "lib/window/convert.h"
@@ -23,6 +27,7 @@
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_printer.h"
 #include "platform/system/os_error.h"
 
@@ -125,6 +130,50 @@ SectorPixels sector_points(const Twin& t) {
     });
 }
 
+// Where the coordinates of a driver may reach: the printer's and an
+// enhanced metafile's are 32-bit, a plain metafile's 16-bit; a curve is
+// kept within a quarter of a pixel or unit.
+NearWindow near(const Twin& t) {
+    const std::array<std::int32_t, 2>& page = t.metafile ? t.s.MetafileExtent : t.s.PrinterPagePixels;
+    const double limit = t.metafile && !t.enhanced() ? 32767.0 : 2147483647.0;
+    return near_window(t.sx(), t.sy(), std::max(std::abs(static_cast<double>(page[0])), std::abs(static_cast<double>(page[1]))), limit, 0.25);
+}
+
+// Points 1..N of the work block, as a filled polygon (with a border of
+// EDGE) or a polyline.
+void points_polygon(const Twin& t, std::int32_t edge) {
+    const std::int32_t n = driver_point_count();
+    for (std::int32_t i = 0; i < n; ++i)
+        t.layer.polpoint(t.px(quin01.X[static_cast<std::size_t>(i)]), t.py(quin01.Y[static_cast<std::size_t>(i)]), i);
+    t.layer.polygon(n, edge);
+}
+
+void points_polyline(const Twin& t) {
+    const std::int32_t n = driver_point_count();
+    for (std::int32_t i = 0; i < n; ++i)
+        t.layer.polpoint(t.px(quin01.X[static_cast<std::size_t>(i)]), t.py(quin01.Y[static_cast<std::size_t>(i)]), i);
+    t.layer.polyline(n);
+}
+
+// A shape reaching beyond the driver's coordinates, drawn as its part near
+// the window; false when it reaches no further and is drawn as ever.
+bool filled_near(const Twin& t, const std::optional<NearPath>& part, std::int32_t edge) {
+    if (!part) return false;
+    if (!part->x.empty()) with_points(*part, [&] { points_polygon(t, edge); });
+    return true;
+}
+
+bool outline_near(const Twin& t, const std::optional<std::vector<NearPath>>& pieces) {
+    if (!pieces) return false;
+    for (const NearPath& p : *pieces) with_points(p, [&] { points_polyline(t); });
+    return true;
+}
+
+NearEllipse sector_of(float rx, float ry) {
+    const DriverArguments& d = drvargs;
+    return {d.X[0], d.Y[0], rx, ry, true, d.X[2], static_cast<double>(d.Y[2]) - d.X[2]};
+}
+
 void filled_shape(const Twin& t, std::int32_t op) {
     GraphicsState& g = gstate;
     DriverArguments& d = drvargs;
@@ -156,12 +205,17 @@ void filled_shape(const Twin& t, std::int32_t op) {
             const float rx = d.X[1] * d.X[2];
             const float r =
                 den != 0 ? rx * static_cast<float>(option(hcopt::PageWidth)) * g.extent_y * g.area_width_y / den : rx;
+            const NearEllipse e{d.X[0], d.Y[0], d.X[1], r};
+            if (style > 2 ? filled_near(t, filled_near_window(e, near(t)), 0)
+                          : outline_near(t, outline_near_window(e, near(t), false)))
+                break;
             t.layer.ellipse(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * r), style);
             break;
         }
         case OpQuadPattern:
         case OpTrianglePattern: {
             const int n = op == OpQuadPattern ? 4 : 3;
+            if (filled_near(t, polygon_near(d.X.data(), d.Y.data(), n, near(t)), 0)) break;
             for (int i = 0; i < n; ++i)
                 t.layer.polpoint(t.px(d.X[static_cast<std::size_t>(i)]), t.py(d.Y[static_cast<std::size_t>(i)]), i);
             t.layer.polygon(n, 0);
@@ -178,17 +232,17 @@ void filled_shape(const Twin& t, std::int32_t op) {
             const auto ph = static_cast<float>(option(hcopt::PageHeight));
             if (ph != 0 && g.aspect_ratio != 0.0f)
                 d.Y[1] = d.Y[1] * (static_cast<float>(option(hcopt::PageWidth)) / ph) / g.aspect_ratio;
+            if (filled_near(t, filled_near_window(sector_of(d.X[1], d.Y[1]), near(t)), 0)) break;
             const SectorPixels p = sector_points(t);
             t.layer.arc(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * d.Y[1]), p.x1, p.y1, p.x2,
                         p.y2);
             break;
         }
         case OpPolygonPattern: {
-            const std::int32_t n = driver_point_count();
-            for (std::int32_t i = 0; i < n; ++i)
-                t.layer.polpoint(t.px(quin01.X[static_cast<std::size_t>(i)]), t.py(quin01.Y[static_cast<std::size_t>(i)]),
-                                 i);
-            t.layer.polygon(n, t.metafile ? 0 : g.stroke_text_flag);
+            const std::int32_t edge = t.metafile ? 0 : g.stroke_text_flag;
+            if (filled_near(t, polygon_near(quin01.X.data(), quin01.Y.data(), driver_point_count(), near(t)), edge))
+                break;
+            points_polygon(t, edge);
             break;
         }
         default: break;
@@ -243,7 +297,7 @@ void line_width(const Twin& t) {
     }
     const std::int32_t wx = std::max<std::int32_t>(1, yytrunc(t.s.PrinterResolutionReal[0] * thickness / 720 + 0.5f)) - 1;
     const std::int32_t wy = std::max<std::int32_t>(1, yytrunc(t.s.PrinterResolutionReal[1] * thickness / 720 + 0.5f)) - 1;
-    t.layer.linewidth((wx + wy) / 2);
+    t.layer.linewidth(static_cast<std::int32_t>((std::int64_t{wx} + wy) / 2));
 }
 
 // The drawing area in device pixels: left, top, right, bottom.
@@ -271,8 +325,30 @@ void gradient(const Twin& t) {
         v.iy[static_cast<std::size_t>(i)] = t.py(quin01.Y[static_cast<std::size_t>(i)]);
     }
     const std::int32_t type = t.metafile && !t.enhanced() ? 1 : gstate.device[HardcopySide].gradient_type;
-    const auto b = area_box(t);
-    yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill);
+    auto b = area_box(t);
+    // Without a triangle fill of the platform's the fill visits every pixel
+    // of the box, so the box is cut to the pixels the device really holds:
+    // the metafile's frame, or the printer's paper from its drawing origin.
+    // A page option of INT_MAX points makes the drawing area claim 2^31
+    // pixels a side, far more than any paper has.
+    std::array<std::int64_t, 4> held{0, 0, std::int64_t{t.s.MetafileExtent[0]} - 1,
+                                     std::int64_t{t.s.MetafileExtent[1]} - 1};
+    if (!t.metafile) {
+        const std::int64_t ox = wtab.origin[0], oy = wtab.origin[1];
+        held = {ox, oy, ox + os_get_device_caps(wtab.gPrDC, OS_HORZRES) - 1,
+                oy + os_get_device_caps(wtab.gPrDC, OS_VERTRES) - 1};
+    }
+    b = {static_cast<std::int32_t>(std::max<std::int64_t>(b[0], held[0])),
+         static_cast<std::int32_t>(std::max<std::int64_t>(b[1], held[1])),
+         static_cast<std::int32_t>(std::min<std::int64_t>(b[2], held[2])),
+         static_cast<std::int32_t>(std::min<std::int64_t>(b[3], held[3]))};
+    if (b[0] > b[2] || b[1] > b[3]) return;
+    // The pixels of the vertices as px and py take them, not cut to 32 bits.
+    const GradientPixelFn wide = [](float x, float y, double& wx, double& wy) {
+        wx = std::trunc(static_cast<double>(gstate.hc.x_scale * x));
+        wy = std::trunc(static_cast<double>(gstate.hc.y_scale * (gstate.extent_y - y)));
+    };
+    yygradientfill(type, b[0], b[1], b[2], b[3], t.layer.pointrgb, t.layer.gradfill, wide);
 }
 
 // The operations both drivers carry out alike, apart from the differences
@@ -316,17 +392,14 @@ void draw(const Twin& t, std::int32_t op) {
             break;
         case OpLineType: t.layer.linetype(g.LineType); break;
         case OpLineWidth: line_width(t); break;
-        case OpPolyline: {
+        case OpPolyline:
             t.content();
-            const std::int32_t n = driver_point_count();
-            for (std::int32_t i = 0; i < n; ++i)
-                t.layer.polpoint(t.px(quin01.X[static_cast<std::size_t>(i)]), t.py(quin01.Y[static_cast<std::size_t>(i)]),
-                                 i);
-            t.layer.polyline(n);
+            points_polyline(t);
             break;
-        }
         case OpArc: {
             t.content();
+            // A sparse density draws the radii too.
+            if (outline_near(t, outline_near_window(sector_of(d.X[1], d.Y[1]), near(t), g.fill_density < 3))) break;
             const SectorPixels p = sector_points(t);
             t.layer.outlinearc(t.px(d.X[0]), t.py(d.Y[0]), yytrunc(t.sx() * d.X[1]), yytrunc(t.sy() * d.Y[1]), p.x1, p.y1,
                                p.x2, p.y2, g.fill_density);
@@ -364,6 +437,10 @@ void open_failed(std::int32_t oserr, std::string_view name) {
 }
 
 constexpr std::string_view kDefaultTitle = "Quindarolex graphic";
+
+// The longest page of an enhanced metafile, in points: its frame, in
+// hundredths of a millimetre, is a 32-bit value (2540 / 72 of them a point).
+constexpr std::int32_t EnhancedPageLimit = 60873045;
 
 const Twin& printer_twin() {
     static const Twin t{printer_gdi, xxwin_state, false, "XXWIN"};
@@ -410,10 +487,13 @@ void printer_begin() {
         if (err != 0) return open_failed(oserr, "XXWIN");
         s.PrinterResolutionReal = {static_cast<float>(hcstate.HardcopyResolution[0]),
                                    static_cast<float>(hcstate.HardcopyResolution[1])};
-        s.PrinterPagePixels = {static_cast<std::int32_t>(std::int64_t{g.hc.options.get(hcopt::PageWidth)} *
-                                                         hcstate.HardcopyResolution[0] / 72),
-                               static_cast<std::int32_t>(std::int64_t{g.hc.options.get(hcopt::PageHeight)} *
-                                                         hcstate.HardcopyResolution[1] / 72)};
+        // A page as wide as the integers has as many pixels as they hold.
+        const auto pixels = [](std::int32_t points, std::int32_t resolution) {
+            return static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(std::int64_t{points} * resolution / 72, INT32_MIN, INT32_MAX));
+        };
+        s.PrinterPagePixels = {pixels(g.hc.options.get(hcopt::PageWidth), hcstate.HardcopyResolution[0]),
+                               pixels(g.hc.options.get(hcopt::PageHeight), hcstate.HardcopyResolution[1])};
         g.hc.set_colour_count(std::min(colours, 256));
         s.colour = {255, 255, 255};
     }
@@ -487,10 +567,12 @@ void metafile_begin() {
         // metafile; the placeable header's bounds lower their units per
         // inch until they fit.
         std::int32_t inch = 1000;
+        const std::int32_t longest = std::max(pw, ph);
         if (format != 2) {
-            const std::int32_t longest = std::max(pw, ph);
             if (longest > 3276) return open_failed(0, "XXWMF");
             if (longest > 2359) inch = 32767 * 72 / longest;
+        } else if (longest > EnhancedPageLimit) {
+            return open_failed(0, "XXWMF");
         }
         s.MetafileBounds = {static_cast<std::int32_t>(std::int64_t{pw} * inch / 72),
                             static_cast<std::int32_t>(std::int64_t{ph} * inch / 72)};

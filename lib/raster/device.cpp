@@ -292,8 +292,11 @@ void point() {
     RasterState& r = raster;
     mark_page();
     const std::int32_t x = px(drvargs.X[0]), y = py(drvargs.Y[0]);
-    yyvra4(r.colourValue, std::max(x - r.lineHalfX, r.clipLeft), y,
-           std::min(x - r.lineHalfX + r.lineExtraX, r.clipRight));
+    // The dot's ends in 64 bits: a thick dot near the ends of the integers
+    // runs past them before the clip box takes it in.
+    const std::int64_t left = std::int64_t{x} - r.lineHalfX;
+    yyvra4(r.colourValue, static_cast<std::int32_t>(std::max<std::int64_t>(left, r.clipLeft)), y,
+           static_cast<std::int32_t>(std::min<std::int64_t>(left + r.lineExtraX, r.clipRight)));
     r.LastLineEnd = {x, y};
 }
 
@@ -355,7 +358,12 @@ void gradient() {
         b.iy[static_cast<std::size_t>(i)] = py(quin01.Y[static_cast<std::size_t>(i)]);
     }
     r.colourCacheKey = -1;
-    yygradientfill(1, r.clipLeft, r.clipBottom, r.clipRight, r.clipTop, yyvra5, nullptr);
+    // The pixels of the vertices as px and py take them, not cut to 32 bits.
+    const GradientPixelFn wide = [](float x, float y, double& wx, double& wy) {
+        wx = std::trunc(static_cast<double>(gstate.hc.x_scale * x));
+        wy = std::trunc(static_cast<double>(gstate.hc.y_scale * y));
+    };
+    yygradientfill(1, r.clipLeft, r.clipBottom, r.clipRight, r.clipTop, yyvra5, nullptr, wide);
 }
 
 // An image file stretched over the clip rectangle, nearest neighbour, its

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "lib/raster/raster.h"
 
@@ -15,13 +16,14 @@ namespace {
 // no billions of steps off the page.
 constexpr double FarBeyondPage = 1 << 20;
 
-// Cuts the segment to the square of FarBeyondPage around the origin
-// (Liang-Barsky); false when none of it lies inside.
-bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+// Cuts the segment to the box XLO..XHI, YLO..YHI (Liang-Barsky; an
+// infinite side leaves that way open); false when none of it lies inside.
+bool cut_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2, double xlo, double xhi,
+              double ylo, double yhi) {
     const double ax = x1, ay = y1, dx = double(x2) - ax, dy = double(y2) - ay;
     double t0 = 0.0, t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax + FarBeyondPage, FarBeyondPage - ax, ay + FarBeyondPage, FarBeyondPage - ay};
+    const double q[4] = {ax - xlo, xhi - ax, ay - ylo, yhi - ay};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -39,6 +41,37 @@ bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int
     x1 = static_cast<std::int32_t>(std::lround(ax + t0 * dx));
     y1 = static_cast<std::int32_t>(std::lround(ay + t0 * dy));
     return true;
+}
+
+// Cuts the segment to the square of FarBeyondPage around the origin.
+bool cut_far_line(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+    return cut_line(x1, y1, x2, y2, -FarBeyondPage, FarBeyondPage, -FarBeyondPage, FarBeyondPage);
+}
+
+// Cuts the segment to the band LOW..HIGH of its y (STEEP) or x coordinate.
+bool cut_to_band(bool steep, std::int64_t low, std::int64_t high, std::int32_t& x1, std::int32_t& y1,
+                 std::int32_t& x2, std::int32_t& y2) {
+    constexpr double Open = std::numeric_limits<double>::infinity();
+    return steep ? cut_line(x1, y1, x2, y2, -Open, Open, double(low), double(high))
+                 : cut_line(x1, y1, x2, y2, double(low), double(high), -Open, Open);
+}
+
+// The dash state (POSITION in the pattern, COUNT of the repeats of it)
+// after STEPS steps of a line, as the line writer advances it one step at
+// a time; a whole number of pattern cycles is passed over at once.
+void dash_walk(std::int32_t& position, std::int32_t& count, std::int64_t steps, std::int32_t repeat,
+               std::int32_t length) {
+    const auto one = [&] {
+        if (++count > repeat) {
+            count = 1;
+            if (++position >= length) position = 0;
+        }
+    };
+    // Within one cycle any start comes into the cycle's own states.
+    const std::int64_t settle = std::min<std::int64_t>(steps, std::int64_t{repeat + 1} * (length + 1));
+    for (std::int64_t i = 0; i < settle; ++i) one();
+    const std::int64_t rest = (steps - settle) % (std::int64_t{repeat} * length);
+    for (std::int64_t i = 0; i < rest; ++i) one();
 }
 
 bool on_page(std::int32_t x, std::int32_t y) {
@@ -185,8 +218,6 @@ void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, 
     }
     const std::int64_t dx = std::llabs(std::int64_t{x2} - x1);
     const std::int64_t dy = std::llabs(std::int64_t{y2} - y1);
-    const std::int32_t sx = x2 >= x1 ? 1 : -1;
-    const std::int32_t sy = y2 >= y1 ? 1 : -1;
     std::int32_t xa = std::min(x1, x2), xb = std::max(x1, x2);
     std::int32_t ya = std::min(y1, y2), yb = std::max(y1, y2);
     const std::int32_t colour = r.colourValue;
@@ -217,33 +248,77 @@ void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, 
         }
         const std::int64_t first = std::max<std::int64_t>(std::int64_t{x1} - r.lineHalfY, r.clipLeft);
         const std::int64_t last = std::min<std::int64_t>(std::int64_t{x1} - r.lineHalfY + r.lineExtraY, r.clipRight);
+        // Rows off the page draw nothing: a column 2^21 rows long is walked
+        // only where the page has rows.
+        const std::int32_t top = std::min(yb, r.rasterMaxY);
         for (std::int64_t col = first; col <= last; ++col)
-            for (std::int32_t y = ya; y <= yb; ++y) yyvra1(colour, static_cast<std::int32_t>(col), y);
+            for (std::int32_t y = std::max(ya, 0); y <= top; ++y) yyvra1(colour, static_cast<std::int32_t>(col), y);
         return;
     }
 
     // Parallel Bresenham copies one pixel apart, all dashed in step.
     const bool steep = dx < dy;
-    const std::int64_t major_d = steep ? dy : dx;
-    const std::int64_t minor_d = steep ? dx : dy;
+    const std::int32_t copies = (steep ? r.lineExtraX : r.lineExtraY) + 1;
+    const std::int32_t repeat = std::max(steep ? r.dashUnitY : r.dashUnitX, 1);
+    const std::int32_t length = std::clamp(r.lineTypeLength, 1, 32);
+    const std::int32_t major_max = steep ? r.rasterMaxY : r.rasterMaxX;
+    const std::int32_t minor_max = steep ? r.rasterMaxX : r.rasterMaxY;
+    // The dash state after the whole line, whatever part of it is drawn.
+    const std::int64_t steps = (steep ? dy : dx) + (skipfirst != 0 ? 0 : 1);
+    std::int32_t end_position = r.lineTypePosition, end_count = r.dashStep;
+    dash_walk(end_position, end_count, steps, repeat, length);
+    std::int32_t position0 = r.lineTypePosition, count0 = r.dashStep;
+    // A thick line (the copies lie side by side across its direction) much
+    // longer than the page draws only where its major coordinate is on the
+    // page: the rest is cut off, its dash steps counted as walked, so that
+    // a line as thick as the page and 2^21 pixels long takes no 2^42 steps.
+    const double page_work = 4.0 * (double(r.rasterMaxX) + 2.0) * (double(r.rasterMaxY) + 2.0) + 65536.0;
+    if (double(copies) * double(steep ? dy : dx) > page_work) {
+        const std::int32_t from_major = steep ? y1 : x1;
+        if (!cut_to_band(steep, -1, std::int64_t{major_max} + 1, x1, y1, x2, y2)) {
+            r.lineTypePosition = end_position;
+            r.dashStep = end_count;
+            return;
+        }
+        const std::int64_t skipped = std::llabs(std::int64_t{steep ? y1 : x1} - from_major);
+        if (skipped > 0) {
+            dash_walk(position0, count0, skipped - (skipfirst != 0 ? 1 : 0), repeat, length);
+            skipfirst = 0;
+        }
+    }
+    const std::int64_t cdx = std::llabs(std::int64_t{x2} - x1);
+    const std::int64_t cdy = std::llabs(std::int64_t{y2} - y1);
+    const std::int32_t sx = x2 >= x1 ? 1 : -1;
+    const std::int32_t sy = y2 >= y1 ? 1 : -1;
+    const std::int64_t major_d = steep ? cdy : cdx;
+    const std::int64_t minor_d = steep ? cdx : cdy;
     const std::int32_t major_s = steep ? sy : sx;
     const std::int32_t minor_s = steep ? sx : sy;
     const std::int64_t major_start = steep ? y1 : x1;
     const std::int64_t major_end = steep ? y2 : x2;
-    const std::int32_t copies = (steep ? r.lineExtraX : r.lineExtraY) + 1;
     const std::int32_t half = steep ? r.lineHalfX : r.lineHalfY;
     const std::int64_t minor_origin = std::int64_t{steep ? x1 : y1} - half;
     const std::int64_t minor_low = steep ? r.clipLeft : r.clipBottom;
     const std::int64_t minor_high = steep ? r.clipRight : r.clipTop;
-    const std::int32_t repeat = std::max(steep ? r.dashUnitY : r.dashUnitX, 1);
-    const std::int32_t length = std::clamp(r.lineTypeLength, 1, 32);
     const std::int64_t no_step = 2 * minor_d;
     const std::int64_t step = 2 * (minor_d - major_d);
-    const std::int32_t position0 = r.lineTypePosition;
-    const std::int32_t count0 = r.dashStep;
-    std::int32_t position = position0, count = count0;
 
-    for (std::int32_t k = 0; k < copies; ++k) {
+    // Only the copies that can reach the page are walked. A copy whose
+    // minor coordinate never comes onto it draws nothing; the copies that
+    // start beyond both the page and the clip edge on the side the line
+    // moves towards are held at that edge from their first step across, so
+    // they all draw the same pixels and one of them stands for the rest.
+    std::int64_t k_low = 0, k_high = std::int64_t{copies} - 1;
+    if (minor_s > 0) {
+        k_low = std::max(k_low, -(minor_origin + minor_d + 1));
+        k_high = std::min(k_high, std::max<std::int64_t>(minor_high, minor_max) + 1 - minor_origin);
+    } else {
+        k_low = std::max(k_low, std::min<std::int64_t>(minor_low, 0) - 1 - minor_origin);
+        k_high = std::min(k_high, std::int64_t{minor_max} + minor_d + 1 - minor_origin);
+    }
+    if (k_low > k_high) k_low = k_high = std::int64_t{copies} - 1;
+
+    for (std::int64_t k = k_low; k <= k_high; ++k) {
         std::int64_t major = major_start;
         std::int64_t minor = minor_origin + k;
         std::int64_t d = 2 * minor_d - major_d;
@@ -256,8 +331,7 @@ void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, 
                 d += step;
             }
         }
-        position = position0;
-        count = count0;
+        std::int32_t position = position0, count = count0;
         const std::int64_t n = (major_end - major + major_s) / major_s;
         for (std::int64_t p = 0; p < n; ++p) {
             if (position >= 0 && position < 32 && bit_of(r.lineTypePattern, position) != 0) {
@@ -280,6 +354,6 @@ void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, 
             major += major_s;
         }
     }
-    r.lineTypePosition = position;
-    r.dashStep = count;
+    r.lineTypePosition = end_position;
+    r.dashStep = end_count;
 }

@@ -504,12 +504,15 @@ public:
         for (const OsPoint& p : pts) v.push_back(p.x), v.push_back(p.y), grow(p);
         rec(closed ? 3 : 4, v);
     }
+    // The last pixel inside a box's right or bottom edge; a box turned over
+    // at the end of the integers has none further in.
+    static std::int32_t inside(std::int32_t edge) { return edge > INT32_MIN ? edge - 1 : edge; }
     void rectangle(Dc&, OsRect b) override {
-        grow({b.left, b.top}), grow({b.right - 1, b.bottom - 1});
+        grow({b.left, b.top}), grow({inside(b.right), inside(b.bottom)});
         rec(43, {b.left, b.top, b.right, b.bottom});
     }
     void ellipse(Dc&, int kind, OsRect b, OsPoint s, OsPoint e) override {
-        grow({b.left, b.top}), grow({b.right - 1, b.bottom - 1});
+        grow({b.left, b.top}), grow({inside(b.right), inside(b.bottom)});
         if (kind == 0) return rec(42, {b.left, b.top, b.right, b.bottom});
         rec(kind == 1 ? 47 : 45, {b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y});
     }
@@ -535,10 +538,15 @@ public:
         // The picture's bounds take the whole cell as the reader places it:
         // a centred, right-aligned, turned or tall text reaches beyond its
         // reference point and its unturned width.
-        const QRect cell = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent)
-                               .box()
-                               .toAlignedRect()
-                               .translated(p.x, p.y);
+        // Placed in reals and cut to the 32-bit bounds: a reference point
+        // at the end of the integers has its cell reach past it.
+        const QRectF placed = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent)
+                                  .box()
+                                  .translated(static_cast<double>(p.x), static_cast<double>(p.y));
+        const auto bound = [](double v) { return static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX)); };
+        QRect cell;
+        cell.setCoords(bound(std::floor(placed.left())), bound(std::floor(placed.top())),
+                       bound(std::ceil(placed.right()) - 1.0), bound(std::ceil(placed.bottom()) - 1.0));
         grow({cell.left(), cell.top()}), grow({cell.right(), cell.bottom()});
         Bytes r;
         r.u32(84);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -286,4 +287,48 @@ TEST_F(Gradients, ScreenDeviceFillsThroughTheGradientRoutine) {
     }
     EXPECT_EQ(coverage().count({10, 49}), 1u);
     EXPECT_EQ(coverage().count({10, 39}), 1u);
+}
+
+// A triangle with corners beyond the 32-bit pixels, filled through a device
+// that names their real pixels, over a box of 0..40: taken at the ends of
+// the integers its corners would turn it into another triangle (the one
+// round the box covering nothing of it, the one beside it covering it all).
+// Each row's triangle has its long side along x + y = 2s (x + y <= 2s the
+// first, >= 2s the second).
+TEST_F(Gradients, CornersBeyondTheIntegersFillWhatTheTriangleCovers) {
+    const GradientPixelFn real = [](float x, float y, double& px, double& py) {
+        px = std::trunc(static_cast<double>(x));
+        py = std::trunc(static_cast<double>(y));
+    };
+    const auto clamp32 = [](float v) {
+        return static_cast<std::int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+    };
+    for (const float s : {1e5f, 2147483648.0f, 1e10f, 1e12f, 1e30f}) {
+        for (const bool round_the_box : {true, false}) {
+            SCOPED_TRACE(testing::Message() << s << (round_the_box ? ", round the box" : ", beside the box"));
+            pixels.clear();
+            const std::vector<Vertex> v = round_the_box
+                                              ? std::vector<Vertex>{{-s, -s, 0x0000FF}, {3 * s, -s, 0x0000FF}, {-s, 3 * s, 0x0000FF}}
+                                              : std::vector<Vertex>{{3 * s, -s, 0x0000FF}, {-s, 3 * s, 0x0000FF}, {3 * s, 3 * s, 0x0000FF}};
+            gradient_block.n = static_cast<std::int32_t>(v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                quin01.X[i] = v[i].x;
+                quin01.Y[i] = v[i].y;
+                gradient_block.rgb[i] = v[i].rgb;
+                gradient_block.ix[i] = clamp32(v[i].x);
+                gradient_block.iy[i] = clamp32(v[i].y);
+            }
+            yygradientfill(1, 0, 0, 40, 40, record_pixel, nullptr, real);
+            const auto m = coverage();
+            if (round_the_box) {
+                EXPECT_EQ(m.size(), 41u * 41u);
+                EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](const auto& e) { return e.second == 1; }));
+                // Every corner is pure red: so is every pixel, the colour
+                // steps of a span 10^30 pixels long notwithstanding.
+                EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.rgb >= 254 && p.rgb <= 255; }));
+            } else {
+                EXPECT_TRUE(m.empty());
+            }
+        }
+    }
 }

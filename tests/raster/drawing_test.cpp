@@ -1,5 +1,7 @@
 // The raster device drawing lines, shapes and gradients into small pages,
 // each picture compared with its stored golden picture.
+#include <array>
+#include <climits>
 #include <functional>
 
 #include "lib/graphics/fill.h"
@@ -317,6 +319,66 @@ TEST_F(RasterDrawing, NothingIsWrittenOffThePage) {
             for (int x = 0; x < 17; ++x) EXPECT_NE(pixel(x, y), depth == 24 ? -1 : 0) << x << "," << y;
         IRBUFF.resize(words);
     }
+}
+
+// Lines as thick as the option table allows (some 4.5 x 10^8 pixels at
+// the page's 150 dots an inch) and 2 x 10^6 pixels long: what each draws is
+// what it covers of the page, and none walks its copies over the pixels
+// beyond it (which took hours).
+TEST_F(RasterDrawing, ThickLinesFarLongerThanThePageDrawWhatTheyCover) {
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"diagonal across the page", -1e6f, -1e6f, 1e6f, 1e6f, true},
+        {"steep across the page", 8.0f, -1e6f, 9.0f, 1e6f, true},
+        {"left of the page, its band across it", -1e6f, 0.0f, -5e5f, 8.0f, false},
+    };
+    for (const Case& c : cases)
+        for (const int type : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", line type " << type);
+            page(17, 9, 8);
+            colour(200);
+            gstate.hc.options.set(9, INT32_MAX);
+            yyvras(OpLineWidth);
+            line_type(type);
+            line(c.x1, c.y1, c.x2, c.y2);
+            int drawn = 0;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 17; ++x) drawn += pixel(x, y) != 0 ? 1 : 0;
+            // A dashed line's gaps run across the whole band.
+            if (c.covers && type == 0) EXPECT_EQ(drawn, 17 * 9) << art();
+            if (c.covers && type != 0) EXPECT_GT(drawn, 0) << art();
+            if (!c.covers) EXPECT_EQ(drawn, 0) << art();
+        }
+}
+
+// A gradient triangle with its corners 10^5 to 10^30 units out: the one
+// round the page fills every pixel of it, the one beside it none, as the
+// triangle covers them (x + y <= 2s and >= 2s); taken at the ends of the
+// 32-bit pixels their corners made the first draw nothing, the second all.
+TEST_F(RasterDrawing, GradientCornersBeyondTheIntegersFillWhatTheyCover) {
+    for (const float s : {1e5f, 2147483648.0f, 1e10f, 1e12f, 1e30f})
+        for (const bool round_the_page : {true, false}) {
+            SCOPED_TRACE(testing::Message() << s << (round_the_page ? ", round the page" : ", beside it"));
+            page(17, 9, 24);
+            const std::array<std::array<float, 2>, 3> corners =
+                round_the_page ? std::array<std::array<float, 2>, 3>{{{-s, -s}, {3 * s, -s}, {-s, 3 * s}}}
+                               : std::array<std::array<float, 2>, 3>{{{3 * s, -s}, {-s, 3 * s}, {3 * s, 3 * s}}};
+            gradient_block.n = 3;
+            for (std::size_t i = 0; i < 3; ++i) {
+                quin01.X[i] = corners[i][0];
+                quin01.Y[i] = corners[i][1];
+                gradient_block.rgb[i] = 0x0000FF;
+            }
+            yyvras(OpGradientFill);
+            int drawn = 0;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 17; ++x) drawn += pixel(x, y) != raster.clearWord ? 1 : 0;
+            EXPECT_EQ(drawn, round_the_page ? 17 * 9 : 0) << art();
+        }
 }
 
 }  // namespace
