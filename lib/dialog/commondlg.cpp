@@ -300,8 +300,11 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
     // Margins from the printable size.
     s.left = left;
     s.top = top;
-    s.right = s.paper_width - width - left;
-    s.bottom = s.paper_height - height - top;
+    // Worked wide and held to the integers: a margin or size near their ends
+    // would overflow the difference.
+    auto held = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    s.right = held(std::int64_t{s.paper_width} - width - left);
+    s.bottom = held(std::int64_t{s.paper_height} - height - top);
     // The page setup dialog.
     std::uint32_t error = 0;
     bool ok = false;
@@ -317,8 +320,8 @@ void yyprintdialog(std::int32_t& paper_width, std::int32_t& paper_height, std::i
     commondlg.printer = s;
     paper_width = s.paper_width;
     paper_height = s.paper_height;
-    width = s.paper_width - s.left - s.right;
-    height = s.paper_height - s.top - s.bottom;
+    width = held(std::int64_t{s.paper_width} - s.left - s.right);
+    height = held(std::int64_t{s.paper_height} - s.top - s.bottom);
     left = s.left;
     top = s.top;
     orientation = s.orientation;

@@ -144,6 +144,8 @@ std::int32_t yyfieldstateof(OsHandle c) {
 }
 
 std::int32_t yyFieldInRect(OsHandle c, const OsRect& area) {
+    // A handle that names no window lies in no rectangle.
+    if (!os_is_window(c)) return 0;
     OsRect f = rect_in_parent(c);
     if (const FieldRecord* rec = yyfieldrecord(c); rec && rec->buddy) f.right = rect_in_parent(rec->buddy).right;
     if (f.left >= area.left && f.top >= area.top && f.right <= area.right && f.bottom <= area.bottom) return 1;

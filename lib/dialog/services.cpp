@@ -146,6 +146,12 @@ void yydialogsize(std::int32_t width, std::int32_t height, std::int32_t& status)
     os_map_dialog_rect(d, nc);
     if (width <= 0) nc.right = old_client.right;
     if (height <= 0) nc.bottom = old_client.bottom;
+    // A side beyond the screen's 16-bit coordinates is held to them, as a
+    // window's size is, frame included.
+    OsRect frame{};
+    os_adjust_window_rect(frame, os_get_style(d), false, os_get_ex_style(d));
+    nc.right = std::min(nc.right, 32767 - frame.width());
+    nc.bottom = std::min(nc.bottom, 32767 - frame.height());
     const bool fixed = !yyIsResizableDialog(d);
     auto fields = [&]() {
         std::vector<OsHandle> out;

@@ -128,7 +128,9 @@ void yyfieldgettree(std::int32_t& field, std::int32_t& id, bool want_text, std::
         return;
     }
     id = static_cast<std::int32_t>(it.param);
-    if (want_text) text = it.text.substr(0, static_cast<std::size_t>(std::max(0, size - 1)));
+    // The room's last place is the terminator's; a room of 1 or less holds
+    // nothing (compared before the subtraction, which INT_MIN would overflow).
+    if (want_text) text = it.text.substr(0, size > 1 ? static_cast<std::size_t>(size - 1) : 0);
 }
 
 void yyfieldputtree(std::int32_t& field, std::int32_t id) {

@@ -168,7 +168,8 @@ void yyfieldrangecheck(std::int32_t& field, double value) {
         return;
     }
     const FieldRecord* f = yyfieldrecord(c);
-    if (has_range(f) && (value < f->range_min || value > f->range_max)) field = -2;
+    // Written so that NaN, which compares false with everything, is in no range.
+    if (has_range(f) && !(value >= f->range_min && value <= f->range_max)) field = -2;
 }
 
 void yyfieldputcheck(std::int32_t& field, std::int32_t state) {
@@ -263,7 +264,8 @@ void yyfieldputcombo(std::int32_t field, std::string_view text) {
 
 void yyfieldgetlist(std::int32_t& field, std::int32_t& option, bool want_text, std::string& text) {
     const OsHandle c = yyfieldwindow(field);
-    const auto sel = os_send_message(c, LB_GETCURSEL, 0, 0);
+    // No field has no selection (the absent window's answer 0 is no item).
+    const auto sel = c ? os_send_message(c, LB_GETCURSEL, 0, 0) : -1;
     if (sel < 0) {
         field = -1;
         return;
@@ -274,6 +276,11 @@ void yyfieldgetlist(std::int32_t& field, std::int32_t& option, bool want_text, s
 
 void yyfieldgetcombo(std::int32_t& field, std::int32_t& option, bool want_text, std::string& text) {
     const OsHandle c = yyfieldwindow(field);
+    if (!c) {
+        // No field has no selection (the absent window's answer 0 is no item).
+        field = -1;
+        return;
+    }
     const auto sel = os_send_message(c, CB_GETCURSEL, 0, 0);
     const std::string t = window_text(c, 32767);
     if (want_text) text = t;

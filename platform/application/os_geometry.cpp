@@ -327,12 +327,20 @@ bool os_get_client_rect(OsWindow w, OsRect& out) {
     return true;
 }
 
+namespace {
+// A point moved between client and screen is worked wide and held to the
+// integers: a place near their ends must not wrap round to the other side.
+std::int32_t moved(std::int32_t v, std::int64_t by) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v + by, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 bool os_client_to_screen(OsWindow w, OsPoint& p) {
     WinRec* r = rec(w);
     if (!r) return false;
     const OsPoint o = client_origin_on_screen(*r);
-    p.x += o.x;
-    p.y += o.y;
+    p.x = moved(p.x, o.x);
+    p.y = moved(p.y, o.y);
     return true;
 }
 
@@ -340,8 +348,8 @@ bool os_screen_to_client(OsWindow w, OsPoint& p) {
     WinRec* r = rec(w);
     if (!r) return false;
     const OsPoint o = client_origin_on_screen(*r);
-    p.x -= o.x;
-    p.y -= o.y;
+    p.x = moved(p.x, -std::int64_t{o.x});
+    p.y = moved(p.y, -std::int64_t{o.y});
     return true;
 }
 

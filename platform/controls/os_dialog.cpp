@@ -50,7 +50,10 @@ std::int32_t next_snapshot = 1;
 
 std::int32_t mul_div(std::int32_t v, std::int32_t num, std::int32_t den) {
     const double q = static_cast<double>(v) * num / den;
-    return static_cast<std::int32_t>(q < 0 ? -std::floor(-q + 0.5) : std::floor(q + 0.5));
+    const double r = q < 0 ? -std::floor(-q + 0.5) : std::floor(q + 0.5);
+    // A quotient beyond the integers is held at their end: the cast alone
+    // would be undefined there.
+    return static_cast<std::int32_t>(std::clamp(r, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // Gives the owner a modal dialog box disabled its input back, once.
