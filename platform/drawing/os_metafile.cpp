@@ -535,15 +535,17 @@ public:
         // The picture's bounds take the whole cell as the reader places it:
         // a centred, right-aligned, turned or tall text reaches beyond its
         // reference point and its unturned width.
-        const QRect cell = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent)
-                               .box()
-                               .toAlignedRect()
-                               .translated(p.x, p.y);
-        grow({cell.left(), cell.top()}), grow({cell.right(), cell.bottom()});
+        // The cell is moved to the point in 64 bits and held to the
+        // integers: a point near their ends never wraps the bounds round.
+        const QRect box = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent).box().toAlignedRect();
+        const auto held = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        const OsRect cell{held(std::int64_t{box.left()} + p.x), held(std::int64_t{box.top()} + p.y),
+                          held(std::int64_t{box.right()} + p.x), held(std::int64_t{box.bottom()} + p.y)};
+        grow({cell.left, cell.top}), grow({cell.right, cell.bottom});
         Bytes r;
         r.u32(84);
         r.u32(static_cast<std::uint32_t>(76 + str_bytes + 4 * n));
-        r.i32(cell.left()), r.i32(cell.top()), r.i32(cell.right()), r.i32(cell.bottom());
+        r.i32(cell.left), r.i32(cell.top), r.i32(cell.right), r.i32(cell.bottom);
         r.u32(1);
         r.u32(0), r.u32(0);  // scales 0.0
         r.i32(p.x), r.i32(p.y);
