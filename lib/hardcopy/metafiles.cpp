@@ -4,7 +4,6 @@
 #include "lib/hardcopy/metafiles.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 #include <utility>

@@ -535,17 +535,20 @@ public:
         // The picture's bounds take the whole cell as the reader places it:
         // a centred, right-aligned, turned or tall text reaches beyond its
         // reference point and its unturned width.
-        // The cell is moved to the point in 64 bits and held to the
-        // integers: a point near their ends never wraps the bounds round.
-        const QRect box = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent).box().toAlignedRect();
-        const auto held = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-        const OsRect cell{held(std::int64_t{box.left()} + p.x), held(std::int64_t{box.top()} + p.y),
-                          held(std::int64_t{box.right()} + p.x), held(std::int64_t{box.bottom()} + p.y)};
-        grow({cell.left, cell.top}), grow({cell.right, cell.bottom});
+        // Placed in reals and cut to the 32-bit bounds: a reference point
+        // at the end of the integers has its cell reach past it.
+        const QRectF placed = text_cell(d.align, f.lf.escapement, width, f.tm.ascent, f.tm.descent)
+                                  .box()
+                                  .translated(static_cast<double>(p.x), static_cast<double>(p.y));
+        const auto bound = [](double v) { return static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX)); };
+        QRect cell;
+        cell.setCoords(bound(std::floor(placed.left())), bound(std::floor(placed.top())),
+                       bound(std::ceil(placed.right()) - 1.0), bound(std::ceil(placed.bottom()) - 1.0));
+        grow({cell.left(), cell.top()}), grow({cell.right(), cell.bottom()});
         Bytes r;
         r.u32(84);
         r.u32(static_cast<std::uint32_t>(76 + str_bytes + 4 * n));
-        r.i32(cell.left), r.i32(cell.top), r.i32(cell.right), r.i32(cell.bottom);
+        r.i32(cell.left()), r.i32(cell.top()), r.i32(cell.right()), r.i32(cell.bottom());
         r.u32(1);
         r.u32(0), r.u32(0);  // scales 0.0
         r.i32(p.x), r.i32(p.y);
