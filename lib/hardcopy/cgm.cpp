@@ -68,13 +68,17 @@ void string(std::string& out, std::string_view text, bool padded) {
 }
 
 namespace {
+// The header word of an element: worked in 64 bits, so that a caller's far
+// class or id goes out as its low 16 bits instead of overflowing.
+std::int64_t header(std::int64_t cls, std::int64_t id, std::int64_t length) { return cls * 4096 + id * 32 + length; }
+
 void element_form(std::string& out, int cls, int id, std::string_view params, bool long_form) {
     const std::size_t n = params.size();
     if (n <= 30 && !long_form) {
-        word(out, cls * 4096 + id * 32 + static_cast<std::int64_t>(n));
+        word(out, header(cls, id, static_cast<std::int64_t>(n)));
         out += params;
     } else {
-        word(out, cls * 4096 + id * 32 + 31);
+        word(out, header(cls, id, 31));
         std::size_t done = 0;
         do {
             const std::size_t part = std::min(n - done, PartitionLimit);
@@ -801,7 +805,7 @@ void yycgm1(std::int32_t& r, std::int32_t& g, std::int32_t& b) {
 
 std::string cgm::header_word(std::int32_t cls, std::int32_t id, std::int32_t length) {
     std::string o;
-    word(o, static_cast<std::int64_t>(cls) * 4096 + static_cast<std::int64_t>(id) * 32 + length);
+    word(o, header(cls, id, length));
     return o;
 }
 std::string cgm::integer_word(std::int32_t value) {

@@ -524,9 +524,12 @@ void yymetafilecreate(int index, int wpt, int hpt, int& wpix, int& hpix) {
     }
     const std::int64_t hres = os_get_device_caps(ref, OS_HORZRES), vres = os_get_device_caps(ref, OS_VERTRES);
     const std::int64_t hsize = os_get_device_caps(ref, OS_HORZSIZE), vsize = os_get_device_caps(ref, OS_VERTSIZE);
-    wpix = hsize > 0 ? static_cast<int>(wpt * hres * 254 / (hsize * 720)) : 0;
-    hpix = vsize > 0 ? static_cast<int>(hpt * vres * 254 / (vsize * 720)) : 0;
-    const OsRect frame{0, 0, wpt * 2540 / 72, hpt * 2540 / 72};
+    // Points to pixels and to hundredths of millimetres in 64 bits, held to
+    // the integers: a page of any 32-bit size is worked out without wrapping.
+    const auto held = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    wpix = hsize > 0 ? held(wpt * hres * 254 / (hsize * 720)) : 0;
+    hpix = vsize > 0 ? held(hpt * vres * 254 / (vsize * 720)) : 0;
+    const OsRect frame{0, 0, held(std::int64_t{wpt} * 2540 / 72), held(std::int64_t{hpt} * 2540 / 72)};
     recording(index) = os_create_enh_metafile(ref, "", &frame, {});
     closed(index) = 0;
     gdi.wMetafileDPI = os_get_device_caps(ref, OS_LOGPIXELSX);

@@ -319,16 +319,20 @@ std::int32_t read_dib(const ImageFormat& format, PictureSink& sink, std::int32_t
 
 // A bitmap of W (raised to even when EVEN) x H with the rectangle of the
 // graphics window copied into it; 0 on failure.
-OsObject capture(std::int32_t x1, std::int32_t y1, std::int32_t w, std::int32_t h, bool even) {
+OsObject capture(std::int32_t x1, std::int32_t y1, std::int64_t w, std::int64_t h, bool even) {
     const OsDC src = wtab.gDC;
-    const OsObject bitmap = os_create_compatible_bitmap(src, even ? w + w % 2 : w, h);
+    // A width or height beyond the integers (corners at their two ends)
+    // reaches the platform as their end, which no bitmap has: refused
+    // there as an empty one is.
+    const auto held = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const OsObject bitmap = os_create_compatible_bitmap(src, held(even ? w + w % 2 : w), held(h));
     if (!bitmap) {
         noted(os_last_error());
         return 0;
     }
     const OsDC mem = os_create_compatible_dc(src);
     const OsObject old = mem ? os_select_object(mem, bitmap) : 0;
-    const bool ok = mem && os_bit_blt(mem, 0, 0, w, h, src, x1, y1, OS_SRCCOPY);
+    const bool ok = mem && os_bit_blt(mem, 0, 0, held(w), held(h), src, x1, y1, OS_SRCCOPY);
     if (mem) {
         os_select_object(mem, old);
         os_delete_dc(mem);
@@ -472,7 +476,7 @@ void yysaveimage(std::int32_t source, std::int32_t x1, std::int32_t y1, std::int
     os_status = OS_OK;
     const ImageFormat* format = source == 0 ? nullptr : image_codec(source);
     if (source != 0 && !format) return;
-    const std::int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+    const std::int64_t w = std::int64_t{x2} - x1 + 1, h = std::int64_t{y2} - y1 + 1;
     // PCX and PNG capture an even width.
     const OsObject bitmap = capture(x1, y1, w, h, format && format->code != FileBmp);
     if (!bitmap) {

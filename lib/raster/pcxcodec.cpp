@@ -183,8 +183,17 @@ int pcx_run(std::uint8_t value, std::int32_t count, std::uint8_t* out) {
 
 void pcx_code_line(const PageView& p, std::int64_t row_start, std::int32_t plane, std::int32_t last,
                    std::vector<std::uint8_t>& out) {
+    out.clear();
+    // Only a line of the page is coded: a plane the depth does not have
+    // (a shift past the word) or a start outside the page's rows gives
+    // nothing, and LAST stops at the line's end, so a caller's far value
+    // never asks for gigabytes.
+    const std::int32_t planes = p.depth == 4 ? 4 : p.depth == 1 || p.depth == 8 ? 1 : 3;
+    if (plane < 0 || plane >= planes) return;
+    if (row_start < 0 || row_start >= p.height * p.words_per_row) return;
     const std::int64_t start = p.depth <= 4 ? row_start + std::int64_t{plane} * p.words_per_plane : row_start;
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(last + 1, 0)));
+    const std::int64_t count = std::clamp<std::int64_t>(std::int64_t{last} + 1, 0, line_bytes(p));
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(count));
     for (std::size_t k = 0; k < line.size(); ++k) {
         const auto i = static_cast<std::int64_t>(k);
         switch (p.depth) {
@@ -197,7 +206,6 @@ void pcx_code_line(const PageView& p, std::int64_t row_start, std::int32_t plane
         }
     }
     // Runs of equal bytes, at most 63 each.
-    out.clear();
     for (std::size_t k = 0; k < line.size();) {
         const std::uint8_t v = line[k];
         std::int32_t n = 1;

@@ -204,8 +204,10 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
     const double pxw = s32(h + 72), pxh = s32(h + 76), mmw = s32(h + 80), mmh = s32(h + 84);
     const double fx0 = mmw > 0 ? s32(h + 24) * pxw / (mmw * 100) : 0, fy0 = mmh > 0 ? s32(h + 28) * pxh / (mmh * 100) : 0;
     const double fx1 = mmw > 0 ? s32(h + 32) * pxw / (mmw * 100) : 1, fy1 = mmh > 0 ? s32(h + 36) * pxh / (mmh * 100) : 1;
-    const double kx = fx1 != fx0 ? (rect.right - rect.left) / (fx1 - fx0) : 1.0;
-    const double ky = fy1 != fy0 ? (rect.bottom - rect.top) / (fy1 - fy0) : 1.0;
+    // The rectangle's sides in doubles: corners at the integers' two ends
+    // are a side no 32-bit difference holds.
+    const double kx = fx1 != fx0 ? (static_cast<double>(rect.right) - rect.left) / (fx1 - fx0) : 1.0;
+    const double ky = fy1 != fy0 ? (static_cast<double>(rect.bottom) - rect.top) / (fy1 - fy0) : 1.0;
     // Coordinates far beyond any surface are kept within reach of the
     // integer arithmetic of the drawing steps.
     auto fit = [](double v) {
