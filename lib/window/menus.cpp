@@ -501,9 +501,11 @@ void yymnins(std::int32_t& id, std::int32_t place, std::int32_t newid, std::stri
         id = -1;
         return;
     }
-    std::int32_t at = pos + place - 1;
+    // Worked wide: a place near the integers' ends is past the pop-up's
+    // end or before its start, and both put the item at the end.
+    const std::int64_t wide = std::int64_t{pos} + place - 1;
     const int n = os_menu_item_count(owner);
-    if (at > n || at < 0) at = n;
+    const std::int32_t at = wide > n || wide < 0 ? n : static_cast<std::int32_t>(wide);
     os_insert_menu_item(owner, at, newid, menu_text(text));
     id = 0;
     yyredrawmenu(newid, slot);

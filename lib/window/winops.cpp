@@ -278,7 +278,9 @@ void windowunitsfrompixels(std::int32_t px, std::int32_t py, std::int32_t& x, st
 
 void yyresize(std::int32_t slot, std::int32_t width, std::int32_t height) {
     if (slot != quinda.current_slot) return;
-    quinda.window_size = {width, height};
+    // A client area is never below 0 nor beyond the window system's extent;
+    // the unit conversions work from this size.
+    quinda.window_size = {std::clamp(width, 0, OS_MAX_EXTENT), std::clamp(height, 0, OS_MAX_EXTENT)};
     yyfntsiz();
     yyresn(1, slot, width, height);
 }
@@ -334,7 +336,9 @@ void yywindowsizepos(std::int32_t x, std::int32_t y, std::int32_t& width, std::i
     const std::int32_t ny = y == KeepValue ? start.top : y;
     std::int32_t cw = width == KeepValue ? start.width() - extra_w : width;
     std::int32_t ch = height == KeepValue ? start.height() - extra_h : height;
-    std::int32_t fw = cw + extra_w, fh = ch + extra_h;
+    // The frame's sums are worked wide: a size near the integers' end is
+    // held by the window system at its largest, not wrapped round.
+    std::int32_t fw = os_hold_i32(std::int64_t{cw} + extra_w), fh = os_hold_i32(std::int64_t{ch} + extra_h);
     if (kind == WindowKindDialog) {
         const bool resizable = yyIsResizableDialog(rec[5]);
         if (!resizable) {
@@ -350,18 +354,13 @@ void yywindowsizepos(std::int32_t x, std::int32_t y, std::int32_t& width, std::i
         // The pane got its extent through its split bar.
     } else if (minmax_now || minmax_new) {
         OsPlacement p;
-        p.normal = {nx, ny, nx + fw, ny + fh};
-        if (!child) {
-            p.normal.left += offset.x;
-            p.normal.right += offset.x;
-            p.normal.top += offset.y;
-            p.normal.bottom += offset.y;
-        }
+        const std::int64_t ox = child ? 0 : offset.x, oy = child ? 0 : offset.y;
+        p.normal = {os_hold_i32(nx + ox), os_hold_i32(ny + oy), os_hold_i32(nx + ox + fw), os_hold_i32(ny + oy + fh)};
         static constexpr std::int32_t kShow[4] = {OS_SW_SHOWMINNOACTIVE, OS_SW_SHOWNOACTIVATE, OS_SW_SHOWMAXIMIZED,
                                                   OS_SW_HIDE};
         p.show = kShow[show];
         if (child && os_is_zoomed(frame) && valid_slot(slot))
-            wtab.wChildRect[ix(slot)] = {nx, ny, nx + fw, ny + fh};
+            wtab.wChildRect[ix(slot)] = {nx, ny, os_hold_i32(std::int64_t{nx} + fw), os_hold_i32(std::int64_t{ny} + fh)};
         os_set_window_placement(frame, p);
     } else {
         if (show != 3 && kind == WindowKindDialog && rec[5]) os_show_window(rec[5], OS_SW_SHOWNOACTIVATE);
@@ -458,9 +457,13 @@ void yywindowrevert(std::int32_t& dialog, std::int32_t flags, std::int32_t& stat
 
 void yyscrollarea(std::int32_t dx, std::int32_t dy, std::int32_t colour) {
     const OsHandle client = current_client();
-    if (!os_scroll_window(client, dx, dy)) return;
     OsRect cr;
-    os_get_client_rect(client, cr);
+    if (!os_get_client_rect(client, cr)) return;
+    // A scroll as far as the client area or further uncovers all of it; held
+    // there, no strip's edge leaves the integers.
+    dx = std::clamp(dx, -cr.right, cr.right);
+    dy = std::clamp(dy, -cr.bottom, cr.bottom);
+    if (!os_scroll_window(client, dx, dy)) return;
     const std::uint32_t c = clear_colour(colour);
     if (dx > 0) os_surface_fill(client, {0, 0, dx, cr.bottom}, c);
     if (dx < 0) os_surface_fill(client, {cr.right + dx, 0, cr.right, cr.bottom}, c);

@@ -65,15 +65,17 @@ QPoint client_origin_in_widget(const WinRec& r) {
 
 OsPoint client_origin_on_screen(const WinRec& r) {
     const Insets in = insets_of(r);
-    OsPoint p{r.rect.left + in.l, r.rect.top + in.t};
+    // Worked wide: a child of a window far off the screen is further still,
+    // and held at the integers' end.
+    std::int64_t x = std::int64_t{r.rect.left} + in.l, y = std::int64_t{r.rect.top} + in.t;
     if (r.child()) {
         if (WinRec* pr = rec(r.parent)) {
             const OsPoint o = client_origin_on_screen(*pr);
-            p.x += o.x;
-            p.y += o.y;
+            x += o.x;
+            y += o.y;
         }
     }
-    return p;
+    return {os_hold_i32(x), os_hold_i32(y)};
 }
 
 namespace {
@@ -207,6 +209,16 @@ void apply_geometry(OsWindow h, const OsRect& nr, std::int32_t nstate, bool redr
     }
 }
 
+// A rectangle the window system can hold: its size within 0..OS_MAX_EXTENT,
+// its corner worked out wide and moved in where the far edge would leave the
+// integers, so that no width or place computed from it wraps round.
+OsRect held_rect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
+    const std::int64_t w = std::clamp<std::int64_t>(width, 0, OS_MAX_EXTENT);
+    const std::int64_t h = std::clamp<std::int64_t>(height, 0, OS_MAX_EXTENT);
+    const std::int32_t l = os_hold_i32(std::min(left, INT32_MAX - w)), t = os_hold_i32(std::min(top, INT32_MAX - h));
+    return {l, t, static_cast<std::int32_t>(l + w), static_cast<std::int32_t>(t + h)};
+}
+
 OsMinMaxInfo min_max_info(OsWindow h) {
     OsMinMaxInfo m;
     WinRec* r = rec(h);
@@ -215,7 +227,7 @@ OsMinMaxInfo min_max_info(OsWindow h) {
     m.max_position = {full.left, full.top};
     m.max_size = {full.width(), full.height()};
     m.min_track = {0, 0};
-    m.max_track = {32767, 32767};
+    m.max_track = {OS_MAX_EXTENT, OS_MAX_EXTENT};
     os_send_message(h, OSM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&m));
     m.max_track.x = std::max(m.max_track.x, m.min_track.x);
     m.max_track.y = std::max(m.max_track.y, m.min_track.y);
@@ -310,10 +322,8 @@ bool os_get_window_rect(OsWindow w, OsRect& out) {
     if (r->child()) {
         if (WinRec* pr = rec(r->parent)) {
             const OsPoint o = client_origin_on_screen(*pr);
-            out.left += o.x;
-            out.right += o.x;
-            out.top += o.y;
-            out.bottom += o.y;
+            out = {os_hold_i32(std::int64_t{out.left} + o.x), os_hold_i32(std::int64_t{out.top} + o.y),
+                   os_hold_i32(std::int64_t{out.right} + o.x), os_hold_i32(std::int64_t{out.bottom} + o.y)};
         }
     }
     return true;
@@ -327,20 +337,13 @@ bool os_get_client_rect(OsWindow w, OsRect& out) {
     return true;
 }
 
-namespace {
-// A point moved between client and screen is worked wide and held to the
-// integers: a place near their ends must not wrap round to the other side.
-std::int32_t moved(std::int32_t v, std::int64_t by) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v + by, INT32_MIN, INT32_MAX));
-}
-}  // namespace
-
 bool os_client_to_screen(OsWindow w, OsPoint& p) {
     WinRec* r = rec(w);
     if (!r) return false;
+    // A point near the integers' ends stays at their end, not round them.
     const OsPoint o = client_origin_on_screen(*r);
-    p.x = moved(p.x, o.x);
-    p.y = moved(p.y, o.y);
+    p.x = os_hold_i32(std::int64_t{p.x} + o.x);
+    p.y = os_hold_i32(std::int64_t{p.y} + o.y);
     return true;
 }
 
@@ -348,8 +351,8 @@ bool os_screen_to_client(OsWindow w, OsPoint& p) {
     WinRec* r = rec(w);
     if (!r) return false;
     const OsPoint o = client_origin_on_screen(*r);
-    p.x = moved(p.x, -std::int64_t{o.x});
-    p.y = moved(p.y, -std::int64_t{o.y});
+    p.x = os_hold_i32(std::int64_t{p.x} - o.x);
+    p.y = os_hold_i32(std::int64_t{p.y} - o.y);
     return true;
 }
 
@@ -371,17 +374,11 @@ bool os_set_window_pos(OsWindow w, OsWindow insert_after, std::int32_t x, std::i
     r = rec(w);
     if (!r) return false;
     if (!(flags & OS_SWP_NOMOVE) || !(flags & OS_SWP_NOSIZE)) {
-        OsRect nr = r->rect;
-        if (!(flags & OS_SWP_NOMOVE)) {
-            nr.right += x - nr.left;
-            nr.bottom += y - nr.top;
-            nr.left = x;
-            nr.top = y;
-        }
-        if (!(flags & OS_SWP_NOSIZE)) {
-            nr.right = nr.left + std::max(0, width);
-            nr.bottom = nr.top + std::max(0, height);
-        }
+        const OsRect& at = r->rect;
+        const bool move = !(flags & OS_SWP_NOMOVE), size = !(flags & OS_SWP_NOSIZE);
+        const OsRect nr = held_rect(move ? x : at.left, move ? y : at.top,
+                                    size ? width : std::int64_t{at.right} - at.left,
+                                    size ? height : std::int64_t{at.bottom} - at.top);
         if (r->state == 0) r->normal = nr;
         apply_geometry(w, nr, r->state, !(flags & OS_SWP_NOREDRAW));
     }
@@ -429,14 +426,10 @@ bool os_get_window_placement(OsWindow w, OsPlacement& p) {
 bool os_set_window_placement(OsWindow w, const OsPlacement& p) {
     WinRec* r = rec(w);
     if (!r) return false;
-    OsRect n = p.normal;
-    if (!r->child()) {
-        const OsPoint off = os_work_area_offset();
-        n.left += off.x;
-        n.right += off.x;
-        n.top += off.y;
-        n.bottom += off.y;
-    }
+    const OsPoint off = r->child() ? OsPoint{0, 0} : os_work_area_offset();
+    const OsRect& q = p.normal;
+    const OsRect n = held_rect(std::int64_t{q.left} + off.x, std::int64_t{q.top} + off.y,
+                               std::int64_t{q.right} - q.left, std::int64_t{q.bottom} - q.top);
     r->normal = n;
     const bool stays_normal = p.show != OS_SW_SHOWMINIMIZED && p.show != OS_SW_SHOWMAXIMIZED &&
                               p.show != OS_SW_MINIMIZE && p.show != OS_SW_SHOWMINNOACTIVE;

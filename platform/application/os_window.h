@@ -8,6 +8,7 @@
 // Sent messages (create, size, destroy, close, focus, activation, cursor)
 // call the window procedure at once; posted and input messages wait in our
 // own queue; paint and timer messages are made only when the queue is empty.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -343,6 +344,16 @@ inline std::intptr_t os_make_lparam(std::int32_t lo, std::int32_t hi) {
 }
 inline std::int32_t os_loword(std::uintptr_t v) { return static_cast<std::int32_t>(v & 0xFFFF); }
 inline std::int32_t os_hiword(std::uintptr_t v) { return static_cast<std::int32_t>((v >> 16) & 0xFFFF); }
+
+// ---- the coordinate range ----------------------------------------------------
+// A window is at most this many pixels wide or high, as the 16-bit
+// coordinates of a screen allow.
+constexpr std::int32_t OS_MAX_EXTENT = 32767;
+// A place or size worked out in 64 bits, held at the integers' ends rather
+// than wrapped round.
+inline std::int32_t os_hold_i32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // ---- window classes --------------------------------------------------------
 struct OsWndClass {

@@ -217,6 +217,7 @@ OsRect minimised_rect(const WinRec& r);
 // The menu bar's rows at the frame's present width and menu.
 void fit_menu_rows(WinRec& r);
 // Applies a new rectangle and state; tells the window when its client size changed.
+OsRect held_rect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
 void apply_geometry(OsWindow h, const OsRect& nr, std::int32_t nstate, bool redraw);
 // Raises a window; a top-level window's owned windows come back over it,
 // in their order, since an owner never lies above what it owns.

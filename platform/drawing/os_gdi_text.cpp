@@ -243,8 +243,10 @@ bool os_text_out(OsDC dc, std::int32_t x, std::int32_t y, std::string_view text)
             // The position moves along the base line by the text's advance.
             const double a = f.lf.escapement / 10.0 * M_PI / 180.0;
             const double step = h == OS_TA_RIGHT ? -w : w;
-            d->pos.x = x + static_cast<std::int32_t>(std::lround(step * std::cos(a)));
-            d->pos.y = y - static_cast<std::int32_t>(std::lround(step * std::sin(a)));
+            // Worked wide: a text near the integers' end leaves the
+            // position at their end, not round them.
+            d->pos.x = os_hold_i32(x + std::llround(step * std::cos(a)));
+            d->pos.y = os_hold_i32(y - std::llround(step * std::sin(a)));
         }
     }
     // A text this far off the surface shows nothing, and its box would

@@ -853,7 +853,8 @@ std::vector<Row> graphics_device_rows() {
                 gradient_block.ix[2] = 50;
                 gradient_block.iy[2] = 100;
                 return args(static_cast<const Int*>(tri), Int(0), Int(0), Int(W - 1), Int(H - 1),
-                            static_cast<GradientPointFn>([](Int, Int, Int) {}));
+                            static_cast<GradientPointFn>([](Int, Int, Int) {}),
+                            static_cast<GradientPixelFn>(nullptr));
             },
             // Clipped to the window given, whatever its corners.
             {always(ok())}),
