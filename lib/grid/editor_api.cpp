@@ -108,7 +108,6 @@ void yyEditAdjustPos(EditorWindowData& r, std::int32_t p1, std::int32_t p2, std:
         return;
     }
     c1 = c2 = -1;
-    if (r.iCacheRichPos < 0 || r.iCacheFilePos < 0 || p1 < r.iCacheFilePos || p2 < r.iCacheFilePos) r.iCacheRichPos = r.iCacheFilePos = 0;
     const std::int32_t total = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETTEXTLENGTH));
     // A file position is at most twice the control's (every break is CR LF
     // there), so any beyond that lies past the end as well; holding them
@@ -116,6 +115,7 @@ void yyEditAdjustPos(EditorWindowData& r, std::int32_t p1, std::int32_t p2, std:
     const std::int32_t last = held(2 * std::int64_t{std::max(0, total)} + 1);
     p1 = std::min(p1, last);
     p2 = std::min(p2, last);
+    if (r.iCacheRichPos < 0 || r.iCacheFilePos < 0 || p1 < r.iCacheFilePos || p2 < r.iCacheFilePos) r.iCacheRichPos = r.iCacheFilePos = 0;
     const std::int32_t target = held(std::int64_t{std::max(p1, p2)} + 1);
     const std::int32_t count = held(std::max<std::int64_t>(0, std::int64_t{target} - r.iCacheRichPos));
     const std::string text = control_text(r, r.iCacheRichPos, std::min(total, r.iCacheRichPos + count));
