@@ -2,6 +2,7 @@
 // text, streams, flags and files. They act on the current window and do
 // nothing (or report so) when it is not an editor.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "lib/grid/editor.h"
@@ -16,12 +17,20 @@ namespace {
 
 std::intptr_t send(OsHandle w, std::uint32_t m, std::uintptr_t wp = 0, std::intptr_t lp = 0) { return os_send_message(w, m, wp, lp); }
 
+// A sum of positions held to the range a position can take.
+std::int32_t held(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 bool app_is_control(const EditorWindowData& r) { return r.bControlPositions || wtab.iVerRTF == 1; }
 
 std::int32_t lines(const EditorWindowData& r) { return static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETLINECOUNT)); }
 
 // Text of the control from a to b (control positions), line breaks as CR.
 std::string control_text(const EditorWindowData& r, std::int32_t a, std::int32_t b) {
+    // The control gives back nothing outside 0 .. its length; holding the
+    // range there keeps the buffer the size of what can come back.
+    const auto total = std::max<std::int32_t>(0, static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETTEXTLENGTH)));
+    a = std::clamp(a, 0, total);
+    b = std::min(b, total);
     if (b <= a) return {};
     std::string s(static_cast<std::size_t>(b - a) + 1, '\0');
     OsTextRange tr{{a, b}, s.data()};
@@ -99,10 +108,16 @@ void yyEditAdjustPos(EditorWindowData& r, std::int32_t p1, std::int32_t p2, std:
         return;
     }
     c1 = c2 = -1;
-    if (r.iCacheRichPos < 0 || r.iCacheFilePos < 0 || p1 < r.iCacheFilePos || p2 < r.iCacheFilePos) r.iCacheRichPos = r.iCacheFilePos = 0;
-    const std::int32_t target = std::max(p1, p2) + 1;
-    const std::int32_t count = std::max(0, target - r.iCacheRichPos);
     const std::int32_t total = static_cast<std::int32_t>(send(r.hRichEdit, OS_EM_GETTEXTLENGTH));
+    // A file position is at most twice the control's (every break is CR LF
+    // there), so any beyond that lies past the end as well; holding them
+    // there bounds the walk below by the text, not by the number asked.
+    const std::int32_t last = held(2 * std::int64_t{std::max(0, total)} + 1);
+    p1 = std::min(p1, last);
+    p2 = std::min(p2, last);
+    if (r.iCacheRichPos < 0 || r.iCacheFilePos < 0 || p1 < r.iCacheFilePos || p2 < r.iCacheFilePos) r.iCacheRichPos = r.iCacheFilePos = 0;
+    const std::int32_t target = held(std::int64_t{std::max(p1, p2)} + 1);
+    const std::int32_t count = held(std::max<std::int64_t>(0, std::int64_t{target} - r.iCacheRichPos));
     const std::string text = control_text(r, r.iCacheRichPos, std::min(total, r.iCacheRichPos + count));
     std::int32_t cp = r.iCacheRichPos, ap = r.iCacheFilePos;
     std::size_t k = 0;
@@ -324,7 +339,7 @@ void yyeditconvertpos(std::int32_t direction, std::int32_t value, std::int32_t& 
         return;
     }
     const auto p = static_cast<std::int32_t>(send(r->hRichEdit, OS_EM_LINEINDEX, static_cast<std::uintptr_t>(value)));
-    result = p + (app_is_control(*r) ? 0 : value);
+    result = held(std::int64_t{p} + (app_is_control(*r) ? 0 : value));
 }
 
 void yyeditsetbackup(std::int32_t on) {
@@ -383,9 +398,9 @@ void yyeditgettextpart(std::int32_t& start, std::int32_t length, char* text) {
         return;
     }
     std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(*r, start, start + length - 1, c1, c2);
+    yyEditAdjustPos(*r, start, held(std::int64_t{start} + length - 1), c1, c2);
     // The characters start .. start + length - 1, never more than length of them.
-    std::string s = control_text(*r, c1, c2 + 1);
+    std::string s = control_text(*r, c1, held(std::int64_t{c2} + 1));
     if (s.size() > static_cast<std::size_t>(length)) s.resize(static_cast<std::size_t>(length));
     std::memcpy(text, s.data(), s.size());
     if (s.size() < static_cast<std::size_t>(length)) text[s.size()] = 0;
@@ -398,7 +413,7 @@ template <class F>
 void on_range(EditorWindowData& r, std::int32_t first, std::int32_t last, bool keep_selection, F f) {
     const std::int32_t rich = r.iCacheRichPos, file = r.iCacheFilePos;
     std::int32_t c1 = 0, c2 = 0;
-    yyEditAdjustPos(r, first - 1, last, c1, c2);
+    yyEditAdjustPos(r, held(std::int64_t{first} - 1), last, c1, c2);
     OsCharRange old;
     if (keep_selection) {
         send(r.hRichEdit, OS_EM_EXGETSEL, 0, reinterpret_cast<std::intptr_t>(&old));

@@ -2,6 +2,7 @@
 // control's streams, the file held while it is shown, the save question and
 // the table of files a multi-file editor keeps but does not show.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -77,7 +78,7 @@ namespace {
 std::string view_label(std::int32_t n, std::string_view path) {
     char head[16];
     if (n <= 9) std::snprintf(head, sizeof head, "&%1d\t", static_cast<int>(n));
-    else std::snprintf(head, sizeof head, "&%c\t", static_cast<char>(n + 55));
+    else std::snprintf(head, sizeof head, "&%c\t", static_cast<char>(std::int64_t{n} + 55));  // 10 is A; no overflow past it
     return std::string(head) + (path.empty() ? std::string("Untitled") : std::string(path));
 }
 

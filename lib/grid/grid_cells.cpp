@@ -5,6 +5,7 @@
 // range or wrong type, -3 undefined or not storable), success leaves it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -40,7 +41,8 @@ std::string_view until_nul(std::string_view t) {
 bool blank(std::string_view t) { return until_nul(t).find_first_not_of(' ') == std::string_view::npos; }
 
 std::string cut(std::string_view t, std::int32_t size) {
-    return std::string(until_nul(t).substr(0, static_cast<std::size_t>(std::max(0, size - 1))));
+    // In 64 bits: a room of INT_MIN must leave room for nothing, not wrap round to the whole text.
+    return std::string(until_nul(t).substr(0, static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{size} - 1))));
 }
 
 bool column_ok(const GridData& g, std::int32_t c) {
@@ -124,8 +126,11 @@ std::string grid_number_text(GridColumn& c, std::int32_t row, const std::string&
 
 OsHandle yygridfromref(std::int32_t ref) {
     if (ref != 0) {
+        // Only a grid answers: other items of the dialog (its static texts
+        // share one id) are no grid for the cell routines to work on.
         const OsHandle d = yycurrentdialog();
-        return d ? os_get_dlg_item(d, ref) : 0;
+        const OsHandle w = d ? os_get_dlg_item(d, ref) : 0;
+        return yygriddata(w) ? w : 0;
     }
     // The grid of the current window when it is a grid window; grid windows
     // keep their grid as the only grid among the frame's descendants.
@@ -431,7 +436,9 @@ void yygridputcellcheck(std::int32_t& ref, std::int32_t column, std::int32_t row
 }
 
 void yygridputcelloption(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t option) {
-    put_int_cell(ref, column, row, GridMenu, option - 1, CB_SETCURSEL);
+    // Options count from 1, the list from 0; the lowest option has no predecessor to wrap to.
+    const auto index = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, std::int64_t{option} - 1));
+    put_int_cell(ref, column, row, GridMenu, index, CB_SETCURSEL);
 }
 
 void yygridputmenustring(std::int32_t& ref, std::int32_t column, std::int32_t row, std::int32_t& not_found,
@@ -627,7 +634,8 @@ void yygridrangecheck2(std::int32_t& status, OsHandle grid, std::int32_t column,
         return;
     }
     FieldRecord* f = yyfieldrecord(g->column(column).hControl);
-    if (f && f->range_min <= f->range_max && (value < f->range_min || value > f->range_max)) status = -3;
+    // Written as "not inside" so that a NaN, inside no range, is refused too.
+    if (f && f->range_min <= f->range_max && !(value >= f->range_min && value <= f->range_max)) status = -3;
 }
 
 void yygridrangecheck(std::int32_t& ref, std::int32_t column, double value) {

@@ -119,7 +119,8 @@ void WGridSaveHTML(std::int32_t field, std::string_view filename, GridOptInt col
     p.line("<table border=" + std::to_string(border && *border > 0 ? *border : 0) + " cellpadding=5>");
     if (failed()) return finish();
 
-    std::vector<std::int32_t> align(static_cast<std::size_t>(std::max(0, c2 - c1 + 1)), 0);
+    // In 64 bits: a last column of INT_MIN is an empty range, not a wrapped one.
+    std::vector<std::int32_t> align(static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{c2} - c1 + 1)), 0);
     for (std::int32_t c = c1; c <= c2; ++c) {
         std::int32_t s = field;
         yygridgetalign(s, c - 1, align[static_cast<std::size_t>(c - c1)]);

@@ -4,6 +4,7 @@
 // most one library error under its own name.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lib/dialog/dialog.h"
 #include "lib/dialog/fields.h"
@@ -41,6 +42,11 @@ int error_of(std::int32_t status, int undefined) {
     if (status == -3) return undefined;
     return 0;
 }
+
+// A 1-based number as the cell routines' 0-based index. The lowest number
+// stays the lowest index, out of range as it was, rather than wrapping round
+// to the highest.
+std::int32_t zero_based(std::int32_t n) { return n == INT32_MIN ? n : n - 1; }
 
 bool report(int code, std::string_view name) {
     if (code) yyerror(code, name);
@@ -96,11 +102,14 @@ void put_number(std::int32_t field, std::int32_t col, std::int32_t row, double v
     } else {
         text = integer ? "0" : "0.0";
     }
-    yygridrangecheck(s, col - 1, value);
+    // A NaN is stored as given, whatever the column's range: it holds no
+    // number to be out of range, and the sort and the file writers keep it
+    // apart from the values. The range check itself refuses it.
+    if (!std::isnan(value)) yygridrangecheck(s, zero_based(col), value);
     if (report(error_of(s, 1009), name)) return;
     const std::string f = trimmed(fmt);
-    yygridputcellstring(s, col - 1, row - 1, value, text, f, static_cast<std::int32_t>(text.size()) + 1,
-                        static_cast<std::int32_t>(f.size()) + 1);
+    yygridputcellstring(s, zero_based(col), zero_based(row), value, text, f,
+                        static_cast<std::int32_t>(text.size()) + 1, static_cast<std::int32_t>(f.size()) + 1);
     report(error_of(s, 0), name);
 }
 
@@ -110,7 +119,7 @@ bool get_number(std::int32_t field, std::int32_t col, std::int32_t row, double& 
     undefined = false;
     if (unusable_field(field, name)) return false;
     std::int32_t s = field;
-    yygridgetcellvalue(s, col - 1, row - 1, out);
+    yygridgetcellvalue(s, zero_based(col), zero_based(row), out);
     const int e = error_of(s, 1010);
     report(e, name);
     undefined = e == 1010;
@@ -123,8 +132,9 @@ std::int32_t truncate_int(double d) { return yytruncint(d); }
 }  // namespace
 
 void WGridSetCell(std::int32_t field, std::int32_t column, std::int32_t row, GridOptInt position) {
-    call_on_field(field, "WGridSetCell",
-                  [&](std::int32_t& s) { yygridcellfocus(s, column - 1, row - 1, position ? *position - 1 : -1); });
+    call_on_field(field, "WGridSetCell", [&](std::int32_t& s) {
+        yygridcellfocus(s, zero_based(column), zero_based(row), position ? zero_based(*position) : -1);
+    });
 }
 
 void WGridRows(std::int32_t field, std::int32_t rows) {
@@ -158,7 +168,8 @@ void WGridLabelRow(std::int32_t field, std::int32_t row, std::string_view label)
 }
 
 void WGridClearCell(std::int32_t field, std::int32_t column, std::int32_t row) {
-    call_on_field(field, "WGridClearCell", [&](std::int32_t& s) { yygridclearcell(s, column - 1, row - 1, 0); });
+    call_on_field(field, "WGridClearCell",
+                  [&](std::int32_t& s) { yygridclearcell(s, zero_based(column), zero_based(row), 0); });
 }
 
 void WGridPutCellDouble(std::int32_t field, std::int32_t column, std::int32_t row, double value,
@@ -180,12 +191,12 @@ void WGridPutCellInteger(std::int32_t field, std::int32_t column, std::int32_t r
 
 void WGridPutCellCheckBox(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t state) {
     call_on_field(field, "WGridPutCellCheckBox",
-                  [&](std::int32_t& s) { yygridputcellcheck(s, column - 1, row - 1, state); });
+                  [&](std::int32_t& s) { yygridputcellcheck(s, zero_based(column), zero_based(row), state); });
 }
 
 void WGridPutCellOption(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t option) {
     call_on_field(field, "WGridPutCellOption",
-                  [&](std::int32_t& s) { yygridputcelloption(s, column - 1, row - 1, option); });
+                  [&](std::int32_t& s) { yygridputcelloption(s, zero_based(column), zero_based(row), option); });
 }
 
 void WGridGetCellDouble(std::int32_t field, std::int32_t column, std::int32_t row, double& value) {
@@ -212,7 +223,7 @@ void WGridGetCellInteger(std::int32_t field, std::int32_t column, std::int32_t r
 void WGridGetCellString(std::int32_t field, std::int32_t column, std::int32_t row, std::string& value) {
     std::string work;
     if (!call_on_field(field, "WGridGetCellString", [&](std::int32_t& s) {
-            yygridgetcellstring(s, column - 1, row - 1, work, static_cast<std::int32_t>(value.size()) + 1);
+            yygridgetcellstring(s, zero_based(column), zero_based(row), work, static_cast<std::int32_t>(value.size()) + 1);
         }))
         return;
     const std::size_t n = value.size();
@@ -222,13 +233,15 @@ void WGridGetCellString(std::int32_t field, std::int32_t column, std::int32_t ro
 
 void WGridGetCellCheckBox(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t& state) {
     std::int32_t v = 0;
-    if (call_on_field(field, "WGridGetCellCheckBox", [&](std::int32_t& s) { yygridgetcellcheck(s, column - 1, row - 1, v); }))
+    if (call_on_field(field, "WGridGetCellCheckBox",
+                      [&](std::int32_t& s) { yygridgetcellcheck(s, zero_based(column), zero_based(row), v); }))
         state = v;
 }
 
 void WGridGetCellMenu(std::int32_t field, std::int32_t column, std::int32_t row, std::int32_t& option) {
     std::int32_t v = 0;
-    if (call_on_field(field, "WGridGetCellMenu", [&](std::int32_t& s) { yygridgetcellmenu(s, column - 1, row - 1, v); }))
+    if (call_on_field(field, "WGridGetCellMenu",
+                      [&](std::int32_t& s) { yygridgetcellmenu(s, zero_based(column), zero_based(row), v); }))
         option = v;
 }
 
@@ -276,8 +289,9 @@ struct RowMover {
             }
             // A value the target's range refuses leaves the target undefined,
             // not holding the value of another row.
+            // A NaN was stored past the range check and moves with its row.
             s = field;
-            yygridrangecheck(s, c - 1, v);
+            if (!std::isnan(v)) yygridrangecheck(s, c - 1, v);
             if (s == -3) WGridClearCell(field, c, to);
             return;
         }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "lib/grid/editor.h"
@@ -540,6 +541,44 @@ TEST_F(EditorFilesTest, BoldOnPartlyBoldSetsThenClearsAndBulletsAndAlignment) {
     const std::string rtf = read_file(dir.file("f.rtf"));
     EXPECT_NE(rtf.find("\\qr"), std::string::npos);
     EXPECT_NE(rtf.find("\\pnlvlblt"), std::string::npos);
+}
+
+// Parts asked for beyond the text's ends, in file positions (CR LF counts
+// two) and in the control's own: what lies in the text and nothing else,
+// never more than asked, and the caller's buffer untouched past it.
+TEST_F(EditorFilesTest, TextPartsBeyondTheEndsGiveWhatLiesInTheText) {
+    EditorWindowData& r = make(EWF_RICHTEXT);
+    std::int32_t st = 0;
+    yyeditputtext(st, "abc\r\ndef\r\nghi");
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        bool control;   // the control's positions (a break counts one)
+        std::int32_t start, length;
+        const char* want;
+    };
+    const Case cases[] = {
+        {false, 10, Max, "ghi"}, {false, Max, 3, ""},   {false, Max, Max, ""},
+        {true, 8, Max, "ghi"},   {true, Max, 3, ""},    {true, -5, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.control << " " << c.start << " " << c.length);
+        r.bControlPositions = c.control ? 1 : 0;
+        char part[40];
+        std::memset(part, '#', sizeof part);
+        std::int32_t start = c.start;
+        yyeditgettextpart(start, c.length, part);
+        EXPECT_EQ(start, 0);
+        EXPECT_STREQ(part, c.want);
+        EXPECT_EQ(part[std::strlen(c.want) + 1], '#');
+    }
+    r.bControlPositions = 0;
+    // A position past the end selects the end, in either mode.
+    for (const std::int32_t p : {Max, 14}) {
+        yyeditsetpos(p);
+        OsCharRange cr;
+        os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, reinterpret_cast<std::intptr_t>(&cr));
+        EXPECT_EQ(cr.cpMin, 11) << p;
+    }
 }
 
 TEST_F(EditorFilesTest, TextPartsFormatsOfRangesAndHidingKeepTheView) {

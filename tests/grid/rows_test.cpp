@@ -2,6 +2,8 @@
 // column type, labels, a disabled and a coloured cell.
 #include "tests/grid/grid_fixture.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 class RowsTest : public GridTest {
@@ -144,4 +146,23 @@ TEST_F(RowsTest, ALongTextMovesWhole) {
         yygridgetcellstring(s, 0, insert ? 2 : 1, got, 2000);
         EXPECT_EQ(got, text);
     }
+}
+
+// A NaN is stored past a column's range and keeps its place among the rows
+// when they move, while the range check itself refuses it.
+TEST_F(RowsTest, ANaNInARangedColumnMovesWithItsRow) {
+    std::int32_t s = Grid;
+    yygridrange(s, 4, 0.0, 100.0);
+    WGridPutCellDouble(Grid, 5, 3, std::numeric_limits<double>::quiet_NaN());
+    ASSERT_EQ(err(), 0);
+    s = Grid;
+    yygridrangecheck(s, 4, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(s, -3);
+    WGridDeleteRows(Grid, 1);
+    EXPECT_EQ(err(), 0);
+    s = Grid;
+    double v = 0.0;
+    yygridgetcellvalue(s, 4, 1, v);   // row 3 is row 2 now
+    EXPECT_EQ(s, Grid);
+    EXPECT_TRUE(std::isnan(v)) << v;
 }
