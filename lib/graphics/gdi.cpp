@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -297,6 +298,17 @@ OsWideBox ellipse_box(double x, double y, double rx, double ry, double e) {
     return {(x - rx) - 1.0, (y - ry) - 1.0, (x + rx) + e, (y + ry) + e};
 }
 
+// A radius of a sector held to 2^24 units past its centre's distance from
+// the origin. The box of the sector is summed from the centre and the
+// radii, and a radius of 10^30 loses the centre in its rounding, which moves
+// the sector's point; within the drawable an arc that far out is straight to
+// far less than a pixel either way, so the sector looks the same. A radius
+// that is not finite stays as it is: it has no place and draws nothing.
+double sector_radius(double centre, double r) {
+    const double reach = std::fabs(centre) + 0x1p24;
+    return r > reach && std::isfinite(r) ? reach : r;
+}
+
 }  // namespace
 
 void yywinellipse_wide(double x, double y, double rx, double ry, std::int32_t style, std::int32_t kind) {
@@ -329,7 +341,8 @@ void yywinarc_wide(double x, double y, double rx, double ry, double x1, double y
     const bool pattern = kind == 3;
     ShapeTools t(pattern ? ShapeTools::PatternBrush : ShapeTools::SolidBrush,
                  pattern ? ShapeTools::NullPen : ShapeTools::FillPen, true);
-    os_pie_wide(dc(), ellipse_box(x, y, rx, ry, pattern ? 3.0 : 2.0), {x1, y1}, {x2, y2});
+    os_pie_wide(dc(), ellipse_box(x, y, sector_radius(x, rx), sector_radius(y, ry), pattern ? 3.0 : 2.0), {x1, y1},
+                {x2, y2});
 }
 
 void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1, std::int32_t y1,
