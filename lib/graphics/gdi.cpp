@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "lib/window/quinda_state.h"
@@ -497,7 +498,8 @@ void yywintextsize(std::int32_t& width, std::int32_t& height, std::int32_t& asce
         default: lf.face = std::string(face); lf.charset = OS_DEFAULT_CHARSET; lf.pitch_and_family = 0; break;
     }
     lf.pitch_and_family |= OS_VARIABLE_PITCH;
-    lf.height = -height;
+    // The least integer has no negation; the largest height stands for it.
+    lf.height = height == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -height;
     lf.width = width;
     lf.weight = (flags & 1) ? 700 : 400;
     lf.italic = (flags & 2) != 0;
