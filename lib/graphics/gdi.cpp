@@ -299,14 +299,17 @@ OsWideBox ellipse_box(double x, double y, double rx, double ry, double e) {
     return {(x - rx) - 1.0, (y - ry) - 1.0, (x + rx) + e, (y + ry) + e};
 }
 
-// A radius of a sector held to 2^24 units past its centre's distance from
-// the origin. The box of the sector is summed from the centre and the
-// radii, and a radius of 10^30 loses the centre in its rounding, which moves
-// the sector's point; within the drawable an arc that far out is straight to
-// far less than a pixel either way, so the sector looks the same. A radius
-// that is not finite stays as it is: it has no place and draws nothing.
+// A radius of a sector held to 2^20 times the sum of its centre's distance
+// from the origin and 2^24 units. The box of the sector is summed from the centre
+// and the radii, and a radius of 10^30 round a centre near the window loses
+// the centre in its rounding, which moves the sector's point. Held, the
+// centre keeps its place to a few thousandths of a unit, and an arc that far
+// out bends by far less than a pixel across the drawable, so the sector
+// looks the same; a radius that does not swamp its centre is left as it is.
+// A radius that is not finite stays as it is: it has no place and draws
+// nothing.
 double sector_radius(double centre, double r) {
-    const double reach = std::fabs(centre) + 0x1p24;
+    const double reach = (std::fabs(centre) + 0x1p24) * 0x1p20;
     return r > reach && std::isfinite(r) ? reach : r;
 }
 
