@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "lib/graphics/driver.h"
@@ -88,7 +89,9 @@ std::int32_t yycnum(std::int32_t i) {
     // -1 is "not determined"; no caller passes another negative index.
     if (i < 0) return last = -1;
     const std::int32_t n = gstate.colour_count;
-    const std::int32_t group = ((i + 16) / 32) % 8;
+    // In 64 bits: an index near the top of the integers must not overflow.
+    const std::int64_t wide = i;
+    const auto group = static_cast<std::int32_t>(((wide + 16) / 32) % 8);
     switch (n) {
         case 1:
         case 2: return last = 1;
@@ -97,7 +100,7 @@ std::int32_t yycnum(std::int32_t i) {
         case 16: return last = HueGroupTable[0][static_cast<std::size_t>(group)] + ((i / 16) % 2 == 1 ? 8 : 0);
         case 32:
         case 64:
-        case 128: return last = (i * n) / 256;
+        case 128: return last = static_cast<std::int32_t>((wide * n) / 256);
         case 256: return last = i % 256;
         default: return last;
     }

@@ -84,6 +84,14 @@ constexpr float NearWindowReach = 4096.0f;
 // with a reach of their own (lib/hardcopy/nearwindow.h).
 bool polygon_near_window(const float* x, const float* y, int n, int mode, std::vector<float>& out_x,
                          std::vector<float>& out_y, float reach = NearWindowReach);
+// The segment (X1, Y1)-(X2, Y2) in device units with each end beyond the
+// clip box widened by the same 4096 device units taken along the segment to
+// where it meets that box, worked out in extended precision from the ends
+// as given: the clipper's single-precision slope from an end 10^10 units
+// away loses the window. Ends within the box, and segments with an end not
+// finite, are left as they are. False when the segment passes wholly
+// beyond the box, so nothing of it is in the window.
+bool line_near_window(float& x1, float& y1, float& x2, float& y2);
 // Rectangle in device units, without the zero-size check.
 void yyrecti(float x1, float y1, float x2, float y2);
 // The common end of the circle and ellipse routines.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "lib/window/quinda_state.h"
@@ -297,6 +299,20 @@ OsWideBox ellipse_box(double x, double y, double rx, double ry, double e) {
     return {(x - rx) - 1.0, (y - ry) - 1.0, (x + rx) + e, (y + ry) + e};
 }
 
+// A radius of a sector held to 2^20 times the sum of its centre's distance
+// from the origin and 2^24 units. The box of the sector is summed from the centre
+// and the radii, and a radius of 10^30 round a centre near the window loses
+// the centre in its rounding, which moves the sector's point. Held, the
+// centre keeps its place to a few thousandths of a unit, and an arc that far
+// out bends by far less than a pixel across the drawable, so the sector
+// looks the same; a radius that does not swamp its centre is left as it is.
+// A radius that is not finite stays as it is: it has no place and draws
+// nothing.
+double sector_radius(double centre, double r) {
+    const double reach = (std::fabs(centre) + 0x1p24) * 0x1p20;
+    return r > reach && std::isfinite(r) ? reach : r;
+}
+
 }  // namespace
 
 void yywinellipse_wide(double x, double y, double rx, double ry, std::int32_t style, std::int32_t kind) {
@@ -329,7 +345,8 @@ void yywinarc_wide(double x, double y, double rx, double ry, double x1, double y
     const bool pattern = kind == 3;
     ShapeTools t(pattern ? ShapeTools::PatternBrush : ShapeTools::SolidBrush,
                  pattern ? ShapeTools::NullPen : ShapeTools::FillPen, true);
-    os_pie_wide(dc(), ellipse_box(x, y, rx, ry, pattern ? 3.0 : 2.0), {x1, y1}, {x2, y2});
+    os_pie_wide(dc(), ellipse_box(x, y, sector_radius(x, rx), sector_radius(y, ry), pattern ? 3.0 : 2.0), {x1, y1},
+                {x2, y2});
 }
 
 void yywinarc(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry, std::int32_t x1, std::int32_t y1,
@@ -484,7 +501,8 @@ void yywintextsize(std::int32_t& width, std::int32_t& height, std::int32_t& asce
         default: lf.face = std::string(face); lf.charset = OS_DEFAULT_CHARSET; lf.pitch_and_family = 0; break;
     }
     lf.pitch_and_family |= OS_VARIABLE_PITCH;
-    lf.height = -height;
+    // The least integer has no negation; the largest height stands for it.
+    lf.height = height == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -height;
     lf.width = width;
     lf.weight = (flags & 1) ? 700 : 400;
     lf.italic = (flags & 2) != 0;

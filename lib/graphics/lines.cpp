@@ -4,6 +4,7 @@
 
 #include "lib/graphics/areas.h"
 #include "lib/graphics/driver.h"
+#include "lib/graphics/fill.h"
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/screen.h"
 #include "lib/graphics/transform.h"
@@ -98,6 +99,11 @@ void yyclip(float& x1, float& y1, float& x2, float& y2, int& visible) {
     visible = 1;
     const bool in1 = yybox(x1, y1) != 0;
     if (in1 && yybox(x2, y2) != 0) return;
+    // An end far beyond the window first comes near it along the line.
+    if (!line_near_window(x1, y1, x2, y2)) {
+        visible = 0;
+        return;
+    }
 
     // Within one pixel column only y needs cutting, within one row only x;
     // a slope would be useless or infinite there. The column wins when both

@@ -283,6 +283,43 @@ bool polygon_near_window(const float* x, const float* y, int n, int mode, std::v
     return true;
 }
 
+bool line_near_window(float& x1, float& y1, float& x2, float& y2) {
+    const auto& c = gstate.clip_box;
+    const float lo[2] = {static_cast<float>(c[0] - ScanReach), static_cast<float>(c[1] - ScanReach)};
+    const float hi[2] = {static_cast<float>(c[2] + ScanReach), static_cast<float>(c[3] + ScanReach)};
+    for (const float v : {x1, y1, x2, y2, lo[0], lo[1], hi[0], hi[1]})
+        if (!std::isfinite(v)) return true;
+    // Every cut is worked out from the ends as given, so a second cut of
+    // the same end stays on the same line however far that end lay.
+    const float xa = x1, ya = y1, xb = x2, yb = y2;
+    // Bits 1, 2: beyond the low or high x line; 4, 8: the same for y.
+    auto outcode = [&](float x, float y) {
+        return (x < lo[0] ? 1 : 0) | (x > hi[0] ? 2 : 0) | (y < lo[1] ? 4 : 0) | (y > hi[1] ? 8 : 0);
+    };
+    // Four cuts at most: each takes an end onto one of the box's lines.
+    for (int step = 0; step < 4; ++step) {
+        const int o1 = outcode(x1, y1), o2 = outcode(x2, y2);
+        if ((o1 | o2) == 0) return true;
+        if ((o1 & o2) != 0) return false;
+        const bool first = o1 != 0;
+        const int o = first ? o1 : o2;
+        float& px = first ? x1 : x2;
+        float& py = first ? y1 : y2;
+        if ((o & 3) != 0) {
+            // The other end lies on the box's side of this line, so the
+            // ends' x differ.
+            const float at = (o & 1) != 0 ? lo[0] : hi[0];
+            py = static_cast<float>(crossing(xa, ya, xb, yb, at));
+            px = at;
+        } else {
+            const float at = (o & 4) != 0 ? lo[1] : hi[1];
+            px = static_cast<float>(crossing(ya, xa, yb, xb, at));
+            py = at;
+        }
+    }
+    return (outcode(x1, y1) | outcode(x2, y2)) == 0;
+}
+
 namespace {
 
 // First scan coordinate of a pass of lines STEP apart across (VERTICAL) or

@@ -198,15 +198,24 @@ void rectangle(const Rect& r) {
     yyfillshape(shape);
 }
 
+// Ordering the corners by std::min and std::max would drop a NaN second
+// corner and leave a rectangle one pixel wide at the first: a corner that is
+// not a number draws nothing.
+bool corners_are_numbers(float x1, float y1, float x2, float y2) {
+    return !std::isnan(x1) && !std::isnan(y1) && !std::isnan(x2) && !std::isnan(y2);
+}
+
 void world_rectangle(float x1, float y1, float x2, float y2) {
     if (x1 == x2 || y1 == y2) {
         yyerror(22, "IGrRectangle");
         return;
     }
-    Rect r;
-    yye2i(std::min(x1, x2), std::min(y1, y2), r.xmin, r.ymin);
-    yye2i(std::max(x1, x2), std::max(y1, y2), r.xmax, r.ymax);
-    rectangle(r);
+    if (corners_are_numbers(x1, y1, x2, y2)) {
+        Rect r;
+        yye2i(std::min(x1, x2), std::min(y1, y2), r.xmin, r.ymin);
+        yye2i(std::max(x1, x2), std::max(y1, y2), r.xmax, r.ymax);
+        rectangle(r);
+    }
     gstate.pos_x = x1;
     gstate.pos_y = y1;
 }
@@ -214,6 +223,7 @@ void world_rectangle(float x1, float y1, float x2, float y2) {
 }  // namespace
 
 void yyrecti(float x1, float y1, float x2, float y2) {
+    if (!corners_are_numbers(x1, y1, x2, y2)) return;
     rectangle(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
 }
 

@@ -68,9 +68,11 @@ void ticklength(int axis, float l) {
     pgstate.PGTICKLENGTH[static_cast<std::size_t>(axis)] = l > 0.0f ? l : 0.0f;
 }
 
-// One pair of plot-unit limits; equal limits become 0..1 with a report.
+// One pair of plot-unit limits; equal limits become 0..1 with a report, and
+// so does a limit that is not a number, which would map every plot value to
+// NaN.
 void take_limits(float vmin, float vmax, float& smin, float& smax) {
-    if (vmin == vmax) {
+    if (vmin == vmax || std::isnan(vmin) || std::isnan(vmax)) {
         smin = 0.0f;
         smax = 1.0f;
         yyerror(ErrUnitRange, "IPgArea");
@@ -181,10 +183,13 @@ void ipgelevation(float angle) {
 }
 
 void ipgrotation(float angle) {
-    if (angle >= 360.0f || angle <= -360.0f)
+    // Written so that NaN is taken as 0 too: kept, its cosines would be NaN.
+    if (!(angle < 360.0f && angle > -360.0f))
         angle = 0.0f;
     else if (angle < 0.0f)
         angle += 360.0f;
+    // A tiny negative angle rounds up to 360 when turned; that is 0.
+    if (angle >= 360.0f) angle = 0.0f;
     PgState& s = pgstate;
     s.PGROTATION = angle;
     const float m = (angle - 45.0f) * DegToRad;
