@@ -240,7 +240,8 @@ void clip(const Face& f, std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 OsLogFont logfont(std::int32_t width, std::int32_t height, std::int32_t angle, std::int32_t family,
                   std::int32_t style, std::string_view name) {
     OsLogFont lf;
-    lf.height = -height;
+    // A height of INT_MIN has no negation: it is taken as the largest there is.
+    lf.height = height == INT32_MIN ? INT32_MAX : -height;
     lf.width = width;
     lf.escapement = lf.orientation = tenths(angle);
     lf.weight = (style & 1) ? 700 : 400;
