@@ -163,6 +163,12 @@ bool target_context(std::int32_t target, OsDC& dc, OsObject& region) {
     }
 }
 
+// The pixels from corner A to corner B inclusive, held to the integers:
+// corners at their two ends span more than they hold.
+std::int32_t corners_span(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{b} - a + 1, INT32_MIN, INT32_MAX));
+}
+
 // A picture read straight onto a target: its rows are made where the
 // target's device context keeps the picture (os_begin_dib_rows: the
 // metafile's record, the printer's page picture, a DIB of the drawing
@@ -196,8 +202,8 @@ public:
             if (region != 0) os_select_clip_rgn(dc_, region);
             unclip_ = true;
         }
-        const std::int32_t w = stretch_ != 0 ? x2_ - x1_ + 1 : static_cast<std::int32_t>(width_);
-        const std::int32_t h = stretch_ != 0 ? y2_ - y1_ + 1 : static_cast<std::int32_t>(height_);
+        const std::int32_t w = stretch_ != 0 ? corners_span(x1_, x2_) : static_cast<std::int32_t>(width_);
+        const std::int32_t h = stretch_ != 0 ? corners_span(y1_, y2_) : static_cast<std::int32_t>(height_);
         os_set_last_error(OS_OK);
         rows_ = os_begin_dib_rows(dc_, x1_, y1_, w, h, width_, height_);
         if (rows_ != 0) return ImageEnd::Done;
@@ -252,7 +258,7 @@ bool clipboard_picture(OsDC dc, OsObject bitmap, std::int32_t x1, std::int32_t y
                        std::int32_t stretch) {
     std::int32_t width = 0, height = 0;
     if (!os_bitmap_size(bitmap, width, height)) return false;
-    const OsDibRows rows = stretch != 0 ? os_begin_dib_rows(dc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, width, height)
+    const OsDibRows rows = stretch != 0 ? os_begin_dib_rows(dc, x1, y1, corners_span(x1, x2), corners_span(y1, y2), width, height)
                                         : os_begin_dib_rows(dc, x1, y1, width, height, width, height);
     if (rows == 0) return false;
     std::uint8_t info[40] = {};
