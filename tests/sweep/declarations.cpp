@@ -217,8 +217,8 @@ std::vector<Declaration> global_functions(std::string_view header) {
             const std::string_view h = trim(head);
             const bool ns = starts_with_word(h, "namespace") ||
                             (starts_with_word(h, "inline") && h.find("namespace") != std::string_view::npos);
-            const std::string_view spec = starts_with_word(h, "extern") ? trim(h.substr(6)) : std::string_view();
-            const bool linkage = spec.size() >= 2 && spec.front() == '"' && spec.back() == '"';
+            const std::string_view linked = starts_with_word(h, "extern") ? trim(h.substr(6)) : std::string_view();
+            const bool linkage = linked.size() >= 2 && linked.front() == '"' && linked.back() == '"';
             if (ns || linkage) {
                 // A named namespace holds helpers; an unnamed one or a
                 // linkage block is as open as the scope around it for
