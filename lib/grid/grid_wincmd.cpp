@@ -281,6 +281,11 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
                 WDialogSetField(1002);
                 continue;
             }
+            // The title's record is 1,024 characters: a longer one is refused
+            // with the dialog up, never written cut, before anything is asked
+            // about the file.
+            std::string title = k.html_title;
+            if (!typed_text(1013, 1024, title)) continue;
             if (typed != browsed && os_path_kind(typed) != OsPathKind::Absent &&
                 box(BoxYesNo, IconExclamation, AnswerNo, typed + " already exists\rDo you want to replace it?",
                     "Select File") != AnswerYes) {
@@ -288,6 +293,7 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
                 continue;
             }
             name = typed;
+            k.html_title = title;
             std::int32_t pos = 1;
             WDialogGetRadioButton(1005, pos);
             k.html_table_only = pos == 2 ? 1 : 0;
@@ -295,9 +301,6 @@ void yygridwinsavehtml(std::int32_t slot, std::int32_t row1, std::int32_t row2, 
             k.html_yes_no = pos == 2 ? 1 : 0;
             WDialogGetCheckBox(1010, k.html_centre);
             WDialogGetCheckBox(1011, k.html_colours);
-            std::string title(1023, ' ');
-            WDialogGetString(1013, title);
-            k.html_title = std::string(txt_trim(title));
             WDialogGetInteger(1015, k.html_border);
             WDialogGetRadioButton(1017, pos);
             ok = true;

@@ -481,6 +481,53 @@ TEST_F(GridCommandTest, TypedNamesAndFindTextsUpToTheirRecords) {
     }
 }
 
+// The page title of Save As HTML is read whole up to its record of 1,024
+// characters and written so; a longer one is refused with the dialog up, and
+// neither the page nor the title kept for next time is touched.
+TEST_F(GridCommandTest, TheHtmlTitleWholeUpToItsRecord) {
+    const std::string page = dir.file("titled.htm");
+    put(1, 1, "first");
+    struct Case {
+        std::size_t length;
+        bool taken;
+    };
+    for (const Case c : {Case{1024, true}, Case{1025, false}}) {
+        SCOPED_TRACE(c.length);
+        write_file(page, "old");
+        boxes.clear();
+        grid_window_choices.html_title = "kept";
+        const std::string title(c.length, 't');
+        int step = 0;
+        bool up_after_refusal = false;
+        box_answers = {OS_IDYES};
+        os_set_wait_script([&] {
+            const OsHandle d = yycurrentdialog();
+            if (!d) return;
+            const OsHandle field = os_get_dlg_item(d, 1013);
+            if (step++ == 0) {
+                DialogScript::type_into(os_get_dlg_item(d, 1002), page);
+                os_send_message(field, EM_LIMITTEXT, 2000, 0);
+                DialogScript::type_into(field, title + "  ");
+                DialogScript::click(os_get_dlg_item(d, 1));
+            } else {
+                up_after_refusal = os_get_focus() == field;
+                DialogScript::click(os_get_dlg_item(d, 2));
+            }
+        });
+        command(gridcmd::SaveHtml);
+        os_set_wait_script({});
+        if (c.taken) {
+            EXPECT_EQ(grid_window_choices.html_title, title);
+            EXPECT_NE(read_file(page).find("<title>" + title + "</title>"), std::string::npos);
+        } else {
+            EXPECT_EQ(box_texts(), std::vector<std::string>{"Save As HTML: The entry has 1025 characters; at most 1024 fit."});
+            EXPECT_TRUE(up_after_refusal);
+            EXPECT_EQ(grid_window_choices.html_title, "kept");
+            EXPECT_EQ(read_file(page), "old");
+        }
+    }
+}
+
 // While a dialog is up next to the grid window, the other windows, the
 // program's own root window included, are painted from their snapshots;
 // the grid window itself goes on drawing. Afterwards no snapshot is left.
