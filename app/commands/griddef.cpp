@@ -141,13 +141,20 @@ public:
         number(t, v);
         if (!std::isnan(v)) n = count_of(v, round);
     }
-    // The angle in degrees becomes the rotation.
+    // The angle in degrees becomes the rotation, taken as the settings file
+    // gives it back: in whole degrees within one turn. A fraction or a turn
+    // kept would turn this grid otherwise than the one the next start reads
+    // (720.5 computed at 720.5 degrees came back at 1), with the dialog
+    // showing whole degrees all the while. The text shows the angle taken.
     void angle() {
         double shown = 0;
         if (as_shown(TxRot, shown)) return;
         float deg = std::nanf("");
         number(TxRot, deg);
-        if (!std::isnan(deg)) dat12.rotang = degrees_to_rotang(deg);
+        if (std::isnan(deg)) return;
+        const int kept = degrees_in_turn(deg);
+        dat12.rotang = degrees_to_rotang(static_cast<float>(kept));
+        txt_set(gtext(TxRot), edit_i(kept, GridTextLength));
     }
 
     // After the entries were taken: false, with the message, when any was

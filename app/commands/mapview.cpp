@@ -9,6 +9,7 @@
 #include "app/numerics/contour.h"
 #include "app/state/gridframe.h"
 #include "app/numerics/intersect.h"
+#include "app/numerics/legend.h"
 #include "app/numerics/nodal.h"
 #include "app/numerics/readout.h"
 #include "app/state/mainstate.h"
@@ -174,18 +175,9 @@ void plot(int plotmode, int showmesh, int showmaps, int showcontour, int showgri
     // When the view reaches past the model on the right or at the top while
     // its other edge is the model's, the axes cover only the model; in both
     // directions at once where the view was widened both ways.
-    const float x1 = dat11.extr(1), y1 = dat11.extr(2), x0 = dat11.extr(3), y0 = dat11.extr(4);
-    float right = 0.9f, top = 0.9f, x_end = v.vxmax, y_end = v.vymax;
-    if (v.vxmax > x1 && v.vxmin == x0) {
-        right = (x1 - v.vxmin) / (v.vxmax - v.vxmin) * 0.8f + 0.1f;
-        x_end = x1;
-    }
-    if (v.vymax > y1 && v.vymin == y0) {
-        top = (y1 - v.vymin) / (v.vymax - v.vymin) * 0.8f + 0.1f;
-        y_end = y1;
-    }
-    IPgArea(0.1f, 0.1f, right, top);
-    ipgunits(v.vxmin, v.vymin, x_end, y_end);
+    const MapFrame frame = map_frame();
+    IPgArea(0.1f, 0.1f, frame.right, frame.top);
+    ipgunits(v.vxmin, v.vymin, frame.x_end, frame.y_end);
     // The frame with numeric scales in world units below and to the left,
     // the vertical scale line at its default place.
     ipgaxes();

@@ -57,8 +57,38 @@ std::string label_text(const char* format, float v) { return txt_fixed(format_te
 
 }  // namespace
 
+MapFrame map_frame() {
+    const Dat9& v = dat9;
+    const float x1 = dat11.extr(1), y1 = dat11.extr(2), x0 = dat11.extr(3), y0 = dat11.extr(4);
+    MapFrame f;
+    f.x_end = v.vxmax;
+    f.y_end = v.vymax;
+    if (v.vxmax > x1 && v.vxmin == x0) {
+        f.right = (x1 - v.vxmin) / (v.vxmax - v.vxmin) * 0.8f + 0.1f;
+        f.x_end = x1;
+    }
+    if (v.vymax > y1 && v.vymin == y0) {
+        f.top = (y1 - v.vymin) / (v.vymax - v.vymin) * 0.8f + 0.1f;
+        f.y_end = y1;
+    }
+    return f;
+}
+
 void legenda(int n, const float* levels, float zmin, float /*zmax*/, int style) {
     if (style == 0) return;
+    // The legend stands beside the map's frame and takes the share of its
+    // height that it takes of the whole frame (0.1 to 0.9): where the
+    // frame ends with the model (a page or window of other proportions
+    // than the model's) it stays beside the map, within its height, and
+    // on a frame the full 0.1 to 0.9 both ways it lies where it always
+    // did. Fixed at the window's right edge and 0.6 of its height, it ran
+    // up the side of a portrait page whose map filled its lower half.
+    MapFrame frame = map_frame();
+    if (!(frame.right > 0.1f && frame.right <= 0.9f)) frame.right = 0.9f;
+    if (!(frame.top > 0.1f && frame.top <= 0.9f)) frame.top = 0.9f;
+    const float shift = frame.right - 0.9f;
+    const float scale = (frame.top - 0.1f) / 0.8f;
+
     WGrTextFont(102, std::nullopt, 0.008f, 0.026f);
     const float saved_rotang = dat12.rotang;
     dat12.rotang = 0;
@@ -68,19 +98,20 @@ void legenda(int n, const float* levels, float zmin, float /*zmax*/, int style) 
     IGrColourN(wrgb(0, 0, 0));
     igrcharout(0.85f, 0.80f, "        ");
     igrcharout(0.85f, 0.77f, "        ");
-    igrcharsize(0.65f, 0.65f);
+    igrcharsize(0.65f * scale, 0.65f * scale);
 
     // A resistance option shown as leakance needs more decimals.
     const int iopt = leakage.iopt;
     const char* format = (leakage.leak == 1 && iopt > 0 && (iopt - 1) % 3 == 0) ? "(f10.4)" : "(f10.2)";
 
-    if (style == 1) igrcharout(0.95f, 0.10f, label_text(format, zmin));
-    const float x1 = 0.925f, x2 = 0.91f;
+    const float step = 0.03f * scale, label_x = 0.95f + shift;
+    if (style == 1) igrcharout(label_x, 0.10f, label_text(format, zmin));
+    const float x1 = 0.925f + shift, x2 = 0.91f + shift;
     for (int i = 1; i <= n; ++i) {
-        const float yb = 0.1f + 0.03f * static_cast<float>(i - 1);
+        const float yb = 0.1f + step * static_cast<float>(i - 1);
         std::string label;
         if (style == 1 || i > 1) {
-            const float yt = yb + (style == 1 ? 0.03f : 0.005f);
+            const float yt = yb + (style == 1 ? step : 0.005f * scale);
             const float px[4] = {x1, x1, x2, x2};
             const float py[4] = {yb, yt, yt, yb};
             fillp(4, px, py, i);
@@ -96,7 +127,7 @@ void legenda(int n, const float* levels, float zmin, float /*zmax*/, int style) 
         else
             label.assign(10, ' ');
         IGrColourN(wrgb(0, 0, 0));
-        wgrtextstring(0.95f, yb + 0.03f, label);
+        wgrtextstring(label_x, yb + step, label);
     }
     IGrArea(0.1f, 0.1f, 0.9f, 0.9f);
     IGrUnits(dat9.vxmin, dat9.vymin, dat9.vxmax, dat9.vymax);

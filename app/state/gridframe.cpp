@@ -87,14 +87,15 @@ std::int32_t cells_over(float length, float size) {
     return static_cast<std::int32_t>(n);
 }
 
-int rotang_degrees_in_turn() {
-    long double degrees = static_cast<long double>(dat12.rotang) / MainPi * 180.0L;
+int degrees_in_turn(long double degrees) {
     degrees = std::isfinite(degrees) ? std::fmod(degrees, 360.0L) : 0.0L;
     // Rounded after the whole turns are off, and again off after rounding:
     // many whole turns read as degrees come to 359.7, which rounds to a
     // full turn.
     return static_cast<int>(std::lround(static_cast<float>(degrees)) % 360);
 }
+
+int rotang_degrees_in_turn() { return degrees_in_turn(static_cast<long double>(dat12.rotang) / MainPi * 180.0L); }
 
 long long rotang_degrees() {
     const long double r = std::round(static_cast<long double>(dat12.rotang) * 180.0L / MainPi);

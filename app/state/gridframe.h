@@ -56,6 +56,10 @@ inline constexpr long long MaxShownDegrees = 99999999999LL;
 // to the nearest, or, beyond MaxShownDegrees either way, as
 // rotang_degrees_in_turn gives it.
 long long rotang_degrees();
+// An angle in degrees as the settings file keeps it: in whole degrees
+// (halves away from zero) less its whole turns, -359..359, the sign kept.
+// A value that is no number counts as 0.
+int degrees_in_turn(long double degrees);
 // The angle of `rotang` in whole degrees less its whole turns, -359..359:
 // the same grid, in a number that any field holds.
 int rotang_degrees_in_turn();

@@ -192,6 +192,17 @@ struct HardcopyState {
     ImagePrintTable ImagePrintOptions;
     DeviceModels models;
 
+    // The page set-up's width, height, left and top margin as the user
+    // confirmed them last, in the units of that dialog (units -1: none
+    // yet), beside the whole points the option table took of each. A
+    // length whose option still holds those points opens the next set-up
+    // as it was confirmed, not as the points give it back.
+    struct ConfirmedPage {
+        int units = -1;
+        std::array<std::int32_t, 4> lengths{};
+        std::array<std::int32_t, 4> points{};
+    } confirmed_page;
+
     std::array<OutputChannel, ChannelCount> channels;
     // Bytes a channel gathers before writing: ChannelBlockBytes, or 0 for a
     // write per call (a test seam: the unbuffered writes to compare with).

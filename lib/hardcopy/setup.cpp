@@ -1,4 +1,5 @@
 // The options entry of the selected driver and the image print options.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,9 +42,20 @@ bool printer_setup(int units) {
     }
     const HardcopyOptionTable& o = gstate.hc.options;
     const float f = units < 2 ? ThousandthsPerPoint : HundredthsMmPerPoint;
+    // The page's lengths in the dialog's units. The option table keeps whole
+    // points, which give a length back only to within a point: a margin
+    // typed as 20 mm came back as 20.1, and every orientation changed
+    // moved the margins again. A length the user confirmed opens as it was
+    // typed while its option still holds the points it was stored as.
+    static constexpr int PageCodes[4] = {hcopt::PageWidth, hcopt::PageHeight, hcopt::PageOffsetX, hcopt::PageOffsetY};
+    HardcopyState::ConfirmedPage& kept = hcstate.confirmed_page;
+    std::array<std::int32_t, 4> lengths{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::int32_t points = o.get(PageCodes[k]);
+        lengths[k] = kept.units == units && kept.points[k] == points ? kept.lengths[k] : to_dialog(f, points);
+    }
+    auto& [width, height, left, top] = lengths;
     std::int32_t paper_w = 0, paper_h = 0;
-    std::int32_t width = to_dialog(f, o.get(hcopt::PageWidth)), height = to_dialog(f, o.get(hcopt::PageHeight));
-    std::int32_t left = to_dialog(f, o.get(hcopt::PageOffsetX)), top = to_dialog(f, o.get(hcopt::PageOffsetY));
     std::int32_t orientation = o.get(hcopt::Orientation), copies = o.get(hcopt::Copies);
     std::int32_t colours = gstate.hc.colour_count(), result = 0;
     yyprintdialog(paper_w, paper_h, width, height, left, top, orientation, copies, units, colours, result);
@@ -51,10 +63,12 @@ bool printer_setup(int units) {
         hardcopy_pending.set_dialog_result(0);
         return true;
     }
-    igrhardcopyoptions(hcopt::PageWidth, to_points(f, width));
-    igrhardcopyoptions(hcopt::PageHeight, to_points(f, height));
-    igrhardcopyoptions(hcopt::PageOffsetX, to_points(f, left));
-    igrhardcopyoptions(hcopt::PageOffsetY, to_points(f, top));
+    kept.units = units;
+    for (std::size_t k = 0; k < 4; ++k) {
+        kept.lengths[k] = lengths[k];
+        kept.points[k] = to_points(f, lengths[k]);
+        igrhardcopyoptions(PageCodes[k], kept.points[k]);
+    }
     igrhardcopyoptions(hcopt::Orientation, orientation);
     igrhardcopyoptions(hcopt::Copies, copies);
     const std::int32_t before = gstate.hc.colour_count();

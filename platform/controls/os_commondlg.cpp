@@ -20,6 +20,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
 
@@ -445,7 +446,7 @@ bool run_page_setup(OsPageSetup& setup) {
         printer->addItem(os_qstring(shown), os_qstring(n));
         if (n == current || (is_pdf_printer(current) && n == OsPdfPrinterName)) printer->setCurrentIndex(printer->count() - 1);
     }
-    form->addRow(QStringLiteral("&Printer:"), printer);
+    form->addRow(QStringLiteral("Pri&nter:"), printer);
 
     auto* paper = new QComboBox;
     const QPageSize chosen = page_size_of(setup.paper_code, setup);
@@ -461,7 +462,7 @@ bool run_page_setup(OsPageSetup& setup) {
     form->addRow(QStringLiteral("Paper si&ze:"), paper);
 
     auto* orientation = new QGroupBox(QStringLiteral("Orientation"));
-    auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"));
+    auto* portrait = new QRadioButton(QStringLiteral("&Portrait"));
     auto* landscape = new QRadioButton(QStringLiteral("&Landscape"));
     (setup.orientation == 1 ? landscape : portrait)->setChecked(true);
     auto* orient_row = new QHBoxLayout(orientation);
@@ -489,7 +490,12 @@ bool run_page_setup(OsPageSetup& setup) {
     form->addRow(QStringLiteral("&Top:"), top);
     form->addRow(QStringLiteral("&Bottom:"), bottom);
 
+    // Every key of the dialog once: OK and Cancel are named here, not by the
+    // desktop's style, which underlines the O of OK on some desktops and not
+    // on others; Alt+O then chose the orientation that shared the O.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     form->addRow(buttons);

@@ -483,6 +483,18 @@ bool os_user_checked(std::string_view button) {
     return false;
 }
 
+std::vector<std::string> os_user_captions() {
+    std::vector<std::string> out;
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m || !m->isVisible()) return out;
+    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+        if (b->isVisible()) out.push_back(os_from_qstring(b->text()));
+    // A label's mnemonic is a key only where it hands the focus to a field.
+    for (QLabel* l : m->findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy()) out.push_back(os_from_qstring(l->text()));
+    return out;
+}
+
 bool os_user_cancel_dialog() {
     QWidget* m = QApplication::activeModalWidget();
     if (!m || !m->isVisible()) return false;

@@ -108,6 +108,10 @@ bool os_user_choose(std::string_view label, std::string_view item);
 // whether the button with this text is checked.
 std::string os_user_choice(std::string_view label);
 bool os_user_checked(std::string_view button);
+// The captions of the shown buttons and of the labels that hand the focus
+// to a field in the modal toolkit dialog that is up, "&" marks and all:
+// what carries its keys. Empty when none is up.
+std::vector<std::string> os_user_captions();
 
 // The title the window manager shows for w's top-level window.
 std::string os_user_window_title(OsWindow w);

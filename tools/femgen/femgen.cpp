@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 namespace femgen {
@@ -176,6 +177,116 @@ bool write_text(const std::string& path, const std::string& text) {
 }
 
 bool write_model(const Options& o, const std::string& path) { return write_text(path, model_text(o)); }
+
+namespace {
+
+// The model's triangles with the heads of their corners, as the model file
+// holds them (single precision).
+struct HeadMesh {
+    struct Tri {
+        double x[3], y[3], h[3];
+    };
+    std::vector<Tri> tris;
+
+    HeadMesh(const Options& o, const Mesh& m) {
+        const int nx = std::max(2, o.nx), ny = std::max(2, o.ny);
+        const auto corner = [&](Tri& t, int k, int a, int b) {
+            const auto at = static_cast<std::size_t>(b * nx + a);
+            t.x[k] = m.x[at];
+            t.y[k] = m.y[at];
+            t.h[k] = static_cast<float>(field_value(o.field, 3, m.x[at], m.y[at]));
+        };
+        // Each cell split along its diagonal from lower left to upper right,
+        // as make_mesh's rings give it.
+        for (int b = 0; b + 1 < ny; ++b)
+            for (int a = 0; a + 1 < nx; ++a) {
+                Tri lower, upper;
+                corner(lower, 0, a, b), corner(lower, 1, a + 1, b), corner(lower, 2, a + 1, b + 1);
+                corner(upper, 0, a, b), corner(upper, 1, a + 1, b + 1), corner(upper, 2, a, b + 1);
+                tris.push_back(lower);
+                tris.push_back(upper);
+            }
+    }
+
+    // The triangle that holds (x, y), or null outside the mesh.
+    const Tri* at(double x, double y) const {
+        for (const Tri& t : tris) {
+            const double d = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
+            const double u = ((t.y[1] - t.y[2]) * (x - t.x[2]) + (t.x[2] - t.x[1]) * (y - t.y[2])) / d;
+            const double v = ((t.y[2] - t.y[0]) * (x - t.x[2]) + (t.x[0] - t.x[2]) * (y - t.y[2])) / d;
+            const double eps = 1e-9;
+            if (u >= -eps && v >= -eps && u + v <= 1 + eps) return &t;
+        }
+        return nullptr;
+    }
+
+    // The unit vector downhill at (x, y) (sign -1) or uphill (+1); false
+    // outside the mesh or where the head is level.
+    bool direction(double x, double y, double sign, double& ux, double& uy) const {
+        const Tri* t = at(x, y);
+        if (!t) return false;
+        const double x1 = t->x[1] - t->x[0], y1 = t->y[1] - t->y[0];
+        const double x2 = t->x[2] - t->x[0], y2 = t->y[2] - t->y[0];
+        const double h1 = t->h[1] - t->h[0], h2 = t->h[2] - t->h[0];
+        const double det = x1 * y2 - x2 * y1;
+        const double gx = (h1 * y2 - h2 * y1) / det, gy = (x1 * h2 - x2 * h1) / det;
+        const double g = std::hypot(gx, gy);
+        if (!(g > 0)) return false;
+        ux = sign * gx / g;
+        uy = sign * gy / g;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string flowline_text(const Options& o, int lines, double step) {
+    if (std::clamp(o.naq, 0, 17) < 1 || lines < 1 || !(step > 0)) return {};
+    const Mesh m = make_mesh(o);
+    const HeadMesh mesh(o, m);
+    const double cx = 0.5 * (m.xmin + m.xmax), cy = 0.5 * (m.ymin + m.ymax);
+    double fx = 0, fy = 0;
+    if (!mesh.direction(cx, cy, -1, fx, fy)) return {};
+    // Small steps within the triangles, whose heads slope evenly: a line
+    // follows each triangle's gradient to within a fraction of a step.
+    const int sub = 40;
+    const double ds = step / sub;
+    const double reach = 0.3 * std::min(m.xmax - m.xmin, m.ymax - m.ymin);
+    std::string s;
+    char buf[64];
+    for (int k = 0; k < lines; ++k) {
+        const double t = lines == 1 ? 0.0 : reach * (2.0 * k / (lines - 1) - 1.0);
+        double x = cx - fy * t, y = cy + fx * t;
+        // Upstream to where the line enters the mesh. Heads that fall along
+        // a line never bring it back to where it was, so a line is no longer
+        // than its steps over the whole mesh; the bound only guards that.
+        const long long most = static_cast<long long>(4 * (m.xmax - m.xmin + m.ymax - m.ymin) / ds) + 1;
+        for (long long j = 0; j < most; ++j) {
+            double ux = 0, uy = 0;
+            if (!mesh.direction(x, y, +1, ux, uy) || !mesh.at(x + ds * ux, y + ds * uy)) break;
+            x += ds * ux;
+            y += ds * uy;
+        }
+        // Downstream, a point every step, to where it leaves it.
+        for (long long n = 0; n * sub < most; ++n) {
+            std::snprintf(buf, sizeof buf, "%s%10.1f%10.1f", n == 0 ? "ma" : n % 6 == 0 ? "pm" : "da", x, y);
+            s += buf;
+            eol(s);
+            bool inside = true;
+            for (int j = 0; j < sub && inside; ++j) {
+                double ux = 0, uy = 0;
+                inside = mesh.direction(x, y, -1, ux, uy) && mesh.at(x + ds * ux, y + ds * uy);
+                if (inside) {
+                    x += ds * ux;
+                    y += ds * uy;
+                }
+            }
+            if (!inside) break;
+        }
+        eol(s);
+    }
+    return s;
+}
 
 std::vector<float> spacings(int n, double total, bool varied) {
     std::vector<float> v(static_cast<std::size_t>(std::max(0, n)));

@@ -47,6 +47,17 @@ Mesh make_mesh(const Options& o);
 std::string model_text(const Options& o);
 bool write_model(const Options& o, const std::string& path);
 
+// Flowlines of the head of the first aquifer (node quantity 3) as the model
+// file holds it: traced on the model's triangles, each triangle's linear
+// interpolation of its nodes' heads, downhill along -grad h (the flow of an
+// isotropic aquifer). `lines` lines, started across the model on the line
+// through its middle at right angles to the flow there, each from where
+// it enters the mesh upstream to where it leaves it; a point every `step`
+// along it and every sixth one a marker. The flowline file's text ("ma",
+// "da" and "pm" lines of two F10.1 fields, a blank line after each line);
+// empty for a model without aquifers or without a fall of head.
+std::string flowline_text(const Options& o, int lines, double step);
+
 // n widths summing to about `total`: equal ones, or a repeating pattern of
 // unequal ones.
 std::vector<float> spacings(int n, double total, bool varied);

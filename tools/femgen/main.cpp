@@ -20,6 +20,10 @@
 //     --grid NX NY         the settings file's Surfer grid has NX x NY points
 //     --modflow            the settings file names the MODFLOW grid of --delr and
 //                          --delc instead (rows listed from the bottom up)
+//     --flowlines FILE N   N flowlines of the head of aquifer 1, traced on the
+//                          model's triangles, in FILE (a point every 0.8 of the
+//                          smaller spacing, a marker every sixth point)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +42,7 @@ int usage() {
                  "usage: femgen [--nodes NX NY] [--origin X0 Y0] [--spacing DX DY] [--jitter J] [--seed S]\n"
                  "              [--aquifers N] [--smooth] [--wells N] [--labels N] [--extra K]\n"
                  "              [--delr FILE NCOL] [--delc FILE NROW] [--varied] [--settings DIR]\n"
-                 "              [--grid NX NY] [--modflow] model-file\n");
+                 "              [--grid NX NY] [--modflow] [--flowlines FILE N] model-file\n");
     return 1;
 }
 
@@ -46,7 +50,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     femgen::Options o;
-    std::string model, delr, delc, settings;
+    std::string model, delr, delc, settings, flowlines;
+    int nflow = 0;
     int ncol = 0, nrow = 0;
     bool varied = false, modflow = false;
     int gnx = 50, gny = 50;
@@ -87,6 +92,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--grid" && need(2)) {
             gnx = std::atoi(argv[++a]);
             gny = std::atoi(argv[++a]);
+        } else if (arg == "--flowlines" && need(2)) {
+            flowlines = argv[++a];
+            nflow = std::atoi(argv[++a]);
         } else if (arg == "--modflow") {
             modflow = true;
         } else if (arg == "--settings" && need(1)) {
@@ -99,7 +107,8 @@ int main(int argc, char** argv) {
     }
     if (model.empty() || o.nx < 2 || o.ny < 2 || o.naq < 0 || o.naq > MaxAquifers || o.nx * o.ny > MaxNodes ||
         ncol < 0 || ncol > MaxModflow || nrow < 0 || nrow > MaxModflow || gnx < 2 || gny < 2 ||
-        gnx > MaxGridPoints || gny > MaxGridPoints || (modflow && (delr.empty() || delc.empty())))
+        gnx > MaxGridPoints || gny > MaxGridPoints || (modflow && (delr.empty() || delc.empty())) ||
+        (!flowlines.empty() && (nflow < 1 || o.naq < 1)))
         return usage();
     if (!femgen::write_model(o, model)) {
         std::fprintf(stderr, "femgen: cannot write %s\n", model.c_str());
@@ -113,6 +122,17 @@ int main(int argc, char** argv) {
     if (!delc.empty() && !femgen::write_text(delc, femgen::spacing_text(femgen::spacings(nrow, m.ymax - m.ymin, varied)))) {
         std::fprintf(stderr, "femgen: cannot write %s\n", delc.c_str());
         return 2;
+    }
+    if (!flowlines.empty()) {
+        const std::string text = femgen::flowline_text(o, nflow, 0.8 * std::min(o.dx, o.dy));
+        if (text.empty()) {
+            std::fprintf(stderr, "femgen: no flowlines: the heads of aquifer 1 are level\n");
+            return 2;
+        }
+        if (!femgen::write_text(flowlines, text)) {
+            std::fprintf(stderr, "femgen: cannot write %s\n", flowlines.c_str());
+            return 2;
+        }
     }
     if (!settings.empty()) {
         reset_app_data();

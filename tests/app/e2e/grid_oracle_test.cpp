@@ -756,3 +756,87 @@ TEST_F(GridOracleTest, AModelAtRealWorldCoordinates) {
     m = {"r", "real.fem", "real.delr", "real.delc", mesh.xmin, mesh.ymin, mesh.xmax, mesh.ymax};
     work();
 }
+
+// An angle typed into a grid's dialog is taken as the settings file gives it
+// back, in whole degrees within one turn, and the dialog shows that angle:
+// the grid written before End and the one written after a new start on the
+// settings are the same bytes, for every kind of grid and for fractions,
+// angles past a turn, below zero and huge. A typed 720.5 was computed at
+// 720.5 degrees while the settings kept 721, which came back as 1: 938 of
+// 1,000 cells of an Arc-Info grid changed. The grid is placed about the
+// model's middle, small enough to stay over the model at any angle.
+TEST_F(GridOracleTest, ATypedAngleIsKeptAsTheSettingsFileGivesItBack) {
+    m = {"a", "demo.fem", "demo.delr", "demo.delc", 154990.89, 462991.47, 157009.8, 464509.75};
+    struct Angle {
+        const char* typed;
+        int kept;
+    };
+    const Angle angles[] = {{"0.5", 1},   {"720.5", 1},   {"400", 40}, {"-30", -30},
+                            {"-0.5", -1}, {"1e9", 280},   {"359.5", 0}};
+    struct Case {
+        int kind;
+        Angle angle;
+        std::string name;
+    };
+    std::vector<Case> cases;
+    for (const int kind : {GridSurfer, GridArcInfo, GridModflow})
+        for (const Angle& a : angles)
+            cases.push_back({kind, a, std::string("angle-") + kind_name(kind) + "-" + std::to_string(cases.size()) + ".grd"});
+    const Pt mid = m.at(0.5, 0.5);
+    const auto angle_field = [](int kind) { return kind == GridSurfer ? 1027 : kind == GridArcInfo ? 1041 : 1051; };
+    // The dialog opened again shows the angle kept, and OK on it as it
+    // shows it keeps the grid: what is shown is what is kept.
+    const auto shows = [&](const Case& c) {
+        const int d = kind_dialog(c.kind);
+        return Steps{dialog_open(c.kind),
+                     check("the angle shown", [c, d, field = angle_field(c.kind)] {
+                         const OsWindow f = dialog_field(d, field);
+                         ASSERT_NE(f, 0);
+                         std::string shown = os_get_window_text(f);
+                         shown.erase(0, shown.find_first_not_of(' '));
+                         EXPECT_EQ(shown, std::to_string(c.angle.kept)) << "typed " << c.angle.typed;
+                     }),
+                     click_field(d, 1),
+                     accepted("OK in the dialog as it shows the grid")};
+    };
+    const std::string err = (std::filesystem::path(grab_dir()) / "angles-stderr.txt").string();
+    std::filesystem::remove(err);
+    for (std::size_t p = 0; p <= cases.size(); ++p) {
+        Steps s;
+        if (p == 0) {
+            s = {answer("Read default settings from ini file?", "No"), menu({"FEM file"}), file(m.fem, "Open")};
+        } else {
+            const Case& was = cases[p - 1];
+            restart();
+            s = {answer("Read default settings from ini file?", "Yes")};
+            append(s, save_same(was.name + ".again", was.name));
+            append(s, shows(was));
+            append(s, save_same(was.name + ".again-ok", was.name));
+        }
+        if (p < cases.size()) {
+            const Case& c = cases[p];
+            const int d = kind_dialog(c.kind);
+            std::vector<Field> fields;
+            if (c.kind == GridSurfer)
+                fields = {{1001, fixed2(mid.x)}, {1004, fixed2(mid.y)}, {1006, fixed2(mid.x + 600)},
+                          {1007, fixed2(mid.y + 400)}, {1009, "31"}, {1012, "21"}};
+            else if (c.kind == GridArcInfo)
+                fields = {{1034, fixed2(mid.x)}, {1036, fixed2(mid.y)}, {1039, "20"}, {1035, "30"}, {1037, "20"}};
+            else
+                fields = {{1047, m.delr}, {1048, m.delc}, {1049, fixed2(mid.x)}, {1050, fixed2(mid.y)}};
+            fields.push_back({angle_field(c.kind), c.angle.typed});
+            s.push_back(dialog_open(c.kind));
+            for (const Field& f : fields) s.push_back(type_field(d, f.id, f.text));
+            s.push_back(click_field(d, 1));
+            s.push_back(accepted(std::string("the angle ") + c.angle.typed));
+            s.push_back(menu({"Calculation"}));
+            s.push_back(accepted("Calculation"));
+            append(s, save(c.name));
+            append(s, shows(c));
+            append(s, save_same(c.name + ".ok", c.name));
+        }
+        s.push_back(menu({"End"}));
+        session(std::move(s), err);
+        if (HasFatalFailure()) return;
+    }
+}

@@ -2,7 +2,12 @@
 // commands that open lines, Append and bad input.
 #include "app/files/flowlines.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,4 +166,142 @@ TEST_F(FlowlineTest, TemporaryFileIsItsOwnAndRemoved) {
     // And the next conversion works as before.
     EXPECT_TRUE(flow2bln("flow.txt", "map.bln", 0));
     EXPECT_EQ(temporaries(), 0);
+}
+
+namespace {
+
+// The sample model's triangles with the head of its first aquifer at their
+// corners, read from the model file here, apart from the program's reader:
+// words of free-format records (blanks or commas between them), a record
+// running on over lines until it has its words.
+struct SampleHeads {
+    struct Tri {
+        double x[3], y[3], h[3];
+    };
+    std::vector<Tri> tris;
+
+    explicit SampleHeads(const std::string& text) {
+        std::istringstream in(text);
+        std::string line;
+        const auto record = [&](std::size_t count) {
+            std::vector<std::string> words;
+            while (words.size() < count && std::getline(in, line)) {
+                for (char& c : line)
+                    if (c == ',' || c == '\r') c = ' ';
+                std::istringstream w(line);
+                for (std::string s; w >> s;) words.push_back(s);
+            }
+            return words;
+        };
+        for (int k = 0; k < 15; ++k) std::getline(in, line);
+        const auto counts = record(4);
+        if (counts.size() < 4) return;
+        const int nnode = std::stoi(counts[0]), naq = std::stoi(counts[2]);
+        for (int k = 0; k < 3; ++k) record(2);
+        std::vector<double> x(nnode + 1), y(nnode + 1), h(nnode + 1);
+        std::vector<std::vector<int>> ring(nnode + 1);
+        std::vector<bool> boundary(nnode + 1);
+        for (int i = 1; i <= nnode; ++i) {
+            const auto a = record(4 + 2 * naq);
+            record(2 * naq);
+            std::vector<std::string> r = record(1);
+            while (r.size() < 1 + std::stoul(r[0])) {
+                const auto more = record(1);
+                r.insert(r.end(), more.begin(), more.end());
+            }
+            boundary[i] = a[0] == "1";
+            x[i] = std::stod(a[1]);
+            y[i] = std::stod(a[2]);
+            h[i] = std::stod(a[5]);   // the head of aquifer 1 follows its number
+            for (std::size_t k = 2; k <= std::stoul(r[0]); ++k) ring[i].push_back(std::stoi(r[k]));
+        }
+        // Each pair of successive neighbours spans a triangle with the node;
+        // an interior node's ring closes on itself.
+        std::set<std::array<int, 3>> seen;
+        for (int i = 1; i <= nnode; ++i) {
+            const auto& r = ring[i];
+            for (std::size_t k = 0; k < r.size(); ++k) {
+                if (k + 1 == r.size() && (boundary[i] || r.size() < 3)) break;
+                std::array<int, 3> t{i, r[k], r[(k + 1) % r.size()]};
+                std::array<int, 3> key = t;
+                std::sort(key.begin(), key.end());
+                if (!seen.insert(key).second) continue;
+                Tri tri;
+                for (int c = 0; c < 3; ++c) tri.x[c] = x[t[c]], tri.y[c] = y[t[c]], tri.h[c] = h[t[c]];
+                tris.push_back(tri);
+            }
+        }
+    }
+
+    // The triangle that holds the point: on the inner side of its three
+    // edges, whichever way round its corners run.
+    const Tri* at(double px, double py) const {
+        for (const Tri& t : tris) {
+            int left = 0, right = 0;
+            for (int e = 0; e < 3; ++e) {
+                const int f = (e + 1) % 3;
+                const double side = (t.x[f] - t.x[e]) * (py - t.y[e]) - (t.y[f] - t.y[e]) * (px - t.x[e]);
+                left += side >= 0;
+                right += side <= 0;
+            }
+            if (left == 3 || right == 3) return &t;
+        }
+        return nullptr;
+    }
+
+    // The direction of flow, -grad h, of a triangle.
+    static void flow(const Tri& t, double& fx, double& fy) {
+        const double x1 = t.x[1] - t.x[0], y1 = t.y[1] - t.y[0], x2 = t.x[2] - t.x[0], y2 = t.y[2] - t.y[0];
+        const double h1 = t.h[1] - t.h[0], h2 = t.h[2] - t.h[0];
+        const double det = x1 * y2 - x2 * y1;
+        fx = -(h1 * y2 - h2 * y1) / det;
+        fy = -(x1 * h2 - x2 * h1) / det;
+    }
+};
+
+}  // namespace
+
+// The sample's flowlines follow its model: every step of every line runs
+// along the direction of flow of the sample model's first aquifer (-grad h
+// on the triangle at the step's middle), as a flowline of an isotropic
+// aquifer does. Within 1 degree: the lines are traced in small steps on
+// the triangles, whose heads here slope alike, and the file's tenths of a
+// metre turn a step of 80 m by less than 0.1 degree; lines running uphill
+// were 141 to 177 degrees off it.
+TEST(SampleFlowlines, RunDownTheSampleModelsHeads) {
+    const std::string samples = std::string(QUINDA_SOURCE_DIR) + "/samples/";
+    const SampleHeads model(read_file(samples + "demo.fem"));
+    ASSERT_EQ(model.tris.size(), 600u);
+    std::vector<std::vector<std::array<double, 2>>> lines(1);
+    std::istringstream in(read_file(samples + "demo.flw"));
+    for (std::string l; std::getline(in, l);) {
+        const std::string cmd = l.substr(0, 2);
+        if (cmd != "ma" && cmd != "da" && cmd != "pm") {
+            if (!lines.back().empty()) lines.emplace_back();
+            continue;
+        }
+        if (cmd == "ma" && !lines.back().empty()) lines.emplace_back();
+        lines.back().push_back({std::stod(l.substr(2, 10)), std::stod(l.substr(12, 10))});
+    }
+    if (lines.back().empty()) lines.pop_back();
+    ASSERT_EQ(lines.size(), 3u);
+    double worst = 0;
+    for (const auto& line : lines) {
+        EXPECT_GE(line.size(), 12u);
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            const auto& [x0, y0] = line[k - 1];
+            const auto& [x1, y1] = line[k];
+            const SampleHeads::Tri* t = model.at(0.5 * (x0 + x1), 0.5 * (y0 + y1));
+            if (!t) t = model.at(x1, y1);
+            ASSERT_NE(t, nullptr) << "a step off the model at " << x1 << ", " << y1;
+            double fx = 0, fy = 0;
+            SampleHeads::flow(*t, fx, fy);
+            const double sx = x1 - x0, sy = y1 - y0;
+            const double cosine = (sx * fx + sy * fy) / (std::hypot(sx, sy) * std::hypot(fx, fy));
+            const double off = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / 3.14159265358979323846;
+            EXPECT_LE(off, 1.0) << "the step to " << x1 << ", " << y1 << " runs " << off << " degrees off the flow";
+            worst = std::max(worst, off);
+        }
+    }
+    RecordProperty("worst_degrees_off_the_flow", std::to_string(worst));
 }
