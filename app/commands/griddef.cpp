@@ -120,6 +120,10 @@ public:
     void put_real(GridText t, float v) { put(t, edit_f(v, GridTextLength, 2), v); }
     void put_count(GridText t, long long v) { put(t, edit_i(v, GridTextLength), static_cast<double>(v)); }
     void put_angle() { put(TxRot, edit_i(rotang_degrees(), GridTextLength), dat12.rotang); }
+    // The text as it stands; when it shows v as put_real or put_angle would,
+    // it stands for v.
+    void keep_real(GridText t, float v) { keep(t, edit_f(v, GridTextLength, 2), v); }
+    void keep_angle() { keep(TxRot, edit_i(rotang_degrees(), GridTextLength), dat12.rotang); }
 
     // The entries' texts as typed.
     void read() { read_fields(fields_); }
@@ -183,6 +187,9 @@ private:
     void put(GridText t, std::string text, double value) {
         txt_set(gtext(t), text);
         shown_[static_cast<std::size_t>(t)] = {true, std::move(text), value};
+    }
+    void keep(GridText t, std::string text, double value) {
+        if (blanks_off(gtext(t)) == blanks_off(text)) shown_[static_cast<std::size_t>(t)] = {true, std::move(text), value};
     }
     bool as_shown(GridText t, double& value) const {
         const Shown& s = shown_[static_cast<std::size_t>(t)];
@@ -488,24 +495,14 @@ void cmd_modflow() {
     mainstate.selflags = 2;
     check_grid_menu(MenuModflow);
 
-    // The dialog opens on the lower-left corner and angle of the grid in
-    // force, which the texts need not show (a grid read from the settings
-    // sets none): an Arc-Info grid's corner is that of its cells, a Surfer
-    // grid's its first point, in the world.
-    float x = dat8.gx0, y = dat8.gy0;
-    const InForce was = grid_in_force();
-    if (was == InForce::ArcInfo) {
-        x = dat8.xll;
-        y = dat8.yll;
-    } else if (was == InForce::Surfer) {
-        x = std::fmin(dat8.gx0, dat8.gx1);
-        y = std::fmin(dat8.gy0, dat8.gy1);
-    }
-    rotate(x, y, -1);
+    // The corner and angle texts as the command that wrote them last left
+    // them (a grid read from the settings writes none, and they stay
+    // empty). A text that shows the grid's own origin or angle, rounded as
+    // the dialogs show it, stands for it unrounded.
     Entries entries(ModflowFields);
-    entries.put_real(TxX0, x);
-    entries.put_real(TxY0, y);
-    entries.put_angle();
+    entries.keep_real(TxX0, dat8.gx0);
+    entries.keep_real(TxY0, dat8.gy0);
+    entries.keep_angle();
     WDialogLoad(DialogModflow);
     // The row order in force, so that the heights read again keep their
     // order when the dialog is left as it opened.

@@ -8,6 +8,7 @@
 #include "lib/window/messages.h"
 #include "lib/window/wininfo.h"
 #include "platform/drawing/os_dc.h"
+#include "platform/drawing/os_dib.h"
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_gdi.h"
 
@@ -335,23 +336,26 @@ void yymakebitmaptransparent(OsObject bitmap) {
     os_delete_dc(mem);
 }
 
-// A copy of a bitmap, drawn into a new one of the same size; 0 when there is none.
+// A copy of a bitmap, drawn into a new one of the same size; 0 when there is
+// none: a handle that is no bitmap, or one that cannot be read (held by
+// another device context), has no copy.
 OsObject yycopybitmap(OsObject source) {
-    if (!source) return 0;
+    std::int32_t w = 0, h = 0;
+    if (!source || !os_bitmap_size(source, w, h) || w <= 0 || h <= 0) return 0;
     const OsDC screen = os_get_dc(0);
     const OsDC src = os_create_compatible_dc(screen);
     const OsDC dst = os_create_compatible_dc(screen);
     OsObject copy = 0;
     if (src && dst) {
-        const OsObject old_src = os_select_object(src, source);
-        const OsPoint size = os_dc_size(src);
-        copy = size.x > 0 && size.y > 0 ? os_create_compatible_bitmap(screen, size.x, size.y) : 0;
-        if (copy) {
-            const OsObject old_dst = os_select_object(dst, copy);
-            os_bit_blt(dst, 0, 0, size.x, size.y, src, 0, 0, OS_SRCCOPY);
-            if (old_dst) os_select_object(dst, old_dst);
+        if (const OsObject old_src = os_select_object(src, source)) {
+            copy = os_create_compatible_bitmap(screen, w, h);
+            if (copy) {
+                const OsObject old_dst = os_select_object(dst, copy);
+                os_bit_blt(dst, 0, 0, w, h, src, 0, 0, OS_SRCCOPY);
+                if (old_dst) os_select_object(dst, old_dst);
+            }
+            os_select_object(src, old_src);
         }
-        if (old_src) os_select_object(src, old_src);
     }
     if (src) os_delete_dc(src);
     if (dst) os_delete_dc(dst);

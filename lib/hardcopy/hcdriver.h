@@ -160,8 +160,9 @@ void hpgl_write(std::string_view line);
 // blank before it, so it never runs into the number before it.
 std::string hpgl_int(std::int64_t value, int w);
 std::string hpgl_real(float value, int w, int d);
-// User units of a device coordinate, the product taken in extended
-// precision.
+// User units of a device coordinate: its product with the hardcopy scale,
+// two REALs, taken as a REAL, then truncated toward zero (57.83 at 32760 /
+// 755.99 is 2505.99998, a REAL 2506, so 2506).
 std::int64_t hpgl_user_x(float x);
 std::int64_t hpgl_user_y(float y);
 // The start point of a label at (X, Y): moved by p and q of the text

@@ -514,14 +514,9 @@ void yymetafilecreate(int index, int wpt, int hpt, int& wpix, int& hpix) {
         ref = os_create_ic(printer.lpPrintDriver, printer.lpPrintType);
         information = ref != 0;
     }
-    bool screen_dc = false;
-    if (ref == 0) screen_dc = (ref = os_get_dc(0)) != 0;
-    // Without a screen context a memory context of the screen answers
-    // for it.
-    if (ref == 0) {
-        ref = os_create_compatible_dc(0);
-        information = true;
-    }
+    // Without a printer the screen is the reference.
+    const bool screen_dc = ref == 0;
+    if (screen_dc) ref = os_get_dc(0);
     const std::int64_t hres = os_get_device_caps(ref, OS_HORZRES), vres = os_get_device_caps(ref, OS_VERTRES);
     const std::int64_t hsize = os_get_device_caps(ref, OS_HORZSIZE), vsize = os_get_device_caps(ref, OS_VERTSIZE);
     // Points to pixels and to hundredths of millimetres in 64 bits, held to

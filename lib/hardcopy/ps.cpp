@@ -181,9 +181,10 @@ void begin() {
     std::int32_t box_w = 0, box_h = 0;
     if (!eps()) {
         tx = static_cast<float>(option(hcopt::PageOffsetX));
-        // The page height, not a fixed 540 points, so that a taller page
-        // stays on the paper.
-        ty = static_cast<float>(landscape ? std::int64_t{option(hcopt::PageOffsetY)} - option(hcopt::PageHeight)
+        // Turned, the page's foot lies 540 - option 4 points from the
+        // paper's edge, whatever its height: option 4 places it there (a
+        // taller page needs a lower offset to keep its top on the paper).
+        ty = static_cast<float>(landscape ? std::int64_t{option(hcopt::PageOffsetY)} - 540
                                           : std::int64_t{option(hcopt::PageOffsetY)});
     } else if (landscape) {
         ty = -static_cast<float>(option(hcopt::PageHeight));

@@ -58,8 +58,13 @@ void yyvra5(std::int32_t x, std::int32_t y, std::int32_t rgb) {
         }
         case 1:
         case 3: {
-            std::int32_t red = 0, green = 0, blue = 0;
-            wrgbsplit(rgb, &red, &green, &blue);
+            // The number's bytes, a negative one's too (floor division),
+            // as a 24-bit page keeps them: a colour dithers to what the
+            // deeper page shows.
+            const auto bytes = static_cast<std::uint32_t>(rgb);
+            const std::int32_t red = static_cast<std::int32_t>(bytes & 0xFFu);
+            const std::int32_t green = static_cast<std::int32_t>((bytes >> 8) & 0xFFu);
+            const std::int32_t blue = static_cast<std::int32_t>((bytes >> 16) & 0xFFu);
             const std::size_t at = static_cast<std::size_t>(256 * (blue / 16) + 16 * (green / 16) + red / 16) &
                                    (DitherTableEntries - 1);
             const int bit = 8 * (y & 3) + (x & 7);

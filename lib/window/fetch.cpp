@@ -128,12 +128,10 @@ bool fetch(bool blocking, Fetched& f) {
     // A fetch is under way and nothing is pending yet.
     wmsg.bInWMessage = 1;
     wmsg.wMessageType = 0;
-    // Deferred window entries first; one whose type is switched off waits
-    // until it is switched on again.
+    // Deferred window entries first.
     for (std::int32_t s = 0; s <= MaxChildWindows; ++s) {
         QDXEntry& e = wmsg.QDXMessages[ix(s)];
         if (e.type <= 0 || !wtab.hClient[ix(s)] || !os_is_window(wtab.hClient[ix(s)])) continue;
-        if (std::int32_t on = 0; yyinfomessage(e.type, on) == 0) continue;
         f = e;
         f.win = s;
         if (e.type == MsgExpose) {

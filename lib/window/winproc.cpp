@@ -105,25 +105,6 @@ void defer_paint_resize(OsHandle hwnd, const QDXEntry& made) {
     e.win = slot;
 }
 
-// A resize of a window whose resize messages are switched off waits in the
-// deferred table until they are switched on again: a program that took
-// them off while a dialog was up would otherwise never learn the size the
-// window was given meanwhile.
-void keep_switched_off_resize(std::uintptr_t wParam, std::intptr_t lParam, OsHandle window) {
-    if (wParam == OS_SIZE_MINIMIZED || !os_is_window_visible(window) || parent_is_special(window)) return;
-    const std::int32_t slot = yygetwindowindex(window);
-    if (!valid_slot(slot)) return;
-    wmsg.QDXMessages[ix(slot)] = {MsgResize,
-                                  os_loword(static_cast<std::uintptr_t>(lParam)),
-                                  os_hiword(static_cast<std::uintptr_t>(lParam)),
-                                  SourceWindow,
-                                  -1,
-                                  -1,
-                                  -1,
-                                  slot,
-                                  os_get_message_time()};
-}
-
 // The graphics of the current window follow its new size at once, whether
 // its resize message is delivered now, later or never (switched off, or
 // passed over by the loop that fetched it): what the program draws next
@@ -410,10 +391,7 @@ bool fill_message(std::int32_t type, std::int32_t button, std::uintptr_t wParam,
 bool interpret(std::int32_t type, std::int32_t button, std::uintptr_t wParam, std::intptr_t lParam, OsHandle window) {
     const std::int32_t entry = enable_entry(type);
     if (entry < 0) return false;  // no such type: nothing is produced
-    if (wmsg.wMessageEnabled[ix(entry)] == 0) {
-        if (type == MsgResize) keep_switched_off_resize(wParam, lParam, window);
-        return false;
-    }
+    if (wmsg.wMessageEnabled[ix(entry)] == 0) return false;  // switched off: dropped
     if (type == MsgExpose && wmsg.wMessageType == MsgResize && wmsg.wValidMessage == 0) return false;
     if (!makes_message(type)) return false;
 

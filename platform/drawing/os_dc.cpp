@@ -142,7 +142,10 @@ void set_defaults(Dc& d) {
 // ---- device contexts ----------------------------------------------------------
 
 OsDC os_get_dc(OsWindow w) {
-    if (!os_is_window(w)) return 0;
+    // Window 0 is the screen. There is no desktop surface to draw on: its
+    // context answers as the screen does (device capabilities, fonts) and
+    // makes the contexts and bitmaps compatible with it, and draws nothing.
+    if (w != 0 && !os_is_window(w)) return 0;
     Dc d;
     d.window = w;
     set_defaults(d);

@@ -21,7 +21,10 @@ enum : std::uint32_t {
     OS_TA_BASELINE = 24,
 };
 
-// The device context of a window's client area; 0 for a bad window.
+// The device context of a window's client area; 0 for a bad window. Window
+// 0 gives the screen's context: compatible contexts and bitmaps are made
+// from it and it answers the screen's device capabilities, but it draws
+// nothing. Either is given back with os_release_dc.
 OsDC os_get_dc(OsWindow w);
 // Gives a window's device context back; false when it was not given out.
 bool os_release_dc(OsWindow w, OsDC dc);

@@ -12,6 +12,7 @@
 #include "lib/dialog/dialog_window.h"
 #include "lib/dialog/fields.h"
 #include "lib/graphics/areas.h"
+#include "lib/graphics/bitmaps.h"
 #include "lib/graphics/colours.h"
 #include "lib/graphics/fill.h"
 #include "lib/graphics/gstate.h"
@@ -1101,6 +1102,77 @@ TEST_F(SubclassTest, FieldImagesInOneTable) {
     }
     EXPECT_EQ(os_get_style(item(7600)) & OS_SS_TYPEMASK, static_cast<std::uint32_t>(OS_SS_ICON));
     EXPECT_NE(os_send_message(item(7600), STM_GETIMAGE, OS_IMAGE_ICON, 0), 0);
+}
+
+// A memory bitmap on a static and on a button: the field gets a copy drawn
+// into a bitmap compatible with the screen and shows its pixels; the button's
+// copy takes the button face for the top-left colour. Changing or destroying
+// the memory bitmap afterwards leaves the fields' copies as they were, and
+// the transparency never reaches the memory bitmap.
+TEST_F(SubclassTest, MemoryBitmapsShowOnStaticsAndButtons) {
+    constexpr std::int32_t Magenta = 0xFF00FF, Red = 0x0000FF, Blue = 0xFF0000, W = 6, H = 4;
+    std::int32_t number = 0;
+    yybitmapcreate(number, W, H, 0);
+    ASSERT_EQ(number, 1);
+    // Red columns on the left, blue on the right, a magenta top-left pixel.
+    std::vector<std::int32_t> source(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) source[static_cast<std::size_t>(y * W + x)] = x < W / 2 ? Red : Blue;
+    source[0] = Magenta;
+    std::int32_t status = -1;
+    yybitmapgetdata(0, source, 0, 0, W - 1, H - 1, status);
+    ASSERT_EQ(status, 0);
+
+    const std::int64_t face = os_sys_colour(OS_COLOR_BTNFACE);
+    struct Case {
+        std::int32_t field;
+        bool centred;
+        std::int64_t top_left;
+    } const cases[] = {{7600, false, Magenta}, {7607, true, face}};
+    // The pixels of the picture on the field, row by row.
+    auto shown = [&](const Case& c) {
+        const OsHandle f = item(c.field);
+        os_invalidate_rect(f, nullptr, true);
+        os_update_window(f);
+        OsRect r;
+        os_get_client_rect(f, r);
+        const int x0 = c.centred ? (r.width() - W) / 2 : 0, y0 = c.centred ? (r.height() - H) / 2 : 0;
+        const std::int32_t snap = os_snapshot_take(f);
+        std::vector<std::int64_t> px;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) px.push_back(os_snapshot_pixel(snap, x0 + x, y0 + y));
+        os_snapshot_free(snap);
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::int32_t s = c.field;
+        yyfieldimage(s, 1, 3);
+        ASSERT_EQ(s, c.field);
+        if (c.centred) EXPECT_NE(os_get_style(item(c.field)) & OS_BS_BITMAP, 0u);
+        else EXPECT_EQ(os_get_style(item(c.field)) & OS_SS_TYPEMASK, static_cast<std::uint32_t>(OS_SS_BITMAP));
+        std::vector<std::int64_t> expect(source.begin(), source.end());
+        expect[0] = c.top_left;
+        EXPECT_EQ(shown(c), expect);
+    }
+    // The memory bitmap keeps its own top-left colour.
+    std::vector<std::int32_t> back(W * H);
+    yybitmapputdata(0, back, 0, 0, W - 1, H - 1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(back, source);
+    // Painted over, then destroyed: the fields show their copies still.
+    std::vector<std::int32_t> black(W * H, 0);
+    yybitmapgetdata(0, black, 0, 0, W - 1, H - 1, status);
+    ASSERT_EQ(status, 0);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            std::vector<std::int64_t> expect(source.begin(), source.end());
+            expect[0] = c.top_left;
+            EXPECT_EQ(shown(c), expect) << "round " << round;
+        }
+        yybitmapdestroy(0, status);
+    }
 }
 
 // A static shows a memory metafile stretched over it. A recording still

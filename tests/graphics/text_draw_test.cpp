@@ -422,6 +422,47 @@ TEST_F(TextDraw, BackgroundBoxUsesThePreviousColour) {
     EXPECT_EQ(gstate.FillStyle, 0);
 }
 
+// The background box of the first N characters. N of 0 or less is a box of
+// no length, as high as any other, that still goes to the screen and to the
+// hardcopy side as the polygon of any other count does.
+TEST_F(TextDraw, BackgroundBoxOfNoCharactersStillGoesToBothSides) {
+    gstate.hardcopy_flag = 1;
+    WGrTextFont(1, 8);
+    // The text's direction and height, as drawing a string leaves them.
+    igrcharout(0.5f, 0.5f, "abcd");
+    float heights[2] = {};   // of the box of two characters, by side
+    for (const int n : {2, 0, -3}) {
+        SCOPED_TRACE(n);
+        driver.clear();
+        yychback(dx(0.5f), dy(0.5f), "abcd", 1, 1, 1, n);
+        for (const int side : {ScreenSide, HardcopySide}) {
+            SCOPED_TRACE(side);
+            std::vector<const DriverCall*> boxes;
+            // The screen fills the polygon; the hardcopy side has it at its
+            // begin (K = 1) and at its end.
+            for (const auto& c : driver.calls)
+                if (c.side == side && (side == ScreenSide ? c.op == OpPolygonSolid : c.op == OpPolygonPattern && c.args.K == 1))
+                    boxes.push_back(&c);
+            ASSERT_EQ(boxes.size(), 1u);
+            const DriverCall& b = *boxes[0];
+            ASSERT_EQ(b.px.size(), 4u);
+            // Along the text from the first corner to the second, across it
+            // from the second to the third.
+            const float length = std::hypot(b.px[1] - b.px[0], b.py[1] - b.py[0]);
+            const float height = std::hypot(b.px[2] - b.px[1], b.py[2] - b.py[1]);
+            float& as_high = heights[side == ScreenSide ? 0 : 1];
+            if (n > 0) {
+                EXPECT_GT(length, 0.0f);
+                EXPECT_GT(height, 0.0f);
+                as_high = height;
+            } else {
+                EXPECT_EQ(length, 0.0f);
+                EXPECT_FLOAT_EQ(height, as_high);
+            }
+        }
+    }
+}
+
 // The substitute font is current for one string only: afterwards the bold
 // bit still chooses the variant of the family font when stroke text is
 // switched on, as it would had the string not been substituted.

@@ -155,6 +155,11 @@ TEST_F(PrintTest, NoGridOrAnEmptyRangePrintsNothing) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(print(5, 2, 0, 1, 1, "backwards"), 0);
     EXPECT_FALSE(std::filesystem::exists(pdf("backwards")));
+    EXPECT_EQ(print(0, 1, 1, 0, 1, "columns backwards"), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf("columns backwards")));
+    // Held to the cells in use, a range wholly after them holds none.
+    EXPECT_EQ(print(10000, 10001, 0, 1, 1, "beyond"), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf("beyond")));
 }
 
 TEST_F(PrintTest, OptionsAreOneOnlyForOne) {

@@ -258,6 +258,18 @@ TEST_F(HpglWriter, Squeeze) {
     EXPECT_EQ(l, (Lines{"PU0 0", "PA123 4567", "PU;SP0 ;", "SC"}));
 }
 
+// A user unit is the product of the coordinate and the scale taken as a
+// REAL, then truncated: 57.83 at 32760 / 755.99 user units a device unit is
+// 2505.99998 exactly but 2506 as a REAL, and 115.66 is 5012 (5011.99997).
+TEST_F(HpglWriter, UserUnitsTruncateTheRealProduct) {
+    const Lines l = written([] {
+        gstate.hc.x_scale = gstate.hc.y_scale = 32760.0f / (756.0f - 0.01f);
+        yyhpg1("PA", 57.83f, 115.66f);
+        yyhpg4(57.83f, 115.66f);
+    });
+    EXPECT_EQ(l, (Lines{"PA2506 5012", "SC-9 2506 5012 0"}));
+}
+
 TEST_F(HpglWriter, Records) {
     const Lines l = written([] {
         yyhpg6(1, 1, 16777215, 0, 0);

@@ -450,40 +450,67 @@ TEST_F(PostScript, DefaultNameTooLongForItsExtensionOpensNothing) {
     EXPECT_EQ(l[0], "%!PS-Adobe-3.0");
 }
 
-TEST_F(PostScript, TallLandscapePageStaysOnA4PaperInGhostscript) {
-    igrhardcopyoptions(2, 570);
-    igrlinewidth(0, 20);
-    igrhardcopy("tall.ps");
-    igrjoin(0, 0, 755.99f, 0);
-    igrjoin(755.99f, 0, 755.99f, 539.99f);
-    igrjoin(755.99f, 539.99f, 0, 539.99f);
-    igrjoin(0, 539.99f, 0, 0);
-    igrhardcopy("S");
-    const Lines l = crlf_lines("tall.ps");
-    EXPECT_LT(find(l, "42.0 -590.0 translate"), l.size());
+// Landscape pages of several sizes, filled whole and rendered by Ghostscript
+// on paper of a fixed size at a point a pixel: turned a quarter, the page's
+// foot lies 540 - option 4 points from the paper's left edge and its top its
+// height less, whatever its height; it runs from option 3 up the paper. A
+// page taller than 540 - option 4 runs off the paper's edge until its
+// offset is lowered. (Shifted by its own height instead, the page of the
+// printer's one-inch margins would lose 72 points off the paper, and the
+// lowered 600-point page would lose 53 off its other side.)
+TEST_F(PostScript, LandscapePagesLieWhereTheirOffsetsPlaceThemInGhostscript) {
     if (!have_program("gs")) GTEST_SKIP() << "Ghostscript is not installed";
-    const ReaderRun r = run_reader("gs -q -dNOPAUSE -dBATCH -dSAFER -sPAPERSIZE=a4 -dFIXEDMEDIA -sDEVICE=pnggray -r72 "
-                                   "-sOutputFile=tall.png tall.ps");
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(png_size("tall.png"), (std::pair{595, 842}));
-    // The frame's sides on the paper: rotated, the page's bottom is on the
-    // right at x = 590, its top on the left at x = 20, its sides at the
-    // heights 842 - 42 and 842 - 798 from the top.
     if (!have_python_modules("PIL")) GTEST_SKIP() << "python3-pil is not installed";
-    const ReaderRun dark = run_reader(
-        std::string(DebianPython) +
-        " -c \"from PIL import Image; im = Image.open('tall.png').convert('L'); w, h = im.size\n"
-        "def col(x): return sum(im.getpixel((x, y)) < 128 for y in range(60, 780))\n"
-        "def row(y): return sum(im.getpixel((x, y)) < 128 for x in range(40, 570))\n"
-        "print(max(col(x) for x in range(17, 24)), max(col(x) for x in range(587, 594)), "
-        "max(row(y) for y in range(41, 48)), max(row(y) for y in range(796, 803)))\"");
-    ASSERT_EQ(dark.status, 0) << dark.err;
-    int left = 0, right = 0, top = 0, bottom = 0;
-    ASSERT_EQ(std::sscanf(dark.out.c_str(), "%d %d %d %d", &left, &right, &top, &bottom), 4) << dark.out;
-    EXPECT_GT(left, 600);
-    EXPECT_GT(right, 600);
-    EXPECT_GT(top, 450);
-    EXPECT_GT(bottom, 450);
+    struct Paper {
+        const char* name;
+        int width, height;
+    };
+    const Paper a4{"a4", 595, 842}, letter{"letter", 612, 792};
+    const struct Case {
+        const char* what;
+        int width, height, offset_x, offset_y;
+        Paper paper;
+        bool on_paper;
+    } cases[] = {
+        {"the default page", 756, 540, 42, -20, a4, true},
+        {"a smaller page keeps its foot", 500, 400, 42, -20, a4, true},
+        {"the printer's page of one-inch margins", 648, 468, 72, 72, a4, true},
+        {"600 points tall, its offset lowered", 700, 600, 42, -65, letter, true},
+        {"600 points tall at the default offset", 756, 600, 42, -20, a4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        igrhardcopyoptions(1, c.width);
+        igrhardcopyoptions(2, c.height);
+        igrhardcopyoptions(3, c.offset_x);
+        igrhardcopyoptions(4, c.offset_y);
+        igrhardcopy("page.ps");
+        igrfillpattern(4);
+        IGrRectangle(0, 0, 755.99f, 539.99f);
+        igrhardcopy("S");
+        const ReaderRun r = run_reader(std::string("gs -q -dNOPAUSE -dBATCH -dSAFER -sPAPERSIZE=") + c.paper.name +
+                                       " -dFIXEDMEDIA -sDEVICE=pnggray -r72 -sOutputFile=page.png page.ps");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(png_size("page.png"), (std::pair{c.paper.width, c.paper.height}));
+        // The box of the dark pixels: first and last column, first and last row.
+        const ReaderRun dark = run_reader(
+            std::string(DebianPython) +
+            " -c \"from PIL import Image; im = Image.open('page.png').convert('L'); w, h = im.size\n"
+            "xs = [x for x in range(w) if any(im.getpixel((x, y)) < 128 for y in range(h))]\n"
+            "ys = [y for y in range(h) if any(im.getpixel((x, y)) < 128 for x in range(w))]\n"
+            "print(xs[0], xs[-1], ys[0], ys[-1]) if xs else print('none')\"");
+        ASSERT_EQ(dark.status, 0) << dark.err;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        ASSERT_EQ(std::sscanf(dark.out.c_str(), "%d %d %d %d", &left, &right, &top, &bottom), 4) << dark.out;
+        // Where the page lies, in points from the paper's left and top edges.
+        const int foot = 540 - c.offset_y, head = foot - c.height;
+        const int low = c.paper.height - c.offset_x, high = low - c.width;
+        EXPECT_EQ(c.on_paper, head >= 0 && foot <= c.paper.width && high >= 0 && low <= c.paper.height);
+        EXPECT_NEAR(left, std::max(head, 0), 1);
+        EXPECT_NEAR(right, std::min(foot, c.paper.width - 1), 1);
+        EXPECT_NEAR(top, std::max(high, 0), 1);
+        EXPECT_NEAR(bottom, std::min(low, c.paper.height - 1), 1);
+    }
 }
 
 TEST_F(PostScript, HugeFontAndCoordinatesKeepTheirDigits) {

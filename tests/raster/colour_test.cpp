@@ -1,5 +1,8 @@
 // Colour values of the raster device and of the RGB pixel writer, and the
 // device words the raster device sets.
+#include <limits>
+#include <string>
+
 #include "lib/graphics/dither.h"
 #include "lib/hardcopy/hcstate.h"
 #include "tests/raster/raster_fixture.h"
@@ -118,6 +121,38 @@ TEST_F(RasterColour, SinglePixelsThroughTheDitherTables) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) yyvra5(x, y, 0);
     EXPECT_EQ(art(), "########\n########\n########\n########\n");
+}
+
+// A negative colour number is taken apart by its low three bytes on pages of
+// one and three bits: -1 is white there, not black (its truncated parts, red
+// -1, green and blue 0), and the other numbers dither as the colour of their
+// low three bytes. A 24-bit page keeps the number.
+TEST_F(RasterColour, NegativeColourNumbersDitherAsTheirBytes) {
+    for (const int depth : {1, 3}) {
+        for (const std::int32_t colour : {-1, -4096, -65536 + 0x3F, std::numeric_limits<std::int32_t>::min()}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, colour " << colour);
+            // The pixel values of a cell of 8 x 4 in the colour.
+            auto cell = [this, depth](std::int32_t c) {
+                page(8, 4, depth);
+                std::string values;
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        yyvra5(x, y, c);
+                        values += static_cast<char>('0' + pixel(x, y));
+                    }
+                return values;
+            };
+            EXPECT_EQ(cell(colour), cell(colour & 0xFFFFFF));
+        }
+    }
+    page(8, 4, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) yyvra5(x, y, -1);
+    EXPECT_EQ(art(), "........\n........\n........\n........\n");
+    // A 24-bit page keeps the number as it is.
+    page(2, 1, 24);
+    yyvra5(1, 0, -1);
+    EXPECT_EQ(IRBUFF[1], -1);
 }
 
 TEST_F(RasterColour, DitheredPixelsOfOneAndThreeBitPages) {

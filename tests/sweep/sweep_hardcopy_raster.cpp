@@ -432,7 +432,8 @@ std::vector<Row> hardcopy_raster_rows() {
                 open_channel();
                 return args(Int(1), Int(10), Int(20), Int(30));
             },
-            // Colours held to 0..255, whatever is given.
+            // Colours written as given, each a number of its own (the
+            // driver passes bytes; Hpgl2.PenColoursUnderTheColourModes).
             {always(writes_clean())}),
         row("yyhpgl2e", RootWindow, &yyhpgl2e,
             [] {

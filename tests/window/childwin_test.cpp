@@ -162,12 +162,17 @@ TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) 
     EXPECT_EQ(wtab.hPrevious[4], wtab.wWindow[1]);
     const OsHandle root = wtab.wWindow[0], frame_a = wtab.wWindow[1];
     EXPECT_EQ(wtab.hPrevious[1], root);
-    // Editor buffers of the windows that go are emptied.
+    // Editor buffers of the windows that go are emptied: names and stored
+    // texts.
     for (std::int32_t s : {1, 2, 3}) {
         EditBufEntry* e = quinda.EDITBUF.at(s, 1);
         ASSERT_NE(e, nullptr);
         e->FILENAME = "kept.txt";
         e->name_present = 1;
+        e = quinda.EDITBUF.at(s, 20);
+        e->DATA.assign(4000, 'x');
+        e->text_length = 4000;
+        e->text_present = 1;
     }
 
     windowselect(1);
@@ -177,6 +182,11 @@ TEST_F(ChildWindowTest, ClosingTakesOwnedAndInsideWindowsAndHandsOnThePrevious) 
         EXPECT_EQ(wtab.wWindow[s], 0) << s;
         EXPECT_EQ(wtab.hClient[s], 0) << s;
         EXPECT_EQ(quinda.EDITBUF.at(static_cast<int>(s), 1)->name_present, 0) << s;
+        EXPECT_TRUE(quinda.EDITBUF.at(static_cast<int>(s), 1)->FILENAME.empty()) << s;
+        const EditBufEntry* last = quinda.EDITBUF.at(static_cast<int>(s), 20);
+        EXPECT_EQ(last->text_present, 0) << s;
+        EXPECT_EQ(last->text_length, 0) << s;
+        EXPECT_EQ(last->DATA.capacity(), 0u) << s;
     }
     EXPECT_NE(wtab.wWindow[4], 0);
     EXPECT_EQ(wtab.hPrevious[4], root);

@@ -223,15 +223,19 @@ TEST_F(FetchTest, ResizeOfAnotherWindowLeavesTheCurrentSize) {
     EXPECT_EQ(gstate.sx, sx);
 }
 
-TEST_F(FetchTest, ASwitchedOffResizeWaitsUntilItIsSwitchedOn) {
+// A resize made while resize messages are switched off makes no message,
+// then or once they are on again, as any event of a type switched off; the
+// window's graphics have taken its size all the same.
+TEST_F(FetchTest, AResizeWhileResizesAreOffIsDropped) {
     open(200, 100);
     settle();
+    windowselect(0);
     wmessageenable(MsgResize, 0);
     OsRect fr;
     os_get_window_rect(wtab.wWindow[0], fr);
     os_input_resize(wtab.wWindow[0], fr.width() + 30, fr.height() + 10);
     os_input_resize(wtab.wWindow[0], fr.width() + 50, fr.height() + 20);
-    // Meanwhile the window is exposed: the expose comes, the resize waits.
+    // Meanwhile the window is exposed: the expose comes.
     os_invalidate_rect(wtab.hClient[0], nullptr, true);
     WindowMessage m;
     bool exposed = false;
@@ -240,23 +244,21 @@ TEST_F(FetchTest, ASwitchedOffResizeWaitsUntilItIsSwitchedOn) {
         exposed = exposed || t == MsgExpose;
     }
     EXPECT_TRUE(exposed);
-    ASSERT_EQ(wmsg.QDXMessages[0].type, MsgResize);
-    // Switched on: the last size, once, before anything queued.
+    EXPECT_EQ(wmsg.QDXMessages[0].type, 0);
+    EXPECT_EQ(quinda.window_size[0], 250);
+    EXPECT_EQ(quinda.window_size[1], 120);
+    // Switched on: what comes is what is made from then on.
     wmessageenable(MsgResize, 1);
     os_input_key(wtab.hClient[0], 'A', OS_IN_SHIFT);
-    ASSERT_EQ(peek(m), MsgResize);
-    EXPECT_EQ(m.WIN, 0);
-    EXPECT_EQ(m.VALUE1, 250);
-    EXPECT_EQ(m.VALUE2, 120);
     ASSERT_EQ(peek(m), MsgKey);
     EXPECT_EQ(peek(m), -1);
 }
 
-// A resize kept while resizes are off keeps its own size when another
-// event completes a message meanwhile (exposes off too, so the resize's
-// repaint makes none): that message, not fetched yet, is no size of the
-// window's.
-TEST_F(FetchTest, AKeptResizeKeepsItsSizeWhateverIsHandledMeanwhile) {
+// A resize while resizes (and exposes) are off, when another event has
+// completed a message that is not fetched yet, leaves that message as it
+// was and keeps nothing: no resize is made of the message's values (it is
+// no size of the window's).
+TEST_F(FetchTest, AResizeSwitchedOffLeavesTheMessageHandledMeanwhile) {
     open(200, 100);
     settle();
     const OsHandle frame = wtab.wWindow[0], client = wtab.hClient[0];
@@ -286,15 +288,11 @@ TEST_F(FetchTest, AKeptResizeKeepsItsSizeWhateverIsHandledMeanwhile) {
         ASSERT_EQ(wmsg.wValidMessage, 0);
         ASSERT_EQ(wmsg.wMessageType, row.type);
         os_input_resize(frame, fr.width() + grow, fr.height() + grow);
+        EXPECT_EQ(wmsg.wMessageType, row.type);
+        EXPECT_EQ(wmsg.QDXMessages[0].type, 0);
         wmessageenable(MsgResize, 1);
         wmessageenable(MsgExpose, 1);
         WindowMessage m;
-        ASSERT_EQ(peek(m), MsgResize);
-        EXPECT_EQ(m.WIN, 0);
-        EXPECT_EQ(m.VALUE1, 200 + grow);
-        EXPECT_EQ(m.VALUE2, 100 + grow);
-        EXPECT_EQ(m.VALUE3, 0);
-        EXPECT_EQ(m.VALUE4, -1);
         for (std::int32_t t = peek(m); t != -1; t = peek(m)) ASSERT_NE(t, MsgResize);
     }
 }

@@ -71,6 +71,13 @@ protected:
         }
     }
     RecordingDriver driver;
+    // DELR and DELC files of these texts, named for the MODFLOW command.
+    void modflow_files(const std::string& delr, const std::string& delc) {
+        write_file(dir_.file("delr"), delr);
+        write_file(dir_.file("delc"), delc);
+        dat17.delrfile = txt_fixed(dir_.file("delr"), 80);
+        dat17.delcfile = txt_fixed(dir_.file("delc"), 80);
+    }
     void open_grid_menu() {
         open({40010, 40011, 40012, 40015, 40016});
         for (int id : {40010, 40011, 40012}) os_check_menu_item(wtab.hMenuRoot[0], static_cast<std::uint32_t>(id), OS_MF_CHECKED);
@@ -369,10 +376,7 @@ TEST_F(GridDefTest, ArcInfoMaxGridAndTruncatedCounts) {
 
 TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     open();
-    write_file(dir_.file("delr"), "100 100\n50\n");
-    write_file(dir_.file("delc"), "10 20\n");
-    dat17.delrfile = txt_fixed(dir_.file("delr"), 80);
-    dat17.delcfile = txt_fixed(dir_.file("delc"), 80);
+    modflow_files("100 100\n50\n", "10 20\n");
     mainstate.gridtexts[TxX0] = "         0.0";
     mainstate.gridtexts[TxY0] = "         0.0";
     answer({{1, {}}});
@@ -402,10 +406,12 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat16.delc(1), 20.0f);
     EXPECT_EQ(dat16.ycen(2), 25.0f);
 
-    // Without a DELR name the columns kept build the grid; the angle left
-    // as shown keeps the angle (0.5, shown as 29 degrees).
+    // Without a DELR name the columns kept build the grid; an angle text
+    // that shows the angle in force (0.5, shown as 29 degrees), left as it
+    // is, keeps the angle.
     dat17.delrfile = std::string(80, ' ');
     dat12.rotang = 0.5f;
+    mainstate.gridtexts[TxRot] = edit_i(29, 12);
     dat18.gridtype = GridSurfer;
     mainstate.mfgrid = 0;
     answer({{1, {}}});
@@ -433,6 +439,46 @@ TEST_F(GridDefTest, ModflowReadsWidthsAndTurnsTopDownRows) {
     EXPECT_EQ(dat18.roworder, 2);
     EXPECT_EQ(dat16.delc(1), 10.0f);
     EXPECT_EQ(dat16.ycen(2), 20.0f);
+}
+
+// The MODFLOW dialog shows the corner and angle texts as the command that
+// wrote them last left them: empty after a start that wrote none, where OK
+// keeps the origin and angle in force; another grid's corner, which OK makes
+// the MODFLOW grid's; the origin in force, rounded, which OK keeps unrounded.
+TEST_F(GridDefTest, ModflowOpensOnTheTextsLeftForIt) {
+    open();
+    modflow_files("100 100\n", "10 20\n");
+    const std::string none(12, ' ');
+    const struct Case {
+        const char* what;
+        std::string x, y, angle;
+        float gx0, gy0, rotang;
+    } cases[] = {
+        {"no texts", none, none, none, 12.125f, 7.0625f, 0.5f},
+        {"another corner", edit_f(300.5f, 12, 2), edit_f(-20.25f, 12, 2), edit_i(-90, 12), 300.5f, -20.25f,
+         degrees_to_rotang(-90.0f)},
+        {"the origin in force", edit_f(12.125f, 12, 2), edit_f(7.0625f, 12, 2), edit_i(29, 12), 12.125f, 7.0625f,
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dat8.gx0 = 12.125f;
+        dat8.gy0 = 7.0625f;
+        dat12.rotang = 0.5f;
+        mainstate.gridtexts[TxX0] = c.x;
+        mainstate.gridtexts[TxY0] = c.y;
+        mainstate.gridtexts[TxRot] = c.angle;
+        answer({{1, {}}});
+        cmd_modflow();
+        EXPECT_EQ(shown(1049), txt_trim(c.x));
+        EXPECT_EQ(shown(1050), txt_trim(c.y));
+        EXPECT_EQ(shown(1051), txt_trim(c.angle));
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(mainstate.mfgrid, 1);
+        EXPECT_EQ(dat8.gx0, c.gx0);
+        EXPECT_EQ(dat8.gy0, c.gy0);
+        EXPECT_EQ(dat12.rotang, c.rotang);
+    }
 }
 
 // An angle is shown in whole degrees as long as the dialog's 12 characters
@@ -480,10 +526,7 @@ TEST_F(GridDefTest, AModflowGridLeftAsItWasStaysCalculated) {
     build_lattice(mesh);
     set_field(3, linear);
     dat5.opton(3) = 'j';
-    write_file(dir_.file("delr"), "100 100 150\n");
-    write_file(dir_.file("delc"), "120 130.5\n");
-    dat17.delrfile = txt_fixed(dir_.file("delr"), 80);
-    dat17.delcfile = txt_fixed(dir_.file("delc"), 80);
+    modflow_files("100 100 150\n", "120 130.5\n");
     answer({{1, {{1049, "12.25"}, {1050, "7.125"}, {1051, "33.3"}}}});
     cmd_modflow();
     ASSERT_EQ(mainstate.mfgrid, 1);

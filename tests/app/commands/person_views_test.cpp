@@ -271,14 +271,23 @@ TEST_F(PersonViewsTest, AfterAModflowCalculationEveryAxisLabelIsWhole) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
-TEST_F(PersonViewsTest, TheModflowDialogOpensOnTheGridInForceAfterARestart) {
+// A start from the settings writes no grid dialog texts: the MODFLOW dialog
+// opens with its corner and angle empty, and OK with them empty keeps the
+// origin and angle in force (the Surfer grid's first point, then the
+// MODFLOW grid's corner after a restart).
+TEST_F(PersonViewsTest, TheModflowDialogAfterARestartKeepsTheGridInForce) {
+    auto empty = [] {
+        return check("the corner and angle are empty", [] {
+            for (int f : {1049, 1050, 1051}) EXPECT_EQ(trimmed(os_get_window_text(dialog_field(104, f))), "") << f;
+        });
+    };
     // The sample settings: a Surfer grid from (154991, 462991).
-    Steps steps{answer("Read default settings from ini file?", "Yes"), menu({"Grid", "MODFLOW"}),
-                fields(104, {{1049, 154991.0}, {1050, 462991.0}, {1051, 0.0}}),
+    Steps steps{answer("Read default settings from ini file?", "Yes"), menu({"Grid", "MODFLOW"}), empty(),
                 type_field(104, 1047, "demo.delr"), type_field(104, 1048, "demo.delc"), press(104, 1),
                 check("a MODFLOW grid at the Surfer grid's corner", [] {
                     EXPECT_EQ(dat18.gridtype, GridModflow);
                     EXPECT_FLOAT_EQ(dat8.gx0, 154991.0f);
+                    EXPECT_FLOAT_EQ(dat8.gy0, 462991.0f);
                 }),
                 menu({"End"})};
     run(std::move(steps));
@@ -289,7 +298,7 @@ TEST_F(PersonViewsTest, TheModflowDialogOpensOnTheGridInForceAfterARestart) {
         answer("Read default settings from ini file?", "Yes"),
         check("the MODFLOW grid came back", [] { EXPECT_EQ(dat18.gridtype, GridModflow); }),
         menu({"Grid", "MODFLOW"}),
-        fields(104, {{1049, 154991.0}, {1050, 462991.0}, {1051, 0.0}}),
+        empty(),
         press(104, 1),
         check("the grid is as it was", [] {
             EXPECT_EQ(dat18.gridtype, GridModflow);
@@ -322,7 +331,7 @@ TEST_F(PersonViewsTest, TheModflowDialogKeepsWhatWasTypedAfterAFileThatCannotBeR
                     EXPECT_EQ(shows(1047), "nope.delr");
                     EXPECT_EQ(shows(1048), "demo.delc");
                     EXPECT_EQ(shows(1049), "155000");
-                    EXPECT_EQ(shows(1050), "462991.00");
+                    EXPECT_EQ(shows(1050), "");
                     EXPECT_EQ(shows(1051), "30");
                     EXPECT_EQ(dat18.gridtype, GridSurfer);
                     EXPECT_EQ(mainstate.mfgrid, 0);

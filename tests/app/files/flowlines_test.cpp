@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/mainprog.h"
 #include "app/records/records.h"
 #include "lib/window/text.h"
 #include "tests/app/support/flowline_test.h"
@@ -110,14 +111,21 @@ TEST_F(FlowlineTest, AppendKeepsEarlierBlocks) {
     // next Append would write.
     EXPECT_FALSE(flow2bln("flow.txt", "no-such-dir/map.bln", 1));
     EXPECT_FALSE(flow2bln("flow.txt", "no-such-dir/map.bln", 0));
-    // After a restart the counter is 0; the blocks still follow the file's
-    // last record instead of overwriting its start.
+    // The records kept place Append, not the record counter: cleared, the
+    // blocks still follow the last record kept instead of overwriting the
+    // first ones.
     dat80.nrec = 0;
     write_flow({fl("ma", 9, 9), fl("da", 8, 8), fl("da", 7, 7)});
     ASSERT_TRUE(flow2bln("flow.txt", "map.bln", 1));
     EXPECT_EQ(block_counts("map.bln"), (std::vector<int>{2, 5, 2, 2, 5, 2, 3}));
     // Overwrite starts again.
     ASSERT_TRUE(flow2bln("flow.txt", "map.bln", 0));
+    EXPECT_EQ(block_counts("map.bln"), (std::vector<int>{3}));
+    // A new run starts with none: Append writes only its own blocks.
+    ASSERT_TRUE(flow2bln("flow.txt", "map.bln", 1));
+    EXPECT_EQ(block_counts("map.bln"), (std::vector<int>{3, 3}));
+    reset_main_state();
+    ASSERT_TRUE(flow2bln("flow.txt", "map.bln", 1));
     EXPECT_EQ(block_counts("map.bln"), (std::vector<int>{3}));
 }
 

@@ -402,3 +402,41 @@ TEST_F(OsDcDrawTest, PenWiderThanTheSurfaceCoversItQuickly) {
         EXPECT_TRUE(os_delete_object(pen));
     }
 }
+
+// Window 0 is the screen: its context answers as a window's does and makes
+// the contexts and bitmaps compatible with the screen, but has no surface
+// of its own; a window that is not there gives none.
+TEST_F(OsDcDrawTest, TheScreensContextMakesCompatibleBitmapsAndDrawsNothing) {
+    const std::int32_t given = os_dc_count();
+    const OsDC screen = os_get_dc(0);
+    ASSERT_NE(screen, 0);
+    EXPECT_EQ(os_dc_window(screen), 0);
+    EXPECT_EQ(os_dc_count(), given + 1);
+    for (const std::int32_t cap : {OS_HORZRES, OS_VERTRES, OS_HORZSIZE, OS_BITSPIXEL, OS_LOGPIXELSX})
+        EXPECT_EQ(os_get_device_caps(screen, cap), os_get_device_caps(dc, cap)) << cap;
+    // A bitmap compatible with the screen takes and gives back pixels.
+    const OsObject bitmap = os_create_compatible_bitmap(screen, 5, 4);
+    ASSERT_NE(bitmap, 0);
+    const OsDC mem = os_create_compatible_dc(screen);
+    ASSERT_NE(mem, 0);
+    const OsObject old = os_select_object(mem, bitmap);
+    os_set_pixel(mem, 4, 3, kRed);
+    EXPECT_EQ(os_get_pixel(mem, 4, 3), kRed);
+    EXPECT_EQ(os_get_pixel(mem, 0, 0), kBlack);
+    os_select_object(mem, old);
+    EXPECT_TRUE(os_delete_dc(mem));
+    EXPECT_TRUE(os_delete_object(bitmap));
+    // Drawn on, it changes no window and reads no pixel.
+    EXPECT_EQ(os_get_pixel(screen, 0, 0), OS_CLR_INVALID);
+    os_select_object(screen, os_get_stock_object(OS_BLACK_BRUSH));
+    os_rectangle(screen, -10, -10, 100, 100);
+    EXPECT_EQ(picture(24, 0, 15), std::vector<std::string>(16, std::string(24, '.')));
+    EXPECT_FALSE(os_release_dc(win, screen));
+    EXPECT_TRUE(os_release_dc(0, screen));
+    EXPECT_EQ(os_dc_count(), given);
+    // A window that is gone has no context.
+    const OsWindow gone = os_create_window(0, "DCTEST", "", OS_WS_POPUP, 0, 0, 4, 4, 0, 0, 0);
+    ASSERT_NE(gone, 0);
+    os_destroy_window(gone);
+    EXPECT_EQ(os_get_dc(gone), 0);
+}
