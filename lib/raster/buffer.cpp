@@ -116,6 +116,17 @@ bool raster_size_image() {
     r.dotsPerInchX = r.dotsPerInchY = 150.0f;
     r.rasterWidth = o.get(hcopt::PageWidth);
     r.rasterHeight = o.get(hcopt::PageHeight);
+    // The option routine takes no page size below 1, but the table can be
+    // written directly; such a page would be written as a picture of
+    // another size (a PCX of 65,536 columns, a PNG of width 0, which is no
+    // PNG). The page is refused before the output is opened, so that no
+    // file is made and one already there keeps its bytes. Error 22 names
+    // the fault (a width or height of 0); 34 would call the page too large.
+    if (r.rasterWidth < 1 || r.rasterHeight < 1) {
+        yyerror(22, "XXIMAG");
+        gstate.hardcopy_flag = 0;
+        return false;
+    }
     for (;;) {
         const std::int64_t total = size_words(per_word);
         if (allocate(total)) break;

@@ -430,7 +430,7 @@ std::string file_name(std::string_view name) { return std::string(txt_arg(name))
 namespace {
 
 // A reader's sink that ends the reading once the reader has checked the
-// header (at size(), the picture within MaxPicturePixels) or, with
+// header (at size(), the picture within the limit of pictures) or, with
 // DATA, where it would begin to make the picture, having found the data
 // to make it.
 class PictureCheck final : public PictureSink {

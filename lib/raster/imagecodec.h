@@ -92,7 +92,7 @@ bool png_holds(const FileHead& head, std::int64_t size);
 // file cannot be measured. The reading position is left to the caller.
 ImageEnd file_holds(ImageFileReader& file, bool (*holds)(const FileHead&, std::int64_t));
 // igrfileinfo as the readers' callers need it: the items by the head, a
-// picture within MaxPicturePixels and the rule of what the file's bytes
+// picture within the limit of pictures and the rule of what the file's bytes
 // can hold, the data themselves not read, as the readers check them
 // before they make anything. igrfileinfo itself goes on to have the
 // reader check them.

@@ -88,7 +88,9 @@ bool allocate_zeroed(std::vector<T>& v, std::int64_t n) {
 bool raster_size_printer(const std::function<void(std::int32_t resolution_index)>& geometry);
 // Sizing and allocation at the image-file driver's begin, from options 1, 2
 // and 23; shrinks by about a tenth with error 34 under "XXIMAG" on every
-// failed attempt. True when allocated.
+// failed attempt. A page of no width or height (below 1) is refused with
+// error 22 under "XXIMAG" before anything is asked for, and hardcopy
+// output goes off. True when allocated.
 bool raster_size_image();
 // Write clearWord into every word of the buffer.
 void raster_clear();

@@ -13,7 +13,7 @@
 
 // Draws the DIB (rows from byte BITS of DIB) stretched into the rectangle
 // of W x H pixels at (X, Y) of the device context, through its clip region.
-// False when the DIB is malformed, its picture is beyond MaxPicturePixels
+// False when the DIB is malformed, its picture is beyond the limit of pictures
 // (picture_bound.h) or its run-length codes are cut before they make it,
 // or when the device context draws nothing.
 bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -32,7 +32,7 @@ bool os_stretch_dib_bits(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w
 // Nothing else is drawn on the device context meanwhile.
 using OsDibRows = std::int32_t;
 // 0 when the device context draws no picture or has one begun, the picture
-// is beyond MaxPicturePixels, or its rows cannot be had (os_last_error()
+// is beyond the limit of pictures (picture_bound.h), or its rows cannot be had (os_last_error()
 // OS_ERROR_NOT_ENOUGH_MEMORY) or counted by a metafile's records.
 OsDibRows os_begin_dib_rows(OsDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                             std::int64_t width, std::int64_t height);

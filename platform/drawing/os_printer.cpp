@@ -356,8 +356,10 @@ private:
     }
 
     // The page picture onto the page in parts of at most PartPixels pixels
-    // (bands of whole rows; pieces of a row where one row is more), each
-    // stretched over its share of the rectangle: the toolkit converts and
+    // (bands of whole rows; pieces of a row where one row would be more,
+    // which the limit of a row's width, picture_bound.h, keeps from
+    // happening), each stretched over its share of the rectangle: the
+    // toolkit converts and
     // compresses each image it is given whole, several copies of it, which
     // for a whole picture of 8192 x 8192 were a gigabyte. A picture of one
     // part is drawn as it always was. The parts' edges are the same

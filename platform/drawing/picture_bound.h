@@ -5,14 +5,15 @@
 // (the image resources, the DIBs the drawing layer decodes for windows,
 // printers and metafiles alike, the library's BMP, PCX and PNG files)
 // refuses, before it makes anything of a picture, one beyond
-// MaxPicturePixels or one whose bytes cannot hold what its header
-// declares, and all of them by the rules here; run-length codes and PNG
-// data are walked or inflated, storing nothing, before anything of the
-// picture's size is had. Identification calls such a file no picture, and
-// the library's callers of the readers have their arrays only once the
-// reader has found the data to make the picture. The rules live with the
-// drawing layer's pictures; the library, above the platform, reads them
-// too, so that both sides keep the one version.
+// MaxPicturePixels, one wider than MaxPictureWidth or one whose bytes
+// cannot hold what its header declares, and all of them by the rules
+// here; run-length codes and PNG data are walked or inflated, storing
+// nothing, before anything of the picture's size is had. Identification
+// calls such a file no picture, and the library's callers of the readers
+// have their arrays only once the reader has found the data to make the
+// picture. The rules live with the drawing layer's pictures; the library,
+// above the platform, reads them too, so that both sides keep the one
+// version.
 #include <algorithm>
 #include <cstdint>
 
@@ -20,8 +21,15 @@
 // is drawn with (8192 x 8192): a picture costs its caller's array or its
 // bitmap, and nothing of that size is made for one beyond this.
 constexpr std::int64_t MaxPicturePixels = std::int64_t{64} << 20;
+// The widest row of such a picture (262,144 pixels, the limit of pixels in
+// 256 rows). A reader keeps a row besides the picture, sized by the
+// header's width: the PNG row before, which the filters look back at (up
+// to 8 bytes a pixel), a BMP file's row as it lies (up to 4), a 24-bit
+// PCX line; a PNG of two rows of 33,554,432 pixels cost a second picture
+// in it. At this width such a row is at most 2 MB.
+constexpr std::int64_t MaxPictureWidth = std::int64_t{256} << 10;
 constexpr bool picture_within_limit(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= MaxPicturePixels / height;
+    return width > 0 && height > 0 && width <= MaxPictureWidth && width <= MaxPicturePixels / height;
 }
 
 // How the rows of a picture are coded, and so the most its bytes can give.

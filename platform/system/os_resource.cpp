@@ -226,9 +226,11 @@ std::uint32_t be32(const std::uint8_t* p) {
 
 // A picture beyond the one limit of every picture (picture_bound.h).
 std::string too_large(std::int64_t width, std::int64_t height, std::int64_t bits) {
-    return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
-           std::to_string(bits) + " bits, more than the " + std::to_string(MaxPicturePixels) +
-           " pixels a picture may have";
+    const std::string declared = "declares " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels of " + std::to_string(bits) + " bits, ";
+    if (width > MaxPictureWidth)
+        return declared + "rows wider than the " + std::to_string(MaxPictureWidth) + " pixels a picture's row may have";
+    return declared + "more than the " + std::to_string(MaxPicturePixels) + " pixels a picture may have";
 }
 
 std::string cannot_hold(std::int64_t width, std::int64_t height, std::int64_t bits, std::size_t bytes,

@@ -128,7 +128,7 @@ TEST_F(RasterBuffer, ImageFileShrinksByATenthOnEveryFailedAttempt) {
 }
 
 TEST_F(RasterBuffer, ImageFileShrinkAlwaysEnds) {
-    // Pages that never fit, including pages with no pixels (a = 0) and one
+    // Pages that never fit, including a page of one word (a = 0) and one
     // whose word count does not fit the buffer's indices: each attempt asks
     // for less, the last for a single pixel, and then sizing gives up.
     struct Case {
@@ -139,7 +139,7 @@ TEST_F(RasterBuffer, ImageFileShrinkAlwaysEnds) {
     const std::vector<Case> pages = {{640, 480, 24, 2, 1, 1},
                                      {1, 5, 8, 2, 1, 1},
                                      {2000000000, 2000000000, 24, 2, 1, 1},
-                                     {0, 0, 1, 1, 0, 0}};
+                                     {1, 1, 1, 2, 1, 1}};
     for (const Case& c : pages) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         ScriptedAllocator alloc;

@@ -14,6 +14,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/system/byteorder.h"
 #include "platform/system/os_config.h"
 #include "tests/platform/drawing/dib_pictures.h"
@@ -264,35 +265,41 @@ TEST_F(DibSinksOnPaper, ALargePictureGoesInPartsWithoutASeam) {
     EXPECT_EQ(shown.count_near(0, 0, 3999, 159, 0x0000FF, 8), 4000 * 160);
 }
 
-// A row longer than a part goes in pieces: 1,048,577 pixels, a part of
-// 1,048,576 and one of a single pixel, row by row.
-TEST_F(DibSinksOnPaper, ARowLongerThanAPartGoesInPieces) {
+// Rows at the limit of a picture's width go in parts of whole rows: 5 rows
+// of 262,144 pixels, a part of 4 (1,048,576 pixels) and one of a single
+// row; a row a pixel wider is no picture, drawn nowhere. (No row can be
+// longer than a part.)
+TEST_F(DibSinksOnPaper, RowsAtTheWidthLimitGoInPartsOfWholeRows) {
     if (!readers()) GTEST_SKIP() << "poppler-utils is not installed";
-    constexpr int W = (1 << 20) + 1, Stride = (3 * W + 3) / 4 * 4;
+    constexpr int W = static_cast<int>(MaxPictureWidth), H = 5, Stride = (3 * W + 3) / 4 * 4;
     const auto colour = [](int x, int y) -> std::uint32_t {
-        return static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF) << 8 | (x >> 16 | y << 7) << 16);
+        return static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF) << 8 | (x >> 16 | y << 4) << 16);
     };
-    Bytes dib = dib_head(W, 2, 24, 0, {});
-    dib.resize(dib.size() + static_cast<std::size_t>(Stride) * 2, 0);
-    for (int y = 0; y < 2; ++y)
+    Bytes dib = dib_head(W, H, 24, 0, {});
+    dib.resize(dib.size() + static_cast<std::size_t>(Stride) * H, 0);
+    for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const std::uint32_t c = colour(x, y);
-            std::uint8_t* p = dib.data() + 40 + static_cast<std::size_t>(Stride) * static_cast<std::size_t>(1 - y) + 3 * static_cast<std::size_t>(x);
+            std::uint8_t* p = dib.data() + 40 + static_cast<std::size_t>(Stride) * static_cast<std::size_t>(H - 1 - y) + 3 * static_cast<std::size_t>(x);
             p[0] = static_cast<std::uint8_t>(c >> 16), p[1] = static_cast<std::uint8_t>(c >> 8), p[2] = static_cast<std::uint8_t>(c);
         }
-    const std::string pdf = printed("row", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 0, 0, 4400, 200, dib, 40)); });
+    const std::string pdf = printed("rows", [&](OsDC dc) { EXPECT_TRUE(os_stretch_dib_bits(dc, 0, 0, 4400, 200, dib, 40)); });
     std::vector<std::array<int, 2>> sizes;
     const auto im = images(pdf, sizes);
-    ASSERT_EQ(im.size(), 4u);
-    for (int y = 0; y < 2; ++y) {
-        SCOPED_TRACE(y);
-        EXPECT_EQ(sizes[static_cast<std::size_t>(2 * y)], (std::array<int, 2>{W - 1, 1}));
-        EXPECT_EQ(sizes[static_cast<std::size_t>(2 * y + 1)], (std::array<int, 2>{1, 1}));
-        const std::vector<std::int32_t>& first = im[static_cast<std::size_t>(2 * y)];
-        ASSERT_EQ(first.size(), static_cast<std::size_t>(W - 1));
-        for (int x = 0; x < W - 1; ++x) ASSERT_EQ(first[static_cast<std::size_t>(x)], static_cast<std::int32_t>(colour(x, y))) << x;
-        EXPECT_EQ(im[static_cast<std::size_t>(2 * y + 1)], std::vector<std::int32_t>{static_cast<std::int32_t>(colour(W - 1, y))});
+    ASSERT_EQ(im.size(), 2u);
+    EXPECT_EQ(sizes[0], (std::array<int, 2>{W, 4}));
+    EXPECT_EQ(sizes[1], (std::array<int, 2>{W, 1}));
+    ASSERT_EQ(im[0].size(), static_cast<std::size_t>(4 * W));
+    ASSERT_EQ(im[1].size(), static_cast<std::size_t>(W));
+    for (int y = 0; y < H; ++y) {
+        const std::int32_t* row = (y < 4 ? im[0].data() + static_cast<std::size_t>(y) * W : im[1].data());
+        for (int x = 0; x < W; ++x) ASSERT_EQ(row[x], static_cast<std::int32_t>(colour(x, y))) << x << ", " << y;
     }
+    Bytes wider = dib_head(W + 1, 1, 24, 0, {});
+    wider.resize(wider.size() + static_cast<std::size_t>(Stride) + 4, 0);
+    const std::string none = printed("wider", [&](OsDC dc) { EXPECT_FALSE(os_stretch_dib_bits(dc, 0, 0, 4400, 200, wider, 40)); });
+    std::vector<std::array<int, 2>> no_sizes;
+    EXPECT_TRUE(pdf_images(none, dir.file("wider"), no_sizes).empty());
 }
 
 // Pictures made row by row: drawn where the device context keeps them,

@@ -1,4 +1,4 @@
-// What pictures of 8192 x 8192 (and one row of as many pixels) cost on
+// What pictures of 8192 x 8192 (and rows of 262,144 pixels) cost on
 // every path that reads or draws them, measured as the peak of the memory
 // the process holds while the call runs, in a child. A header of a few
 // bytes that declares such a picture over data that do not make it costs
@@ -7,10 +7,12 @@
 // printers allocate only for what the data are found to make. A picture
 // that its few bytes do make costs its own pixels, once: the caller's
 // array, the metafile's record, the printer's page picture.
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "lib/hardcopy/hcdriver.h"
@@ -21,6 +23,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/system/os_config.h"
 #include "tests/raster/image_tools.h"
 #include "tests/raster/raster_fixture.h"
@@ -42,8 +45,11 @@ std::int64_t status_bytes(const std::string& field) {
 }
 
 // The most memory CALL holds at once beyond what the process held before
-// it: the peak resident size, reset to the present one first.
+// it: the peak resident size, reset to the present one first, once the
+// memory freed before is given back (what the call took of it again would
+// not count).
 std::int64_t peak_cost(const std::function<void()>& call) {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const std::int64_t before = status_bytes("VmRSS");
     call();
@@ -87,12 +93,23 @@ constexpr std::uint32_t Side = 8192;
 constexpr std::int64_t bound(std::int64_t at_limit) { return at_limit; }
 #endif
 
-// The PNG of one row of Side x Side RGBA pixels of 16 bits (at the limit
-// 67,108,864 pixels, 512 MB of rows), its deflated zeros in 520 KB.
-std::string widest_png() {
-    constexpr std::uint32_t W = Side * Side;
-    return png(W, 1, 16, 6, chunk("IDAT", zeros_deflated(8 * std::int64_t{W} + 1)));
+// A PNG of W x H RGBA pixels of 16 bits, black: its deflated zeros, 520
+// KB for the 512 MB of rows of 262,144 x 256.
+std::string wide_png(std::int64_t w, std::int64_t h) {
+    return png(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 16, 6,
+               chunk("IDAT", zeros_deflated((8 * w + 1) * h)));
 }
+// The rows of a picture MaxPictureWidth wide that keep to the limit of its
+// pixels (256), and a sixteenth of them under the address sanitizer; and
+// of one of many rows whose cost is measured on every path, 32 (a picture
+// kept twice would be 64 MB more), 8 under the sanitizer.
+#ifdef BOUNDED_CHILD_SANITIZED
+constexpr std::int64_t WideRows = MaxPicturePixels / MaxPictureWidth / 16;
+constexpr std::int64_t ManyRows = 8;
+#else
+constexpr std::int64_t WideRows = MaxPicturePixels / MaxPictureWidth;
+constexpr std::int64_t ManyRows = 32;
+#endif
 
 class HeaderCost : public RasterTest {
 protected:
@@ -110,12 +127,13 @@ protected:
 };
 
 struct Row {
-    const char* what;
+    std::string what;
     std::function<bool()> call;  // true when the call answers as it should
+    std::int64_t allowed = -1;   // its own bound, when it has one
 };
 
-// Every row within ALLOWED and answering right: 0; each row's cost on the
-// error stream.
+// Every row within ALLOWED (or its own bound) and answering right: 0; each
+// row's cost on the error stream.
 int rows_within(const std::vector<Row>& rows, std::int64_t allowed) {
     // Bounded well above the allowance, so that a fault shows as its cost
     // rather than as a refused allocation, without filling the machine.
@@ -124,8 +142,10 @@ int rows_within(const std::vector<Row>& rows, std::int64_t allowed) {
     for (const Row& r : rows) {
         bool right = false;
         const std::int64_t cost = peak_cost([&] { right = r.call(); });
-        std::fprintf(stderr, "%s: %lld MB%s\n", r.what, static_cast<long long>(cost / MB), right ? "" : ", wrong answer");
-        if (cost >= allowed || !right) ++wrong;
+        const std::int64_t bound = r.allowed >= 0 ? r.allowed : allowed;
+        std::fprintf(stderr, "%s: %lld MB of %lld%s\n", r.what.c_str(), static_cast<long long>(cost / MB),
+                     static_cast<long long>(bound / MB), right ? "" : ", wrong answer");
+        if (cost >= bound || !right) ++wrong;
     }
     return wrong;
 }
@@ -144,8 +164,9 @@ TEST_F(HeaderCostDeathTest, DeclaredPicturesCostLessThan64MB) {
     const std::string zeros(9 * 1024, '\0');
     const std::string png_zeros = ihdr_1bit + zeros;
     const std::string png_idat_zeros = ihdr_1bit + chunk("IDAT", zeros) + chunk("IEND", "");
-    const std::string widest = widest_png();
-    ASSERT_LT(widest.size(), std::size_t{540} * 1024 * Side / 8192 * Side / 8192);
+    // Rows of 512 MB (of 32 MB under the sanitizer) in 520 KB.
+    const std::string widest = wide_png(MaxPictureWidth, WideRows);
+    ASSERT_LT(widest.size(), std::size_t{540} * 1024);
     const std::vector<std::uint8_t> dib = run_length_dib(8192, Cut);
     ASSERT_EQ(dib.size(), 1066u);
     const std::string meta = dir.file("picture.wmf");
@@ -184,8 +205,11 @@ TEST_F(HeaderCostDeathTest, DeclaredPicturesCostLessThan64MB) {
         // Identification walks the codes and inflates the rows, keeping
         // nothing of their size.
         {"identification, run-length bmp of 8192 x 8192 in 56 bytes", [&] { return identified(whole) == Info{1, 8192, 8192}; }},
-        {"identification, png of one row of Side x Side rgba pixels of 16 bits",
-         [&] { return identified(widest) == Info{15, static_cast<std::int32_t>(Side * Side), 1}; }},
+        {"identification, png of 262,144 x 256 rgba pixels of 16 bits",
+         [&] {
+             return identified(widest) ==
+                    Info{15, static_cast<std::int32_t>(MaxPictureWidth), static_cast<std::int32_t>(WideRows)};
+         }},
         {"run-length dib of 8192 x 8192 in 1,066 bytes, cut, on a metafile", [&] {
              const OsDC dc = os_create_metafile(meta);
              const bool right = refused(dc);
@@ -363,6 +387,117 @@ TEST_F(HeaderCostDeathTest, PicturesThatTheirBytesMakeCostTheirPixelsOnce) {
     EXPECT_EXIT(std::_Exit(rows_within(at_the_limit, bound(300 * MB)) + rows_within(at_half, bound(96 * MB)) +
                            rows_within(played, bound(300 * MB))),
                 testing::ExitedWithCode(0), "");
+}
+
+// Rows at the limit of a picture's width cost their picture once and a
+// few MB: the PNG reader keeps the row before (8 bytes a pixel at 16-bit
+// RGBA), sized by the header's width, so that a PNG of 33,554,432 x 2
+// (inside the limit of pixels) cost a second picture on every path.
+// Pictures MaxPictureWidth wide, of two rows and of many, are read on
+// every path within their array and Besides (the PDF printer's document
+// takes about 8 MB of it by itself); one a pixel wider, and that one of
+// 33,554,432 x 2, are refused with 27 (identification: no readable file)
+// within Besides.
+TEST_F(HeaderCostDeathTest, RowsAtTheWidthLimitCostTheirPictureOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    page(64, 64, 24);
+    constexpr std::int64_t Besides = 16 * MB;
+    os_config().print_directory = dir.path().string();
+    struct Wide {
+        const char* what;
+        std::int64_t width, height;
+        bool read;
+    };
+    const Wide files[] = {
+        {"two rows at the width limit", MaxPictureWidth, 2, true},
+        {"many rows at the width limit", MaxPictureWidth, ManyRows, true},
+        {"two rows a pixel past the width limit", MaxPictureWidth + 1, 2, false},
+        {"two rows of 33,554,432", 33554432, 2, false},
+    };
+    // What a path may hold beyond its picture: under the address
+    // sanitizer its shadow and bookkeeping besides.
+    const auto within = [&](std::int64_t picture) {
+#ifdef BOUNDED_CHILD_SANITIZED
+        return picture + picture / 8 + 32 * MB + Besides;
+#else
+        return picture + Besides;
+#endif
+    };
+    // Onto a memory bitmap of 30 x 20 in white, stretched over it: black
+    // where the picture lies, white where none was drawn.
+    const auto on_window = [&](const std::string& file, bool read) {
+        const OsDC dc = os_create_compatible_dc(0);
+        const OsObject window = os_create_compatible_bitmap(dc, 30, 20);
+        os_select_object(dc, window);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) os_set_pixel(dc, x, y, 0xFFFFFF);
+        const OsHandle before = wtab.gDC;
+        wtab.gDC = dc;
+        std::int32_t err = -1, oserr = -1;
+        yyloadimage(FilePng, 0, 0, 0, 29, 19, 1, err, oserr, file);
+        wtab.gDC = before;
+        const std::uint32_t seen = os_get_pixel(dc, 10, 10);
+        os_delete_dc(dc);
+        os_delete_object(window);
+        return read ? err == 0 && seen == 0 : err == 27 && seen == 0xFFFFFF;
+    };
+    // Onto a metafile (11) or the pdf printer (10), stretched into 300 x 200.
+    const auto loaded = [&](const std::string& file, std::int32_t target, bool read) {
+        const bool printer = target == 10;
+        const OsDC dc = printer ? os_create_printer_dc("", OsPdfPrinterName, "", nullptr) : os_create_metafile("");
+        bool right = dc != 0 && (!printer || (os_start_doc(dc, "picture") > 0 && os_start_page(dc)));
+        OsHandle& context = printer ? wtab.gPrDC : wtab.gwmfDC;
+        context = dc;
+        std::int32_t err = -1, oserr = -1;
+        yyloadimage(FilePng, target, 0, 0, 299, 199, 1, err, oserr, file);
+        context = 0;
+        right = right && (read ? err == 0 : err == 27);
+        if (printer) {
+            right = right && os_end_doc(dc);
+            if (dc != 0) os_delete_dc(dc);
+        } else {
+            const OsMetafile mf = os_close_metafile(dc);
+            right = right && mf != 0;
+            os_delete_metafile(mf);
+        }
+        return right;
+    };
+    std::vector<Row> rows;
+    for (const Wide& f : files) {
+        const std::string file = dir.file("wide" + std::to_string(rows.size()) + ".png");
+        write_file(file, wide_png(f.width, f.height));
+        const bool read = f.read;
+        const std::int64_t pixels = f.width * f.height;
+        // The array of packed colours, and the 24-bit rows a metafile's
+        // record, the printer's page picture and a window's picture keep.
+        const std::int64_t array = read ? 4 * pixels : 0;
+        const std::int64_t rgb_rows = read ? (3 * f.width + 3) / 4 * 4 * f.height : 0;
+        const std::string what = std::string(f.what) + ", " + std::to_string(f.width) + " x " + std::to_string(f.height);
+        const Wide w = f;
+        rows.push_back({"identification of " + what, [file, w, read] {
+                            std::array<std::int32_t, 3> info{};
+                            igrfileinfo(file, info, 3);
+                            const std::array<std::int32_t, 3> picture{15, static_cast<std::int32_t>(w.width),
+                                                                      static_cast<std::int32_t>(w.height)};
+                            return read ? info == picture : info[0] == -1;
+                        },
+                        within(0)});
+        rows.push_back({"the hardcopy drivers' image load of " + what, [file, w, read, pixels] {
+                            txt_set(DriverText, file);
+                            drvargs.IX[1] = static_cast<std::int32_t>(w.width);
+                            drvargs.IY[1] = static_cast<std::int32_t>(w.height);
+                            std::vector<std::int32_t> px;
+                            const bool done = driver_load_image(px);
+                            return read ? done && drvargs.K == 0 && static_cast<std::int64_t>(px.size()) == pixels
+                                        : !done && drvargs.K == 27 && px.empty();
+                        },
+                        within(array)});
+        rows.push_back({"yyloadimage of " + what + " onto a metafile", [=] { return loaded(file, 11, read); }, within(rgb_rows)});
+        rows.push_back(
+            {"yyloadimage of " + what + " onto the pdf printer", [=] { return loaded(file, 10, read); }, within(rgb_rows)});
+        rows.push_back({"yyloadimage of " + what + " onto a window", [=] { return on_window(file, read); }, within(rgb_rows)});
+    }
+        EXPECT_EXIT(std::_Exit(rows_within(rows, 0)), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

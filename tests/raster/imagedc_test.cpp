@@ -15,6 +15,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/drawing/picture_bound.h"
 #include "tests/raster/image_tools.h"
 #include "tests/raster/sink_readback.h"
 #include "tests/support/quinda_test.h"
@@ -396,6 +397,10 @@ TEST_F(ImageOnWindow, DrawingAndReadingTakeFilesAlike) {
         // data can leave any number of pixels, but 8193 x 8193 is beyond
         // the pixels of a picture: identification finds no readable file.
         {"bmp beyond 64 Mi pixels", 1, bmp(8193, 8193, 8, 1, table2, std::string(530000, '\0')), 27, 27, OS_OK, {}},
+        // Nor is a row wider than a picture's row may be, whose codes end
+        // the bitmap at once.
+        {"bmp a pixel wider than a row may be", 1,
+         bmp(static_cast<std::int32_t>(MaxPictureWidth + 1), 1, 8, 1, table2, bytes_of({0, 1})), 27, 27, OS_OK, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

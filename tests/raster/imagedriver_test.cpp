@@ -319,6 +319,78 @@ TEST_F(ImageDriver, DefaultsAndFailedOutput) {
     EXPECT_FALSE(reports().empty());
 }
 
+// A page of no width or height written into the option table directly (the
+// option routine takes neither): the begin refuses it with error 22 under
+// "XXIMAG" before the output is opened, in every format, so that no file
+// is made and one already there keeps its bytes; a picture of another
+// size was written (a PCX of 65,536 columns, a PNG of width 0). The
+// smallest pages, one pixel across or down, are written whole and read
+// back by ImageMagick (and pngcheck) with their pixels: a line inside
+// the bottom left pixel.
+TEST_F(ImageDriver, PagesOfNoSizeAreRefusedAndTheSmallestAreWritten) {
+    const bool magick = have_program("convert") && have_program("identify");
+    const bool pngcheck = have_program("pngcheck");
+    const struct {
+        std::int32_t width, height;
+    } sizes[] = {{0, 3}, {-1, 3}, {3, 0}, {3, -1}, {0, 0}, {1, 3}, {3, 1}};
+    std::int32_t ink = 0, paper = 0;
+    yypalg(Ink, ink);
+    yypalg(0, paper);
+    for (const Format& f : formats) {
+        for (const auto& size : sizes) {
+            const std::string what = std::string(f.name) + " of " + std::to_string(size.width) + " x " +
+                                     std::to_string(size.height);
+            SCOPED_TRACE(what);
+            const std::string file = dir.file(std::string(f.name) + "_" + std::to_string(size.width) + "_" +
+                                              std::to_string(size.height) + f.extension);
+            const auto run = [&] {
+                igrhardcopyselect(1, DriverImageFile);
+                igrhardcopyoptions(26, f.option);
+                gstate.hc.options.set(hcopt::PageWidth, size.width);
+                gstate.hc.options.set(hcopt::PageHeight, size.height);
+                reports().clear();
+                infoerror(1);
+                igrhardcopy(file);
+                IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+                IGrUnits(0.0f, 0.0f, static_cast<float>(std::max(size.width, 1)),
+                         static_cast<float>(std::max(size.height, 1)));
+                IGrColourN(Ink);
+                igrjoin(0.2f, 0.2f, 0.8f, 0.8f);
+                igrhardcopy("S");
+                return infoerror(1);
+            };
+            if (size.width < 1 || size.height < 1) {
+                EXPECT_EQ(run(), 22);
+                ASSERT_FALSE(reports().empty());
+                EXPECT_NE(reports()[0].find("XXIMAG"), std::string::npos) << reports()[0];
+                EXPECT_FALSE(std::filesystem::exists(file));
+                write_file(file, "the old picture");
+                EXPECT_EQ(run(), 22);
+                EXPECT_EQ(read_file(file), "the old picture");
+                continue;
+            }
+            ASSERT_EQ(run(), 0);
+            // Our own reader, and ImageMagick, see the line in the bottom
+            // left pixel and paper elsewhere, rows from the top.
+            const int n = size.width * size.height;
+            std::vector<std::int32_t> want(static_cast<std::size_t>(n), paper);
+            want[static_cast<std::size_t>(n - size.width)] = ink;
+            EXPECT_EQ(our_pixels(file, size.width, size.height), want);
+            if (!magick) continue;
+            EXPECT_EQ(run_command("identify -format '%w %h' " + quote(file)),
+                      std::to_string(size.width) + " " + std::to_string(size.height));
+            EXPECT_EQ(magick_pixels(file), want);
+            if (f.option == 3 && pngcheck) {
+                int rc = 0;
+                const std::string out = run_command("pngcheck -v " + quote(file), &rc);
+                EXPECT_EQ(rc, 0) << out;
+                EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+            }
+        }
+    }
+    if (!magick) GTEST_SKIP() << "ImageMagick is not installed: the files were read by our reader alone";
+}
+
 // A solid polygon reaching far beyond the page, written by the image-file
 // driver and read back, colours the page as the same polygon 10^9 units
 // away does, however far it reaches (up to the largest single-precision

@@ -12,6 +12,7 @@
 #include "platform/application/os_window.h"
 #include "platform/drawing/os_dib.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/drawing/picture_bound.h"
 #include "tests/platform/drawing/dib_pictures.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/quinda_test.h"
@@ -175,6 +176,7 @@ TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefuse
         // 8193 x 8192 pixels, their rows missing: once drawn black.
         {"plain rows beyond the limit", dib_head(8193, 8192, 24, 0, Palette)},
         {"run-length picture beyond the limit", run_length(8192, -8193, 8, Palette, {0, 1})},
+        {"run-length row a pixel wider than a row may be", run_length(static_cast<std::int32_t>(MaxPictureWidth + 1), 1, 8, Palette, {0, 1})},
         // Plain rows a byte short of the last: once drawn, that row black.
         {"plain rows the block does not hold", [] {
              Bytes b = plain_picture();
@@ -197,10 +199,12 @@ TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefuse
             EXPECT_EQ(px, std::vector<std::uint32_t>(Width * Height, White));
         }
     }
-    // At the limit the codes that end the bitmap at once make it: black.
-    const auto [ok, px] = drawn(run_length(8192, 8192, 8, Palette, {0, 1}), 0, 0, Width, Height);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(px, std::vector<std::uint32_t>(Width * Height, Black));
+    // At the limits the codes that end the bitmap at once make it: black.
+    for (const auto& [w, h] : {std::pair{8192, 8192}, std::pair{static_cast<int>(MaxPictureWidth), 1}}) {
+        const auto [ok, px] = drawn(run_length(w, h, 8, Palette, {0, 1}), 0, 0, Width, Height);
+        EXPECT_TRUE(ok) << w << " x " << h;
+        EXPECT_EQ(px, std::vector<std::uint32_t>(Width * Height, Black)) << w << " x " << h;
+    }
     // DIBs stretched from a source rectangle keep to the same limit, and
     // to no other: rows of 1 bit of 8200 x 8200 pixels, all there, are
     // refused; a picture of 40000 x 1 is drawn (a blue first pixel).

@@ -8,6 +8,7 @@
 
 #include "platform/application/os_constants.h"
 #include "platform/drawing/os_printer.h"
+#include "platform/drawing/picture_bound.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/system/os_process.h"
@@ -288,6 +289,12 @@ TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
         put_le(b, 36, 32, 2);
         return b;
     };
+    // A run-length bitmap of WIDTH x 1 whose codes end the bitmap at once.
+    auto wide = [](std::int64_t width) {
+        std::string b = bitmap_file(static_cast<int>(width), 1, 8, 2, 2, 1);
+        b[b.size() - 1] = 1;
+        return b;
+    };
     std::string cut = bitmap_file(3, 2, 24, 0, 24);
     cut.resize(cut.size() - 5);
     // Core header (12 bytes, 16-bit sizes) of 65535 x 65535 pixels of one bit.
@@ -332,6 +339,12 @@ TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
          "declares 8192 x 8193 pixels of 8 bits, more than the 67108864 pixels a picture may have"},
         {"PNG beyond the limit", OS_RT_BITMAP, png(8193, 8192, 1, 0) + std::string(8200, '\0'),
          "declares 8193 x 8192 pixels of 1 bits, more than the 67108864 pixels a picture may have"},
+        // A row a pixel wider than a picture's row may be, also where its
+        // bytes hold it.
+        {"wider than the limit", OS_RT_BITMAP, wide(MaxPictureWidth + 1),
+         "declares 262145 x 1 pixels of 8 bits, rows wider than the 262144 pixels a picture's row may have"},
+        {"PNG wider than the limit", OS_RT_BITMAP, png(262145, 1, 1, 0) + std::string(40, '\0'),
+         "declares 262145 x 1 pixels of 1 bits, rows wider than the 262144 pixels a picture's row may have"},
         {"no such format", OS_RT_BITMAP, "P6\n99999 99999\n255\n", "is no BMP, PNG or ICO picture"},
         {"compression", OS_RT_BITMAP, bitmap_file(4, 4, 24, 0, 64, 4), "of a compression the loader does not read"},
     };
@@ -344,6 +357,7 @@ TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
         bitmaps.push_back(bitmap_file(2, 1, 24, 0, 8));
         put_le(bitmaps.back(), 54, 0x0000FF, 3);
         put_le(bitmaps.back(), 57, 0x00FF00, 3);
+        bitmaps.push_back(wide(MaxPictureWidth));
         register_images(OS_RT_BITMAP, 9800, std::move(bitmaps));
         register_images(OS_RT_ICON, 9900, std::move(icons));
         registered = true;
@@ -370,6 +384,10 @@ TEST(OsResource, ImagesDeclaringMoreThanTheirBytesHoldAreRefused) {
     EXPECT_EQ(img.width, 2);
     EXPECT_EQ(img.height, 1);
     EXPECT_EQ(img.pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0xFF00FF00}));
+    // A row as wide as a picture's row may be loads.
+    ASSERT_TRUE(os_resource_image(OS_RT_BITMAP, bitmap + 1, img));
+    EXPECT_EQ(img.width, MaxPictureWidth);
+    EXPECT_EQ(img.height, 1);
 }
 
 TEST(OsResource, MissingResourcesAreReportedMissing) {
