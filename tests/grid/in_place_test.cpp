@@ -116,6 +116,9 @@ protected:
              [this](const std::string& file) {
                  std::snprintf(editor->szFileName, sizeof editor->szFileName, "%s", file.c_str());
                  wtab.wIndex = 1;
+                 // The file the editor holds since its last save let go, as
+                 // the editor lets it go before it opens another.
+                 yyEditCloseFile(wtab.wWindow[1]);
                  ASSERT_EQ(yyEditOpenFile(wtab.wWindow[1], 0), 1);
                  os_send_message(editor->hRichEdit, EM_SETSEL, 0, -1);
                  for (const char c : std::string("new text")) os_send_message(editor->hRichEdit, OSM_CHAR, static_cast<unsigned char>(c), 0);

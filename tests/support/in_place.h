@@ -4,7 +4,7 @@
 // EACCES, as a folder the user may not add to refuses them), the user's own
 // folder for old contents in a temporary folder, and a fault at each step:
 // the copy of the old contents refused (no room), the writes into the file
-// failing after a number of bytes (a full disk), its sync failing (a
+// failing after a number of bytes or all (a full disk), its sync failing (a
 // failing device), or the process killed (SIGKILL) at a given call through
 // the seams (each make, write, sync, rename, link and look of the save).
 #include <algorithm>
@@ -45,6 +45,8 @@ struct InPlaceFaults {
     static inline long long written = 0;
     // The copy of the old contents: its writes fail (ENOSPC).
     static inline bool copy_refused = false;
+    // Every write into the file fails (ENOSPC): a disk that stays full.
+    static inline bool writes_fail = false;
     // The next syncs of the file that fail (EIO).
     static inline int syncs_failing = 0;
     // Calls through the seams left before the process ends; 0: it does not.
@@ -68,7 +70,7 @@ struct InPlaceFaults {
     static void clear() {
         writable = -1;
         written = 0;
-        copy_refused = false;
+        copy_refused = writes_fail = false;
         syncs_failing = 0;
         kill_in = 0;
     }
@@ -96,6 +98,10 @@ private:
         step();
         const std::string path = path_of(fd);
         if (copy_refused && path.starts_with(kept + "/")) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (path == target && writes_fail) {
             errno = ENOSPC;
             return -1;
         }

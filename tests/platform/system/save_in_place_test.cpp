@@ -203,10 +203,10 @@ TEST(OsFile, FileWhoseOldContentsCannotBeKeptIsNotWrittenInPlace) {
     EXPECT_EQ(names_in(p.kept), std::set<std::string>{});
 }
 
-// Old contents that cannot be put back (the sync failing at the commit, and
-// again as they are put back) stay kept: the commit fails with the system's
-// reason, the save says where they are, and every later process names the
-// file and its copy until the user takes the copy away.
+// Old contents that cannot be put back (a disk that stays full: the write
+// fails, and so does the put back) stay kept: the close fails with the
+// system's reason, the save says where they are, and every later process
+// names the file and its copy until the user takes the copy away.
 TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
     const SaveSeams seams;
     const InPlace p;
@@ -215,11 +215,10 @@ TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
     const pid_t child = fork();
     if (child == 0) {
         const SaidNotices said;
-        InPlaceFaults::syncs_failing = 2;
+        InPlaceFaults::writes_fail = true;
         std::int32_t h = -1;
         int rc = begin(p.file, h);
-        if (rc == OS_OK) rc = write_text(h, "new");
-        if (rc == OS_OK) rc = os_file_save_commit(h, "", p.file);
+        if (rc == OS_OK && write_text(h, "new") == OS_ERROR_DISK_FULL) rc = os_file_close(h);
         std::string out = std::to_string(rc) + "\n" + os_error_reason_utf8(rc) + "\n";
         for (const std::string& t : said.texts()) out += t + "\n";
         write_file(said_in, out);
@@ -229,11 +228,12 @@ TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     const std::string out = read_file(said_in);
-    const std::string lead = std::to_string(OS_ERROR_IO_DEVICE) + "\nInput/output error\n" + file +
-                             " could not be given its old contents back (Input/output error); they are kept in ";
+    const std::string lead = std::to_string(OS_ERROR_DISK_FULL) + "\nNo space left on device\n" + file +
+                             " could not be given its old contents back (No space left on device); they are kept in ";
     ASSERT_EQ(out.substr(0, lead.size()), lead) << out;
     const std::string copy = out.substr(lead.size(), out.size() - lead.size() - 1);
     EXPECT_EQ(read_file(copy), Old);
+    EXPECT_EQ(read_file(p.file), "");
     os_file_save_reset();
     for (int run = 0; run < 2; ++run) {
         const SaidNotices said;
