@@ -206,7 +206,8 @@ TEST(OsFile, FileWhoseOldContentsCannotBeKeptIsNotWrittenInPlace) {
 // Old contents that cannot be put back (a disk that stays full: the write
 // fails, and so does the put back) stay kept: the close fails with the
 // system's reason, the save says where they are, and every later process
-// names the file and its copy until the user takes the copy away.
+// names the file and its copy (at its start, or at its first save) until
+// the user takes the copy away.
 TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
     const SaveSeams seams;
     const InPlace p;
@@ -235,9 +236,15 @@ TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
     EXPECT_EQ(read_file(copy), Old);
     EXPECT_EQ(read_file(p.file), "");
     os_file_save_reset();
+    // Named at a start, and by a process whose first act is a save.
     for (int run = 0; run < 2; ++run) {
         const SaidNotices said;
-        os_file_save_recover_kept();
+        if (run == 0) {
+            os_file_save_recover_kept();
+        } else {
+            std::string temp;
+            EXPECT_EQ(save_text(p.dir.file("other.txt"), "other", temp), OS_OK);
+        }
         EXPECT_EQ(said.texts(), std::vector<std::string>{file + " was written in place by a save that stopped before it "
                                                                 "ended; its old contents are kept in " + copy});
         os_file_save_reset();
@@ -253,8 +260,9 @@ TEST(OsFile, OldContentsThatCannotBePutBackStayKeptAndNamed) {
 // whose file holds its bytes goes without a word with its record, a copy
 // without its record (a save stopped before it wrote one) goes, a record
 // whose copy the user took away goes; a damaged record is said and left
-// with the files of its save; the files of a save that still runs, and
-// anything else there, are left without a word. So is a folder for old
+// with the files of its save; the files of a save that still runs, of a
+// process of an earlier boot, and anything else there, are left without a
+// word. So is a folder for old
 // contents that others may enter: only one of the user's alone is read.
 TEST(OsFile, WhatAStoppedSaveInPlaceLeftIsNamedOrLetGo) {
     const SaveSeams seams;
@@ -288,6 +296,13 @@ TEST(OsFile, WhatAStoppedSaveInPlaceLeftIsNamedOrLetGo) {
     plant(".x.txt" + running + ".8.tmp", "old x");
     plant(".x.txt" + running + ".9.kept", record(p.dir.file("x.txt"), ".x.txt" + running + ".8.tmp"));
     plant("notes.txt", "the user's");
+    // Of a process of an earlier boot (another process table): not told
+    // from a save that runs.
+    std::string earlier = mark;
+    earlier.replace(earlier.rfind('.', earlier.size() - 2) + 1, 16, "0123456789abcdef");
+    earlier += "999999996";
+    plant(".y.txt" + earlier + ".11.tmp", "old y");
+    plant(".y.txt" + earlier + ".12.kept", record(p.dir.file("y.txt"), ".y.txt" + earlier + ".11.tmp"));
     os_file_save_reset();
     {
         const SaidNotices said;
@@ -296,7 +311,8 @@ TEST(OsFile, WhatAStoppedSaveInPlaceLeftIsNamedOrLetGo) {
                                                                        "and the files of its save are left as they are"});
     }
     EXPECT_EQ(names_in(p.kept), (std::set<std::string>{damaged, ".w.txt" + gone('4') + ".7.tmp", ".x.txt" + running + ".8.tmp",
-                                                         ".x.txt" + running + ".9.kept", "notes.txt"}));
+                                                         ".x.txt" + running + ".9.kept", "notes.txt",
+                                                         ".y.txt" + earlier + ".11.tmp", ".y.txt" + earlier + ".12.kept"}));
     EXPECT_EQ(read_file(p.file), Old);
     // A folder others may enter is not read.
     os_file_save_reset();
