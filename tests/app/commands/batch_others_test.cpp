@@ -696,8 +696,9 @@ TEST_F(BatchTest, EveryMessageShowsTheNamesItDidNotMakeEscaped) {
 
 // A file that a killed save wrote in place, its old contents kept in the
 // user's folder for them (under XDG_STATE_HOME): the program's start names
-// the file and the copy, escaped, on one line, at each run until the user
-// takes the copy away; the run goes on and writes its grid.
+// the file and the copy, escaped, on one line, at each run (one that saves
+// nothing too) until the user takes the copy away; the run goes on and
+// writes its grid.
 TEST_F(BatchTest, StartNamesWhereAKilledSaveInPlaceKeptTheOldContents) {
     const std::string state = std::filesystem::absolute("state").string(), kept = state + "/quindarolex/kept";
     std::filesystem::create_directories(kept);
@@ -714,17 +715,22 @@ TEST_F(BatchTest, StartNamesWhereAKilledSaveInPlaceKeptTheOldContents) {
     const std::string said = "zeltramo: " + os_shown_name_utf8(target) +
                              " was written in place by a save that stopped before it ended; its old contents are kept in " +
                              copy;
-    for (int run_number = 0; run_number < 2; ++run_number) {
+    // Said by a run that saves nothing too (its settings file is not there),
+    // before anything else.
+    {
         std::string err;
-        std::filesystem::remove("surfer.grd");
-        ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
-        EXPECT_EQ(program_lines(err), std::vector<std::string>{said}) << err;
+        EXPECT_EQ(run("none.ini", err), 2) << err;
+        const std::vector<std::string> lines = program_lines(err);
+        ASSERT_EQ(lines.size(), 2u) << err;
+        EXPECT_EQ(lines.front(), said) << err;
         EXPECT_FALSE(drives_a_terminal(err, true)) << err;
-        EXPECT_TRUE(std::filesystem::exists("surfer.grd"));
     }
+    std::string err;
+    ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
+    EXPECT_EQ(program_lines(err), std::vector<std::string>{said}) << err;
+    EXPECT_TRUE(std::filesystem::exists("surfer.grd"));
     EXPECT_EQ(read_file(copy), "the old plot");
     std::filesystem::remove(copy);
-    std::string err;
     ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
     EXPECT_EQ(program_lines(err), std::vector<std::string>{}) << err;
     EXPECT_TRUE(std::filesystem::is_empty(kept));
