@@ -488,6 +488,9 @@ void zeltramo_main() {
     // What the saves leave alone in folders others may write (files named
     // like their own), on standard error, in batch and interactive runs alike.
     os_save_notice = app_text_to_stderr;
+    // A file written in place by a run that was killed before its save
+    // ended: where its old contents are kept is said at each start.
+    os_file_save_recover_kept();
     if (const int st = main_startup()) return exit_program(" ", st);
     if (const int st = command_line_file(mainstate.batchfile)) return exit_program(" ", st);
     // A batch run says what stops it on standard error only: it runs

@@ -130,15 +130,18 @@ void yyprop(int unit) {
     std::int32_t handle = -1;
     std::string temp;
     int status = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded);
+    const bool saved = status == OS_OK;
     // No file can stand beside a device or a FIFO: such a target is written
-    // itself, as it always was (a file in a directory this process may not
-    // add to is written in place by the save itself).
-    if (status == OS_ERROR_ACCESS_DENIED) {
+    // itself, as it always was. A regular file the save refused stays as it
+    // is (a file in a directory this process may not add to is written in
+    // place by the save itself, its old contents kept).
+    if (status == OS_ERROR_ACCESS_DENIED && os_path_target_kind(name) == OsPathKind::Other) {
         temp.clear();
         yyopen(name, 1, handle, status);
     }
     if (status != OS_OK) return report_os(status, 1);
     c->handle = handle;
+    c->saved = saved;
     c->temp = std::move(temp);
     c->target = name;
     c->write_status = OS_OK;
@@ -161,7 +164,7 @@ void yyprcl(int unit) {
     OutputChannel* c = channel(unit);
     if (!c || c->handle < 0) return;
     drain(*c);
-    if (c->temp.empty()) {
+    if (!c->saved) {
         yyclos(c->handle);
     } else if (c->write_status == OS_OK && hcstate.HardcopyErrorFlag == 0) {
         // Only a whole file takes the target's place. A picture is made
@@ -173,6 +176,7 @@ void yyprcl(int unit) {
     }
     const int status = c->write_status;
     c->handle = -1;
+    c->saved = false;
     c->temp.clear();
     c->target.clear();
     c->write_status = OS_OK;
@@ -194,7 +198,7 @@ int channel_write_status(int unit) {
 void discard_output_channels() {
     for (OutputChannel& c : hcstate.channels) {
         if (c.handle < 0) continue;
-        if (c.temp.empty()) yyclos(c.handle);
+        if (!c.saved) yyclos(c.handle);
         else os_file_save_abandon(c.handle, c.temp);
         c = OutputChannel{};
     }

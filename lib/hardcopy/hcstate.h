@@ -34,6 +34,7 @@ struct OutputChannel {
     std::int32_t handle = -1;   // operating-system handle, -1 closed
     std::string pending;        // bytes gathered, not yet written
     std::string temp;           // the file beside the target; empty when the target itself is open
+    bool saved = false;         // opened by the save (beside, or in place): committed or abandoned at the close
     std::string target;
     int write_status = 0;       // the first failed write's operating-system code, reported at the close
 };

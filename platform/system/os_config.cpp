@@ -37,6 +37,11 @@ OsConfig machine_default() {
     const char* home = std::getenv("HOME");
     const std::string base = config && *config ? config : std::string(home ? home : "") + "/.config";
     c.settings_store = os_utf8_to_cp1252(base + "/quindarolex/registry");
+    // The user's state folder, where a relative name is none; without a
+    // home there is no folder of the user's own to keep old contents in.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string state_base = state && *state == '/' ? state : home && *home ? std::string(home) + "/.local/state" : "";
+    if (!state_base.empty()) c.kept_folder = os_utf8_to_cp1252(state_base + "/quindarolex/kept");
     return c;
 }
 

@@ -47,6 +47,10 @@ struct OsConfig {
     std::string computer_name = "localhost";
     // File of the registry store (os_registry.h); empty: kept in memory.
     std::string settings_store;
+    // The user's own folder where a file written in place has its old
+    // contents kept until its new ones are whole (os_file.h); empty: none,
+    // and no file is written in place.
+    std::string kept_folder;
     // Clock: milliseconds since an arbitrary start, and the wall clock in
     // milliseconds since 1970 UTC (its seconds and their fraction are one
     // reading, so they never disagree at a second's change).

@@ -235,6 +235,9 @@ int osf::open_file_at(int dir, const std::string& name, const std::string& path,
 }
 
 int os_file_close(std::int32_t handle) {
+    // A file written in place that was not committed gets its old contents
+    // back.
+    if (int result = OS_OK; end_in_place(handle, false, result)) return result;
     std::lock_guard lock(g_mutex);
     OpenFile* f = file_of(handle);
     if (!f) return OS_ERROR_INVALID_HANDLE;
@@ -314,7 +317,7 @@ int os_file_write(std::int32_t handle, const void* buffer, std::int32_t count,
     std::int32_t put = 0;
     while (put < count) {
         g_write_calls.fetch_add(1, std::memory_order_relaxed);
-        const ssize_t n = ::write(fd, p + put, static_cast<std::size_t>(count - put));
+        const ssize_t n = os_save_write_hook(fd, p + put, static_cast<std::size_t>(count - put));
         if (n < 0) {
             if (errno == EINTR) continue;
             return os_error_from_errno(errno);

@@ -9,12 +9,14 @@
 // refused with OS_ERROR_SHARING_VIOLATION when it asks for an access that an
 // earlier open of the same file does not share, or does not share an access
 // that an earlier open holds. Other processes are not restricted.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 struct stat;
 
@@ -117,8 +119,19 @@ int os_file_rename(std::string_view from, std::string_view to);
 // another folder meanwhile) is refused, and nothing is saved elsewhere.
 // A writer that may write a file in place (InPlaceWhereNeeded) does so
 // where the directory takes no new file but the file itself may be
-// written: the file is emptied at once and temp is empty; the commit then
-// syncs and closes it, the abandon closes it with what was written.
+// written, as a rollback journal does; temp is then empty. Before the file
+// is emptied its old contents are copied whole into the user's own folder
+// for them (os_config().kept_folder, made where missing: a folder of the
+// user's that no other may enter), as a file only the user may read, and
+// synced, with a record beside it naming the file. The commit syncs the
+// file (whatever SYNC says) and only then lets the copy go; an abandon, a
+// failed sync and a close of the handle without the commit put the old
+// contents back. A file whose old contents cannot be kept so (no such
+// folder, no room for the copy, a file that cannot be read) is not written
+// in place: the save fails with the reason and leaves it untouched. Where
+// the old contents cannot be put back, or the process was killed, the copy
+// and its record stay, and the file and its copy are named through
+// os_save_notice (os_file_save_recover_kept).
 // os_file_save_commit syncs the data to the disk, closes the file and renames
 // it over the target only then, so a failed write leaves the old contents;
 // os_file_save_abandon closes and removes it. Without SYNC the data is left
@@ -157,6 +170,15 @@ struct OsSaveTarget {
 };
 int os_file_save_rename_all(std::span<const OsSaveTarget> saves, std::size_t& failed);
 void os_file_save_abandon(std::int32_t handle, std::string_view temp);
+// Names, through os_save_notice, each file written in place whose save
+// stopped (its process is gone) before it ended, and the copy its old
+// contents are kept in, once a process: the copy and its record stay until
+// the user removes the copy, and are said at each start. Where the file
+// holds the copy's bytes, or the copy is gone, both go without a word, and
+// so does a copy without a record (a save killed before it wrote one,
+// which had not touched its file yet). The first save of a process does
+// this too.
+void os_file_save_recover_kept();
 // Puts a directory in order, once a process (later calls give the first
 // call's result): the replacements recorded there, or noted there, by
 // processes that are gone are completed or put back, then the files of
@@ -209,6 +231,14 @@ extern int (*os_save_read_hook)(int dir, const char* name, int flags);
 // order, with the system's reason. Tests make it fail as a FUSE or network
 // file system's error fails it.
 extern int (*os_save_look_hook)(int dir, const char* name, struct stat* st, int flags);
+// Every write of os_file_write and of the save's own files (write, on the
+// descriptor: a file written in place, the copy of its old contents, the
+// old contents put back, a record), and every sync of the save (fsync: a
+// new file finished, the copy and its folder, a file written in place at
+// its commit and as its old contents are put back): tests make them fail
+// as a full disk or a failing device does, or end the process on cue.
+extern ssize_t (*os_save_write_hook)(int fd, const void* data, std::size_t size);
+extern int (*os_save_sync_hook)(int fd);
 // Where the save says what it leaves alone (a file named like its own that
 // it may not trust, a note it cannot follow), each text once a process, in
 // the system's characters (UTF-8), the names in it shown

@@ -114,5 +114,12 @@ std::string save_record_text(const SaveRecordText& r);
 // folder's path ending in "/" (name empty); from the root, without NUL, and
 // no longer than a path. False for any other text.
 bool save_note_parse(std::string_view text, std::string& folder, std::string& name);
+// The text of the record of a file written in place: "zeltramo in place\n",
+// the file's path from the root NUL, the name of the copy of its old
+// contents beside the record NUL, "\n", and "end\n". parse accepts only that
+// layout, a path from the root and a name without a folder, so a text it
+// accepts is written back the same.
+std::string save_kept_text(const std::string& target, const std::string& copy);
+bool save_kept_parse(std::string_view text, std::string& target, std::string& copy);
 
 }  // namespace osf

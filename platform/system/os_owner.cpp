@@ -17,12 +17,14 @@ std::string user_named(uid_t uid) {
 }
 
 namespace {
-bool users_file(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+bool users_file(const struct stat& st, const OwnRule& rule) {
+    return (st.st_mode & S_IFMT) == rule.kind && st.st_uid == ::geteuid();
+}
 bool more_names(const struct stat& st, const OwnRule& rule) { return rule.one_name && st.st_nlink > 1; }
 }  // namespace
 
 bool users_own(const struct stat& st, const OwnRule& rule) {
-    return users_file(st) && (st.st_mode & rule.barred) == 0 && !more_names(st, rule);
+    return users_file(st, rule) && (st.st_mode & rule.barred) == 0 && !more_names(st, rule);
 }
 
 std::string described(const struct stat& st, const OwnRule& rule) {
@@ -30,7 +32,7 @@ std::string described(const struct stat& st, const OwnRule& rule) {
     const char* kind = t == S_IFREG ? "a file" : t == S_IFLNK ? "a link" : t == S_IFDIR ? "a folder"
                      : t == S_IFIFO ? "a FIFO" : t == S_IFSOCK ? "a socket" : "a device";
     std::string d = std::string(kind) + " of " + user_named(st.st_uid);
-    if (!users_file(st)) return d;
+    if (!users_file(st, rule)) return d;
     if (more_names(st, rule)) return d + " with more names than one";
     if (st.st_mode & rule.barred) return d + (rule.barred & (S_IRGRP | S_IROTH) ? " that others may open" : " that others may write");
     return d;

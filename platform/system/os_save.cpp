@@ -27,13 +27,14 @@ int create_at(int dir, const char* name, int flags, unsigned mode) {
 
 int (*os_save_create_hook)(int dir, const char* name, int flags, unsigned mode) = create_at;
 
-namespace {
-int create_in(const Folder& f, const char* name, int flags, mode_t mode) {
+int osf::create_in(const Folder& f, const char* name, int flags, mode_t mode) {
     int fd;
     do fd = os_save_create_hook(f.fd.get(), name, flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+namespace {
 
 // Creates the file of a save in folder f: unnamed where the file system can
 // (it gets its name only when finished), else under the name temp. An
@@ -73,6 +74,8 @@ void os_file_save_reset() {
     os_save_create_hook = create_at;
     os_save_read_hook = open_to_read;
     os_save_look_hook = ::fstatat;
+    os_save_write_hook = ::write;
+    os_save_sync_hook = ::fsync;
     os_save_unnamed = true;
     os_save_notice = nullptr;
     os_file_save_home("");
@@ -115,6 +118,7 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     if (exists)
         if (const int err = may_replace(dir, target, st); err != OS_OK) return err;
     tidy_folder(w.at);
+    tidy_kept();
     std::string file, path;
     int fd = -1;
     bool named = false;
@@ -126,14 +130,9 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
         if (err == OS_OK) break;
         release_directory(path);
         // A directory that takes no new file: a writer that may writes the
-        // file itself there, emptied first, as the library always did.
-        if (where == OsSaveWhere::InPlaceWhereNeeded && exists && err == OS_ERROR_ACCESS_DENIED) {
-            if (probe) return OS_OK;
-            const int rc = open_file_at(dir.fd.get(), w.base, target, O_NOFOLLOW, OS_ACCESS_WRITE, OS_SHARE_READ,
-                                        OS_TRUNCATE_EXISTING, handle);
-            if (rc != OS_OK) handle = -1;
-            return rc;
-        }
+        // file itself there, its old contents kept first.
+        if (where == OsSaveWhere::InPlaceWhereNeeded && exists && err == OS_ERROR_ACCESS_DENIED)
+            return begin_in_place(w, probe, handle);
         if (err != OS_ERROR_FILE_EXISTS || k + 1 >= NameAttempts) return err;
     }
     struct stat made {};
@@ -188,6 +187,7 @@ int os_file_save_check(std::string_view name, OsSaveWhere where) {
 }
 
 int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
+    if (int result = OS_OK; temp.empty() && end_in_place(handle, true, result)) return result;
     const std::string file(temp);
     int fd = -1;
     int err = descriptor(handle, 0, fd);
@@ -195,7 +195,7 @@ int os_file_save_finish(std::int32_t handle, std::string_view temp, bool sync) {
     if (err == OS_OK) {
         struct stat st {};
         named = file.empty() || (::fstat(fd, &st) == 0 && st.st_nlink > 0);
-        if (sync && ::fsync(fd) != 0) err = os_error_from_errno(errno, file);
+        if (const int e = sync ? sync_fd(fd) : 0; e != 0) err = os_error_from_errno(e, file);
         Begun b;
         if (err == OS_OK && !named && (err = temp_place(file, b)) == OS_OK &&
             (err = link_save_file(fd, *b.at, b.name)) == OS_OK)

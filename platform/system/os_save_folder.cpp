@@ -25,6 +25,8 @@
 int (*os_save_rename_hook)(int from_dir, const char* from, int to_dir, const char* to) = ::renameat;
 int (*os_save_link_hook)(int from_dir, const char* from, int to_dir, const char* to, int flags) = ::linkat;
 int (*os_save_look_hook)(int dir, const char* name, struct stat* st, int flags) = ::fstatat;
+ssize_t (*os_save_write_hook)(int fd, const void* data, std::size_t size) = ::write;
+int (*os_save_sync_hook)(int fd) = ::fsync;
 
 namespace osf {
 
@@ -103,12 +105,29 @@ mode_t new_file_bits(const Folder& f) {
 
 int write_all(int fd, const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
+        const ssize_t n = os_save_write_hook(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+int copy_all(int from, int to) {
+    // Pieces of a size the system reads and writes in one call.
+    std::vector<char> buf(1 << 16);
+    for (std::size_t got = buf.size(); got == buf.size();) {
+        if (const int err = read_all(from, buf.data(), buf.size(), got); err != 0) return err;
+        if (const int err = write_all(to, buf.data(), got); err != 0) return err;
+    }
+    return 0;
+}
+
+int sync_fd(int fd) {
+    int rc;
+    do rc = os_save_sync_hook(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
 }
 
 int read_all(int fd, char* data, std::size_t size, std::size_t& got) {
@@ -134,11 +153,6 @@ int open_folder(int at, const char* name, const std::string& shown, Fd& out) {
 
 // Symbolic links a walk follows at most, as the system does.
 constexpr int LinksFollowed = 40;
-
-// Looks at what the descriptor fd holds (a folder held, a file opened),
-// through the seam every look of the save goes through: 0, or the system's
-// reason the look failed.
-int look_held(int fd, struct stat& st) { return os_save_look_hook(fd, "", &st, AT_EMPTY_PATH) == 0 ? 0 : errno; }
 
 // OS_OK when the symbolic link link (st), which lies in the directory dir,
 // may be followed to a file this process writes. In a folder everyone may
@@ -260,6 +274,8 @@ int walk(const std::string& name, bool folder, Walked& w) {
 int look_in(int dir, const std::string& name, struct stat& st) {
     return os_save_look_hook(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
+
+int look_held(int fd, struct stat& st) { return os_save_look_hook(fd, "", &st, AT_EMPTY_PATH) == 0 ? 0 : errno; }
 
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
     return os_save_rename_hook(from.fd.get(), a.c_str(), to.fd.get(), b.c_str());

@@ -60,7 +60,7 @@ bool save_file_owner(std::string_view entry, pid_t& pid, std::string_view& tail)
     const std::string& mark = save_mark().mark;
     if (entry.size() < 2 || entry[0] != '.') return false;
     tail = {};
-    for (const std::string_view t : {TailFile, TailBack, TailAhead, TailNote})
+    for (const std::string_view t : {TailFile, TailBack, TailAhead, TailNote, TailKept})
         if (entry.ends_with(t)) tail = t;
     if (tail.empty()) return false;
     entry.remove_suffix(tail.size());
@@ -212,6 +212,34 @@ std::string save_record_text(const SaveRecordText& r) {
         t += '\n';
     }
     return t + "end\n";
+}
+
+std::string save_kept_text(const std::string& target, const std::string& copy) {
+    std::string t(KeptHead);
+    t += target;
+    t += '\0';
+    t += copy;
+    t += '\0';
+    return t + "\nend\n";
+}
+
+bool save_kept_parse(std::string_view t, std::string& target, std::string& copy) {
+    target.clear();
+    copy.clear();
+    constexpr std::string_view end("\0\nend\n", 6);
+    if (!t.starts_with(KeptHead) || !t.ends_with(end) || t.size() < KeptHead.size() + end.size()) return false;
+    t.remove_prefix(KeptHead.size());
+    t.remove_suffix(end.size());
+    const std::size_t nul = t.find('\0');
+    if (nul == std::string_view::npos) return false;
+    const std::string_view path = t.substr(0, nul), name = t.substr(nul + 1);
+    std::string folder, base;
+    if (name.find('\0') != std::string_view::npos || name.find('/') != std::string_view::npos || path.empty() ||
+        path[0] != '/' || !split_path(std::string(path), "", folder, base) || !split_path(std::string(name), "", folder, base))
+        return false;
+    target = path;
+    copy = name;
+    return true;
 }
 
 bool save_note_parse(std::string_view text, std::string& folder, std::string& name) {

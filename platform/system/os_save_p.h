@@ -74,6 +74,9 @@ inline int walk_folder(const std::string& path, Walked& w) { return walk(path, t
 // not taken for one not there). Every look of the save at a name goes
 // through os_save_look_hook here.
 int look_in(int dir, const std::string& name, struct stat& st);
+// Looks at what the descriptor fd holds (a folder held, a file opened),
+// through the same seam: 0, or the system's reason the look failed.
+int look_held(int fd, struct stat& st);
 
 int rename_in(const Folder& from, const std::string& a, const Folder& to, const std::string& b);
 
@@ -83,9 +86,16 @@ int may_replace(const Folder& dir, const std::string& target, const struct stat&
 
 // The one write loop and the one read loop of the save: all size bytes
 // written (0, or the system's error), and up to size bytes read, fewer only
-// at the end of the file (got; 0, or the system's error).
+// at the end of the file (got; 0, or the system's error). The writes go
+// through os_save_write_hook.
 int write_all(int fd, const char* data, std::size_t size);
 int read_all(int fd, char* data, std::size_t size, std::size_t& got);
+// What is left to read of from written to to, in pieces: 0, or the
+// system's error.
+int copy_all(int from, int to);
+// The one sync of the save, through os_save_sync_hook: 0, or the system's
+// error.
+int sync_fd(int fd);
 
 // The saves begun (by their new file's path): the folder each one's walk
 // found, held until the save ends, and the new file's name there; for a
@@ -107,6 +117,10 @@ bool begun_here(const std::string& temp);
 // is left anywhere.
 void end_save(const std::string& temp, bool settled = true);
 
+// The open that makes a file of a save in folder f (openat, through
+// os_save_create_hook): a new file, or the copy of a file's old contents.
+int create_in(const Folder& f, const char* name, int flags, mode_t mode);
+
 // ---- the names of a save's files (os_save_format.cpp) ----
 
 // What marks the files of this program's saves on this host:
@@ -125,6 +139,9 @@ const SaveMark& save_mark();
 // states, and the note in each other directory of such a replacement that
 // names that record.
 constexpr std::string_view TailFile = ".tmp", TailBack = ".back", TailAhead = ".ahead", TailNote = ".ref";
+// The record of a file written in place, in the folder its old contents are
+// kept in beside their copy (a file of the save, TailFile).
+constexpr std::string_view TailKept = ".kept";
 
 // A name for a file of a save of the file base: hidden, marked as this
 // program's on this host, with this process and a number of its own.
@@ -142,6 +159,8 @@ bool process_gone(pid_t pid);
 bool split_path(const std::string& path, const std::string& home, std::string& folder, std::string& name);
 
 constexpr std::string_view RecordHead = "zeltramo replacement\n";
+// The head of the record of a file written in place (save_kept_text).
+constexpr std::string_view KeptHead = "zeltramo in place\n";
 // Bytes read of a record and of a note at most: a record of a save's few
 // files and a path are far below.
 constexpr off_t RecordLimit = 1 << 20, NoteLimit = PATH_MAX;
@@ -159,6 +178,13 @@ enum class Names { Any, One };
 // neither its group nor others may write (os_save_trust.cpp says why), and
 // with One name no second name.
 inline OwnRule own_rule(Names names) { return {OthersWrite, names == Names::One}; }
+
+// How a file named like a save's own was read.
+enum class Found { Read, Missing, Left, TooLarge, Failed };
+// Reads the file name in folder f, a record or a note, when it is a file of
+// this user's with one name, at most limit bytes; anything else is said
+// once and left. id: the file read.
+Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::string& text, FileId& id);
 
 // Says text once a process, through os_save_notice.
 void notice(const std::string& text);
@@ -212,8 +238,9 @@ void release_directory(const std::string& temp);
 // ---- replacements of several files, recorded (os_save_record.cpp) ----
 
 // Writes a new file name whole in the folder f (a record or a note); made
-// is the file written.
-int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made);
+// is the file written. With sync, it is on the disk before it is named.
+int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made,
+                   bool sync = false);
 
 struct Member {
     FolderRef temp_at, at;            // the new file's folder; the target's (and the kept file's)
@@ -266,5 +293,24 @@ struct Record {
 int put_back(Record& r);
 int complete(Record& r, std::size_t& failed);
 void drop_record(Record& r);
+
+// ---- files written in place, their old contents kept (os_save_kept.cpp) ----
+
+// The save of the file w names (a regular file) written in place: its old
+// contents kept first, then the file emptied and open on handle. With
+// probe, only whether it could be: the folder for the old contents there
+// (made where missing), the file readable.
+int begin_in_place(const Walked& w, bool probe, std::int32_t& handle);
+// Ends the save written in place on handle, if it is one (false: it is
+// not, and nothing is done): with commit, its file synced and its copy let
+// go, else (or where the sync fails) its old contents put back; the handle
+// closed. result: OS_OK, or why the commit failed.
+bool end_in_place(std::int32_t handle, bool commit, int& result);
+// The record of a file written in place, name in the folder f, of the gone
+// process pid, said or let go: true when it is gone with its copy (the copy
+// was gone, or the file holds its bytes), false when the two stay (said).
+bool settle_kept(const FolderRef& f, const std::string& name, pid_t pid);
+// Puts the folder of old contents kept in order, once a process and folder.
+void tidy_kept();
 
 }  // namespace osf

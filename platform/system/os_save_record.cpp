@@ -89,7 +89,7 @@ int not_carried_out(const Folder& f, const std::string& name) {
 
 // Written and closed under a name of its own, then renamed, so that it
 // shows only whole; only the user may read or write it.
-int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made) {
+int write_new_file(const Folder& f, const std::string& name, const std::string& text, FileId& made, bool sync) {
     made = {};
     const std::string part = save_file_name("replacement");
     const int fd = open_at(f.fd.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
@@ -100,6 +100,7 @@ int write_new_file(const Folder& f, const std::string& name, const std::string& 
     // trusts no record or note that others may write. No change of bits
     // after, which a file system that keeps none (FAT) refuses.
     int err = write_all(fd, text.data(), text.size());
+    if (err == 0 && sync) err = sync_fd(fd);
     if (::close(fd) != 0 && err == 0) err = errno;
     int rc = err != 0 ? os_error_from_errno(err, f.file(part)) : OS_OK;
     if (rc == OS_OK && rename_in(f, part, f, name) != 0) rc = last_error(f.file(name));
@@ -233,9 +234,6 @@ int complete(Record& r, std::size_t& failed) {
 
 namespace {
 
-// The size of the pieces a copy reads and writes.
-constexpr std::size_t CopyPiece = 1 << 16;
-
 // A copy of the file from in folder f as to, a new file with from's
 // permission bits (or the user's alone, where alone) and times: the old
 // contents kept where the file system has no second link for them.
@@ -251,12 +249,7 @@ int copy_in(const Folder& f, const std::string& from, const std::string& to, boo
     Fd copy(out);
     FileId made;
     if (struct stat o {}; ::fstat(out, &o) == 0) made = FileId::of(o);
-    std::vector<char> buf(CopyPiece);
-    int err = 0;
-    for (std::size_t got = buf.size(); err == 0 && got == buf.size();) {
-        err = read_all(in, buf.data(), buf.size(), got);
-        if (err == 0) err = write_all(out, buf.data(), got);
-    }
+    int err = copy_all(in, out);
     if (err == 0) {
         if (!alone) (void)::fchmod(out, st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -128,16 +128,10 @@ Look remove_own(const Folder& f, const std::string& name, const FileId& made, Na
     return Look::Own;
 }
 
-namespace {
-
-// How a file named like a save's own was read.
-enum class Found { Read, Missing, Left, TooLarge, Failed };
-
-// Reads the file name in folder f, a record or a note, when it is a file of
-// this user's with one name: anything else is not opened (a FIFO would hold
-// the process in its open, a device could act on it) and is said once. The
-// file is opened without following a link and without waiting, and must be
-// the one looked at (id, once read). At most limit bytes.
+// Anything else than a file of this user's with one name is not opened (a
+// FIFO would hold the process in its open, a device could act on it) and is
+// said once. The file is opened without following a link and without
+// waiting, and must be the one looked at.
 Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::string& text, FileId& id) {
     text.clear();
     id = {};
@@ -179,6 +173,8 @@ Found read_own_file(const Folder& f, const std::string& name, off_t limit, std::
     id = FileId::of(now);
     return Found::Read;
 }
+
+namespace {
 
 // The folders a recovery walked, by their paths as written.
 class Walks {
@@ -386,6 +382,12 @@ int tidy_folder(const FolderRef& f) {
     for (const Entry& e : found) {
         if (e.tail == TailBack || e.tail == TailAhead) {
             carry_out(f, e.name.substr(0, e.name.size() - e.tail.size()), e.tail, e.pid);
+            continue;
+        }
+        // A file written in place by that process: its copy stays while it
+        // holds old contents the file may lack.
+        if (e.tail == TailKept) {
+            if (!settle_kept(f, e.name, e.pid)) unfinished.insert(e.pid);
             continue;
         }
         if (e.tail != TailNote) continue;

@@ -1,7 +1,8 @@
 // The records and notes a save leaves for a later process, read as that
 // process reads them: the input parsed as a record (a text it accepts is
-// written back the same) and as a note, then put as a gone process's
-// records in both states and as its notes into a folder of their own, which
+// written back the same), as a record of a file written in place and as a
+// note, then put as a gone process's records in both states, as its record
+// of a file written in place and as its notes into a folder of their own, which
 // is put in order as a later run's home would be. Whatever they say, a file
 // in the folder beside stays as it was. In the input "{d}" stands for that
 // folder, "{v}" for the one beside and "{m}" for the mark and number of a
@@ -42,6 +43,11 @@ FUZZ_TARGET(save_records) {
     const std::string_view raw = fuzz_text(data, size);
     osf::SaveRecordText r;
     if (osf::save_record_parse(raw, r)) fuzz_check(osf::save_record_text(r) == raw, "a record reads back as written");
+    std::string target, copy;
+    if (osf::save_kept_parse(raw, target, copy))
+        fuzz_check(osf::save_kept_text(target, copy) == raw && target.starts_with('/') &&
+                       copy.find('/') == std::string::npos,
+                   "a record of a file written in place reads back as written, a path and a name beside it");
     std::string folder, name;
     if (osf::save_note_parse(raw, folder, name))
         fuzz_check(folder.starts_with('/') && folder.ends_with('/') && name.find('/') == std::string::npos &&
@@ -63,6 +69,7 @@ FUZZ_TARGET(save_records) {
     write_file(dir + ".a" + mark + ".1.ahead", text);
     write_file(dir + ".b" + mark + ".2.back", text);
     write_file(dir + ".c" + mark + ".3.ref", text);
+    write_file(dir + ".d" + mark + ".4.kept", text);
     write_file(dir + ".a" + mark + ".0.tmp", "new");
     write_file(dir + "a", "old");
     os_file_save_recover(dir);

@@ -15,6 +15,7 @@
 #include "lib/grid/grid_files.h"
 #include "tests/grid/files_fixture.h"
 #include "tests/support/folders.h"
+#include "tests/support/in_place.h"
 
 namespace {
 
@@ -539,6 +540,7 @@ TEST_F(CsvTest, SavesInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     write_file(csv, "old contents, longer than the new ones");
     write_file(html, "old page");
+    const std::string kept = kept_folder_of_the_saving_user(dir.path().string());
     const bool ok = in_folder_without_new_files(folder, [&] {
         WGridSave(Files, csv, 1, 1, 1, 1);
         if (err() != 0 || read_file(csv) != "\"in place\"\r\n") return false;
@@ -554,6 +556,7 @@ TEST_F(CsvTest, SavesInPlaceWhereTheFolderTakesNoNewFile) {
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"g.csv", "g.html"}));
+    EXPECT_TRUE(std::filesystem::is_empty(kept));
 }
 
 TEST(QuotesTest, ExpandAndCompressInPlace) {

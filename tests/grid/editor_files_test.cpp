@@ -28,6 +28,7 @@
 #include "platform/application/os_window.h"
 #include "tests/grid/picture.h"
 #include "tests/support/folders.h"
+#include "tests/support/in_place.h"
 #include "tests/support/font_metrics.h"
 #include "tests/support/office.h"
 #include "tests/support/quinda_test.h"
@@ -275,12 +276,14 @@ TEST_F(EditorFilesTest, SaveInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_TRUE(open(r, name));
     os_send_message(r.hRichEdit, EM_SETSEL, 0, -1);
     type(r, "new");
+    const std::string kept = kept_folder_of_the_saving_user(dir.path().string());
     const bool ok = in_folder_without_new_files(folder, [&] {
         return yyEditSaveFile(frame(), 0) == 1 && read_file(name) == "new" && boxes.empty();
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(read_file(name), "new");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(kept));
 }
 
 TEST_F(EditorFilesTest, HeldFileKeepsOurWritersOutUntilReleased) {

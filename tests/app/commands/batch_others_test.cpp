@@ -693,3 +693,45 @@ TEST_F(BatchTest, EveryMessageShowsTheNamesItDidNotMakeEscaped) {
         if (HasFailure()) return;
     }
 }
+
+// A file that a killed save wrote in place, its old contents kept in the
+// user's folder for them (under XDG_STATE_HOME): the program's start names
+// the file and the copy, escaped, on one line, at each run (one that saves
+// nothing too) until the user takes the copy away; the run goes on and
+// writes its grid.
+TEST_F(BatchTest, StartNamesWhereAKilledSaveInPlaceKeptTheOldContents) {
+    const std::string state = std::filesystem::absolute("state").string(), kept = state + "/quindarolex/kept";
+    std::filesystem::create_directories(kept);
+    ASSERT_EQ(::chmod(kept.c_str(), 0700), 0);
+    const std::string target = std::filesystem::absolute("plot \x1b[2J.out").string();
+    write_file(target, "half of the ne");
+    const std::string gone = save_file_mark() + GoneProcess, copy = kept + "/.plot.out" + gone + ".1.tmp";
+    write_file(copy, "the old plot");
+    const std::string nul(1, '\0');
+    write_file(kept + "/.plot.out" + gone + ".2.kept",
+               "zeltramo in place\n" + target + nul + ".plot.out" + gone + ".1.tmp" + nul + "\nend\n");
+    for (const auto& e : std::filesystem::directory_iterator(kept)) ASSERT_EQ(::chmod(e.path().c_str(), 0600), 0);
+    const ScopedEnv env("XDG_STATE_HOME", state);
+    const std::string said = "zeltramo: " + os_shown_name_utf8(target) +
+                             " was written in place by a save that stopped before it ended; its old contents are kept in " +
+                             copy;
+    // Said by a run that saves nothing too (its settings file is not there),
+    // before anything else.
+    {
+        std::string err;
+        EXPECT_EQ(run("none.ini", err), 2) << err;
+        const std::vector<std::string> lines = program_lines(err);
+        ASSERT_EQ(lines.size(), 2u) << err;
+        EXPECT_EQ(lines.front(), said) << err;
+        EXPECT_FALSE(drives_a_terminal(err, true)) << err;
+    }
+    std::string err;
+    ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
+    EXPECT_EQ(program_lines(err), std::vector<std::string>{said}) << err;
+    EXPECT_TRUE(std::filesystem::exists("surfer.grd"));
+    EXPECT_EQ(read_file(copy), "the old plot");
+    std::filesystem::remove(copy);
+    ASSERT_EQ(run("zeltramo.ini", err), 0) << err;
+    EXPECT_EQ(program_lines(err), std::vector<std::string>{}) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(kept));
+}

@@ -40,6 +40,7 @@
 #include "tests/support/quinda_test.h"
 #include "tests/support/shown_names.h"
 #include "tests/platform/system/save_support.h"
+#include "tests/support/in_place.h"
 
 // The one save of the system: through links (also to a file not there yet),
 // keeping the target's mode, and never in place of a FIFO or a device.
@@ -1124,6 +1125,7 @@ TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string file = folder + "/t.txt";
     write_file(file, "old contents, longer than the new");
+    const std::string kept = kept_folder_of_the_saving_user(dir.path().string());
     const bool ok = in_folder_without_new_files(folder, [&] {
         std::string temp;
         std::int32_t h = -1;
@@ -1140,6 +1142,7 @@ TEST(OsFile, SaveInPlaceWhereTheFolderTakesNoNewFile) {
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(names_in(folder), std::set<std::string>{"t.txt"});
+    EXPECT_EQ(names_in(kept), std::set<std::string>{});
     EXPECT_EQ(read_file(file), "new");
 }
 
