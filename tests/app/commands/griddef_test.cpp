@@ -261,7 +261,9 @@ TEST_F(GridDefTest, EveryNumberFieldRefusesATextThatIsNoNumber) {
         ASSERT_FALSE(errors().empty());
         const std::string& said = errors()[0];
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        if (two) EXPECT_NE(said.find(other_says), std::string::npos) << said;
+        if (two) {
+            EXPECT_NE(said.find(other_says), std::string::npos) << said;
+        }
         EXPECT_NE(said.find(two ? " are not numbers" : " is not a number"), std::string::npos) << said;
         // The OK was refused and the dialog waited for the next answer.
         EXPECT_EQ(script.waits(), 2);
