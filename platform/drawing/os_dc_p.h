@@ -98,6 +98,12 @@ struct Mapping {
 
 struct Dc;
 
+// A rectangle by its corner and its size, as a stretch record keeps it:
+// the far corner, their sum, may lie past the integers.
+struct Placed {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
 // A device context that is no pixel surface: a printer's pages or a
 // metafile's records. Drawing calls reach it in logical units; state calls
 // are told so that a recorder can keep them.
@@ -133,7 +139,7 @@ public:
     // from its bottom) stretched into DST, by a sink that records DIBs so
     // (metafiles): whether it was (false: more than the records can
     // count, or no memory). None from a sink that takes them as pictures.
-    virtual std::optional<bool> record_dib(Dc&, OsRect, OsRect, std::span<const std::uint8_t>, std::uint32_t) {
+    virtual std::optional<bool> record_dib(Dc&, Placed, Placed, std::span<const std::uint8_t>, std::uint32_t) {
         return std::nullopt;
     }
     // Printers: pages and the size of what they draw on.

@@ -173,7 +173,7 @@ std::int32_t os_stretch_dibits(OsDC dc, std::int32_t x, std::int32_t y, std::int
         // of it that is drawn as a picture of its own, the source rectangle
         // cut to the picture and its destination with it.
         if (const std::optional<bool> recorded =
-                d->sink->record_dib(*d, {x, y, x + width, y + height}, {sx, sy, sx + swidth, sy + sheight},
+                d->sink->record_dib(*d, {x, y, width, height}, {sx, sy, swidth, sheight},
                                     std::span<const std::uint8_t>(dib, dib_size), rop))
             return *recorded ? sheight : 0;
         const std::int64_t top = pic.h - sy - sheight;  // source rows count from the bottom
@@ -190,13 +190,18 @@ std::int32_t os_stretch_dibits(OsDC dc, std::int32_t x, std::int32_t y, std::int
     // size is made to draw it.
     QImage* surf = surface_of(*d);
     if (!surf) return 0;
-    const OsPoint p0 = to_device(*d, x, y), p1 = to_device(*d, std::int64_t{x} + width, std::int64_t{y} + height);
+    // The far corner in 64 bits: without a mapping it is taken as it lies,
+    // past the integers too, and the picture's sides are its distance from
+    // the near one.
+    const std::int64_t fx = std::int64_t{x} + width, fy = std::int64_t{y} + height;
+    const OsPoint p0 = to_device(*d, x, y), p1 = to_device(*d, fx, fy);
+    const std::int64_t ex = d->map.identity() ? fx : p1.x, ey = d->map.identity() ? fy : p1.y;
     const OsRect box = drawable_box(*d, *surf);
     // Source rows count from the bottom of the bitmap.
     const std::int64_t top = pic.h - sy - sheight;
-    if (p1.x != p0.x && p1.y != p0.y)
-        picture_on_surface(*d, *surf, {p0.x, p1.x - p0.x, sx, swidth, box.left, box.right},
-                           {p0.y, p1.y - p0.y, top, sheight, box.top, box.bottom}, pic);
+    if (ex != p0.x && ey != p0.y)
+        picture_on_surface(*d, *surf, {p0.x, ex - p0.x, sx, swidth, box.left, box.right},
+                           {p0.y, ey - p0.y, top, sheight, box.top, box.bottom}, pic);
     else
         surface_changed(*d);
     return sheight;

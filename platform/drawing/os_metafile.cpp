@@ -124,10 +124,11 @@ struct ObjectTable {
     }
 };
 
-// A rectangle of whole units, as the pictures' rectangles are given.
-OsRect whole(const QRectF& r) {
-    const auto i = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
-    return {i(r.left()), i(r.top()), i(r.right()), i(r.bottom())};
+// A rectangle of whole units, as the pictures' rectangles are given: a
+// corner and a size of the integers, whose sum may lie past them.
+Placed whole(const QRectF& r) {
+    const auto i = [](double v) { return os_hold_i32(std::llround(std::clamp<double>(v, INT32_MIN, INT32_MAX))); };
+    return {i(r.left()), i(r.top()), i(r.width()), i(r.height())};
 }
 
 // Room for N more bytes at the body's end, zeros; false when the body
@@ -187,7 +188,7 @@ bool begin_recorded_picture(Bytes& body, PictureRecord& picture, std::size_t fix
                             std::int64_t width, std::int64_t height, Record&& record) {
     if (picture.open) return false;
     const std::size_t at = body.b.size();
-    const OsRect src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    const Placed src{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
     if (!record(whole(dst), src, 40 + static_cast<std::uint64_t>(dib_row_bytes(24, width) * height))) return false;
     dib24_header(body.b.data() + at + fixed, width, height);
     picture.begin(body, at, at + fixed, width, height);
@@ -283,7 +284,7 @@ public:
     }
     // A stretched DIB: its record's parameters, then the DIB's bytes,
     // padded to a whole word.
-    std::optional<bool> record_dib(Dc&, OsRect dst, OsRect src, std::span<const std::uint8_t> dib,
+    std::optional<bool> record_dib(Dc&, Placed dst, Placed src, std::span<const std::uint8_t> dib,
                                    std::uint32_t rop) override {
         const std::size_t at = body_.b.size();
         if (picture_.open || !stretch_record(dst, src, rop, dib.size())) return false;
@@ -293,7 +294,7 @@ public:
     // The DIB follows the record's 28 bytes.
     bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
         const std::uint32_t before = max_record_;
-        if (!begin_recorded_picture(body_, picture_, 28, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+        if (!begin_recorded_picture(body_, picture_, 28, dst, width, height, [&](Placed d, Placed s, std::uint64_t dib) {
                 return stretch_record(d, s, OS_SRCCOPY, dib);
             }))
             return false;
@@ -314,7 +315,7 @@ private:
 
     // A stretch record of a DIB of DIB bytes, zeros where the DIB goes;
     // false when the record's or the file's count of words cannot hold it.
-    bool stretch_record(OsRect dst, OsRect src, std::uint32_t rop, std::uint64_t dib) {
+    bool stretch_record(Placed dst, Placed src, std::uint32_t rop, std::uint64_t dib) {
         const std::uint64_t words = 3 + 11 + (dib + 1) / 2;
         if (words > UINT32_MAX || body_.b.size() / 2 + words > UINT32_MAX) {
             os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
@@ -325,8 +326,8 @@ private:
         std::uint8_t* r = body_.b.data() + at;
         put_le32(r, static_cast<std::uint32_t>(words));
         put_le16(r + 4, 0x0F43);
-        const std::uint32_t params[11] = {rop & 0xFFFF, rop >> 16, 0, w(src.height()), w(src.width()), w(src.top),
-                                          w(src.left), w(dst.height()), w(dst.width()), w(dst.top), w(dst.left)};
+        const std::uint32_t params[11] = {rop & 0xFFFF, rop >> 16, 0, w(src.height), w(src.width), w(src.y),
+                                          w(src.x), w(dst.height), w(dst.width), w(dst.y), w(dst.x)};
         for (int i = 0; i < 11; ++i) put_le16(r + 6 + 2 * i, params[i]);
         max_record_ = std::max(max_record_, static_cast<std::uint32_t>(words));
         return true;
@@ -567,7 +568,7 @@ public:
     }
     // A stretched DIB: the record's fixed part, the DIB's header and colour
     // table, its rows, padded to a whole word of 4 bytes.
-    std::optional<bool> record_dib(Dc&, OsRect dst, OsRect src, std::span<const std::uint8_t> dib,
+    std::optional<bool> record_dib(Dc&, Placed dst, Placed src, std::span<const std::uint8_t> dib,
                                    std::uint32_t rop) override {
         const std::size_t table = os_dib_colour_table_size(dib.data(), dib.size());
         const std::size_t at = body_.b.size();
@@ -578,7 +579,7 @@ public:
     // The DIB follows the record's 80 bytes.
     bool begin_picture(Dc&, const QRectF& dst, std::int64_t width, std::int64_t height) override {
         const Bounds before{bounds_, have_bounds_};
-        if (!begin_recorded_picture(body_, picture_, 80, dst, width, height, [&](OsRect d, OsRect s, std::uint64_t dib) {
+        if (!begin_recorded_picture(body_, picture_, 80, dst, width, height, [&](Placed d, Placed s, std::uint64_t dib) {
                 return stretch_record(d, s, OS_SRCCOPY, dib, 40);
             }))
             return false;
@@ -628,7 +629,7 @@ private:
     // A stretch record of a DIB of DIB bytes, the first BMI of them its
     // header and colour table, zeros where the DIB goes; false when the
     // file's count of bytes cannot hold it.
-    bool stretch_record(OsRect dst, OsRect src, std::uint32_t rop, std::uint64_t dib, std::uint64_t bmi) {
+    bool stretch_record(Placed dst, Placed src, std::uint32_t rop, std::uint64_t dib, std::uint64_t bmi) {
         const std::uint64_t size = (80 + dib + 3) / 4 * 4;
         if (body_.b.size() + size + 20 > UINT32_MAX) {
             os_set_last_error(OS_ERROR_NOT_ENOUGH_MEMORY);
@@ -636,15 +637,17 @@ private:
         }
         const std::size_t at = body_.b.size();
         if (!append_zeros(body_, size)) return false;
-        grow({dst.left, dst.top}), grow({dst.right - 1, dst.bottom - 1});
+        // The bounds' far corner is held to the integers.
+        const OsPoint far{os_hold_i32(std::int64_t{dst.x} + dst.width - 1), os_hold_i32(std::int64_t{dst.y} + dst.height - 1)};
+        grow({dst.x, dst.y}), grow(far);
         Bytes r;
         r.u32(81);
         r.u32(static_cast<std::uint32_t>(size));
-        r.i32(dst.left), r.i32(dst.top), r.i32(dst.right - 1), r.i32(dst.bottom - 1);
-        r.i32(dst.left), r.i32(dst.top), r.i32(src.left), r.i32(src.top), r.i32(src.width()), r.i32(src.height());
+        r.i32(dst.x), r.i32(dst.y), r.i32(far.x), r.i32(far.y);
+        r.i32(dst.x), r.i32(dst.y), r.i32(src.x), r.i32(src.y), r.i32(src.width), r.i32(src.height);
         r.u32(80), r.u32(static_cast<std::uint32_t>(bmi)), r.u32(static_cast<std::uint32_t>(80 + bmi));
         r.u32(static_cast<std::uint32_t>(dib - bmi)), r.u32(0), r.u32(rop);
-        r.i32(dst.width()), r.i32(dst.height());
+        r.i32(dst.width), r.i32(dst.height);
         std::copy(r.b.begin(), r.b.end(), body_.b.begin() + static_cast<std::ptrdiff_t>(at));
         ++records_;
         return true;

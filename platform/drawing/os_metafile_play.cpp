@@ -214,8 +214,10 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
         constexpr double limit = 1 << 28;
         return static_cast<std::int32_t>(std::isfinite(v) ? std::clamp(std::round(v), -limit, limit) : 0.0);
     };
-    auto X = [&](std::int32_t x) { return fit(rect.left + (x - fx0) * kx); };
-    auto Y = [&](std::int32_t y) { return fit(rect.top + (y - fy0) * ky); };
+    // A place may be a record's corner plus its size, worked out in 64 bits:
+    // a hostile record's far corner lies past the integers.
+    auto X = [&](std::int64_t x) { return fit(rect.left + (static_cast<double>(x) - fx0) * kx); };
+    auto Y = [&](std::int64_t y) { return fit(rect.top + (static_cast<double>(y) - fy0) * ky); };
     // Pen widths and font sizes stay within what a pen or a face can be.
     auto L = [&](std::int32_t v) { return std::clamp(fit(v * std::fabs(kx)), -32767, 32767); };
     PlayObjects objs(dc);
@@ -334,8 +336,8 @@ bool os_play_enh_metafile(OsDC dc, OsMetafile mf, const OsRect& rect) {
                     block = joined.data();
                 }
                 const std::int32_t x = X(v(4)), y = Y(v(5));
-                os_stretch_dibits(dc, x, y, X(v(4) + v(16)) - x, Y(v(5) + v(17)) - y, v(6), v(7), v(8), v(9), block,
-                                  std::size_t{cb_bmi} + cb_bits, static_cast<std::uint32_t>(v(15)));
+                os_stretch_dibits(dc, x, y, X(std::int64_t{v(4)} + v(16)) - x, Y(std::int64_t{v(5)} + v(17)) - y, v(6), v(7),
+                                  v(8), v(9), block, std::size_t{cb_bmi} + cb_bits, static_cast<std::uint32_t>(v(15)));
                 break;
             }
             default: break;

@@ -1,6 +1,7 @@
 // The metafile player on any bytes: taken as a plain and as an enhanced
 // metafile, each accepted one played onto a small pixel surface, straight
-// and through a mapping.
+// and through a mapping, and into a metafile being recorded (where a
+// stretched picture is recorded with its record's fields as they are).
 #include "platform/drawing/os_gdi.h"
 #include "platform/drawing/os_metafile.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -25,6 +26,9 @@ FUZZ_TARGET(metafile) {
         fuzz_check(os_metafile_enhanced(mf), "an enhanced metafile is enhanced");
         os_play_enh_metafile(dc, mf, {0, 0, 64, 48});
         os_play_enh_metafile(dc, mf, {-10, 60, 5000, -3});
+        const OsDC recording = os_create_enh_metafile(0, "", nullptr, "");
+        os_play_enh_metafile(recording, mf, {0, 0, 64, 48});
+        os_delete_metafile(os_close_enh_metafile(recording));
         os_delete_metafile(mf);
     }
     os_select_object(dc, old);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -39,6 +40,13 @@ TEST(ColourNumbers, DeviceColourNumberPerColourCount) {
         {16, 31, 12}, {16, 47, 4},  {16, 223, 15}, {16, 239, 7}, {16, 240, 8}, {16, 159, 9}, {16, 175, 1},
         {8, 150, 1},  {8, 31, 4},   {4, 100, 2},   {64, 255, 63}, {32, 9, 1},  {128, 200, 100},
         {256, 77, 77}, {2, 77, 1},  {1, 5, 1},
+        // Indices at the top of the integers, where I + 16 and I x N leave
+        // them: the numbers of whole arithmetic. Hue group (I + 16) / 32
+        // mod 8, the upper half of 16 colours for odd I / 16; N x I / 256
+        // for 32 to 128 colours.
+        {16, INT_MAX - 16, 7}, {16, INT_MAX - 15, 8}, {16, INT_MAX, 8}, {8, INT_MAX - 16, 7}, {8, INT_MAX, 0},
+        {4, INT_MAX, 0}, {32, INT_MAX, 268435455}, {64, INT_MAX, 536870911}, {128, 16777215, 8388607},
+        {128, 16777216, 8388608}, {128, INT_MAX, 1073741823}, {256, INT_MAX, 255},
     };
     for (const auto& c : cases) {
         gstate.colour_count = c.n;

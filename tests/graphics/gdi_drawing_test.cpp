@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "lib/window/errors.h"
 #include "lib/window/rootwin.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
 #include "tests/support/quinda_test.h"
 
 namespace {
@@ -369,6 +371,40 @@ TEST_F(GdiDrawingTest, PixelsAndFonts) {
     yywintextlength(cut, "iiii", 4);
     EXPECT_EQ(cut, named);
     EXPECT_EQ(named, wide);  // the fixed-pitch face itself
+}
+
+// A text height is asked for as the character height: the font is made
+// with it negated, as a metafile drawn into records it; the least
+// integer, which has no negation, as the largest height there is.
+TEST_F(GdiDrawingTest, TextHeightsRecordedNegatedAndTheLeastAsTheLargest) {
+    const OsDC window = wtab.gDC;
+    const auto s32 = [](const std::vector<std::uint8_t>& b, std::size_t at) {
+        return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+    };
+    for (auto [height, recorded] : {std::pair{12, -12}, {-12, 12}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX},
+                                    {INT_MAX, -INT_MAX}}) {
+        SCOPED_TRACE(height);
+        wtab.gDC = os_create_enh_metafile(0, "", nullptr, "");
+        std::int32_t w = 0, h = height, asc = 0;
+        yywintextsize(w, h, asc, 0, 2, 0, "");
+        EXPECT_GT(h, 0);
+        const OsMetafile mf = os_close_enh_metafile(wtab.gDC);
+        const std::vector<std::uint8_t> b = os_get_metafile_bits(mf);
+        os_delete_metafile(mf);
+        // The heights of the fonts made, the call's own last (upright to
+        // measure, then turned), after the font it put back first.
+        std::vector<std::int32_t> heights;
+        for (std::size_t at = static_cast<std::uint32_t>(s32(b, 4)); at + 16 <= b.size();
+             at += static_cast<std::uint32_t>(s32(b, at + 4))) {
+            if (s32(b, at + 4) < 8) break;
+            if (s32(b, at) == 82) heights.push_back(s32(b, at + 12));
+        }
+        ASSERT_GE(heights.size(), 2u);
+        EXPECT_EQ(std::vector<std::int32_t>(heights.end() - 2, heights.end()), std::vector<std::int32_t>(2, recorded));
+    }
+    wtab.gDC = window;
+    std::int32_t w = 0, h = 12, asc = 0;
+    yywintextsize(w, h, asc, 0, 2, 0, "");
 }
 
 TEST_F(GdiDrawingTest, ScreenQueries) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -326,6 +327,43 @@ TEST_F(MetafileDriver, EnhancedFrameDescriptionAndPens) {
     for (const EmfRecord& r : emf_records(read_file("system.emf")))
         if (r.type == 95) system_dots = (r.words[5] & 0x0F) == 2 && r.words[10] == 0;
     EXPECT_TRUE(system_dots);
+}
+
+// The layer's text height is the character height, recorded negated as
+// the font's height; the least integer, which has no negation, as the
+// largest height there is (held to 16 bits in a plain metafile).
+TEST_F(MetafileDriver, TextHeightsRecordedNegatedAndTheLeastAsTheLargest) {
+    struct Case {
+        std::int32_t height, enhanced;
+        std::uint32_t plain;
+    };
+    const Case cases[] = {{12, -12, 0xFFF4},           {-12, 12, 12},
+                          {INT_MIN, INT_MAX, 0x7FFF},  {INT_MIN + 1, INT_MAX, 0x7FFF},
+                          {INT_MAX, -INT_MAX, 0x8000}, {32768, -32768, 0x8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        for (std::int32_t mode : {0, 2}) {
+            std::int32_t width = 7200, height = 5400, err = -1, oserr = -1;
+            yywmfopen(width, height, mode, 0, 0, 0, 0, 0, 0, err, oserr, "text.mf", "");
+            ASSERT_EQ(err, 0);
+            yywmftextsize(0, c.height, 0, 2, 0, "");
+            yywmfdrawstring(100, 100, 100, 100, 0, 0, "T");
+            yywmfclose(err);
+            ASSERT_EQ(err, 0);
+            // The text's font is the first made (the one the layer puts
+            // back at the close follows).
+            const std::string b = read_file("text.mf");
+            std::vector<std::int64_t> heights;
+            if (mode == 2) {
+                for (const EmfRecord& r : emf_records(b))
+                    if (r.type == 82) heights.push_back(r.words[1]);
+            } else {
+                for (const WmfRecord& r : with(wmf_records(b, 0), 0x02FB)) heights.push_back(r.params[0]);
+            }
+            ASSERT_FALSE(heights.empty()) << mode;
+            EXPECT_EQ(heights[0], mode == 2 ? std::int64_t{c.enhanced} : std::int64_t{c.plain}) << mode;
+        }
+    }
 }
 
 TEST_F(MetafileDriver, PenWidthInTenthsOfAPointAndGradientsPixelByPixel) {

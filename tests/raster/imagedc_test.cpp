@@ -3,6 +3,7 @@
 // the window saved to the clipboard and to BMP, PCX and PNG files.
 #include <zlib.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "lib/graphics/gdi.h"
@@ -229,6 +230,60 @@ TEST_F(ImageOnWindow, FilesOnMetafilesAndThePrinterKeepTheirPixels) {
         EXPECT_EQ(std::vector<std::uint32_t>(images[0].begin(), images[0].end()), picture);
     }
     if (!readers) GTEST_SKIP() << "poppler-utils is not installed: the printer's jobs were not read";
+}
+
+// A picture stretched between corners at the two ends of the integers
+// spans what they hold: from the corner on, held at INT_MAX pixels, so
+// that every pixel of the window past the corner shows the picture's
+// first; one whose span leaves the integers below is none. So from a file
+// and from the clipboard, on the window and in the recording metafile,
+// whose record keeps the corner and the span.
+TEST_F(ImageOnWindow, StretchedBetweenCornersAtTheEndsOfTheIntegers) {
+    constexpr std::int32_t Max = INT32_MAX, Min = INT32_MIN;
+    struct Case {
+        std::int32_t x1, y1, x2, y2;
+        int from_x, from_y;  // the window's pixels from here on show the first pixel (W: none)
+        std::array<std::int32_t, 4> recorded;  // corner and span (span 0: nothing recorded)
+    };
+    const Case cases[] = {
+        {0, 0, Max, Max, 0, 0, {0, 0, Max, Max}},
+        {0, 0, Max - 1, Max - 1, 0, 0, {0, 0, Max, Max}},
+        {-1, -1, Max, Max, 0, 0, {-1, -1, Max, Max}},
+        {1, 1, Max, Max, 1, 1, {1, 1, Max, Max}},
+        {Min, Min, Max, Max, W, H, {Min, Min, Max, Max}},
+        {Max, Max, Min, Min, W, H, {0, 0, 0, 0}},
+    };
+    ASSERT_EQ(load(1, file("c.bmp", bmp24()), 0, 0, 0, 0, 0).err, 0);
+    Result put;
+    yysaveimage(0, 0, 0, PW - 1, PH - 1, put.err, put.oserr, "");
+    ASSERT_EQ(put.err, 0);
+    const std::string f = file("p.bmp", bmp24());
+    for (std::int32_t source : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "source " << source << " from " << c.x1 << "," << c.y1 << " to " << c.x2
+                                            << "," << c.y2);
+            wipe();
+            EXPECT_EQ(load(source, f, c.x1, c.y1, c.x2, c.y2, 1).err, 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(at(x, y), x >= c.from_x && y >= c.from_y ? colour(0, 0) : 0xFFFFFF) << x << "," << y;
+            wtab.gwmfDC = os_create_enh_metafile(0, "", nullptr, "");
+            Result r;
+            yyloadimage(source, 11, c.x1, c.y1, c.x2, c.y2, 1, r.err, r.oserr, f);
+            EXPECT_EQ(r.err, 0);
+            const OsMetafile mf = os_close_enh_metafile(wtab.gwmfDC);
+            wtab.gwmfDC = 0;
+            const std::vector<sink_readback::Stretch> s = sink_readback::stretches(os_get_metafile_bits(mf), true);
+            os_delete_metafile(mf);
+            if (c.recorded[2] == 0) {
+                EXPECT_TRUE(s.empty());
+                continue;
+            }
+            ASSERT_EQ(s.size(), 1u);
+            EXPECT_EQ(s[0].dst, c.recorded);
+            EXPECT_EQ(s[0].src, (std::array<std::int32_t, 4>{0, 0, PW, PH}));
+        }
+    }
 }
 
 TEST_F(ImageOnWindow, SavedRectanglesReadBackEqualToTheWindow) {

@@ -19,7 +19,9 @@
 #include "lib/raster/rastprint.h"
 #include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
+#include "lib/window/quinda_state.h"
 #include "lib/window/text.h"
+#include "platform/application/os_window.h"
 #include "tests/support/quinda_test.h"
 #include "tests/sweep/sweep.h"
 #include "tests/sweep/sweep_graphics.h"
@@ -389,17 +391,49 @@ std::vector<Row> raster_rows() {
         row("yyloadimage", RootWindow, &yyloadimage,
             [] {
                 canvas();
-                return args(Int(1), Int(0), Int(0), Int(0), Int(10), Int(10), Int(0), Int(-7), Int(-7), sv("missing.bmp"));
+                // A BMP of 2 x 2 pixels: red, green above blue, white.
+                std::string rows;
+                for (const Int c : {0xFF0000, 0xFFFFFF, 0x0000FF, 0x00FF00})
+                    rows += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+                rows.insert(6, 2, '\0'), rows.append(2, '\0');
+                std::string head = std::string("BM") + std::string(52, '\0');
+                for (const auto [at, v] : {std::pair{2, 70}, {10, 54}, {14, 40}, {18, 2}, {22, 2}, {26, 1}, {28, 24}})
+                    head[static_cast<std::size_t>(at)] = static_cast<char>(v);
+                write_file("loaded.bmp", head + rows);
+                return args(Int(1), Int(0), Int(0), Int(0), Int(39), Int(39), Int(1), Int(-7), Int(-7), sv("loaded.bmp"));
             },
-            // Sources 1, 2 and 15 of a file that is not there: an error word
-            // and nothing drawn; any source but those and the clipboard (0)
-            // does nothing.
-            {always(check([](const Call& c) {
+            // The file's picture stretched from corner to corner, both
+            // included: the window's pixels of that span from the first
+            // corner, the span held to the integers (none below 1); at its
+            // own size (stretch 0), 2 x 2 at the first corner. Sources 2 and
+            // 15 (a BMP is neither) and another file (there is none) are an
+            // error word, as is a target that takes no picture; any source
+            // but those and the clipboard (0) does nothing.
+            {always(pixel_check([](const Call& c) {
                  const long long s = c.int_in(0);
-                 if (s == 1 || s == 2 || s == 15) { EXPECT_NE(c.int_out(7), 0); }
-                 if (s != 0 && s != 1 && s != 2 && s != 15) { EXPECT_EQ(c.int_out(7), 0); }
+                 if (s == 1 && c.int_in(1) == 0 && taken_text(c.text_in(9)) == "loaded.bmp") {
+                     const auto span = [&](int a, int b) {
+                         return c.int_in(6) == 0 ? 2LL : std::clamp<long long>(c.int_in(b) - c.int_in(a) + 1, INT32_MIN, INT32_MAX);
+                     };
+                     const auto covered = [](long long a, long long n, long long side) {
+                         return n <= 0 ? 0LL : std::max(0LL, std::min(a + n, side) - std::max(a, 0LL));
+                     };
+                     EXPECT_EQ(c.int_out(7), 0);
+                     EXPECT_EQ(c.pixels, covered(c.int_in(2), span(2, 4), W) * covered(c.int_in(3), span(3, 5), H));
+                 } else if (s != 0) {
+                     EXPECT_EQ(c.pixels, 0) << "pixels changed";
+                     if (s == 1 || s == 2 || s == 15) {
+                         EXPECT_NE(c.int_out(7), 0);
+                     } else {
+                         EXPECT_EQ(c.int_out(7), 0);
+                     }
+                 }
              })),
-             always(when([](const Call& c) { return c.int_in(0) != 0; }, nothing_drawn()))}),
+             at_nominal(check([](const Call&) {
+                 const auto at = [](Int x, Int y) { return os_surface_pixel(wtab.hClient[0], x, y); };
+                 EXPECT_EQ(std::vector<std::int64_t>({at(0, 0), at(39, 0), at(0, 39), at(39, 39), at(40, 0), at(0, 40)}),
+                           std::vector<std::int64_t>({0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, Ground, Ground}));
+             }))}),
         row("yysaveimage", RootWindow, &yysaveimage,
             [] {
                 canvas();

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/application/os_window.h"
 #include "platform/drawing/os_dib.h"
 #include "platform/drawing/os_gdi.h"
+#include "platform/drawing/os_metafile.h"
 #include "platform/drawing/picture_bound.h"
 #include "tests/platform/drawing/dib_pictures.h"
 #include "tests/support/bounded_child.h"
@@ -218,6 +221,153 @@ TEST_F(OsDibTest, CodesThatDoNotMakeThePictureAndPicturesBeyondTheLimitAreRefuse
     wide.resize(wide.size() + 5000, 0);
     EXPECT_EQ(os_stretch_dibits(dc, 0, 0, Width, Height, 0, 0, 40000, 1, wide.data(), wide.size(), OS_SRCCOPY), 1);
     EXPECT_EQ(os_get_pixel(dc, 0, 0), 0xFF0000u);
+}
+
+// An enhanced metafile of one record and its end, its frame the surface's
+// pixels one to one when played into (0, 0, Width, Height): a reference
+// device of 100 pixels a millimetre, the frame in hundredths of one.
+Bytes enhanced_of(const Bytes& record) {
+    Bytes b(88, 0);
+    put(b, 0, 1, 4);
+    put(b, 4, 88, 4);
+    put(b, 16, Width - 1, 4), put(b, 20, Height - 1, 4);
+    put(b, 32, Width, 4), put(b, 36, Height, 4);
+    put(b, 40, 0x464D4520, 4);  // " EMF"
+    put(b, 44, 0x10000, 4);
+    put(b, 52, 3, 4);
+    put(b, 72, 100, 4), put(b, 76, 100, 4), put(b, 80, 1, 4), put(b, 84, 1, 4);
+    b.insert(b.end(), record.begin(), record.end());
+    const Bytes end = {14, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
+    b.insert(b.end(), end.begin(), end.end());
+    put(b, 48, static_cast<std::uint32_t>(b.size()), 4);
+    return b;
+}
+
+// A record stretching DIB: the destination's corner and size, the
+// source's corner and size (rows from the bottom), as a record holds them.
+struct Stretched {
+    std::int32_t x, y, width, height, sx, sy, swidth, sheight;
+};
+Bytes stretch_record(const Stretched& f, const Bytes& dib) {
+    Bytes r(80, 0);
+    put(r, 0, 81, 4);
+    put(r, 4, static_cast<std::uint32_t>(80 + dib.size()), 4);
+    const std::int32_t fields[] = {f.x, f.y, f.sx, f.sy, f.swidth, f.sheight};
+    for (std::size_t i = 0; i < 6; ++i) put(r, 24 + 4 * i, static_cast<std::uint32_t>(fields[i]), 4);
+    put(r, 48, 80, 4), put(r, 52, 40, 4), put(r, 56, 120, 4), put(r, 60, static_cast<std::uint32_t>(dib.size() - 40), 4);
+    put(r, 68, OS_SRCCOPY, 4);
+    put(r, 72, static_cast<std::uint32_t>(f.width), 4), put(r, 76, static_cast<std::uint32_t>(f.height), 4);
+    r.insert(r.end(), dib.begin(), dib.end());
+    return r;
+}
+
+std::int32_t le_s32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// The stretch record of a recorded enhanced metafile: its bounds'
+// corners, then the destination's and the source's corner and size.
+std::vector<std::int32_t> recorded_stretch(OsMetafile mf) {
+    const std::vector<std::uint8_t> b = os_get_metafile_bits(mf);
+    for (std::size_t at = le_s32(b, 4); at + 80 <= b.size(); at += static_cast<std::uint32_t>(le_s32(b, at + 4))) {
+        if (le_s32(b, at) != 81) continue;
+        std::vector<std::int32_t> v;
+        for (std::size_t off : {8, 12, 16, 20, 24, 28, 72, 76, 32, 36, 40, 44}) v.push_back(le_s32(b, at + off));
+        return v;
+    }
+    return {};
+}
+
+std::uint32_t picture_at(std::int64_t x, std::int64_t y) {
+    return Palette[static_cast<std::size_t>(Picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0')];
+}
+
+// Stretch records whose corner and size add up past the integers, at
+// either end, in the destination and in the source: played onto the
+// window, each draws what its fields say, worked out wide (target pixels
+// whose source lies outside the picture stay white), and nothing beyond;
+// played into a recording metafile, it is recorded with its fields as
+// they are (the destination through the frame's mapping, held within
+// 2^28 of the origin). The records are in the metafile fuzz corpus too.
+TEST_F(OsDibTest, StretchRecordsWhoseCornersAddUpPastTheIntegers) {
+    constexpr std::int32_t Max = INT32_MAX, Min = INT32_MIN, Far = 1 << 28;
+    struct Case {
+        const char* name;
+        Stretched f;
+        std::function<std::uint32_t(int x, int y)> want;
+        std::array<std::int32_t, 4> recorded_dst;
+    };
+    // The picture doubled at (4, 2), for comparison.
+    const auto doubled = [](int x, int y) {
+        return x >= 4 && x < 14 && y >= 2 && y < 10 ? picture_at((x - 4) / 2, (y - 2) / 2) : White;
+    };
+    const auto white = [](int, int) { return White; };
+    const std::vector<Case> cases = {
+        {"inside the integers", {4, 2, 10, 8, 0, 0, 5, 4}, doubled, {4, 2, 10, 8}},
+        // Every column from 4 on shows the picture's first.
+        {"destination's right past the integers", {4, 2, Max, 8, 0, 0, 5, 4},
+         [](int x, int y) { return x >= 4 && y >= 2 && y < 10 ? picture_at(0, (y - 2) / 2) : White; }, {4, 2, Far - 4, 8}},
+        {"destination's bottom past the integers", {4, 2, 10, Max, 0, 0, 5, 4},
+         [](int x, int y) { return x >= 4 && x < 14 && y >= 2 ? picture_at((x - 4) / 2, 0) : White; }, {4, 2, 10, Far - 2}},
+        {"both past", {4, 2, Max, Max, 0, 0, 5, 4},
+         [](int x, int y) { return x >= 4 && y >= 2 ? picture_at(0, 0) : White; }, {4, 2, Far - 4, Far - 2}},
+        // Turned over, leftwards and upwards from -4: nothing on the window.
+        {"destination's left below the integers", {-4, 2, Min, 8, 0, 0, 5, 4}, white, {-4, 2, 4 - Far, 8}},
+        {"destination's top below the integers", {4, -4, 10, Min, 0, 0, 5, 4}, white, {4, -4, 10, 4 - Far}},
+        {"destination at the least integer", {Min, Min, Min, Min, 0, 0, 5, 4}, white, {-Far, -Far, 0, 0}},
+        // The first target column shows source column 1, the next ones
+        // columns past the picture.
+        {"source's right past the integers", {4, 2, 10, 8, 1, 0, Max, 4},
+         [](int x, int y) { return x == 4 && y >= 2 && y < 10 ? picture_at(1, (y - 2) / 2) : White; }, {4, 2, 10, 8}},
+        {"source's top past the integers", {4, 2, 10, 8, 0, 1, 5, Max}, white, {4, 2, 10, 8}},
+        {"source at the greatest integer", {4, 2, 10, 8, Max, Max, Max, Max}, white, {4, 2, 10, 8}},
+        {"source at the least integer", {4, 2, 10, 8, Min, Min, Max, Max}, white, {4, 2, 10, 8}},
+    };
+    const Bytes plain = plain_picture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OsMetafile mf = os_set_enh_metafile_bits(enhanced_of(stretch_record(c.f, plain)));
+        ASSERT_NE(mf, 0);
+        clear();
+        EXPECT_TRUE(os_play_enh_metafile(dc, mf, {0, 0, Width, Height}));
+        const std::vector<std::uint32_t> px = pixels();
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) ASSERT_EQ(px[static_cast<std::size_t>(y * Width + x)], c.want(x, y)) << x << "," << y;
+        // Recorded: a destination of no width or height is no picture.
+        const OsDC rec = os_create_enh_metafile(0, "", nullptr, "");
+        EXPECT_TRUE(os_play_enh_metafile(rec, mf, {0, 0, Width, Height}));
+        const OsMetafile copy = os_close_enh_metafile(rec);
+        const std::vector<std::int32_t> got = recorded_stretch(copy);
+        os_delete_metafile(copy);
+        os_delete_metafile(mf);
+        const auto [x, y, w, h] = c.recorded_dst;
+        if (w == 0 || h == 0) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_EQ(got.size(), 12u);
+        EXPECT_EQ(std::vector<std::int32_t>(got.begin() + 4, got.end()),
+                  (std::vector<std::int32_t>{x, y, w, h, c.f.sx, c.f.sy, c.f.swidth, c.f.sheight}));
+    }
+}
+
+// Called directly, a stretch whose destination reaches past the integers
+// draws from its corner to the window's edge, and a recording keeps its
+// corner and size as given, the far corner of its bounds held at the
+// integers' end.
+TEST_F(OsDibTest, StretchedDestinationsPastTheIntegersDrawnAndRecorded) {
+    const Bytes plain = plain_picture();
+    EXPECT_EQ(os_stretch_dibits(dc, 4, 2, INT32_MAX, INT32_MAX, 0, 0, 5, 4, plain.data(), plain.size(), OS_SRCCOPY), 4);
+    const std::vector<std::uint32_t> px = pixels();
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ(px[static_cast<std::size_t>(y * Width + x)], x >= 4 && y >= 2 ? picture_at(0, 0) : White) << x << "," << y;
+    const OsDC rec = os_create_enh_metafile(0, "", nullptr, "");
+    EXPECT_EQ(os_stretch_dibits(rec, 4, 2, INT32_MAX, INT32_MAX, 1, 0, INT32_MAX, 4, plain.data(), plain.size(), OS_SRCCOPY), 4);
+    const OsMetafile mf = os_close_enh_metafile(rec);
+    EXPECT_EQ(recorded_stretch(mf), (std::vector<std::int32_t>{4, 2, INT32_MAX, INT32_MAX, 4, 2, INT32_MAX, INT32_MAX, 1, 0,
+                                                                INT32_MAX, 4}));
+    os_delete_metafile(mf);
 }
 
 // A picture stored run-length costs what is drawn of it, not its size: a
