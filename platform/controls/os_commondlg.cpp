@@ -429,6 +429,19 @@ void read_choice(const std::string& device, const QPageSize& paper, bool landsca
     read_printer(*p, setup);
 }
 
+// A margin's field. A key that would make its text no number (a letter) is
+// refused, as the toolkit's number fields refuse it, and the person hears
+// so, as in the library's own number fields: a typo never stands in the
+// field unseen, and OK takes what the field shows.
+class MarginBox : public QDoubleSpinBox {
+public:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State s = QDoubleSpinBox::validate(text, pos);
+        if (s == QValidator::Invalid) os_message_beep(0);
+        return s;
+    }
+};
+
 // The page set-up: printer, paper, orientation and margins. It is ours, not
 // the toolkit's, so that it serves the PDF printer as it serves the
 // system's printers; OK fills the setup from the printer as chosen.
@@ -472,7 +485,7 @@ bool run_page_setup(OsPageSetup& setup) {
     // Margins in the caller's measures: inches or millimetres.
     const bool inches = setup.units == 0;
     auto margin = [&](int value) {
-        auto* box = new QDoubleSpinBox;
+        auto* box = new MarginBox;
         box->setDecimals(inches ? 2 : 1);
         box->setRange(0.0, inches ? 20.0 : 500.0);
         box->setSingleStep(inches ? 0.1 : 1.0);
