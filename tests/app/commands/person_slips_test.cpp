@@ -1,21 +1,22 @@
 // A modeller's slips as they happen at the real windows: a letter typed for
-// a digit in a number field. Each is refused where the person makes it and
-// said, and the model, the settings and the files stay as they were;
-// nothing is taken as something else.
+// a digit in a number field, a file name with a character the program's
+// text cannot hold, chosen in a file dialog, typed or pasted into a field.
+// Each is refused where the person makes it and said, and the model, the
+// settings and the files stay as they were; nothing is taken as something
+// else.
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/commands/flowlinecmd.h"
 #include "app/commands/profilecmd.h"
 #include "app/state/appdata.h"
 #include "app/state/mainstate.h"
-#include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
 #include "lib/window/text.h"
 #include "platform/application/os_window.h"
+#include "platform/system/os_cliptext.h"
 #include "resources/zeltramo_ids.h"
 #include "tests/app/support/person_support.h"
 
@@ -35,6 +36,12 @@ protected:
             ASSERT_NE(dialog_window(dialog), 0);
             os_user_close(dialog_window(dialog));
         });
+    }
+    // A name typed into the file dialog that is up (UTF-8).
+    static OsUserStep file_utf8(std::string name) {
+        return {"file dialog: " + name, false, [name] {
+                    return os_user_file_dialog_up() && os_user_answer_file_dialog_utf8(name);
+                }};
     }
 };
 
@@ -304,6 +311,172 @@ TEST_F(PersonSlipsTest, AProfileWithTyposIsNeitherComputedNorSaved) {
             EXPECT_EQ(read_file("zeltramo.pro"), *pro);
             EXPECT_EQ(read_file("profile.res"), *results);
             EXPECT_EQ((std::array<float, 4>{dat30.px1, dat30.py1, dat30.px2, dat30.py2}), *line);
+        }),
+        close_main(),
+        close_main(),
+    });
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+namespace {
+
+// A path through which the program takes a file name from a file dialog:
+// the steps up to the dialog, the steps that finish the command once a name
+// is taken, and the end of the names chosen (a file the path reads is there
+// beforehand, under both names); a path that writes writes the file named,
+// or, when `written` is given, that file.
+struct NamePath {
+    const char* what;
+    std::vector<OsUserStep> open;
+    std::string end;
+    std::vector<OsUserStep> finish;
+    bool reads = false;
+    std::string written = {};
+};
+
+// "\u03a9mega" as the system spells it, and a name of letters the program's
+// text holds.
+const std::string Omega = "\xce\xa9mega.";
+const std::string Held = "gr\xc3\xbc\xc3\x9f" "e2.";
+
+}  // namespace
+
+// A name chosen in a file dialog with a character the program's text lacks
+// ("\u03a9mega.asc", which was taken as "?mega.asc") is refused on every
+// path that takes one, to write (2File, Make WMF, the profile, flowlines to
+// BLN and DXF, the intersection's results, a page printed to a file in the
+// folder chosen) and to read: the box names it and the character, the
+// dialog asks again, and nothing is written under it or under another
+// name. A name of letters the text holds ("grüße2.asc") is taken and is
+// the file written, and the settings file written at End names it so.
+TEST_F(PersonSlipsTest, ANameTheProgramsTextCannotHoldIsRefusedOnEveryPath) {
+    for (const char* ext : {"fem", "bln", "delr", "flw"}) {
+        const std::string from = ext == std::string("bln") ? "" : "demo." + std::string(ext);
+        const std::string bytes = from.empty() ? "1 0\n155100 463100\n" : read_file(from);
+        write_file(Omega + ext, bytes);
+        if (std::string(ext) != "bln") write_file(Held + ext, bytes);
+    }
+    for (const std::string& folder : {Omega + "d", Held + "d"}) std::filesystem::create_directory(folder);
+    const std::vector<NamePath> paths{
+        {"2File", {menu({"Calculation"}), menu({"Save", "2File"})}, "asc", {}},
+        {"Make WMF", {menu({"Make WMF"})}, "wmf", {}},
+        {"profile results",
+         {menu({"Profile", "Numerical"}), type_field(DialogProfile, ProfileX1, "155100"),
+          type_field(DialogProfile, ProfileY1, "463150"), type_field(DialogProfile, ProfileX2, "156900"),
+          type_field(DialogProfile, ProfileY2, "464400"), click_field(DialogProfile, ProfileBrowse)},
+         "res",
+         {click_field(DialogProfile, ButtonOk)}},
+        {"flowlines to BLN",
+         {menu({"Flowlines"}), type_field(DialogFlowlines, FlowlineFile, "demo.flw"),
+          click_field(DialogFlowlines, FlowlineBln), click_field(DialogFlowlines, FlowlineMapBrowse)},
+         "bln",
+         {click_field(DialogFlowlines, FlowlineConvert)}},
+        {"flowlines to DXF",
+         {menu({"Flowlines"}), click_field(DialogFlowlines, FlowlineDxf),
+          click_field(DialogFlowlines, FlowlineMapBrowse)},
+         "dxf",
+         {click_field(DialogFlowlines, FlowlineConvert)}},
+        {"flowline file", {menu({"Flowlines"}), click_field(DialogFlowlines, FlowlineBrowse)}, "flw",
+         {click_field(DialogFlowlines, ButtonCancel)}, true},
+        {"intersection's water levels",
+         {menu({"Intersect"}), type_field(DialogIntersect, IntersectRiverFile, "demo.ung"),
+          type_field(DialogIntersect, IntersectAttributeFile, "demo.att"),
+          click_field(DialogIntersect, IntersectWaterLevelBrowse)},
+         "wl",
+         {click_field(DialogIntersect, ButtonOk)}},
+        {"FEM file", {menu({"FEM file"})}, "fem", {}, true},
+        {"map layer", {menu({"Plot", "BLN map"}), click_field(DialogBlnMap, MapLayerBrowse1)}, "bln",
+         {click_field(DialogBlnMap, ButtonOk)}, true},
+        {"DELR file",
+         {menu({"Grid", "MODFLOW"}), type_field(DialogModflow, ModflowDelcFile, "demo.delc"),
+          click_field(DialogModflow, ModflowDelrBrowse)},
+         "delr",
+         {click_field(DialogModflow, ButtonOk)}, true},
+        // A page printed to a file goes to the folder the file dialogs were
+        // left in: a folder refused there is never entered under another
+        // name. (The last path: the program stays in that folder.)
+        {"print to file",
+         {menu({"Make WMF"})},
+         "d/plot.wmf",
+         {menu({"Print"}), toolkit_dialog("Page Setup", "OK")},
+         false,
+         Held + "d/Zeltramo Print.pdf"},
+    };
+    Steps s{answer("Read default settings from ini file?", "Yes")};
+    for (const NamePath& p : paths) {
+        const std::string what = p.what;
+        for (const OsUserStep& o : p.open) s.push_back(o);
+        s.push_back(file_utf8(Omega + p.end));
+        s.push_back(answer("\\u03a9mega." + p.end + "\nThe name cannot be taken: it holds U+03A9, a character "
+                           "the program's file names cannot hold.",
+                           "OK"));
+        s.push_back(file_utf8(Held + p.end));
+        for (const OsUserStep& f : p.finish) s.push_back(f);
+        s.push_back(check(what + " took the name held", [this, p, what] {
+            if (!p.reads) {
+                const std::string written = dir.file(p.written.empty() ? Held + p.end : p.written);
+                ASSERT_TRUE(std::filesystem::exists(written)) << what;
+                EXPECT_GT(std::filesystem::file_size(written), 0u) << what;
+            }
+            // Nothing named otherwise: only the files read are there under
+            // the name refused.
+            for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path())) {
+                const std::string name = f.path().filename().string();
+                if (name.find("mega.") == std::string::npos) continue;
+                EXPECT_TRUE(name == Omega + "fem" || name == Omega + "bln" || name == Omega + "delr" ||
+                            name == Omega + "flw" || name == Omega + "d")
+                    << what << ": " << f.path();
+            }
+        }));
+    }
+    s.push_back(check("the names read", [] {
+        EXPECT_EQ(txt_trim(mainstate.femname).substr(txt_trim(mainstate.femname).rfind('/') + 1), "gr\xfc\xdf" "e2.fem");
+        EXPECT_EQ(txt_trim(dat17.delrfile).substr(txt_trim(dat17.delrfile).rfind('/') + 1), "gr\xfc\xdf" "e2.delr");
+    }));
+    // The profile window first, then the program.
+    s.push_back(close_main());
+    s.push_back(close_main());
+    run(std::move(s));
+    EXPECT_EQ(exits, std::vector<int>{0});
+    // The settings file names the files chosen as the system spells them.
+    const std::string ini = read_file(dir.file("zeltramo.ini"));
+    EXPECT_NE(ini.find(Held + "fem"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("?mega"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find(Omega), std::string::npos) << ini;
+}
+
+// A name field typed or pasted into with a character the program's text
+// lacks: the key and the paste are refused with a box naming the character,
+// and the field holds nothing in its place; the name written is the one the
+// field shows.
+TEST_F(PersonSlipsTest, ACharacterTheProgramsTextCannotHoldIsNotPutIntoAField) {
+    run(Steps{
+        answer("Read default settings from ini file?", "Yes"),
+        menu({"Profile", "Numerical"}),
+        type_field_utf8(DialogProfile, ProfileFile, Omega + "res"),
+        answer("The character U+03A9 cannot be typed: the program's text cannot hold it.", "OK"),
+        check("the field holds what was typed of it", [] {
+            EXPECT_EQ(os_get_window_text(dialog_field(DialogProfile, ProfileFile)), "mega.res");
+        }),
+        idle("a name with it pasted", [] {
+            os_clipboard_foreign_text(Omega + "res");
+            select_field_text(dialog_field(DialogProfile, ProfileFile));
+            os_user_key('V', OS_IN_CONTROL);
+        }),
+        answer("The text pasted holds U+03A9, a character the program's text cannot hold; nothing was pasted.", "OK"),
+        check("the field as it was", [] {
+            EXPECT_EQ(os_get_window_text(dialog_field(DialogProfile, ProfileFile)), "mega.res");
+        }),
+        type_field(DialogProfile, ProfileX1, "155100"),
+        type_field(DialogProfile, ProfileY1, "463150"),
+        type_field(DialogProfile, ProfileX2, "156900"),
+        type_field(DialogProfile, ProfileY2, "464400"),
+        click_field(DialogProfile, ButtonOk),
+        check("the profile written under the name shown", [] {
+            EXPECT_EQ(mainstate.profwin, 1);
+            EXPECT_TRUE(std::filesystem::exists("mega.res"));
+            EXPECT_FALSE(std::filesystem::exists("?mega.res"));
+            EXPECT_FALSE(std::filesystem::exists(Omega + "res"));
         }),
         close_main(),
         close_main(),
