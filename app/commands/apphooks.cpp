@@ -72,5 +72,28 @@ int app_peek_message() {
     return answer_of(type, m);
 }
 
+void TypedNumbers::read(int field, std::string_view label, std::string& text, float& value) {
+    const std::string typed(bare_name(text));
+    int ierr = 0;
+    waarde(text, value, ierr);
+    if (ierr == 0) return;
+    if (refused_.empty()) first_ = field;
+    several_ = !refused_.empty();
+    if (several_) refused_ += " and ";
+    refused_ += std::string(label) + " \"" + typed + "\"";
+}
+
+bool TypedNumbers::all_numbers(std::string_view kept) {
+    if (refused_.empty()) return true;
+    app_input_error(refused_ +
+                    (several_ ? " are not numbers; correct the entries, " : " is not a number; correct the entry, ") +
+                    std::string(kept));
+    WDialogSetField(first_);
+    refused_.clear();
+    several_ = false;
+    first_ = 0;
+    return false;
+}
+
 void app_select_colour(int& colour) { WSelectColour(colour); }
 

@@ -163,15 +163,7 @@ public:
 
     // After the entries were taken: false, with the message, when any was
     // not a number; the refusals are forgotten for the next try.
-    bool all_numbers() {
-        if (refused_.empty()) return true;
-        app_input_error(refused_ +
-                        (several_ ? " are not numbers; correct the entries" : " is not a number; correct the entry") +
-                        ", the grid stays as it was");
-        several_ = false;
-        refused_.clear();
-        return false;
-    }
+    bool all_numbers() { return numbers_.all_numbers("the grid stays as it was"); }
 
 private:
     struct Shown {
@@ -199,22 +191,13 @@ private:
     }
     // v from the entry when it is a number; unchanged when it is empty.
     void number(GridText t, float& v) {
-        std::string typed = gtext(t);
-        int ierr = 0;
-        waarde(gtext(t), v, ierr);
-        if (ierr == 0) return;
-        const char* label = "";
         for (const GridField& f : fields_)
-            if (f.text == t) label = f.label;
-        several_ = !refused_.empty();
-        if (several_) refused_ += " and ";
-        refused_ += std::string(label) + " \"" + std::string(blanks_off(typed)) + "\"";
+            if (f.text == t) return numbers_.read(f.field, f.label, gtext(t), v);
     }
 
     std::span<const GridField> fields_;
     std::array<Shown, GridTextCount> shown_{};
-    std::string refused_;
-    bool several_ = false;
+    TypedNumbers numbers_;
 };
 
 // The grid type's menu item checked, the other two not.

@@ -290,7 +290,7 @@ int command_line_file(std::string& name) {
     }
     // A name the program's text cannot hold would be looked for as another.
     std::string held;
-    if (const std::string why = name_from_utf8(args[1], held); !why.empty()) {
+    if (const std::string why = os_name_from_utf8(args[1], held); !why.empty()) {
         app_input_error_shown("the command line names " + os_shown_name_utf8(args[1]) + ": " + why);
         return ExitInputError;
     }

@@ -287,13 +287,19 @@ void cmd_profile_numerical() {
             else if ((taken = typed_text(field, TextLength, typed[k]))) typed[k] = txt_fixed(typed[k], TextLength);
         }
         if (!taken) continue;
-        for (std::size_t k = 0; k < texts.size(); ++k) *texts[k].second = typed[k];
-        int ierr = 0;
+        // A text that is no number is refused with the dialog up: the old
+        // value kept unseen would make another profile than the one typed
+        // (a line from y 0, its points outside the model), and the typo would
+        // be offered again from the settings file.
         float x1 = p.px1, y1 = p.py1, x2 = p.px2, y2 = p.py2;
-        waarde(t.ptx1, x1, ierr);
-        waarde(t.pty1, y1, ierr);
-        waarde(t.ptx2, x2, ierr);
-        waarde(t.pty2, y2, ierr);
+        float r = static_cast<float>(m.nprofpts);
+        TypedNumbers numbers;
+        numbers.read(ProfileX1, "x1 profile", typed[0], x1);
+        numbers.read(ProfileY1, "y1 profile", typed[1], y1);
+        numbers.read(ProfileX2, "x2 profile", typed[2], x2);
+        numbers.read(ProfileY2, "y2 profile", typed[3], y2);
+        numbers.read(ProfilePoints, "Npoints", typed[4], r);
+        if (!numbers.all_numbers("the profile stays as it was")) continue;
         // A line without length samples one point a hundred times and has
         // no axis to plot along: the dialog stays up for the end points.
         if (!(line_length(x1, y1, x2, y2) > 0)) {
@@ -301,12 +307,11 @@ void cmd_profile_numerical() {
                           " ");
             continue;
         }
+        for (std::size_t k = 0; k < texts.size(); ++k) *texts[k].second = typed[k];
         p.px1 = x1;
         p.py1 = y1;
         p.px2 = x2;
         p.py2 = y2;
-        float r = static_cast<float>(m.nprofpts);
-        waarde(t.ptn, r, ierr);
         const double whole = std::trunc(std::clamp(static_cast<double>(r), -1.0e9, 1.0e9));
         m.nprofpts = held_count(std::isnan(r) ? 0 : static_cast<int>(whole));
         app_unload_dialog(DialogProfile);

@@ -126,7 +126,7 @@ public:
     // cannot.
     bool text_name(std::string_view utf8, std::string& out) {
         std::string n;
-        if (const std::string why = name_from_utf8(utf8, n); !why.empty()) {
+        if (const std::string why = os_name_from_utf8(utf8, n); !why.empty()) {
             fail(why);
             return false;
         }

@@ -107,27 +107,6 @@ bool app_read_failed(const TextIn& in) {
     return true;
 }
 
-std::string name_from_utf8(std::string_view utf8, std::string& name) {
-    name.clear();
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const long c = os_next_utf8(utf8, at);
-        if (c < 0) return "it is not UTF-8 text";
-        // The system would take the name only up to it.
-        if (c == 0) return "it holds a NUL character, which no file name can hold";
-        const int b = os_unicode_to_cp1252(static_cast<char32_t>(c));
-        if (b < 0) {
-            char code[24];
-            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(c));
-            return std::string("it holds ") + code + ", a character the program's file names cannot hold";
-        }
-        out.push_back(static_cast<char>(b));
-    }
-    name = std::move(out);
-    return {};
-}
-
 std::string name_to_utf8(std::string_view name) { return os_cp1252_to_utf8(name); }
 
 void app_read_error(const TextIn& in, RecStatus st, std::string_view what) {

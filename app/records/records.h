@@ -485,9 +485,8 @@ bool app_read_failed(const TextIn& in);
 // Names are the program's text (Windows-1252); the program's own text files
 // (the settings file) and the command line hold them as UTF-8, as the
 // system does. A name read from there is taken only when every character
-// is one the program's text has: the result is empty then, else why not (a
-// character it lacks, a NUL, or bytes that are not UTF-8), with the name empty.
-std::string name_from_utf8(std::string_view utf8, std::string& name);
+// is one the program's text has (os_name_from_utf8, the rule the file
+// dialogs keep too).
 // A name as the system and the program's text files spell it (UTF-8).
 std::string name_to_utf8(std::string_view name);
 

@@ -278,11 +278,13 @@ bool osw::post_ahead_of_input(OsWindow w, std::uint32_t msg, std::uintptr_t wp, 
 void os_post_quit_message(std::int32_t code) { enqueue(message_now(0, OSM_QUIT, static_cast<std::uintptr_t>(code), 0)); }
 
 bool os_translate_message(const OsMsg& m) {
-    if ((m.message != OSM_KEYDOWN && m.message != OSM_SYSKEYDOWN) || m.character == 0) return false;
+    const bool unheld = m.message == OSM_KEYDOWN && m.unheld != 0;
+    if ((m.message != OSM_KEYDOWN && m.message != OSM_SYSKEYDOWN) || (m.character == 0 && !unheld)) return false;
     OsMsg c = m;
-    c.message = m.message == OSM_KEYDOWN ? OSM_CHAR : OSM_SYSCHAR;
-    c.wParam = static_cast<std::uintptr_t>(m.character);
+    c.message = unheld ? OSM_UNICHAR : m.message == OSM_KEYDOWN ? OSM_CHAR : OSM_SYSCHAR;
+    c.wParam = static_cast<std::uintptr_t>(unheld ? m.unheld : m.character);
     c.character = 0;
+    c.unheld = 0;
     // Posted to the key's window, as the key was dispatched: not typed, it
     // does not follow the focus that the key may have moved.
     window_system().queue.push_front({c, Source::posted});

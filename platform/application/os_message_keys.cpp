@@ -203,6 +203,14 @@ std::int32_t key_character(int key, std::int32_t vk, Qt::KeyboardModifiers mods,
     return byte > 0 ? byte : 0;
 }
 
+char32_t unheld_character(Qt::KeyboardModifiers mods, const QString& text) {
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return 0;
+    const QList<uint> points = text.toUcs4();
+    if (points.size() != 1 || points[0] < 32) return 0;
+    const auto c = static_cast<char32_t>(points[0]);
+    return os_unicode_to_cp1252(c) < 0 ? c : 0;
+}
+
 bool toolkit_key(std::int32_t vk, std::uint32_t mods, std::string_view text, ToolkitKey& k) {
     bool keypad = false;
     k.key = qt_from_vk(vk, keypad);

@@ -48,6 +48,9 @@ void queue_key(const QKeyEvent& e, OsWindow at);
 std::int32_t vk_from_qt(int key, Qt::KeyboardModifiers mods);
 // The character a key produces, in the library's single-byte set; 0 none.
 std::int32_t key_character(int key, std::int32_t vk, Qt::KeyboardModifiers mods, const QString& text);
+// The character a key produces that the library's single-byte set lacks
+// (a Greek letter of the layout), typed without Ctrl or Alt; 0 none.
+char32_t unheld_character(Qt::KeyboardModifiers mods, const QString& text);
 // The toolkit's modifiers of OS_IN_* modifiers.
 Qt::KeyboardModifiers qt_mods(std::uint32_t mods);
 

@@ -370,7 +370,11 @@ void OsWidget::key(QKeyEvent* e) {
 // (next_message), even when that window is gone by then or was going when
 // the toolkit delivered it.
 void queue_key(const QKeyEvent& e, OsWindow at) {
-    const std::int32_t vk = vk_from_qt(e.key(), e.modifiers());
+    const char32_t unheld = unheld_character(e.modifiers(), e.text());
+    // A key that gives a character the text lacks is a key of the layout
+    // all the same: where text is typed, it is refused.
+    std::int32_t vk = vk_from_qt(e.key(), e.modifiers());
+    if (!vk && unheld) vk = 0xDF;
     if (!vk) return;
     window_system().live_keystate = keystate_from_qt(e.modifiers(), QGuiApplication::mouseButtons());
     // Alt and F10 themselves, and every key while Alt is held, are the
@@ -383,6 +387,7 @@ void queue_key(const QKeyEvent& e, OsWindow at) {
         m.message = sys ? OSM_SYSKEYDOWN : OSM_KEYDOWN;
         m.lParam = 1 | (e.isAutoRepeat() ? (1 << 30) : 0);
         m.character = key_character(e.key(), vk, e.modifiers(), e.text());
+        m.unheld = static_cast<std::int32_t>(unheld);
     } else {
         m.message = sys ? OSM_SYSKEYUP : OSM_KEYUP;
         m.lParam = static_cast<std::intptr_t>(0xC0000001u);

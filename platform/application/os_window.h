@@ -87,6 +87,10 @@ enum : std::uint32_t {
     OSM_SYSKEYDOWN = 0x0104,
     OSM_SYSKEYUP = 0x0105,
     OSM_SYSCHAR = 0x0106,
+    // A character typed that the library's single-byte text lacks (wParam:
+    // its code point), posted instead of OSM_CHAR: nothing can take it as
+    // itself, and a window that takes text says so.
+    OSM_UNICHAR = 0x0109,
     OSM_COMMAND = 0x0111,
     OSM_SYSCOMMAND = 0x0112,
     OSM_TIMER = 0x0113,
@@ -499,6 +503,7 @@ struct OsMsg {
     std::int32_t time = 0;
     OsPoint pt;                  // pointer position, screen pixels
     std::int32_t character = 0;  // key-down only: the character it produces (0 none)
+    std::int32_t unheld = 0;     // key-down only: a character it produces that the text lacks (0 none)
     std::uint32_t keystate = 0;  // Shift/Ctrl/Alt and buttons when it was made (OS_KS_*)
 };
 enum : std::uint32_t {

@@ -293,6 +293,19 @@ QString qt_filter(const OsFileFilter& f) {
     return os_qstring(f.description) + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
+// A name the real dialogs give, in the library's text. One that the text
+// cannot hold would come back as another name ("\u03a9mega.asc" as
+// "?mega.asc"), a file the user never named: it is refused, named, and
+// false comes back.
+bool held_name(const QString& chosen, const std::string& title, std::string& name) {
+    const std::string utf8 = chosen.toStdString();
+    const std::string why = os_name_from_utf8(utf8, name);
+    if (why.empty()) return true;
+    tell(os_shown_name(utf8) + "\r\nThe name cannot be taken: " + why + ".\r\nCheck the file name and try again.",
+         title);
+    return false;
+}
+
 // The answer of the real file dialog.
 OsCommonDialogAnswer real_file_dialog(const OsCommonDialogRequest& rq, OsCommonDialogAnswer* last) {
     TypesByName types;
@@ -317,9 +330,21 @@ OsCommonDialogAnswer real_file_dialog(const OsCommonDialogRequest& rq, OsCommonD
     OsCommonDialogAnswer a;
     if (run_modal(dlg) != QDialog::Accepted) return a;
     a.ok = true;
-    a.directory = os_from_qstring(dlg.directory().absolutePath());
-    for (const QString& f : dlg.selectedFiles()) a.files.push_back(os_from_qstring(f));
     a.filter_index = filters.isEmpty() ? 0 : static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    // A folder the text cannot name is left for the one asked for; a name
+    // chosen in it is refused below.
+    std::string folder;
+    const bool named = os_name_from_utf8(dlg.directory().absolutePath().toStdString(), folder).empty();
+    a.directory = named ? folder : last ? last->directory : rq.directory;
+    // A name refused leaves no name: the dialog is shown again.
+    for (const QString& f : dlg.selectedFiles()) {
+        std::string name;
+        if (!held_name(f, rq.title, name)) {
+            a.files.clear();
+            return a;
+        }
+        a.files.push_back(name);
+    }
     return a;
 }
 
@@ -430,6 +455,19 @@ void read_choice(const std::string& device, const QPageSize& paper, bool landsca
     read_printer(*p, setup);
 }
 
+// A margin's field. A key that would make its text no number (a letter) is
+// refused, as the toolkit's number fields refuse it, and the person hears
+// so, as in the library's own number fields: a typo never stands in the
+// field unseen, and OK takes what the field shows.
+class MarginBox : public QDoubleSpinBox {
+public:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State s = QDoubleSpinBox::validate(text, pos);
+        if (s == QValidator::Invalid) os_message_beep(0);
+        return s;
+    }
+};
+
 // The page set-up: printer, paper, orientation and margins. It is ours, not
 // the toolkit's, so that it serves the PDF printer as it serves the
 // system's printers; OK fills the setup from the printer as chosen.
@@ -473,7 +511,7 @@ bool run_page_setup(OsPageSetup& setup) {
     // Margins in the caller's measures: inches or millimetres.
     const bool inches = setup.units == 0;
     auto margin = [&](int value) {
-        auto* box = new QDoubleSpinBox;
+        auto* box = new MarginBox;
         box->setDecimals(inches ? 2 : 1);
         box->setRange(0.0, inches ? 20.0 : 500.0);
         box->setSingleStep(inches ? 0.1 : 1.0);
@@ -616,7 +654,7 @@ int os_folder_dialog(const std::string& title, std::string& path, bool allow_mis
             }
             if (run_modal(dlg) != QDialog::Accepted) return 2;
             const QStringList sel = dlg.selectedFiles();
-            typed = sel.isEmpty() ? std::string() : os_from_qstring(sel.front());
+            if (!sel.isEmpty() && !held_name(sel.front(), title, typed)) continue;
         } else {
             OsCommonDialogRequest rq;
             rq.kind = OsCommonDialogKind::Folder;

@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/controls/os_msgbox.h"
 #include "platform/system/os_cliptext.h"
+#include "platform/system/os_codepage.h"
 #include "platform/drawing/os_metafile.h"
 
 #include "platform/controls/os_control_p.h"
@@ -548,6 +550,17 @@ std::intptr_t undo(OsWindow w, WinRec& r, EditData& d) {
     return 1;
 }
 
+// Text the field cannot hold is not put as other text (a name pasted as
+// "?mega.asc" names another file) nor left out unseen: a box captioned with
+// the window the field is in says which character it was, and the text
+// stays as it was.
+std::intptr_t refuse_unheld(OsWindow w, const std::string& says) {
+    OsWindow top = w;
+    while (const OsWindow p = os_get_parent(top)) top = p;
+    os_message_box(says, os_get_window_text(top), OS_MB_OK | OS_MB_ICONEXCLAMATION);
+    return 0;
+}
+
 // Copy, cut, paste and clear, in the clipboard's text format.
 std::intptr_t clipboard(OsWindow w, WinRec& r, EditData& d, std::uint32_t m) {
     const bool readonly = (r.style & OS_ES_READONLY) != 0;
@@ -567,11 +580,14 @@ std::intptr_t clipboard(OsWindow w, WinRec& r, EditData& d, std::uint32_t m) {
         if (replace_selection(w, "")) changed(w);
         return 0;
     }
-    const std::optional<std::string> t = os_get_clipboard_text();
+    const std::optional<std::string> t = os_get_clipboard_utf8();
     if (!t) return 0;
     std::string put = t->substr(0, t->find('\0'));
     if (!(r.style & OS_ES_MULTILINE)) put = put.substr(0, put.find_first_of("\r\n"));
-    if (replace_selection(w, put)) changed(w);
+    if (const char32_t c = os_first_unheld(put))
+        return refuse_unheld(w, "The text pasted holds " + os_code_point_text(c) +
+                                    ", a character the program's text cannot hold; nothing was pasted.");
+    if (replace_selection(w, os_utf8_to_cp1252(put))) changed(w);
     return 0;
 }
 
@@ -801,6 +817,10 @@ std::intptr_t edit_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::int
         return set_tab_stops(w, *r, *d, wp, lp);
     case OSM_CHAR:
         return typed_char(w, *r, *d, static_cast<std::int32_t>(wp));
+    case OSM_UNICHAR:
+        if (r->style & OS_ES_READONLY) return 0;
+        return refuse_unheld(w, "The character " + os_code_point_text(static_cast<char32_t>(wp)) +
+                                    " cannot be typed: the program's text cannot hold it.");
     case OSM_KEYDOWN:
         return key_down(w, *r, *d, wp);
     case OSM_LBUTTONDOWN:

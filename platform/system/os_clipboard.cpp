@@ -197,11 +197,17 @@ bool os_set_clipboard_text(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> os_get_clipboard_text() {
+std::optional<std::string> os_get_clipboard_utf8() {
     QClipboard* c = board();
     const QMimeData* m = c ? c->mimeData() : nullptr;
     if (!m || !m->hasText()) return std::nullopt;
-    return os_utf8_to_cp1252(m->text().toUtf8().toStdString());
+    return m->text().toUtf8().toStdString();
+}
+
+std::optional<std::string> os_get_clipboard_text() {
+    const std::optional<std::string> t = os_get_clipboard_utf8();
+    if (!t) return std::nullopt;
+    return os_utf8_to_cp1252(*t);
 }
 
 bool os_clipboard_has_text() { return os_clipboard_text_available(); }

@@ -17,6 +17,8 @@ bool os_clipboard_text_available();
 bool os_set_clipboard_text(std::string_view text);
 // The clipboard's text as it is (line ends untouched); nothing when it holds none.
 std::optional<std::string> os_get_clipboard_text();
+// The same in the system's characters (UTF-8), every character as itself.
+std::optional<std::string> os_get_clipboard_utf8();
 // Text put on the clipboard by another program (UTF-8), replacing what it
 // holds, whether or not the clipboard is open (tests use it as that program).
 void os_clipboard_foreign_text(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -103,6 +104,40 @@ std::string os_utf8_to_cp1252(std::string_view text, char replacement) {
         out.push_back(byte < 0 ? replacement : static_cast<char>(byte));
     }
     return out;
+}
+
+char32_t os_first_unheld(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const long c = os_next_utf8(utf8, at);
+        if (c < 0) return 0xFFFD;
+        if (os_unicode_to_cp1252(static_cast<char32_t>(c)) < 0) return static_cast<char32_t>(c);
+    }
+    return 0;
+}
+
+std::string os_code_point_text(char32_t cp) {
+    char code[24];
+    std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(cp));
+    return code;
+}
+
+std::string os_name_from_utf8(std::string_view utf8, std::string& name) {
+    name.clear();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const long c = os_next_utf8(utf8, at);
+        if (c < 0) return "it is not UTF-8 text";
+        // The system would take the name only up to it.
+        if (c == 0) return "it holds a NUL character, which no file name can hold";
+        const int b = os_unicode_to_cp1252(static_cast<char32_t>(c));
+        if (b < 0)
+            return "it holds " + os_code_point_text(static_cast<char32_t>(c)) +
+                   ", a character the program's file names cannot hold";
+        out.push_back(static_cast<char>(b));
+    }
+    name = std::move(out);
+    return {};
 }
 
 namespace {

@@ -21,6 +21,22 @@ std::string os_cp1252_to_utf8(std::string_view text);
 // malformed UTF-8 sequence, becomes the replacement byte.
 std::string os_utf8_to_cp1252(std::string_view text, char replacement = '?');
 
+// The first character of UTF-8 text that 1252 lacks (U+FFFD for bytes that
+// are not UTF-8); 0 when 1252 holds the text whole.
+char32_t os_first_unheld(std::string_view utf8);
+
+// A code point as a message names it: "U+03A9".
+std::string os_code_point_text(char32_t code_point);
+
+// A name in the system's characters (UTF-8) as the library's text, taken
+// only when every character of it is one 1252 holds: the result is empty
+// then, with the name in name; else it says why not (it holds a character
+// the text lacks, named by os_code_point_text, a NUL, or bytes that are not
+// UTF-8), with name empty. The one rule for every name that comes from the
+// system (the command line, a text file, a file or folder dialog): a
+// character put as another one would name another file.
+std::string os_name_from_utf8(std::string_view utf8, std::string& name);
+
 // Appends the UTF-8 form of a code point (U+0000..U+10FFFF; others are
 // written as U+FFFD).
 void os_append_utf8(std::string& out, char32_t code_point);

@@ -218,6 +218,21 @@ void os_user_type(std::string_view text) {
     }
 }
 
+void os_user_type_utf8(std::string_view utf8) {
+    for (const uint c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
+        if (c < 0x80) {
+            os_user_type(std::string(1, static_cast<char>(c)));
+            continue;
+        }
+        // A layout's key for a letter beyond ASCII is the letter's capital.
+        const char32_t cp = c;
+        const QString text = QString::fromUcs4(&cp, 1);
+        const QString capital = text.toUpper();
+        const int key = capital.size() == 1 ? capital.at(0).unicode() : static_cast<int>(c);
+        send_key(key, text, Qt::NoModifier);
+    }
+}
+
 void os_user_move(OsWindow w, std::int32_t x, std::int32_t y) {
     QWindow* top = nullptr;
     QPoint at;
@@ -401,7 +416,7 @@ bool os_user_file_dialog_listed(std::vector<std::string>* names, std::string* di
     return true;
 }
 
-bool os_user_answer_file_dialog(std::string_view name) {
+bool os_user_answer_file_dialog_utf8(std::string_view utf8) {
     QFileDialog* fd = file_dialog();
     if (!fd || !fd->isVisible()) return false;
     auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -409,10 +424,12 @@ bool os_user_answer_file_dialog(std::string_view name) {
     click_widget(edit, edit->rect().center());
     send_key(Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
     send_key(Qt::Key_Delete, {}, Qt::NoModifier);
-    os_user_type(name);
+    os_user_type_utf8(utf8);
     send_key(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     return true;
 }
+
+bool os_user_answer_file_dialog(std::string_view name) { return os_user_answer_file_dialog_utf8(os_cp1252_to_utf8(name)); }
 
 bool os_user_modal_up(std::string* title) {
     QWidget* m = QApplication::activeModalWidget();
@@ -473,6 +490,13 @@ std::string os_user_choice(std::string_view label) {
     if (auto* box = qobject_cast<QComboBox*>(field)) return os_from_qstring(box->currentText());
     if (auto* number = qobject_cast<QAbstractSpinBox*>(field)) return os_from_qstring(number->text());
     return {};
+}
+
+bool os_user_click_field(std::string_view label) {
+    QWidget* field = labelled_field(label);
+    if (!field || !field->isEnabled()) return false;
+    click_widget(field, QPoint(std::min(10, field->width() / 2), field->height() / 2));
+    return true;
 }
 
 bool os_user_checked(std::string_view button) {

@@ -26,6 +26,10 @@ void os_user_end();
 void os_user_key(std::int32_t vk, std::uint32_t mods = 0);
 // Types a text, character by character, to the window holding the focus.
 void os_user_type(std::string_view text);
+// The same for a text in the system's characters (UTF-8), with characters
+// the library's text lacks: each is the key of a keyboard layout that has
+// it (a Greek layout's key for a Greek letter).
+void os_user_type_utf8(std::string_view utf8);
 
 // ---- the pointer ---------------------------------------------------------------
 // Positions are given where a person aims: client pixels of a visible window
@@ -91,6 +95,8 @@ bool os_user_file_dialog_up(std::string* accept_text = nullptr, std::string* tit
 bool os_user_file_dialog_listed(std::vector<std::string>* names = nullptr, std::string* directory = nullptr);
 // Types the name into the up file dialog's name field and presses Enter.
 bool os_user_answer_file_dialog(std::string_view name);
+// The same with a name in the system's characters (os_user_type_utf8).
+bool os_user_answer_file_dialog_utf8(std::string_view utf8);
 // Presses Escape in the up toolkit dialog (file dialog or message box).
 bool os_user_cancel_dialog();
 // Any modal dialog of the toolkit that is up (page set-up, colour, font…):
@@ -107,6 +113,9 @@ bool os_user_choose(std::string_view label, std::string_view item);
 // or number field labelled `label` (a number with its unit, as shown), and
 // whether the button with this text is checked.
 std::string os_user_choice(std::string_view label);
+// Clicks the field labelled `label` in the modal toolkit dialog that is up,
+// which then has the keyboard; false when there is no such field.
+bool os_user_click_field(std::string_view label);
 bool os_user_checked(std::string_view button);
 // The captions of the shown buttons and of the labels that hand the focus
 // to a field in the modal toolkit dialog that is up, "&" marks and all:

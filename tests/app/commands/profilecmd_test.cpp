@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ TEST_F(ProfileCommandTest, NumericalWithTheSettingsFile) {
         profile_texts.ptx1 = txt_fixed("0", TextLength);
         profile_texts.pty1 = txt_fixed("0,5", TextLength);   // a decimal comma
         profile_texts.ptx2 = txt_fixed("99", TextLength);
-        profile_texts.pty2 = txt_fixed("no number", TextLength);
+        profile_texts.pty2 = txt_fixed("", TextLength);        // empty: the value kept
         profile_texts.ptn = txt_fixed(c.count, TextLength);
         dat30.py2 = 0.5f;
         std::filesystem::remove("zeltramo.pro");
@@ -101,6 +102,27 @@ TEST_F(ProfileCommandTest, NumericalWithTheSettingsFile) {
     cmd_profile_numerical();
     EXPECT_EQ(txt_trim(profile_texts.ptx2), "99");
     EXPECT_EQ(txt_trim(profile_texts.pty1), "0.5");
+
+    // A text that is no number is refused, named with the text typed; the
+    // dialog waits for the correction (here Escape), and neither the
+    // profile nor its settings file changes.
+    {
+        boxes.clear();
+        errors().clear();
+        const std::string pro = read_file("zeltramo.pro");
+        const std::string results = read_file(txt_c(mainstate.profname));
+        const Dat30 line = dat30;
+        ScopedDialogScript refused({{1, {{ProfileY2, "no number"}, {ProfilePoints, "1OO"}}}});
+        cmd_profile_numerical();
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors()[0], "y2 profile \"no number\" and Npoints \"1OO\" are not numbers; correct the entries, "
+                               "the profile stays as it was");
+        EXPECT_EQ(refused.waits(), 2);
+        EXPECT_EQ(read_file("zeltramo.pro"), pro);
+        EXPECT_EQ(read_file(txt_c(mainstate.profname)), results);
+        EXPECT_EQ(std::memcmp(&dat30, &line, sizeof line), 0);
+        EXPECT_EQ(txt_trim(profile_texts.pty2), "");
+    }
 
     // In a working directory of any depth the results file named from it is
     // written there, and kept and read back whole.

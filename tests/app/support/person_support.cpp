@@ -172,18 +172,30 @@ OsUserStep PersonTest::click_field(int dialog, int field) {
             }};
 }
 
-OsUserStep PersonTest::type_field(int dialog, int field, std::string text) {
+void PersonTest::select_field_text(OsWindow field) {
+    os_user_click_window(field);
+    os_user_key(OS_VK_HOME);
+    os_user_key(OS_VK_END, OS_IN_SHIFT);
+}
+
+OsUserStep PersonTest::typing_into(int dialog, int field, const std::string& text, std::function<void()> type) {
     return {"type " + text + " into field " + std::to_string(field) + " of dialog " + std::to_string(dialog), true,
-            [dialog, field, text = std::move(text)] {
+            [dialog, field, type = std::move(type)] {
                 const OsWindow f = dialog_field(dialog, field);
                 if (!f || !os_is_window_visible(f)) return false;
-                os_user_click_window(f);
-                os_user_key(OS_VK_HOME);
-                os_user_key(OS_VK_END, OS_IN_SHIFT);
+                select_field_text(f);
                 os_user_key(OS_VK_DELETE);
-                os_user_type(text);
+                type();
                 return true;
             }};
+}
+
+OsUserStep PersonTest::type_field(int dialog, int field, std::string text) {
+    return typing_into(dialog, field, text, [text] { os_user_type(text); });
+}
+
+OsUserStep PersonTest::type_field_utf8(int dialog, int field, std::string utf8) {
+    return typing_into(dialog, field, utf8, [utf8] { os_user_type_utf8(utf8); });
 }
 
 namespace {

@@ -56,6 +56,10 @@ protected:
     // on it, then typing that replaces its text.
     static OsUserStep click_field(int dialog, int field);
     static OsUserStep type_field(int dialog, int field, std::string text);
+    // The same with a text in the system's characters (os_user_type_utf8).
+    static OsUserStep type_field_utf8(int dialog, int field, std::string utf8);
+    // A click on a field, then its whole text selected from the keyboard.
+    static void select_field_text(OsWindow field);
     // Waits for a modal dialog of the toolkit whose title holds `title`,
     // then presses its button.
     static OsUserStep toolkit_dialog(std::string title, std::string button);
@@ -82,4 +86,8 @@ protected:
 
     std::vector<int> exits;
     TempDir dir{true};
+
+private:
+    // A field's text replaced by what `type` types.
+    static OsUserStep typing_into(int dialog, int field, const std::string& text, std::function<void()> type);
 };

@@ -43,6 +43,46 @@ TEST(Codepage1252, CharactersOutsideTheTableAndMalformedUtf8BecomeTheReplacement
     EXPECT_EQ(os_utf8_to_cp1252("\xF0\x9F\x98\x80", '#'), "#");      // outside the BMP
 }
 
+// A name the user gives is taken only when 1252 holds it whole, never with
+// a replacement in it: at the table's edges (the euro sign, the bytes that
+// map to themselves, the last letter) it is taken as those bytes; one
+// character past them (a C1 control 1252 uses for another, a Greek letter,
+// one beyond the BMP) refuses it, named; so do a NUL and bytes that are not
+// UTF-8.
+TEST(Codepage1252, ANameIsTakenOnlyWhen1252HoldsItWhole) {
+    struct Case {
+        const char* utf8;
+        const char* name;   // taken as
+        const char* why;    // or refused, the reason holding this
+        char32_t first;     // os_first_unheld
+    };
+    const Case cases[] = {
+        {"gr\xC3\xBC\xC3\x9F" "e2.asc", "gr\xFC\xDF" "e2.asc", "", 0},
+        {"\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF", "\x80\x81\x9F\xFF", "", 0},
+        {"", "", "", 0},
+        {"\xCE\xA9mega.asc", "", "it holds U+03A9, a character the program's file names cannot hold", 0x03A9},
+        {"a\xC2\x85", "", "it holds U+0085,", 0x0085},
+        {"\xF0\x9F\x98\x80.asc", "", "it holds U+1F600,", 0x1F600},
+        {"a\xC3", "", "it is not UTF-8 text", 0xFFFD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string name = "before";
+        const std::string why = os_name_from_utf8(c.utf8, name);
+        if (*c.why == 0) {
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(name, c.name);
+        } else {
+            EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+            EXPECT_EQ(name, "");
+        }
+        EXPECT_EQ(os_first_unheld(c.utf8), c.first);
+    }
+    std::string name;
+    EXPECT_EQ(os_name_from_utf8(std::string("a\0b", 3), name), "it holds a NUL character, which no file name can hold");
+    EXPECT_EQ(os_code_point_text(0x3A9), "U+03A9");
+}
+
 // A name shown in a message: on one line, nothing a terminal acts on, and
 // what a shell's $'...' makes of it is the name again; letters the
 // program's text holds stay as they are, and on standard error every valid
