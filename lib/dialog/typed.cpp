@@ -546,7 +546,7 @@ bool typed_entry(std::int32_t field, std::size_t record, bool name, std::string&
 }  // namespace
 
 std::string bare_name(std::string_view text) {
-    const std::string_view t = txt_trim(txt_until_nul(text));
+    const std::string_view t = txt_arg(text);
     return std::string(t.substr(std::min(t.find_first_not_of(' '), t.size())));
 }
 

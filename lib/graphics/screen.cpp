@@ -40,8 +40,8 @@ std::int32_t row(std::int32_t y) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{gstate.height} - 1 - y, INT32_MIN, INT32_MAX));
 }
 
-// The text operand up to its last non-blank, NUL-free.
-std::string trimmed(std::string_view s) { return std::string(txt_until_nul(txt_trim(s))); }
+// The text operand up to its NUL, without trailing blanks.
+std::string trimmed(std::string_view s) { return std::string(txt_arg(s)); }
 
 void install_description() {
     DeviceDescription& d = gstate.device[ScreenSide];

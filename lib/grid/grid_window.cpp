@@ -20,6 +20,7 @@
 #include "lib/window/menus.h"
 #include "lib/window/messages.h"
 #include "lib/window/splitwin.h"
+#include "lib/window/text.h"
 #include "lib/window/wininfo.h"
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_gdi.h"
@@ -372,9 +373,8 @@ void place_grid(OsHandle frame, std::int32_t slot, GridWindowData& r, std::int32
 // Loads the file a conversion names (trailing blanks cut); the title
 // shows it once it has loaded.
 void load_named_file(OsHandle frame, std::int32_t slot, GridWindowData& r, std::string_view file_name) {
-    std::string_view given = file_name.substr(0, file_name.find('\0'));
-    if (given.find_first_not_of(' ') == std::string_view::npos) return;
-    given = given.substr(0, given.find_last_not_of(' ') + 1);
+    const std::string_view given = txt_arg(file_name);
+    if (given.empty()) return;
     // A name longer than the record holds is not loaded: cut, it names
     // another file, and Save would write over that one.
     if (given.size() >= sizeof r.szFileName) {

@@ -111,8 +111,8 @@ void spool_name(std::string& out, const std::string& dir, std::string_view exten
 
 void yyprop(int unit) {
     OutputChannel* c = channel(unit);
-    const std::size_t last = txt_len(DriverText);
-    if (last == 0 || !c) {
+    const std::string name(txt_arg(DriverText));
+    if (name.empty() || !c) {
         quinda.io_status = 0;
         quinda.status_kind = StatusKindNone;
         yyerror(1, kChannelName);
@@ -124,9 +124,6 @@ void yyprop(int unit) {
     // A channel a driver left open is closed, not leaked.
     yyprcl(unit);
     hcstate.HardcopyErrorFlag = 0;
-    // The platform takes the name up to its first NUL, which a caller's
-    // name may hold before its last non-blank character.
-    const std::string name(txt_until_nul(std::string_view(DriverText).substr(0, last)));
     std::int32_t handle = -1;
     std::string temp;
     int status = os_file_save_begin(name, temp, handle, OsSaveWhere::InPlaceWhereNeeded);

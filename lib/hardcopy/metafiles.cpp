@@ -21,6 +21,7 @@
 #include "lib/graphics/gdi.h"
 #include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
+#include "lib/window/text.h"
 #include "platform/system/os_error.h"
 #include "platform/system/os_file.h"
 #include "platform/drawing/os_gdi.h"
@@ -551,7 +552,7 @@ void yymetafileload(int index, int size, int& status, int& oserror, std::string_
     // The platform's codes, as yymetafilesave gives them: a missing folder
     // is "path not found", a folder "access denied".
     std::int32_t handle = -1;
-    if (const int rc = os_file_open(name, OS_ACCESS_READ, OS_SHARE_READ, OS_OPEN_EXISTING, handle); rc != OS_OK) {
+    if (const int rc = os_file_open(txt_arg(name), OS_ACCESS_READ, OS_SHARE_READ, OS_OPEN_EXISTING, handle); rc != OS_OK) {
         status = 1;
         oserror = rc;
         return;
@@ -619,8 +620,16 @@ void yymetafilesave(int index, int& status, int& oserror, std::string_view name)
         oserror = OS_ERROR_INVALID_HANDLE;
         return;
     }
+    // A name that ends before its first character names no file: the
+    // copy would be made in memory and reported as saved.
+    const std::string_view file = txt_arg(name);
+    if (file.empty()) {
+        status = 1;
+        oserror = OS_ERROR_INVALID_NAME;
+        return;
+    }
     os_set_last_error(0);
-    const OsMetafile copy = os_copy_metafile(closed(index), name);
+    const OsMetafile copy = os_copy_metafile(closed(index), file);
     if (copy == 0) {
         status = 1;
         oserror = os_last_error() != 0 ? os_last_error() : OS_ERROR_GEN_FAILURE;

@@ -34,8 +34,7 @@ void yywmfopen(std::int32_t& width, std::int32_t& height, std::int32_t mode, std
     l.mode = mode;
     l.file.clear();
     l.bounds = {static_cast<std::int32_t>(254LL * width / 72), static_cast<std::int32_t>(254LL * height / 72)};
-    // The platform takes the name up to its first NUL.
-    const std::string file(clipboard ? std::string_view{} : txt_until_nul(filename));
+    const std::string file(clipboard ? std::string_view{} : txt_arg(filename));
     // A name that ends before its first character names no file; the
     // recording must not go to memory in its place, unreported.
     if (!clipboard && file.empty()) {
@@ -167,9 +166,7 @@ void yywmfplaymetafile(std::int32_t type, std::int32_t x1, std::int32_t y1, std:
     } else {
         std::int32_t h = -1;
         int status = 0;
-        // The file's name as the platform takes it: up to the last
-        // non-blank character before a NUL (a caller's buffer is padded).
-        yyopen(txt_trim(txt_until_nul(name)), 0, h, status);
+        yyopen(name, 0, h, status);
         if (h < 0) {
             err = 1;
         } else {

@@ -425,7 +425,7 @@ const ImageFormat* image_codec(std::int32_t code) {
     return nullptr;
 }
 
-std::string file_name(std::string_view name) { return std::string(txt_arg(name)); }
+std::string file_name(std::string_view name) { return std::string(byte_file_name(name)); }
 
 namespace {
 

@@ -194,8 +194,11 @@ void png_unfilter_piece(int type, std::uint8_t* cur, std::int64_t n, std::int64_
 // Reports zlib's failure RC as ROUTINE's error 1044, its code kept in the
 // OS status word, as WCompress and WUnCompress do.
 void zlib_failure(std::int32_t rc, std::string_view routine);
-// The file a name names: its text up to a NUL, without the blanks that end
-// it.
+// The file an image file's name names, as the byte files name it
+// (byte_file_name): from its first character that is neither a blank nor a
+// NUL, up to a NUL, without the blanks that end it. Every image file
+// routine opens, writes and identifies that one file, whichever open it
+// goes through.
 std::string file_name(std::string_view name);
 
 inline std::int32_t packed_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {

@@ -52,15 +52,17 @@ std::span<const std::uint8_t> bytes_of(std::string_view s) {
 
 }  // namespace
 
-void IFileOpen(std::string_view name, int mode, std::int32_t& handle) {
+std::string_view byte_file_name(std::string_view name) {
     const int first = ilocatechar(name);
-    if (mode < 0 || mode > 2 || first == 0) {
+    return first == 0 ? std::string_view() : txt_arg(name.substr(static_cast<std::size_t>(first - 1)));
+}
+
+void IFileOpen(std::string_view name, int mode, std::int32_t& handle) {
+    const std::string_view n = byte_file_name(name);
+    if (mode < 0 || mode > 2 || n.empty()) {
         handle = -1;
         return file_failure(ErrOpen, 0, "IFileOpen");
     }
-    std::string_view n = txt_trim(name).substr(static_cast<std::size_t>(first - 1));
-    // The system takes the name up to its first NUL.
-    n = n.substr(0, n.find('\0'));
     // Byte files are files: a FIFO or a device at the name would hold the
     // program in its open or deliver without end.
     int status = 0;
@@ -120,7 +122,8 @@ void yywrite(std::string_view text, int& status) {
 
 // ---------------------------------------------------------------- text units
 
-int yyunitopen(std::int32_t unit, std::string_view name, TextUnitMode mode) {
+int yyunitopen(std::int32_t unit, std::string_view given, TextUnitMode mode) {
+    const std::string_view name = txt_arg(given);
     yyunitclose(unit);
     TextUnit u;
     u.mode = mode;
@@ -133,7 +136,8 @@ int yyunitopen(std::int32_t unit, std::string_view name, TextUnitMode mode) {
     return OS_OK;
 }
 
-int yyunitopensave(std::int32_t unit, std::string_view name) {
+int yyunitopensave(std::int32_t unit, std::string_view given) {
+    const std::string_view name = txt_arg(given);
     yyunitclose(unit);
     TextUnit u;
     u.mode = TextUnitWrite;

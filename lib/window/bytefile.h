@@ -11,6 +11,10 @@
 // (others may read; created or emptied), 2 read and write (others may read;
 // the file must exist). handle -1 on failure.
 void IFileOpen(std::string_view name, int mode, std::int32_t& handle);
+// The file IFileOpen opens for NAME: from its first character that is
+// neither a blank nor a NUL, taken as every file name is (txt_arg); empty
+// for none. The routines that hand a name on to it name their file so.
+std::string_view byte_file_name(std::string_view name);
 void ifileclose(std::int32_t handle);
 // done: bytes transferred, -1 on failure. A count beyond the buffer is a
 // failure (invalid parameter), never a read or write outside it.

@@ -98,7 +98,7 @@ void yyemailclearattach(std::int32_t count) {
 void yyemailaddattachfile(std::int32_t index, std::string_view path) {
     if (!attachment_index(index)) return;
     const auto i = static_cast<std::size_t>(index);
-    const std::string p(txt_until_nul(path));
+    const std::string p(txt_arg(path));
     email_state.mapi_files[i].path = p;
     email_state.cmc_attachments[i].filename = p;
 }

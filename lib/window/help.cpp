@@ -160,7 +160,7 @@ void WHelpFile(std::string_view name, std::optional<std::int32_t> topic_in, std:
     std::int32_t status = 0;
     // The name ends at a NUL, as the file name it is; from its first
     // non-blank character on, compared without case.
-    const std::string_view t = txt_trim(txt_until_nul(name));
+    const std::string_view t = txt_arg(name);
     const std::size_t c = t.find_first_not_of(' ');
     if (c == std::string_view::npos) {
         yyhelpclose();   // a blank name closes the viewer

@@ -406,8 +406,8 @@ void yymngflg(std::int32_t id, std::int32_t kind, std::int32_t& result) {
 
 namespace {
 
-// A menu text as the menu takes it: without trailing blanks, ending at a NUL.
-std::string_view menu_text(std::string_view text) { return txt_until_nul(txt_trim(text)); }
+// A menu text as the menu takes it: ending at a NUL, without trailing blanks.
+std::string_view menu_text(std::string_view text) { return txt_arg(text); }
 
 }  // namespace
 

@@ -67,7 +67,7 @@ void open_by_mode(std::string_view name, int mode, std::int32_t& handle, int& st
         return;
     }
     const OpenRule& r = kOpenRules[mode];
-    status = os_file_open(txt_until_nul(name), r.access, r.share, r.creation, handle, kind);
+    status = os_file_open(txt_arg(name), r.access, r.share, r.creation, handle, kind);
 }
 
 }  // namespace
@@ -125,10 +125,10 @@ void yyseek(std::int32_t handle, std::int32_t& offset, int origin, int& status) 
     offset = status == OS_OK ? static_cast<std::int32_t>(position) : -1;
 }
 
-// The names of this layer are NUL-terminated texts: a NUL ends each.
-void yydirc(std::string_view path, int& status) { status = os_dir_set_current(txt_until_nul(path)); }
-void yydird(std::string_view path, int& status) { status = os_dir_remove(txt_until_nul(path)); }
-void yydirm(std::string_view path, int& status) { status = os_dir_make(txt_until_nul(path)); }
+// The names of this layer are taken as every file name is (txt_arg).
+void yydirc(std::string_view path, int& status) { status = os_dir_set_current(txt_arg(path)); }
+void yydird(std::string_view path, int& status) { status = os_dir_remove(txt_arg(path)); }
+void yydirm(std::string_view path, int& status) { status = os_dir_make(txt_arg(path)); }
 
 void yydirn(std::string& buffer, int& status, int& too_small, int length) {
     buffer.clear();
@@ -143,15 +143,15 @@ void yydirn(std::string& buffer, int& status, int& too_small, int length) {
     buffer = dir;
 }
 
-void yydelf(std::string_view name, int& status) { status = os_file_delete(txt_until_nul(name)); }
+void yydelf(std::string_view name, int& status) { status = os_file_delete(txt_arg(name)); }
 void yyrename(int& status, std::string_view old_name, std::string_view new_name) {
-    status = os_file_rename(txt_until_nul(old_name), txt_until_nul(new_name));
+    status = os_file_rename(txt_arg(old_name), txt_arg(new_name));
 }
 void yycopyf(std::string_view source, std::string_view target, int& status) {
-    status = os_file_copy(txt_until_nul(source), txt_until_nul(target), false);
+    status = os_file_copy(txt_arg(source), txt_arg(target), false);
 }
 void yyfileattr(std::uint32_t attributes, int& status, std::string_view name) {
-    status = os_file_set_attributes(txt_until_nul(name), attributes);
+    status = os_file_set_attributes(txt_arg(name), attributes);
 }
 
 void yyfileinfo(std::int32_t& size, int& year, int& month, int& day, int& hour, int& minute, int& second,
@@ -159,7 +159,7 @@ void yyfileinfo(std::int32_t& size, int& year, int& month, int& day, int& hour, 
     size = -1;
     OsFileInfo info;
     std::int32_t search = -1;
-    if (os_find_first(txt_until_nul(name), info, search) != OS_OK) return;
+    if (os_find_first(txt_arg(name), info, search) != OS_OK) return;
     os_find_close(search);
     size = static_cast<std::int32_t>(static_cast<std::uint32_t>(info.size & 0xFFFFFFFF));
     year = info.year, month = info.month, day = info.day;
@@ -177,7 +177,7 @@ void yyfind(int next, std::string& name, std::uint32_t& attributes, std::int32_t
         // that no search is lost.
         if (os_services.search > 0) os_find_close(os_services.search);
         os_services.search = -1;
-        status = os_find_first(txt_until_nul(name), info, os_services.search);
+        status = os_find_first(txt_arg(name), info, os_services.search);
     } else {
         status = os_find_next(os_services.search, info);
         if (status != OS_OK) status = 1;
@@ -197,7 +197,7 @@ void yyfindclose() {
 void yyfullpathname(int& status, std::string_view name, std::string& buffer, int length) {
     buffer.clear();
     std::string full;
-    status = os_full_path(txt_until_nul(name), full);
+    status = os_full_path(txt_arg(name), full);
     if (status != OS_OK) return;
     if (static_cast<long>(full.size()) >= length) {
         status = OS_ERROR_FILENAME_EXCED_RANGE;
@@ -206,8 +206,8 @@ void yyfullpathname(int& status, std::string_view name, std::string& buffer, int
     buffer = full;
 }
 
-void yydisk(std::uint32_t& serial, std::string_view root) { serial = os_volume_serial(txt_until_nul(root)); }
-void yydrivetype(int& type, std::string_view root) { type = os_drive_type(txt_until_nul(root)); }
+void yydisk(std::uint32_t& serial, std::string_view root) { serial = os_volume_serial(txt_arg(root)); }
+void yydrivetype(int& type, std::string_view root) { type = os_drive_type(txt_arg(root)); }
 
 void yydspace(std::int32_t& bytes) {
     // The free bytes are never given as more than FreeBytesCap; less free
@@ -228,8 +228,7 @@ void yydspacemb(std::int32_t& megabytes) {
 // ---------------------------------------------------------------- public
 
 void IOsDeleteFile(std::string_view name) {
-    // The system takes a name up to its first NUL.
-    const std::string_view n = txt_trim(txt_until_nul(name));
+    const std::string_view n = txt_arg(name);
     if (n.empty()) return;
     // A name longer than a path can be is refused rather than cut, so that
     // a shortened name never deletes other files.
@@ -248,9 +247,9 @@ void IOsDeleteFile(std::string_view name) {
 }
 
 void IOsCopyFile(std::string_view source, std::string_view target) {
-    const std::string_view src = txt_trim(txt_until_nul(source));
+    const std::string_view src = txt_arg(source);
     if (src.empty()) return;
-    std::string tgt(txt_trim(txt_until_nul(target)));
+    std::string tgt(txt_arg(target));
     if (src.size() > MaxPath || tgt.size() > MaxPath)
         return report_os(OS_ERROR_FILENAME_EXCED_RANGE, "IOsCopyFile");
     const std::size_t k = dir_part_length(src);
@@ -280,7 +279,7 @@ void IOsCopyFile(std::string_view source, std::string_view target) {
 
 void IOsFullPathname(std::string_view name, std::string& full) {
     txt_set(full, "");
-    const std::string_view n = txt_trim(txt_until_nul(name));
+    const std::string_view n = txt_arg(name);
     if (n.empty()) return;
     int status = 0;
     std::string buffer;

@@ -273,7 +273,7 @@ void yygetexe(std::string& buffer, int buffer_length) {
 
 void yyassocexe(int& status, std::string_view file, std::string& buffer, int buffer_length) {
     std::string program;
-    const int rc = os_associated_program(txt_until_nul(file), program);
+    const int rc = os_associated_program(txt_arg(file), program);
     if (rc == OS_ERROR_FILE_NOT_FOUND) status = 1;
     else if (rc != OS_OK) status = -1;
     else if (static_cast<long>(program.size()) >= buffer_length) status = 1023;

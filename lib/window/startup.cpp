@@ -116,7 +116,7 @@ void read_settings(std::string_view argument) {
     bool opened = false;
     // The name given ends at a NUL, as a file name does.
     const std::string_view given =
-        txt_trim(txt_until_nul(argument.substr(0, std::min(argument.size(), SettingsLineLength))));
+        txt_arg(argument.substr(0, std::min(argument.size(), SettingsLineLength)));
     if (settings_file_at(given)) opened = yyunitopen(unit, given, TextUnitRead) == OS_OK;
     if (!opened && settings_file_at(startup_state.settings_name))
         opened = yyunitopen(unit, startup_state.settings_name, TextUnitRead) == OS_OK;
@@ -263,7 +263,7 @@ void iosexitprogram(std::string_view message, int code) {
         ijustifystring(tail, "L");
         text = text.substr(0, 20) + tail;
         // The box shows the message up to a NUL, as it shows any text.
-        text = txt_c(text) + " " + std::string(txt_until_nul(txt_trim(message)));
+        text = txt_c(text) + " " + std::string(txt_arg(message));
         yywinmessagebox("Quindarolex", text);
     }
     yyexit(code);

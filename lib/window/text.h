@@ -20,8 +20,11 @@ inline std::string_view txt_trim(std::string_view s) { return s.substr(0, txt_le
 // The text up to its first NUL (a NUL-terminated text inside a fixed one).
 inline std::string_view txt_until_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
-// A text as a name or argument: up to its first NUL, without the blanks
-// that pad it to its length.
+// A text as a name or argument: up to its first NUL, then without the
+// blanks that pad it to its length. The one rule for every routine that
+// takes a file name or a text: a caller's buffer may hold its name's
+// terminator before the padding or after it, and either way it names the
+// same file ("data.bin   " NUL "x" is data.bin).
 inline std::string_view txt_arg(std::string_view s) { return txt_trim(txt_until_nul(s)); }
 
 // True when the text holds nothing but blanks.

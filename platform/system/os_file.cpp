@@ -85,7 +85,7 @@ void fill_time(OsFileInfo& info, std::time_t t) {
 void fill_info(OsFileInfo& info, const struct stat& st, std::string_view name) {
     info.name = std::string(name);
     info.attributes = 0;
-    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) info.attributes |= OS_ATTR_READONLY;
+    if (read_only_mode(st.st_mode)) info.attributes |= OS_ATTR_READONLY;
     if (!name.empty() && name[0] == '.') info.attributes |= OS_ATTR_HIDDEN;
     if (S_ISDIR(st.st_mode)) info.attributes |= OS_ATTR_DIRECTORY;
     if (info.attributes == 0) info.attributes = OS_ATTR_NORMAL;
@@ -191,14 +191,20 @@ int osf::open_file_at(int dir, const std::string& name, const std::string& path,
     // first, so a device (which may act on being opened) is never opened,
     // and what the open opened is looked at again, as the name may have
     // changed in between.
+    // A file marked read-only is not opened for writing (the file made by
+    // this open is the opener's, whatever bits the umask gives it).
     const bool regular_only = kind == OsOpenKind::RegularFile;
+    const bool writes = (access & OS_ACCESS_WRITE) != 0;
     const auto not_regular = [] { return os_error_noted(OS_ERROR_ACCESS_DENIED, "not a regular file"); };
     const auto special = [](mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode); };
     struct stat st {};
-    if (regular_only && !(flags & O_EXCL) &&
-        ::fstatat(dir, name.c_str(), &st, (more_flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
-        special(st.st_mode))
-        return not_regular();
+    bool there = false;
+    if ((regular_only || writes) && !(flags & O_EXCL) &&
+        ::fstatat(dir, name.c_str(), &st, (more_flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
+        there = true;
+        if (regular_only && special(st.st_mode)) return not_regular();
+        if (writes && marked_read_only(st)) return read_only_refusal();
+    }
     int fd;
     do fd = ::openat(dir, name.c_str(), flags | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
@@ -215,6 +221,10 @@ int osf::open_file_at(int dir, const std::string& name, const std::string& path,
     if (regular_only && !S_ISREG(st.st_mode)) {
         ::close(fd);
         return not_regular();
+    }
+    if (writes && (there || !(flags & O_CREAT)) && marked_read_only(st)) {
+        ::close(fd);
+        return read_only_refusal();
     }
     // Reads and writes wait as they always do.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -351,6 +361,15 @@ int os_file_seek(std::int32_t handle, std::int64_t offset, int origin, std::int6
 int os_file_delete(std::string_view name) {
     if (name.empty()) return OS_ERROR_INVALID_NAME;
     const std::string path = to_os(name);
+    // What goes is the name itself (a link, not what it leads to). A file
+    // marked read-only stays, and so does one this process holds open:
+    // none of its opens lets another take the file away.
+    if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (marked_read_only(st)) return read_only_refusal();
+        std::lock_guard lock(g_mutex);
+        for (const OpenFile& f : g_files)
+            if (f.fd >= 0 && f.dev == st.st_dev && f.ino == st.st_ino) return OS_ERROR_SHARING_VIOLATION;
+    }
     if (::unlink(path.c_str()) != 0) return last_error(path);
     return OS_OK;
 }
@@ -409,7 +428,12 @@ int os_file_rename(std::string_view from, std::string_view to) {
     if (err == EXDEV && S_ISREG(st.st_mode)) {
         const int rc = os_file_copy(from, to, true);
         if (rc != OS_OK) return rc;
-        return os_file_delete(from);
+        // The file lives on under its new name, read-only or not; where the
+        // old name cannot go, the move is undone rather than made a copy.
+        if (::unlink(a.c_str()) == 0) return OS_OK;
+        const int gone = last_error(a);
+        ::unlink(b.c_str());
+        return gone;
     }
     return os_error_from_errno(err, err == ENOENT ? std::string_view(b) : std::string_view(a));
 }

@@ -55,7 +55,9 @@ enum class OsOpenKind {
 // reason), a FIFO opened for reading is opened without waiting for a writer.
 // With RegularFile a FIFO, a socket or a device is refused (access denied,
 // "not a regular file" its reason), a device without being opened at all.
-// An emptied file is emptied only after the sharing check.
+// An emptied file is emptied only after the sharing check. A file marked
+// read-only (OS_ATTR_READONLY) is opened for reading only: an open for
+// writing is access denied whoever asks, root included.
 int os_file_open(std::string_view name, int access, int share, OsCreation creation,
                  std::int32_t& handle, OsOpenKind kind = OsOpenKind::AnyFile);
 // Closes a handle; OS_ERROR_INVALID_HANDLE for one that is not open.
@@ -84,15 +86,19 @@ std::uint64_t os_file_write_calls();
 // OS_ERROR_NEGATIVE_SEEK and leaves the position where it was).
 int os_file_seek(std::int32_t handle, std::int64_t offset, int origin, std::int64_t& position);
 
-// Deletes a file (a directory is access denied).
+// Deletes a file (a directory is access denied). A file marked read-only is
+// access denied, whoever asks; a file this process holds open (os_file_open)
+// is a sharing violation. A link goes itself, whatever it leads to.
 int os_file_delete(std::string_view name);
 // Copies a file with its contents, permission bits and last-write time,
 // replacing an existing target unless fail_if_exists. The target is opened
 // like any other open, so copying a file onto itself is a sharing violation
-// and leaves it intact. A copy that fails half-way removes the target.
+// and leaves it intact; a target marked read-only is access denied. A copy
+// that fails half-way removes the target.
 int os_file_copy(std::string_view source, std::string_view target, bool fail_if_exists = false);
 // Renames or moves a file or directory; an existing target is
-// OS_ERROR_ALREADY_EXISTS. A file moves across file systems by copying.
+// OS_ERROR_ALREADY_EXISTS. A file moves across file systems by copying
+// (read-only or not: it is neither emptied nor lost).
 int os_file_rename(std::string_view from, std::string_view to);
 
 // Safe replacement of a file's contents, the one way every file of the
@@ -100,7 +106,7 @@ int os_file_rename(std::string_view from, std::string_view to);
 // that name stands for (through symbolic links, also to a file not there
 // yet), with its permission bits and owner, open for writing; a target that
 // exists and is not a regular file (a device, a FIFO, a directory), that
-// this process may not write, or whose name it may not take away (in a
+// this process may not write or that is marked read-only, or whose name it may not take away (in a
 // directory with the sticky bit, a file of another user) is refused and
 // left alone, and nothing is made; so is a name that leads through a
 // symbolic link in a directory everyone may write to with the sticky bit

@@ -69,6 +69,16 @@ inline std::string absolute(const std::string& path) {
     return os_path_join(cwd, path);
 }
 
+// The read-only attribute (OS_ATTR_READONLY): no write permission bit at all.
+inline bool read_only_mode(mode_t mode) { return !(mode & (S_IWUSR | S_IWGRP | S_IWOTH)); }
+// Whether this layer refuses to write, empty, replace or delete the file st
+// describes because it is marked read-only, and the refusal (access denied,
+// its reason said). The system lets its superuser do all of these to such a
+// file, and any user delete it from a folder they may write; the mark is
+// the file's own word, so every user meets the same refusal.
+inline bool marked_read_only(const struct stat& st) { return S_ISREG(st.st_mode) && read_only_mode(st.st_mode); }
+inline int read_only_refusal() { return os_error_noted(OS_ERROR_ACCESS_DENIED, "the file is marked read-only"); }
+
 // The descriptor of an open handle that allows the access asked for (0: any).
 int descriptor(std::int32_t handle, int need, int& fd);
 // Gives an open descriptor of the file dev and ino name its handle; closes

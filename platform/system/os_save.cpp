@@ -106,10 +106,12 @@ int begin_save(std::string_view name, OsSaveWhere where, bool probe, std::string
     if (seen != 0 && seen != ENOENT) return os_error_from_errno(seen, target);
     const bool exists = seen == 0;
     // Renaming over a device, a FIFO or a directory would put a plain file in
-    // its place; a file this process may not write is not replaced either.
+    // its place; a file this process may not write, or marked read-only, is
+    // not replaced either.
     if (exists && !S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? os_error_noted(OS_ERROR_ACCESS_DENIED, "Is a directory")
                                    : os_error_noted(OS_ERROR_ACCESS_DENIED, "not a regular file");
+    if (exists && marked_read_only(st)) return read_only_refusal();
     if (exists && ::faccessat(dir.fd.get(), w.base.c_str(), W_OK, 0) != 0) {
         const int err = errno;
         return err == EROFS ? os_error_noted(OS_ERROR_ACCESS_DENIED, "Read-only file system")

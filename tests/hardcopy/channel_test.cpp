@@ -111,6 +111,7 @@ TEST_F(Channel, OpenAndWriteFailures) {
     };
     const std::vector<Case> cases = {
         {"blank name", "   ", false, 1, -1},
+        {"a name ending at its first character", std::string("  \0x.out", 8), false, 1, -1},
         {"a directory", "sub", false, 1, 5},
         {"a missing directory", "none/x.out", false, 1, 3},
         {"a full device", "/dev/full", true, 2, 112},
@@ -178,6 +179,7 @@ TEST_F(Channel, NamesAsThePlatformGetsThem) {
         {"LPT1", "LPT1"},
         {"COM1", "COM1"},
         {std::string("nul.out\0rest  ", 14), "nul.out"},
+        {std::string("pad.out   \0rest", 16), "pad.out"},
         {"  lead.out  ", "  lead.out"},
     };
     for (const Case& c : cases) {

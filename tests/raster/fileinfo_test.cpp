@@ -178,6 +178,12 @@ TEST_F(FileInfo, Edges) {
     // A name ends at a NUL; blanks before it are not part of it.
     igrfileinfo(dir.file("b.bmp") + std::string("  \0.old", 7), two, 6);
     EXPECT_EQ(two, (std::array<std::int32_t, 2>{1, 9}));
+    // Blanks and NULs before it neither: the file identified is the one
+    // opened, b.bmp, not a missing "  b.bmp".
+    two.fill(-77);
+    igrfileinfo(std::string("\0  ", 3) + dir.file("b.bmp"), two, 6);
+    EXPECT_EQ(two, (std::array<std::int32_t, 2>{1, 9}));
+    EXPECT_EQ(infoerror(1), 0);
     // Parsing text kinds leaves no error behind and the report mode as it was.
     idebuglevel(ReportNone);
     infoerror(1);

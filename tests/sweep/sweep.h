@@ -195,6 +195,22 @@ Check text_kept(std::function<std::string()> read, std::size_t limit = std::stri
 // The argument's text as the library takes it: ended at its first NUL and
 // without its trailing blanks.
 std::string taken_text(const std::string& text);
+// The edge of a text with a NUL inside, blanks before the NUL: as a file
+// name it names the file "ab".
+inline constexpr const char* NulEdge = "NUL inside";
+bool at_nul(const Call& c);
+inline bool not_nul(const Call& c) { return !at_nul(c); }
+// Whether a file is there under the name TEXT gives as a file name (its
+// blanks before it kept: the system layer's way, not the byte files').
+bool file_named(const std::string& text);
+// Makes FILE holding "named".
+void make_named(const std::string& file);
+// A file name at the NUL edge reaches the file it names (taken_text): MAKE
+// makes that file just before the call (by default holding "named"; none
+// when MAKE is empty), and REACHED then checks what the routine did to it,
+// that file and no other. The file (or folder) goes after the check.
+Check name_reached(std::function<void(const Call&, const std::string& file)> reached,
+                   std::function<void(const std::string& file)> make = make_named);
 // What READ gives is the same after the call as before it: the call
 // changed nothing READ sees.
 Check unchanged(std::function<std::string()> read);

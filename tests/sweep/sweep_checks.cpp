@@ -1,9 +1,12 @@
 // The ways of the library at the edges of its arguments, by class of edge
 // (docs/edges.md): the shared checks the rows of the edge sweep are made of.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "lib/window/messages.h"
+#include "lib/window/osservices.h"
+#include "tests/support/quinda_test.h"
 #include "tests/sweep/sweep.h"
 
 namespace sweep {
@@ -67,6 +70,35 @@ std::string taken_text(const std::string& text) {
     std::string t = text.substr(0, text.find('\0'));
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
+}
+
+bool at_nul(const Call& c) { return c.edge(NulEdge); }
+
+void make_named(const std::string& file) { write_file(file, "named"); }
+
+bool file_named(const std::string& text) {
+    std::int32_t size = -1, kib = 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    std::uint32_t attributes = 0;
+    yyfileinfo(size, y, mo, d, h, mi, s, attributes, kib, text);
+    return size != -1 && !(attributes & 0x10);
+}
+
+Check name_reached(std::function<void(const Call&, const std::string&)> reached,
+                   std::function<void(const std::string&)> make) {
+    const auto file = [](const Call& c) { return taken_text(c.text_in(c.where.argument)); };
+    return Check{[reached, file](const Call& c) {
+                     if (!at_nul(c)) return;
+                     const std::string f = file(c);
+                     reached(c, f);
+                     std::error_code gone;
+                     std::filesystem::remove_all(f, gone);
+                 },
+                 false,
+                 [make, file](const Call& c) {
+                     if (at_nul(c) && make) make(file(c));
+                 },
+                 {}};
 }
 
 Check text_kept(std::function<std::string()> read, std::size_t limit) {

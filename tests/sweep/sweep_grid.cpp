@@ -684,12 +684,25 @@ std::vector<Row> grid_rows() {
                  WGridGetCellInteger(Field, 2, 1, v);
                  EXPECT_EQ(v, 7);
              })})),
-             on(0, public_cell("WGridSave", -1, -1)), always(afterwards(fresh))}),
+             on(0, public_cell("WGridSave", -1, -1)),
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.error, 0);
+                 EXPECT_NE(read_file(file).find('7'), std::string::npos) << "the file named was not saved";
+             }, {})),
+             always(afterwards(fresh))}),
         row("WGridLoad", DialogLoaded, &WGridLoad, [] { return args(Field, sv("missing.csv"), OptI()); },
             // No such file: error 2, the grid as it was (a file an earlier
             // row saved under the name loads).
             {on(0, public_cell("WGridLoad", -1, -1, [](const Call&) { return 2; })),
              always(when([](const Call& c) { return !file_there(c.text_in(1)); }, unchanged(cells))),
+             on(1, name_reached(
+                       [](const Call& c, const std::string&) {
+                           EXPECT_EQ(c.error, 0);
+                           Int v = 0;
+                           WGridGetCellInteger(Field, 1, 1, v);
+                           EXPECT_EQ(v, 53) << "the file named was not loaded";
+                       },
+                       [](const std::string& file) { write_file(file, "53\n"); })),
              always(afterwards(fresh))}),
         row("WGridSaveHTML", DialogLoaded, &WGridSaveHTML,
             [] {
@@ -698,7 +711,11 @@ std::vector<Row> grid_rows() {
             },
             {on(0, public_cell("WGridSaveHTML", -1, -1)), at_nominal(all({ok(), check([](const Call&) {
                  EXPECT_NE(read_file("grid.html").find("<table"), std::string::npos);
-             })}))}),
+             })})),
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.error, 0);
+                 EXPECT_NE(read_file(file).find("<table"), std::string::npos) << "the file named was not saved";
+             }, {}))}),
         row("yyexpandquotes", NoNeed, &yyexpandquotes, [] { return args(std::string("a\"b  ")); },
             // Every quote before the last non-blank character doubled.
             {always(check([](const Call& c) {

@@ -32,6 +32,12 @@ namespace {
 using sv = std::string_view;
 using Int = std::int32_t;
 
+// Whether a file holds an enhanced metafile (its header's signature).
+bool holds_emf(const std::string& file) {
+    const std::string b = read_file(file);
+    return b.size() >= 44 && b.compare(40, 4, " EMF") == 0;
+}
+
 // A recording of the metafile layer, opened for one call.
 void record() {
     Int w = static_cast<Int>(W) * 10, h = static_cast<Int>(H) * 10, err = 0, oserr = 0;
@@ -292,7 +298,15 @@ std::vector<Row> hardcopy_layer_rows() {
                  const std::string name = c.text_in(11).substr(0, c.text_in(11).find('\0'));
                  if (name.empty()) { EXPECT_EQ(c.int_out(9), 1); }
              })),
-             at_nominal(out_is(9, 0LL)), always(afterwards([] {
+             at_nominal(out_is(9, 0LL)),
+             // The recording goes to the file named.
+             on(11, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(9), 0);
+                 Int err = 0;
+                 yywmfclose(err);
+                 EXPECT_TRUE(holds_emf(file)) << "the file named holds no recording";
+             }, {})),
+             always(afterwards([] {
                  Int err = 0;
                  yywmfclose(err);
              }))}),
@@ -320,8 +334,11 @@ std::vector<Row> hardcopy_layer_rows() {
              })),
              on(7, check([](const Call& c) {
                  const std::string t = c.text_in(7);
-                 if (t.size() != 1 && !file_there(t)) { EXPECT_EQ(c.int_out(6), 1); }
+                 if (t.size() != 1 && !file_named(t)) { EXPECT_EQ(c.int_out(6), 1); }
              })),
+             // The NUL edge's file is the recording: it plays.
+             on(7, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.int_out(6), 0) << "the file named was not played"; },
+                                [](const std::string& file) { write_file(file, read_file("layer.emf")); })),
              at_edges(pixel_check([](const Call& c) {
                  if (c.int_out(6) != 0) { EXPECT_EQ(c.pixels, 0) << "a play that failed drew"; }
              }))}),
@@ -424,11 +441,13 @@ std::vector<Row> hardcopy_layer_rows() {
             {on(4, check([](const Call& c) {
                  const std::string t = c.text_in(4);
                  if (t.find('\0') == std::string::npos) {
-                     EXPECT_EQ(c.int_out(2), file_there(t) ? 2 : 1);
+                     EXPECT_EQ(c.int_out(2), file_named(t) ? 2 : 1);
                  } else {
                      EXPECT_TRUE(c.int_out(2) == 1 || c.int_out(2) == 2);
                  }
              })),
+             // The NUL edge's file, no metafile, is opened and read: 2.
+             on(4, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.int_out(2), 2) << "the file named was not read"; })),
              on({0, 1}, out_is(2, 1LL)), always(afterwards([] { yymetafiledestroy(0); }))}),
         row("yymetafileplay", RootWindow, &yymetafileplay,
             [] {
@@ -437,9 +456,23 @@ std::vector<Row> hardcopy_layer_rows() {
             },
             // An empty slot plays nothing, whatever the rectangle.
             {always(all({ok(), nothing_drawn()}))}),
-        row("yymetafilesave", RootWindow, &yymetafilesave, [] { return args(0, -7, -7, sv("saved.emf")); },
-            // An empty slot or one outside 0..19 saves nothing: status 1.
-            {always(out_is(1, 1LL))}),
+        row("yymetafilesave", RootWindow, &yymetafilesave,
+            [] {
+                int w = 0, h = 0;
+                yymetafiledestroy(0);
+                yymetafilecreate(0, 160, 120, w, h);
+                return args(0, -7, -7, sv("saved.emf"));
+            },
+            // Slot 0 holds a recording, which is saved; an empty slot or one
+            // outside 0..19 saves nothing: status 1; so does a name that
+            // names no file.
+            {at_nominal(out_is(1, 0LL)), on(0, when([](const Call& c) { return c.int_in(0) != 0; }, out_is(1, 1LL))),
+             on(3, at({"empty", "300 characters", "70000 characters"}, out_is(1, 1LL))),
+             on(3, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(1), 0);
+                 EXPECT_TRUE(holds_emf(file)) << "the file named holds no metafile";
+             }, {})),
+             always(afterwards([] { yymetafiledestroy(0); }))}),
         // ---- the CGM recorder ----------------------------------------------------------------------
         row("yygcgm", RootWindow, &yygcgm, [] { return args(Int(39)); },
             // No CGM slot is the drawable: an operation outside 1..40 does

@@ -95,6 +95,24 @@ void release() {
     raster_release();
 }
 
+// A BMP file of 2 x 1 pixels at 24 bits, red and blue: the picture the
+// NUL edge's file holds for the image readers.
+std::string tiny_bmp() {
+    std::string b(62, '\0');
+    const auto put = [&b](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, 62, 4), put(10, 54, 4), put(14, 40, 4), put(18, 2, 4), put(22, 1, 4), put(26, 1, 2), put(28, 24, 2),
+        put(34, 8, 4);
+    put(54, 0xFF0000, 3), put(57, 0x0000FF, 3);
+    return b;
+}
+void make_bmp(const std::string& file) { write_file(file, tiny_bmp()); }
+
+// The information igrfileinfo's row hands over.
+std::array<Int, 12> info_given{};
+
 // The type an image file written by the sweep is read back as.
 Int file_type(const std::string& name) {
     std::array<Int, 6> info{};
@@ -373,10 +391,12 @@ std::vector<Row> raster_rows() {
         not_swept("yypcx1", "no arguments"),
         not_swept("yypng1", "no arguments"),
         row("yybmp2", NoNeed, &yybmp2, [] { return args(sv("missing.bmp")); },
-            // A file that is not there is not made.
+            // A file that is not there is not made; the NUL edge's is
+            // completed.
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0)) || c.nominal()) { EXPECT_FALSE(file_there(c.text_in(0))) << "a file was made"; }
-            }))}),
+                 if (!file_there(c.text_in(0)) || c.nominal()) { EXPECT_FALSE(file_there(c.text_in(0))) << "a file was made"; }
+             })),
+             on(0, name_reached([](const Call&, const std::string& file) { EXPECT_NE(read_file(file), "named") << "the file named was not completed"; }))}),
         row("yypcx2", NoNeed, &yypcx2,
             [] {
                 page();
@@ -420,6 +440,8 @@ std::vector<Row> raster_rows() {
                      };
                      EXPECT_EQ(c.int_out(7), 0);
                      EXPECT_EQ(c.pixels, covered(c.int_in(2), span(2, 4), W) * covered(c.int_in(3), span(3, 5), H));
+                 } else if (at_nul(c)) {
+                     // The file the name reaches is loaded: name_reached below.
                  } else if (s != 0) {
                      EXPECT_EQ(c.pixels, 0) << "pixels changed";
                      if (s == 1 || s == 2 || s == 15) {
@@ -433,7 +455,9 @@ std::vector<Row> raster_rows() {
                  const auto at = [](Int x, Int y) { return os_surface_pixel(wtab.hClient[0], x, y); };
                  EXPECT_EQ(std::vector<std::int64_t>({at(0, 0), at(39, 0), at(0, 39), at(39, 39), at(40, 0), at(0, 40)}),
                            std::vector<std::int64_t>({0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, Ground, Ground}));
-             }))}),
+             })),
+             on(9, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.int_out(7), 0) << "the file named was not loaded"; },
+                                make_bmp))}),
         row("yysaveimage", RootWindow, &yysaveimage,
             [] {
                 canvas();
@@ -453,7 +477,11 @@ std::vector<Row> raster_rows() {
                      if (src == 1 || src == 2 || src == 15) { EXPECT_EQ(file_type(name), src) << name; }
                  }
              })),
-             at_nominal(all({out_is(5, 0LL), check([](const Call&) { EXPECT_EQ(file_type("saved.bmp"), FileBmp); })}))}),
+             at_nominal(all({out_is(5, 0LL), check([](const Call&) { EXPECT_EQ(file_type("saved.bmp"), FileBmp); })})),
+             on(7, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(5), 0);
+                 EXPECT_EQ(file_type(file), FileBmp) << "the file named was not written";
+             }, {}))}),
         not_swept("yyreaddib", "no arguments"),
         row("yypalettesize", NoNeed, &yypalettesize,
             [] {
@@ -497,32 +525,45 @@ std::vector<Row> raster_rows() {
             // No such file (27 or 2), or an array of 12 too small for a
             // picture an earlier row left under that name (1023): never
             // success.
-            {always(check([](const Call& c) {
-                const bool there = file_there(c.text_in(0));
-                if (!there) { EXPECT_TRUE(c.error == 27 || c.error == 2) << c.error; }
-                EXPECT_NE(c.error, 0);
-            }))}),
+            {always(when(not_nul, check([](const Call& c) {
+                 const bool there = file_there(c.text_in(0));
+                 if (!there) { EXPECT_TRUE(c.error == 27 || c.error == 2) << c.error; }
+                 EXPECT_NE(c.error, 0);
+             }))),
+             // The NUL edge's file, of 2 pixels, is read.
+             on(0, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.error, 0) << "the file named was not read"; }, make_bmp))}),
         row("igrfileinfo", NoNeed, &igrfileinfo,
             [] {
-                static std::array<Int, 12> info{};
-                return args(sv("missing.bmp"), std::span<Int>(info), Int(12));
+                info_given.fill(0);
+                return args(sv("missing.bmp"), std::span<Int>(info_given), Int(12));
             },
             // No readable file: type -1; never past the array or item 6.
-            {always(ok())}),
+            {always(ok()), on(0, name_reached([](const Call&, const std::string&) {
+                 EXPECT_EQ(info_given[0], FileBmp) << "the file named was not read";
+                 EXPECT_EQ(info_given[1], 2);
+             }, make_bmp))}),
         // The count is left alone when the file cannot be opened; a file
         // there (left by an earlier row) has at least one picture.
+        // The NUL edge's file, too short for a header, is opened and read:
+        // error 2, not the open's 1.
         row("yycntpic", NoNeed, &yycntpic, [] { return args(sv("missing.cgm"), Int(-7)); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
-            }))}),
+                 if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
+             })),
+             on(0, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.error, 2) << "the file named was not read"; }))}),
         row("yycnthpg", NoNeed, &yycnthpg, [] { return args(sv("missing.hgl"), Int(-7)); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
-            }))}),
+                 if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
+             })),
+             on(0, name_reached([](const Call& c, const std::string&) {
+                 EXPECT_EQ(c.error, 0);
+                 EXPECT_EQ(c.int_out(1), 1) << "the file named was not read (one page, no page ends)";
+             }))}),
         row("yyinfocgm", NoNeed, &yyinfocgm, [] { return args(sv("missing.cgm"), Int(-7), 0.0f); },
             {always(check([](const Call& c) {
-                if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
-            }))}),
+                 if (!file_there(c.text_in(0))) { EXPECT_EQ(c.int_out(1), c.int_in(1)); }
+             })),
+             on(0, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.error, 2) << "the file named was not read"; }))}),
         row("yyrepcgmint", NoNeed, &yyrepcgmint, [] { return args(Int(1), Int(16)); },
             // Outside the buffer the bytes count as 0.
             {on(0, check([](const Call& c) {

@@ -165,7 +165,9 @@ void name_the_call() { std::fprintf(stderr, "edge sweep: the report above came f
 const std::vector<std::pair<std::string, std::string>>& text_edges() {
     static const std::vector<std::pair<std::string, std::string>> edges = {
         {"empty", ""},
-        {"NUL inside", std::string("ab\0cd", 5)},
+        // Blanks before the NUL too: the text ends at its NUL, then loses
+        // its trailing blanks, whichever came first in the buffer.
+        {NulEdge, std::string("ab  \0cd", 7)},
         {"blank-padded", "  ab  "},
         {"300 characters", std::string(300, 'x')},
         {"70000 characters", std::string(70000, 'y')},

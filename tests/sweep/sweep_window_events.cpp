@@ -106,14 +106,15 @@ Check report_line(int code_arg, int name_arg, std::function<std::string(const Ca
 // An entry of the e-mail lists set by index (argument 0) to a text
 // (argument 1): only the entry of that index, of the two prepared, takes
 // the text, to its NUL; FIELD reads an entry's text.
-Expect email_entry(std::function<std::string(std::size_t)> field, std::string nominal) {
+// A file name (NAME) is taken as every file name is.
+Expect email_entry(std::function<std::string(std::size_t)> field, std::string nominal, bool name = false) {
     return {on(0, check([field, nominal](const Call& c) {
                 for (std::size_t k = 0; k < 2; ++k)
                     EXPECT_EQ(field(k), static_cast<long long>(k) == c.int_in(0) ? nominal : "");
             })),
-            on(1, check([field](const Call& c) {
+            on(1, check([field, name](const Call& c) {
                 const std::string t = c.text_in(1);
-                EXPECT_TRUE(field(1) == t.substr(0, t.find('\0')));
+                EXPECT_TRUE(field(1) == (name ? taken_text(t) : t.substr(0, t.find('\0'))));
             }))};
 }
 
@@ -506,7 +507,7 @@ std::vector<Row> window_event_rows() {
                 yyemailclearattach(2);
                 return args(Int(1), sv("file.txt"));
             },
-            email_entry([](std::size_t k) { return email_state.mapi_files[k].path; }, "file.txt")),
+            email_entry([](std::size_t k) { return email_state.mapi_files[k].path; }, "file.txt", true)),
         not_swept("yyemailsend", "hands the message to the mail program, another program"),
         not_swept("yyEmailUseCMC", "no arguments"),
     };

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -439,7 +440,13 @@ std::vector<Row> window_service_rows() {
                 yydirm("gone", status);
                 return args(sv("gone"), Int());
             },
-            {at_nominal(out_is(1, 0LL)), on(0, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0); }))}),
+            {at_nominal(out_is(1, 0LL)), on(0, when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0); }))),
+             on(0, name_reached(
+                       [](const Call& c, const std::string& dir) {
+                           EXPECT_EQ(c.int_out(1), 0);
+                           EXPECT_FALSE(std::filesystem::exists(dir)) << "the folder named stays";
+                       },
+                       [](const std::string& dir) { std::filesystem::create_directory(dir); }))}),
         row("yydirm", NoNeed, &yydirm,
             [] {
                 Int status = 0;
@@ -450,24 +457,40 @@ std::vector<Row> window_service_rows() {
             // (an empty one or one too long is refused).
             {at_nominal(out_is(1, 0LL)),
              on(0, at({"empty", "70000 characters", "300 characters"}, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0); }))),
+             on(0, name_reached([](const Call& c, const std::string& dir) {
+                    EXPECT_EQ(c.int_out(1), 0);
+                    EXPECT_TRUE(std::filesystem::is_directory(dir)) << "the folder named was not made";
+                }, {})),
              // What the edge made goes, so that no later row finds it.
              on(0, check([](const Call& c) {
                  Int status = 0;
                  yydird(c.text_in(0), status);
              }))}),
         row("yydelf", NoNeed, &yydelf, [] { return args(sv("missing.tmp"), Int()); },
-            {always(check([](const Call& c) { EXPECT_NE(c.int_out(1), 0) << "no such file"; }))}),
+            {always(when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0) << "no such file"; }))),
+             on(0, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(1), 0);
+                 EXPECT_FALSE(std::filesystem::exists(file)) << "the file named stays";
+             }))}),
         row("yyrename", NoNeed, &yyrename,
             [] {
                 write_file("ren.a", "x");
                 return args(Int(), sv("ren.a"), sv("ren.b"));
             },
             {at_nominal(all({out_is(0, 0LL), check([](const Call&) { EXPECT_EQ(read_file("ren.b"), "x"); })})),
-             on(1, check([](const Call& c) { EXPECT_NE(c.int_out(0), 0); })),
+             on(1, when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(0), 0); }))),
+             on(1, name_reached([](const Call& c, const std::string&) {
+                 EXPECT_EQ(c.int_out(0), 0);
+                 EXPECT_EQ(read_file("ren.b"), "named") << "the file named was not the one renamed";
+             })),
              on(2, at({"empty", "300 characters", "70000 characters"}, check([](const Call& c) {
                  EXPECT_NE(c.int_out(0), 0);
                  EXPECT_EQ(read_file("ren.a"), "x") << "the file stays";
              }))),
+             on(2, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(0), 0);
+                 EXPECT_EQ(read_file(file), "x") << "the file was not renamed to the name";
+             }, {})),
              always(check([](const Call& c) {
                  Int status = 0;
                  yydelf(c.text_in(2), status);
@@ -478,8 +501,16 @@ std::vector<Row> window_service_rows() {
                 return args(sv("source.tmp"), sv("copy.tmp"), Int());
             },
             {at_nominal(all({out_is(2, 0LL), check([](const Call&) { EXPECT_EQ(read_file("copy.tmp"), "copied"); })})),
-             on(0, check([](const Call& c) { EXPECT_NE(c.int_out(2), 0); })),
+             on(0, when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(2), 0); }))),
+             on(0, name_reached([](const Call& c, const std::string&) {
+                 EXPECT_EQ(c.int_out(2), 0);
+                 EXPECT_EQ(read_file("copy.tmp"), "named") << "the file named was not the one copied";
+             })),
              on(1, at({"empty", "300 characters", "70000 characters"}, check([](const Call& c) { EXPECT_NE(c.int_out(2), 0); }))),
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(2), 0);
+                 EXPECT_EQ(read_file(file), "copied") << "the copy went elsewhere";
+             }, {})),
              on(1, check([](const Call& c) {
                  Int status = 0;
                  yydelf(c.text_in(1), status);
@@ -487,20 +518,33 @@ std::vector<Row> window_service_rows() {
         row("yyfileattr", NoNeed, &yyfileattr,
             [] {
                 write_file("attr.tmp", "x");
-                return args(std::uint32_t(0x80), Int(), sv("attr.tmp"));
+                return args(std::uint32_t(0x01), Int(), sv("attr.tmp"));
             },
-            {at_nominal(out_is(1, 0LL)), on(2, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0); })),
+            {at_nominal(out_is(1, 0LL)), on(2, when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(1), 0); }))),
+             // Marked read-only, the file named and no other.
+             on(2, name_reached(
+                       [](const Call& c, const std::string& file) {
+                           EXPECT_EQ(c.int_out(1), 0);
+                           EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write,
+                                     std::filesystem::perms::none)
+                               << "the file named was not marked";
+                       })),
              always(afterwards([] {
                  Int status = 0;
                  yyfileattr(0x80, status, "attr.tmp");
              }))}),
         row("yyfileinfo", NoNeed, &yyfileinfo,
             [] { return args(Int(), Int(), Int(), Int(), Int(), Int(), Int(), std::uint32_t(), Int(), sv("sweep.dat")); },
-            {on({0, 1, 2, 3, 4, 5, 6, 7, 8}, out_is(0, 64LL)), on(9, out_is(0, -1LL))}),
+            {on({0, 1, 2, 3, 4, 5, 6, 7, 8}, out_is(0, 64LL)), on(9, when(not_nul, out_is(0, -1LL))),
+             on(9, name_reached([](const Call& c, const std::string&) { EXPECT_EQ(c.int_out(0), 5) << "the size of another file"; }))}),
         row("yyfind", NoNeed, &yyfind,
             [] { return args(Int(0), std::string("sweep.dat"), std::uint32_t(), Int(), Int(), Int()); },
             {at_nominal(all({out_is(5, 0LL), out_is(4, 64LL), check([](const Call& c) { EXPECT_EQ(taken_text(c.text_out(1)), "sweep.dat"); })})),
-             on(1, check([](const Call& c) { EXPECT_NE(c.int_out(5), 0) << "no such file"; })),
+             on(1, when(not_nul, check([](const Call& c) { EXPECT_NE(c.int_out(5), 0) << "no such file"; }))),
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_out(5), 0);
+                 EXPECT_EQ(taken_text(c.text_out(1)), file);
+             })),
              always(afterwards(yyfindclose))}),
         not_swept("yyfindclose", "no arguments"),
         row("yyfullpathname", NoNeed, &yyfullpathname, [] { return args(Int(), sv("sweep.dat"), std::string(), Int(4096)); },
@@ -511,7 +555,8 @@ std::vector<Row> window_service_rows() {
                  yyfullpathname(status, "sweep.dat", full, 4096);
                  const bool fits = c.int_in(3) > static_cast<long long>(full.size());
                  EXPECT_EQ(c.int_out(0), fits ? 0 : OS_ERROR_FILENAME_EXCED_RANGE);
-             }))}),
+             })),
+             on(1, name_reached([](const Call& c, const std::string& file) { EXPECT_TRUE(c.text_out(2).ends_with("/" + file)) << c.text_out(2); }, {}))}),
         row("yydisk", NoNeed, &yydisk, [] { return args(std::uint32_t(), sv("/")); }, no_outcome("a volume's serial number, which the machine decides")),
         row("yydrivetype", NoNeed, &yydrivetype, [] { return args(Int(), sv("/")); },
             {on(1, check([](const Call& c) { EXPECT_GE(c.int_out(0), 0); }))}),
@@ -523,22 +568,54 @@ std::vector<Row> window_service_rows() {
         row("yydspacemb", NoNeed, &yydspacemb, [] { return args(Int()); },
             {always(check([](const Call& c) { EXPECT_GE(c.int_out(0), 0); }))}),
         row("IOsDeleteFile", NoNeed, &IOsDeleteFile, [] { return args(sv("missing.tmp")); },
-            // A blank name does nothing; a name no file has is error 13.
+            // A blank name does nothing; a name no file has is error 13; the
+            // NUL edge's file goes, and no other.
             {always(check([](const Call& c) {
-                 EXPECT_EQ(c.error, taken_text(c.text_in(0)).empty() ? 0 : 13);
+                 EXPECT_EQ(c.error, taken_text(c.text_in(0)).empty() || at_nul(c) ? 0 : 13);
                  EXPECT_FALSE(read_file("sweep.dat").empty()) << "another file deleted";
              })),
+             on(0, name_reached([](const Call&, const std::string& file) {
+                 EXPECT_FALSE(std::filesystem::exists(file)) << "the file named stays";
+             })),
              always(when([](const Call& c) { return c.error != 0; }, reported_as("IOsDeleteFile")))}),
-        row("IOsCopyFile", NoNeed, &IOsCopyFile, [] { return args(sv("missing.tmp"), sv("copy2.tmp")); },
-            // A blank source does nothing; one no file has is error 13.
-            {on(0, check([](const Call& c) { EXPECT_EQ(c.error, taken_text(c.text_in(0)).empty() ? 0 : 13); })),
-             // An empty target takes the source's name: the same file, 55.
-             on(1, check([](const Call& c) { EXPECT_EQ(c.error, taken_text(c.text_in(1)).empty() ? 55 : 13); })),
-             on(1, reported_as("IOsCopyFile"))}),
+        row("IOsCopyFile", NoNeed, &IOsCopyFile,
+            [] {
+                write_file("source2.tmp", "copied");
+                return args(sv("source2.tmp"), sv("copy2.tmp"));
+            },
+            // A blank source does nothing; one no file has is error 13; the
+            // NUL edge's file is the one copied.
+            {on(0, check([](const Call& c) { EXPECT_EQ(c.error, taken_text(c.text_in(0)).empty() || at_nul(c) ? 0 : 13); })),
+             on(0, name_reached([](const Call&, const std::string&) {
+                 EXPECT_EQ(read_file("copy2.tmp"), "named") << "the file named was not the one copied";
+             })),
+             // An empty target takes the source's name: the same file, 55;
+             // one longer than a path 13; the NUL edge's file is the copy.
+             on(1, check([](const Call& c) {
+                 const std::string target = taken_text(c.text_in(1));
+                 EXPECT_EQ(c.error, target.empty() ? 55 : target.size() > MaxPath ? 13 : 0);
+                 EXPECT_EQ(read_file("source2.tmp"), "copied") << "the source changed";
+             })),
+             on(1, name_reached([](const Call&, const std::string& file) {
+                 EXPECT_EQ(read_file(file), "copied") << "the copy went elsewhere";
+             }, {})),
+             always(when([](const Call& c) { return c.error != 0; }, reported_as("IOsCopyFile"))),
+             // What a target edge made goes, so that no later row finds it.
+             on(1, check([](const Call& c) {
+                 Int status = 0;
+                 yydelf(c.text_in(1), status);
+             })),
+             always(afterwards([] {
+                 Int status = 0;
+                 yydelf("copy2.tmp", status);
+             }))}),
         row("IOsFullPathname", NoNeed, &IOsFullPathname, [] { return args(sv("sweep.dat"), std::string(4096, ' ')); },
             {at_nominal(check([](const Call& c) { EXPECT_EQ(taken_text(c.text_out(1)).back(), 't'); })),
              on(0, when([](const Call& c) { return taken_text(c.text_in(0)).empty(); },
                         check([](const Call& c) { EXPECT_EQ(taken_text(c.text_out(1)), ""); }))),
+             on(0, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_TRUE(taken_text(c.text_out(1)).ends_with("/" + file)) << taken_text(c.text_out(1));
+             }, {})),
              on(1, check([](const Call& c) { EXPECT_EQ(c.text_out(1).size(), c.text_in(1).size()) << "the caller's room"; }))}),
         row("IOsDirName", NoNeed, &IOsDirName, [] { return args(std::string(4096, ' ')); },
             {at_nominal(ok()), on(0, check([](const Call& c) {
@@ -560,9 +637,13 @@ std::vector<Row> window_service_rows() {
                  EXPECT_GE(c.int_out(2), 0);
                  EXPECT_EQ(c.int_out(3), 0);
              })),
-             on(0, check([](const Call& c) {
+             on(0, when(not_nul, check([](const Call& c) {
                  EXPECT_EQ(c.int_out(2), -1);
                  EXPECT_NE(c.int_out(3), 0);
+             }))),
+             on(0, name_reached([](const Call& c, const std::string&) {
+                 EXPECT_GE(c.int_out(2), 0) << "the file named was not opened";
+                 EXPECT_EQ(c.int_out(3), 0);
              })),
              on(1, check([](const Call& c) {
                  if (c.int_in(1) != 0) {
@@ -740,7 +821,9 @@ std::vector<Row> window_service_rows() {
             {at_nominal(check([](const Call& c) { EXPECT_FALSE(c.text_out(0).empty()); })),
              on(1, check([](const Call& c) { EXPECT_LT(static_cast<long long>(c.text_out(0).size()), std::max(1LL, c.int_in(1))); }))}),
         row("yyassocexe", NoNeed, &yyassocexe, [] { return args(Int(), sv("missing.txt"), std::string(), Int(260)); },
-            {always(check([](const Call& c) { EXPECT_EQ(c.int_out(0), 1) << "no such file"; }))}),
+            {always(when(not_nul, check([](const Call& c) { EXPECT_EQ(c.int_out(0), 1) << "no such file"; }))),
+             // The file the NUL edge names is there: it has a program or none.
+             on(1, name_reached([](const Call& c, const std::string&) { EXPECT_NE(c.int_out(0), 1) << "the file named was not found"; }))}),
         row("iosargument", NoNeed, &iosargument, [] { return args(Int(0), std::string(80, ' ')); },
             {on(0, check([](const Call& c) { EXPECT_EQ(c.text_out(1).size(), 80u); })),
              on(1, check([](const Call& c) { EXPECT_EQ(c.text_out(1).size(), c.text_in(1).size()); }))}),
@@ -758,7 +841,14 @@ std::vector<Row> window_service_rows() {
         // ---- byte files ---------------------------------------------------------------------
         row("IFileOpen", NoNeed, &IFileOpen, [] { return args(sv("sweep.dat"), Int(0), Int()); },
             {at_nominal(all({ok(), check([](const Call& c) { EXPECT_GE(c.int_out(2), 0); })})),
-             on(0, all({fails(1), out_is(2, -1LL), reported_as("IFileOpen")})),
+             on(0, when(not_nul, all({fails(1), out_is(2, -1LL), reported_as("IFileOpen")}))),
+             on(0, name_reached([](const Call& c, const std::string&) {
+                 EXPECT_EQ(c.error, 0);
+                 std::string got(8, ' ');
+                 Int done = 0;
+                 if (c.int_out(2) >= 0) IFileReadChar(static_cast<Int>(c.int_out(2)), got, 8, done);
+                 EXPECT_EQ(got.substr(0, 5), "named") << "the file named was not opened";
+             })),
              on(1, check([](const Call& c) {
                  if (c.int_in(1) == 0) {
                      EXPECT_GE(c.int_out(2), 0);
@@ -807,11 +897,15 @@ std::vector<Row> window_service_rows() {
             })}))}),
         // ---- text units -----------------------------------------------------------------------
         row("yyunitopen", NoNeed, &yyunitopen, [] { return args(Int(90), sv("unit.txt"), TextUnitWrite); },
-            // A name the system cannot hold (empty, with a NUL inside, too
-            // long) is refused; any other is a file to write.
+            // A name the system cannot hold (empty, too long) is refused;
+            // any other is a file to write, the NUL edge's the file it names.
             {at_nominal(result_is(static_cast<long long>(OS_OK))),
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_result(), OS_OK);
+                 EXPECT_TRUE(std::filesystem::exists(file)) << "the file named was not made";
+             }, {})),
              on(1, check([](const Call& c) {
-                 const bool holds = c.edge("blank-padded") || c.edge("bytes above 127");
+                 const bool holds = c.edge("blank-padded") || c.edge("bytes above 127") || at_nul(c);
                  EXPECT_EQ(c.int_result() == OS_OK, holds);
                  Int status = 0;
                  yyunitclose(90);
@@ -823,6 +917,13 @@ std::vector<Row> window_service_rows() {
         row("yyunitopensave", NoNeed, &yyunitopensave, [] { return args(Int(91), sv("saved.txt")); },
             {at_nominal(result_is(static_cast<long long>(OS_OK))),
              on(1, at({"empty", "300 characters", "70000 characters"}, check([](const Call& c) { EXPECT_NE(c.int_result(), OS_OK); }))),
+             // The save replaces the file named.
+             on(1, name_reached([](const Call& c, const std::string& file) {
+                 EXPECT_EQ(c.int_result(), OS_OK);
+                 yyunitwrite(91, "saved");
+                 EXPECT_EQ(yyunitcommit(91), OS_OK);
+                 EXPECT_EQ(read_file(file), "saved\n") << "another file was saved";
+             })),
              always(check([](const Call& c) { yyunitclose(static_cast<Int>(c.int_in(0))); }))}),
         row("yyunitcommit", NoNeed, &yyunitcommit,
             [] {

@@ -49,6 +49,11 @@ TEST_F(ByteFileTest, OpenModes) {
     const std::vector<Case> cases = {
         {"data.bin", 0, true, {0, 0, 0}},
         {"   data.bin   ", 0, true, {0, 0, 0}},
+        // A name ends at its NUL, then loses its blanks; blanks and NULs
+        // before it are passed over.
+        {std::string("data.bin   \0x", 13), 0, true, {0, 0, 0}},
+        {std::string("\0 data.bin\0  ", 14), 0, true, {0, 0, 0}},
+        {std::string("data.bin\0   x", 13), 0, true, {0, 0, 0}},
         {"missing.bin", 0, false, {1, 2, 2}},
         {"missing/x.bin", 1, false, {1, 3, 2}},
         {"missing.bin", 2, false, {1, 2, 2}},

@@ -1,11 +1,16 @@
 // Files, directories, file names, the command line and system information.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "lib/graphics/gstate.h"
 #include "lib/graphics/text.h"
+#include "lib/window/bytefile.h"
 #include "lib/window/errors.h"
 #include "lib/window/osservices.h"
 #include "lib/window/quinda_state.h"
@@ -14,6 +19,7 @@
 #include "platform/application/os_app.h"
 #include "platform/system/os_config.h"
 #include "platform/system/os_system.h"
+#include "tests/support/folders.h"
 #include "tests/support/quinda_test.h"
 #include "tests/window/window_fixture.h"
 
@@ -174,6 +180,132 @@ TEST_F(OsFilesTest, OperatingSystemLayer) {
     EXPECT_EQ(kib, 2);
     yyfileinfo(size, y, mo, da, h, mi, s, attr, kib, "none.bin");
     EXPECT_EQ(size, -1);
+}
+
+namespace {
+
+// The library's deletes, emptying opens, copies onto a file and saves,
+// tried in the folder DIR on files marked read-only, and on a file this
+// process holds open; what it may still do to them (read, unmark). What
+// broke the rule, one line each (empty: nothing), for a run as another
+// user to hand back.
+std::vector<std::string> read_only_rule_broken(const std::string& dir) {
+    std::vector<std::string> broken;
+    const auto expect = [&broken](bool ok, const std::string& what) {
+        if (!ok) broken.push_back(what);
+    };
+    const auto file = [&dir](const char* name) { return dir + "/" + name; };
+    int status = -1;
+    // Each attempt meets the files afresh: ro.dat and ro.tmp marked
+    // read-only, rw.tmp not, src.dat the source of a copy.
+    const auto fresh = [&] {
+        for (const auto& [name, bytes] : {std::pair{"ro.dat", "kept"}, {"ro.tmp", "kept"}, {"rw.tmp", "goes"}, {"src.dat", "new"}}) {
+            std::filesystem::remove(file(name));
+            write_file(file(name), bytes);
+        }
+        yyfileattr(0x01, status, file("ro.dat"));
+        yyfileattr(0x01, status, file("ro.tmp"));
+    };
+    fresh();
+    std::uint32_t attributes = 0;
+    std::int32_t size = 0, kib = 0;
+    int y, mo, d, h, mi, s;
+    yyfileinfo(size, y, mo, d, h, mi, s, attributes, kib, file("ro.dat"));
+    expect(attributes == 0x01, "ro.dat's attributes read back as " + std::to_string(attributes));
+
+    // Each refused with the system's code for access denied: the public
+    // routines with error 13 (1 for the byte file's open) and the code, the
+    // system layer's with the code as its status.
+    std::int32_t handle = -1;
+    struct Attempt {
+        std::string what;
+        std::function<int()> call;   // the code the call gave
+        int error;
+    };
+    const auto os_code = [] { return infoerror(3); };
+    const std::vector<Attempt> attempts = {
+        {"IOsDeleteFile", [&] { IOsDeleteFile(file("ro.dat")); return os_code(); }, 13},
+        {"IOsDeleteFile *.tmp", [&] { IOsDeleteFile(file("*.tmp")); return os_code(); }, 13},
+        {"yyopen mode 2", [&] { yyopen(file("ro.dat"), 2, handle, status); return status; }, 0},
+        {"IFileOpen mode 1", [&] { IFileOpen(file("ro.dat"), 1, handle); return infoerror(2); }, 1},
+        {"IFileOpen mode 2", [&] { IFileOpen(file("ro.dat"), 2, handle); return infoerror(2); }, 1},
+        {"IOsCopyFile onto it", [&] { IOsCopyFile(file("src.dat"), file("ro.dat")); return os_code(); }, 13},
+        {"yydelf", [&] { yydelf(file("ro.dat"), status); return status; }, 0},
+        {"yyopen mode 1", [&] { yyopen(file("ro.dat"), 1, handle, status); return status; }, 0},
+        {"yycopyf onto it", [&] { yycopyf(file("src.dat"), file("ro.dat"), status); return status; }, 0},
+        {"a save over it", [&] { return yyunitopensave(77, file("ro.dat")); }, 0},
+    };
+    for (const Attempt& a : attempts) {
+        fresh();
+        handle = -1;
+        const int code = a.call();
+        const int error = infoerror(1);
+        expect(code == 5 && error == a.error,
+               a.what + ": error " + std::to_string(error) + ", code " + std::to_string(code));
+        expect(read_file(file("ro.dat")) == "kept" && read_file(file("ro.tmp")) == "kept", a.what + ": a file marked read-only changed");
+        if (handle > 0) yyclos(handle);
+        yyunitclose(77);
+        if (a.what == "IOsDeleteFile *.tmp") {
+            expect(!std::filesystem::exists(file("rw.tmp")), "the wildcard delete stopped at the file marked read-only");
+        }
+    }
+
+    // Read, it opens; unmarked, it is a file like another.
+    fresh();
+    IFileOpen(file("ro.dat"), 0, handle);
+    expect(handle > 0 && infoerror(1) == 0, "a file marked read-only does not open for reading");
+    if (handle > 0) ifileclose(handle);
+    yyfileattr(0x80, status, file("ro.dat"));
+    IFileOpen(file("ro.dat"), 1, handle);
+    expect(handle > 0, "unmarked, the file does not open for writing");
+    if (handle > 0) ifileclose(handle);
+    expect(read_file(file("ro.dat")).empty(), "unmarked, the file is not emptied");
+    IOsDeleteFile(file("ro.dat"));
+    expect(infoerror(1) == 0 && !std::filesystem::exists(file("ro.dat")), "unmarked, the file is not deleted");
+
+    // A file this program holds open stays, with the sharing code.
+    write_file(file("held.dat"), "held");
+    IFileOpen(file("held.dat"), 0, handle);
+    IOsDeleteFile(file("held.dat"));
+    const int held_error = infoerror(1);
+    expect(held_error == 13 && infoerror(3) == 32, "a file held open: error " + std::to_string(held_error));
+    yydelf(file("held.dat"), status);
+    expect(status == 32, "yydelf of a file held open: " + std::to_string(status));
+    expect(read_file(file("held.dat")) == "held", "a file held open was deleted");
+    ifileclose(handle);
+    IOsDeleteFile(file("held.dat"));
+    expect(infoerror(1) == 0 && !std::filesystem::exists(file("held.dat")), "closed, the file is not deleted");
+    return broken;
+}
+
+std::string lines(const std::vector<std::string>& v) {
+    std::string t;
+    for (const std::string& l : v) t += l + "\n";
+    return t;
+}
+
+}  // namespace
+
+// The mark is the file's own word: root, whom the system lets write and
+// delete any file, and a user who may delete any file of a folder of
+// theirs, meet the same refusals.
+TEST_F(OsFilesTest, ReadOnlyFilesAreNeitherEmptiedNorDeletedWhoeverRuns) {
+    // Only root becomes nobody; the suite runs as root (./test.sh).
+    ASSERT_EQ(geteuid(), 0u) << "run the tests as root";
+    fs::create_directory("root");
+    const std::vector<std::string> as_root = read_only_rule_broken(dir_.file("root"));
+    EXPECT_TRUE(as_root.empty()) << lines(as_root);
+
+    // Nobody's own folder, below folders everyone may pass.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    const std::string theirs = dir_.file("nobody");
+    fs::create_directory(theirs);
+    ASSERT_EQ(chmod(theirs.c_str(), 0777), 0);
+    EXPECT_TRUE(as_nobody([&] {
+        const std::vector<std::string> broken = read_only_rule_broken(theirs);
+        std::fputs(lines(broken).c_str(), stderr);
+        return broken.empty();
+    })) << "as nobody (what broke is on standard error)";
 }
 
 TEST_F(OsFilesTest, StoredAndTemporaryNames) {

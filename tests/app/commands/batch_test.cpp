@@ -164,16 +164,24 @@ TEST_F(BatchTest, GridSavedThroughLinksKeepsModesAndSparesDevices) {
     EXPECT_TRUE(std::filesystem::is_symlink("dangling.grd"));
     EXPECT_EQ(read_file("real/new.grd").substr(0, 6), "DSAA\r\n");
 
-    // A file that only its owner's group may read keeps that mode; without
-    // the right to write it (not root), it is not replaced at all.
-    write_file("ro.grd", "old");
-    std::filesystem::permissions("ro.grd", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    write_file("run.ini", grid_ini("ro.grd"));
+    // A file that only its owner's group may write keeps that mode; without
+    // the right to write it (not root), it is not replaced at all; marked
+    // read-only (no write bit), by no one, root included.
     const bool root = ::geteuid() == 0;
-    EXPECT_EQ(run("run.ini", err), root ? 0 : 2) << err;
-    EXPECT_EQ(std::filesystem::status("ro.grd").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_EQ(read_file("ro.grd").substr(0, 3), root ? "DSA" : "old");
+    using std::filesystem::perms;
+    for (const auto& [mode, replaced] : {std::pair{perms::owner_read | perms::group_read | perms::group_write, root},
+                                         std::pair{perms::owner_read | perms::group_read, false}}) {
+        std::filesystem::remove("ro.grd");
+        write_file("ro.grd", "old");
+        std::filesystem::permissions("ro.grd", mode);
+        write_file("run.ini", grid_ini("ro.grd"));
+        EXPECT_EQ(run("run.ini", err), replaced ? 0 : 2) << err;
+        if ((mode & perms::group_write) == perms::none) {
+            EXPECT_NE(err.find("marked read-only"), std::string::npos) << err;
+        }
+        EXPECT_EQ(std::filesystem::status("ro.grd").permissions() & perms::all, mode);
+        EXPECT_EQ(read_file("ro.grd").substr(0, 3), replaced ? "DSA" : "old");
+    }
 
     // A FIFO and device nodes like /dev/null and /dev/full are refused and
     // stay what they are (root makes nodes of its own, so that a fault

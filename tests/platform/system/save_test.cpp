@@ -66,18 +66,18 @@ TEST(OsFile, SaveFollowsLinksKeepsModeAndSparesSpecialFiles) {
     ASSERT_EQ(save(dir.file("dangling.grd"), "made"), OS_OK);
     EXPECT_EQ(read_file(dir.file("real/later.grd")), "made");
 
-    const std::string ro = dir.file("ro.grd");
-    write_file(ro, "old");
-    ASSERT_EQ(chmod(ro.c_str(), 0440), 0);
-    if (geteuid() == 0) {
-        ASSERT_EQ(save(ro, "new"), OS_OK);
-        EXPECT_EQ(read_file(ro), "new");
-    } else {
-        EXPECT_EQ(save(ro, "new"), OS_ERROR_ACCESS_DENIED);
-        EXPECT_EQ(read_file(ro), "old");
+    // A file marked read-only (no write bit) is not replaced, root's run
+    // included, whom the bits alone would not stop; one that a write bit
+    // leaves writable is replaced by root, with its bits.
+    for (const auto& [mode, replaced] : {std::pair{0440u, false}, std::pair{0460u, geteuid() == 0}}) {
+        const std::string name = dir.file("mode" + std::to_string(mode) + ".grd");
+        write_file(name, "old");
+        ASSERT_EQ(chmod(name.c_str(), mode), 0);
+        EXPECT_EQ(save(name, "new"), replaced ? OS_OK : OS_ERROR_ACCESS_DENIED) << std::oct << mode;
+        EXPECT_EQ(read_file(name), replaced ? "new" : "old");
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
     }
-    ASSERT_EQ(stat(ro.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0440u);
 
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
