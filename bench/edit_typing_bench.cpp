@@ -71,7 +71,10 @@ std::string numbers(std::size_t n, const std::string& sep) {
         k = k * 1103515245u + 12345u;
         const std::uint32_t v = k >> 8;
         s += std::to_string(v % (v & 1 ? 1000000u : 1000u));
-        if (v & 2) s += "." + std::to_string((v >> 4) % 100);
+        if (v & 2) {
+            s += '.';
+            s += std::to_string((v >> 4) % 100);
+        }
         s += sep;
     }
     s.resize(n);

@@ -10,8 +10,8 @@
 # Set by the include file (chunk_settings): chunk_program, chunk_area,
 # chunk_size, chunk_dir, chunk_list (the file of declarations kept),
 # chunk_fixtures, chunk_runner, chunk_limit (the runner's limit of a run, in
-# seconds), chunk_timeout (CTest's, a little above it), chunk_slow_suites and
-# chunk_slow_size.
+# seconds), chunk_timeout (CTest's, a little above it), chunk_slow_suites,
+# chunk_slow_size and chunk_single_suites.
 
 # Each run goes through the runner (tests/support/test_run.sh), which fails
 # a run the process left early, reports a run holding a skipped test as
@@ -38,6 +38,13 @@ macro(chunk_suite)
   list(FIND chunk_slow_suites "${suite}" slow)
   if(NOT slow EQUAL -1)
     set(size ${chunk_slow_size})
+  endif()
+  # A suite whose every test takes minutes on a loaded machine (each builds
+  # a tree three times) runs one test a process: two took most of a run's
+  # limit.
+  list(FIND chunk_single_suites "${suite}" single)
+  if(NOT single EQUAL -1)
+    set(size 1)
   endif()
   if(n GREATER 0)
     math(EXPR runs "(${n} + ${size} - 1) / ${size}")

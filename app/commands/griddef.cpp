@@ -427,7 +427,6 @@ bool take_modflow_entries() {
     if (!app_typed_name(ModflowDelrFile, delrname) || !app_typed_name(ModflowDelcFile, delcname)) return false;
     dat17.delrfile = delrname;
     dat17.delcfile = delcname;
-    read_fields(ModflowFields);
     app_radio_position(ModflowTopDown, dat18.roworder);
 
     ModflowArray delr, delc, xcen, ycen;

@@ -254,7 +254,6 @@ void write_profile_settings() {
 }
 
 void cmd_profile_numerical() {
-    ProfileTexts& t = profile_texts;
     MainState& m = mainstate;
     Dat30& p = dat30;
     const ProfileLine before = line_in_force();

@@ -366,7 +366,9 @@ TEST_F(CellsTest, ACheckBoxHoldsWhatItShows) {
             EXPECT_EQ(st, c.held);
             EXPECT_EQ(yyGridGetString(grid(), 5, row - 1, 0), c.shown);
             EXPECT_EQ(data().column(5).ints[static_cast<std::size_t>(row - 1)], c.held);
-            if (row == 3) EXPECT_EQ(os_send_message(data().hEditor, BM_GETCHECK, 0, 0), c.held);
+            if (row == 3) {
+                EXPECT_EQ(os_send_message(data().hEditor, BM_GETCHECK, 0, 0), c.held);
+            }
         }
     }
 }

@@ -349,9 +349,15 @@ TEST_F(RasterDrawing, ThickLinesFarLongerThanThePageDrawWhatTheyCover) {
             for (int y = 0; y < 9; ++y)
                 for (int x = 0; x < 17; ++x) drawn += pixel(x, y) != 0 ? 1 : 0;
             // A dashed line's gaps run across the whole band.
-            if (c.covers && type == 0) EXPECT_EQ(drawn, 17 * 9) << art();
-            if (c.covers && type != 0) EXPECT_GT(drawn, 0) << art();
-            if (!c.covers) EXPECT_EQ(drawn, 0) << art();
+            if (c.covers && type == 0) {
+                EXPECT_EQ(drawn, 17 * 9) << art();
+            }
+            if (c.covers && type != 0) {
+                EXPECT_GT(drawn, 0) << art();
+            }
+            if (!c.covers) {
+                EXPECT_EQ(drawn, 0) << art();
+            }
         }
 }
 

@@ -417,7 +417,7 @@ std::vector<Row> raster_rows() {
                     rows += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
                 rows.insert(6, 2, '\0'), rows.append(2, '\0');
                 std::string head = std::string("BM") + std::string(52, '\0');
-                for (const auto [at, v] : {std::pair{2, 70}, {10, 54}, {14, 40}, {18, 2}, {22, 2}, {26, 1}, {28, 24}})
+                for (const auto& [at, v] : {std::pair{2, 70}, {10, 54}, {14, 40}, {18, 2}, {22, 2}, {26, 1}, {28, 24}})
                     head[static_cast<std::size_t>(at)] = static_cast<char>(v);
                 write_file("loaded.bmp", head + rows);
                 return args(Int(1), Int(0), Int(0), Int(0), Int(39), Int(39), Int(1), Int(-7), Int(-7), sv("loaded.bmp"));

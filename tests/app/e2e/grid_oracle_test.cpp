@@ -785,16 +785,20 @@ TEST_F(GridOracleTest, ATypedAngleIsKeptAsTheSettingsFileGivesItBack) {
     const Pt mid = m.at(0.5, 0.5);
     const auto angle_field = [](int kind) { return kind == GridSurfer ? 1027 : kind == GridArcInfo ? 1041 : 1051; };
     // The dialog opened again shows the angle kept, and OK on it as it
-    // shows it keeps the grid: what is shown is what is kept.
-    const auto shows = [&](const Case& c) {
+    // shows it keeps the grid: what is shown is what is kept. The MODFLOW
+    // dialog shows the texts their last writer left, and a start on the
+    // settings writes none: after it the angle's text is empty, which OK
+    // takes as the angle in force.
+    const auto shows = [&](const Case& c, bool restarted) {
         const int d = kind_dialog(c.kind);
+        const std::string want = restarted && c.kind == GridModflow ? "" : std::to_string(c.angle.kept);
         return Steps{dialog_open(c.kind),
-                     check("the angle shown", [c, d, field = angle_field(c.kind)] {
+                     check("the angle shown", [c, d, want, field = angle_field(c.kind)] {
                          const OsWindow f = dialog_field(d, field);
                          ASSERT_NE(f, 0);
                          std::string shown = os_get_window_text(f);
                          shown.erase(0, shown.find_first_not_of(' '));
-                         EXPECT_EQ(shown, std::to_string(c.angle.kept)) << "typed " << c.angle.typed;
+                         EXPECT_EQ(shown, want) << "typed " << c.angle.typed;
                      }),
                      click_field(d, 1),
                      accepted("OK in the dialog as it shows the grid")};
@@ -810,7 +814,7 @@ TEST_F(GridOracleTest, ATypedAngleIsKeptAsTheSettingsFileGivesItBack) {
             restart();
             s = {answer("Read default settings from ini file?", "Yes")};
             append(s, save_same(was.name + ".again", was.name));
-            append(s, shows(was));
+            append(s, shows(was, true));
             append(s, save_same(was.name + ".again-ok", was.name));
         }
         if (p < cases.size()) {
@@ -832,7 +836,7 @@ TEST_F(GridOracleTest, ATypedAngleIsKeptAsTheSettingsFileGivesItBack) {
             s.push_back(menu({"Calculation"}));
             s.push_back(accepted("Calculation"));
             append(s, save(c.name));
-            append(s, shows(c));
+            append(s, shows(c, false));
             append(s, save_same(c.name + ".ok", c.name));
         }
         s.push_back(menu({"End"}));

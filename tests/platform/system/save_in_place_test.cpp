@@ -125,7 +125,9 @@ TEST(OsFile, FileWhoseOldContentsCannotBeKeptIsNotWrittenInPlace) {
          [](const InPlace& p) {
              ASSERT_EQ(mkdir(p.state.c_str(), 0700), 0);
              ASSERT_EQ(mkdir(p.kept.c_str(), 0700), 0);
-             if (geteuid() == 0) ASSERT_EQ(chown(p.kept.c_str(), NobodyId, NobodyId), 0);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(p.kept.c_str(), NobodyId, NobodyId), 0);
+             }
          },
          geteuid() == 0 ? "in {k}: it is a folder of nobody (user 65534), not a folder of this user's alone" : "", true},
         {"a file in its place",
@@ -160,7 +162,9 @@ TEST(OsFile, FileWhoseOldContentsCannotBeKeptIsNotWrittenInPlace) {
         EXPECT_EQ(read_file(p.file), Old);
         EXPECT_EQ(p.inode(), inode);
         EXPECT_EQ(names_in(p.folder), std::set<std::string>{"t.txt"});
-        if (std::filesystem::is_directory(p.kept)) EXPECT_EQ(names_in(p.kept), std::set<std::string>{});
+        if (std::filesystem::is_directory(p.kept)) {
+            EXPECT_EQ(names_in(p.kept), std::set<std::string>{});
+        }
     }
     // A file the user may write but not read, as nobody where the tests
     // run as root (who reads any file).
@@ -168,7 +172,9 @@ TEST(OsFile, FileWhoseOldContentsCannotBeKeptIsNotWrittenInPlace) {
         const InPlace p;
         ASSERT_EQ(chmod(p.dir.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod(p.file.c_str(), 0222), 0);
-        if (geteuid() == 0) ASSERT_EQ(chown(p.file.c_str(), NobodyId, NobodyId), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(p.file.c_str(), NobodyId, NobodyId), 0);
+        }
         const std::string kept = kept_folder_of_the_saving_user(p.dir.path().string());
         const std::string said = "the old contents of " + std::filesystem::canonical(p.file).string() +
                                  " cannot be kept (it cannot be read: Permission denied); it is left as it is and not "
