@@ -60,6 +60,10 @@ struct Opts {
     unsigned counts = 0;
     // Handles of windows: a window closed and one never opened are tried too.
     unsigned handles = 0;
+    // Sizes the call makes as much memory of (a field's width, a text's
+    // length): 0, 1, 65535 and the negatives of a signed type, not the
+    // ends, which would ask for gigabytes or for more than memory.
+    unsigned sizes = 0;
     // Arguments not swept (an address, a record tried by its own cases).
     unsigned fixed = 0;
     // Witnesses the routine may change at an edge (it is their routine).
@@ -245,9 +249,19 @@ template <class T> struct Edges;   // no edges: nominal only
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>
 struct Edges<T> {
-    static std::vector<std::pair<std::string, T>> list(bool count, bool handle) {
+    static std::vector<std::pair<std::string, T>> list(bool count, bool handle, bool size = false) {
         std::vector<std::pair<std::string, T>> v;
         auto add = [&](const char* n, long long x) { v.emplace_back(n, static_cast<T>(x)); };
+        if (size) {
+            add("0", 0);
+            add("1", 1);
+            add("65535", 65535);
+            if constexpr (std::is_signed_v<T> || std::is_enum_v<T>) {
+                add("-1", -1);
+                add("INT_MIN", INT_MIN);
+            }
+            return v;
+        }
         add("0", 0);
         add("-1", -1);
         add("-2", -2);
@@ -302,9 +316,11 @@ template <> struct Edges<const char*> {
 };
 
 template <class T> struct Edges<std::optional<T>> {
-    static std::vector<std::pair<std::string, std::optional<T>>> list(bool count, bool handle) {
+    static std::vector<std::pair<std::string, std::optional<T>>> list(bool count, bool handle, bool size = false) {
         std::vector<std::pair<std::string, std::optional<T>>> v;
-        if constexpr (requires { Edges<T>::list(count, handle); })
+        if constexpr (requires { Edges<T>::list(count, handle, size); })
+            for (auto& [n, x] : Edges<T>::list(count, handle, size)) v.emplace_back(n, x);
+        else if constexpr (requires { Edges<T>::list(count, handle); })
             for (auto& [n, x] : Edges<T>::list(count, handle)) v.emplace_back(n, x);
         return v;
     }
@@ -409,7 +425,12 @@ void sweep_args(const char* name, R (*fn)(A...), const Nominal& nominal, const O
         using T = std::tuple_element_t<K, Args>;
         if constexpr (HasEdges<T>) {
             if (o.fixed & (1u << K)) return;
-            for (const auto& [edge, value] : Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K))) {
+            std::vector<std::pair<std::string, T>> edges;
+            if constexpr (requires { Edges<T>::list(false, false, true); })
+                edges = Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K), o.sizes & (1u << K));
+            else
+                edges = Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K));
+            for (const auto& [edge, value] : edges) {
                 Args args = fresh();
                 std::get<K>(args) = value;
                 sweep_call(fn, args, Place{name, static_cast<int>(K), edge}, o, e);
@@ -482,12 +503,15 @@ void record_edges(const char* name, const Rec& nominal, std::vector<std::int32_t
         }
 }
 
-// The table, by subsystem, one file each (the window layer's in three, the
-// dialogs' in two).
+// The table, by subsystem, one file each (the window layer's in four, the
+// dialogs' in two); the helpers with underscored names beside each
+// subsystem's routines.
 std::vector<Row> window_rows();
 std::vector<Row> window_event_rows();
 std::vector<Row> window_service_rows();
+std::vector<Row> window_helper_rows();
 std::vector<Row> commondlg_rows();
+std::vector<Row> dialog_helper_rows();
 std::vector<Row> graphics_rows();
 std::vector<Row> dialog_rows();
 std::vector<Row> hardcopy_raster_rows();
