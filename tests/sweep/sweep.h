@@ -56,7 +56,8 @@ enum Need : unsigned {
 // Row options, by argument index (bit i = argument i).
 struct Opts {
     // Counts of an array the caller hands over as a bare pointer: only the
-    // edges no caller can get wrong (0, 1 and the negatives) are tried.
+    // edges no caller can get wrong (0, 1 and the negatives of a signed
+    // count) are tried.
     unsigned counts = 0;
     // Handles of windows: a window closed and one never opened are tried too.
     unsigned handles = 0;
@@ -263,13 +264,20 @@ struct Edges<T> {
             return v;
         }
         add("0", 0);
-        add("-1", -1);
-        add("-2", -2);
-        add("INT_MIN", INT_MIN);
         if (count) {
+            // An unsigned count has no negatives: they would be counts far
+            // beyond any array.
+            if constexpr (std::is_signed_v<T> || std::is_enum_v<T>) {
+                add("-1", -1);
+                add("-2", -2);
+                add("INT_MIN", INT_MIN);
+            }
             add("1", 1);
             return v;
         }
+        add("-1", -1);
+        add("-2", -2);
+        add("INT_MIN", INT_MIN);
         add("65535", 65535);
         add("INT_MAX", INT_MAX);
         if (handle) add("closed", closed_handle());
@@ -475,6 +483,14 @@ inline Row cases(const char* name, unsigned needs, std::function<void(const Expe
 }
 
 inline Row not_swept(const char* name, const char* why) { return Row{name, 0, {}, why, {}}; }
+
+// A routine whose one argument is a switch (a bool has no edges): its
+// nominal call with the switch at NOMINAL, and its one edge, named EDGE,
+// the other value. PREPARE runs before each call, CALL makes it with the
+// switch and gives what it returned (nothing for a routine that returns
+// nothing); the call's argument is the switch (0 or 1).
+Row switch_row(const char* name, unsigned needs, bool nominal, const char* edge, std::function<void()> prepare,
+               std::function<Value(bool)> call, Expect e);
 
 template <class... T> auto args(T... x) { return std::tuple<T...>(x...); }
 

@@ -5,13 +5,19 @@
 // 9700 is loaded, current and shown (tests/sweep/resources/sweep.qrs); a
 // tab control of the sweep's own, beside it in the root window, holds one
 // page, the dialog 9700.
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "lib/dialog/commondlg.h"
 #include "lib/dialog/dialog.h"
+#include "lib/dialog/dialog_window.h"
 #include "lib/dialog/fieldrec.h"
 #include "lib/dialog/fields.h"
+#include "lib/hardcopy/setupdlg.h"
+#include "lib/window/errors.h"
 #include "lib/window/quinda_state.h"
 #include "platform/application/os_window.h"
 #include "platform/controls/os_dialog.h"
@@ -188,6 +194,113 @@ std::vector<Row> dialog_helper_rows() {
              on(1, check([](const Call& c) { EXPECT_EQ(c.int_result(), c.int_in(1) == 0 ? the_dialog() : 0); }))}),
         row("selected_page", DialogLoaded, &selected_page, [] { return args(tab()); }, Opts{.handles = 1},
             {at_nominal(check([](const Call& c) { EXPECT_EQ(c.int_result(), the_dialog()); })), at_edges(result_is(0LL))}),
+        // ---- what the hardcopy set-up dialogs share (setupdlg::) ----------------------------------
+        row("setupdlg::page_unit", NoNeed,
+            +[](Int code) {
+                const setupdlg::PageUnit& u = setupdlg::page_unit(code);
+                return std::string(u.title_name);
+            },
+            [] { return args(Int(2)); },
+            // Points, inches, centimetres, millimetres by code 0..3; points for
+            // any other code.
+            {always(check([](const Call& c) {
+                const long long k = c.int_in(0);
+                const char* names[4] = {"points", "inches", "cm", "mm"};
+                EXPECT_TRUE(c.result == Value(std::string(names[k >= 0 && k <= 3 ? k : 0]))) << shown(c.result);
+            }))}),
+        row("setupdlg::shown_length", NoNeed, &setupdlg::shown_length, [] { return args(Int(72), 0.01388889f); },
+            // Points times the factor, rounded once to a REAL.
+            {always(check([](const Call& c) {
+                const float want = static_cast<float>(static_cast<long double>(c.int_in(0)) * static_cast<float>(c.real_in(1)));
+                EXPECT_TRUE(c.real_result() == want || (std::isnan(c.real_result()) && std::isnan(want))) << c.real_result();
+            }))}),
+        row("setupdlg::points_of", NoNeed, &setupdlg::points_of, [] { return args(1.0f, 0.01388889f); },
+            // The nearest whole number of points, halves away from zero,
+            // within the 32-bit range; not a number 0.
+            {at_nominal(result_is(72LL)), always(check([](const Call& c) {
+                 const long double q = static_cast<long double>(static_cast<float>(c.real_in(0))) / static_cast<float>(c.real_in(1));
+                 const long long want = std::isnan(q) ? 0 : static_cast<long long>(std::clamp<long double>(std::round(q), INT_MIN, INT_MAX));
+                 EXPECT_EQ(c.int_result(), want);
+             }))}),
+        row("setupdlg::read_length", DialogLoaded, &setupdlg::read_length,
+            [] {
+                WDialogPutString(9703, "2.5");
+                return args(Int(9703));
+            },
+            // The real field's value; an empty field 0 with its error
+            // cleared; no such field reported (1006), 0 or the undefined value.
+            {at_nominal(all({ok(), check([](const Call& c) { EXPECT_FLOAT_EQ(static_cast<float>(c.real_result()), 2.5f); })})),
+             at_edges(check([](const Call& c) { EXPECT_EQ(c.error, 1006); }))}),
+        row("setupdlg::load", DialogLoaded, &setupdlg::load,
+            [] {
+                yyseterror(0);
+                return args(Int(9710));
+            },
+            Opts{.may_change = Dialogs},
+            // The dialog loaded as the current one, the error before kept;
+            // an id of no dialog refused with the load's error, nothing loaded.
+            {at_nominal(all({result_is(1LL), ok(), check([](const Call&) { EXPECT_EQ(yycurrentdialogid(), 9710); })})),
+             at_edges(all({result_is(0LL), check([](const Call& c) { EXPECT_NE(c.error, 0); })})),
+             always(afterwards([] {
+                 if (yydialogfind(9710) > 0) {
+                     WDialogSelect(9710);
+                     WDialogUnload();
+                 }
+                 WDialogSelect(9700);
+                 infoerror(1);
+             }))}),
+        row("setupdlg::restore_current", DialogLoaded, &setupdlg::restore_current, [] { return args(Int(9700)); },
+            Opts{.may_change = Dialogs},
+            // Dialog PREVIOUS current again; none current for 0; an id of no
+            // dialog the selection's error (1008), the current dialog kept.
+            {at_nominal(check([](const Call&) { EXPECT_EQ(yycurrentdialogid(), 9700); })),
+             at_edges(check([](const Call& c) {
+                 if (c.int_in(0) == 0) {
+                     EXPECT_EQ(dialog_state.current_id, 0);
+                 } else {
+                     EXPECT_EQ(c.error, 1008);
+                     EXPECT_EQ(yycurrentdialogid(), 9700);
+                 }
+             })),
+             always(afterwards([] {
+                 WDialogSelect(9700);
+                 infoerror(1);
+             }))}),
+        row("setupdlg::apply_extension", DialogLoaded, &setupdlg::apply_extension,
+            [] {
+                WDialogLoad(32098, 32098, -1);
+                WDialogPutString(setupdlg::FieldOutputName, "graph.ps");
+                return args(std::string(20, ' '), std::optional<std::string_view>(".eps"));
+            },
+            Opts{.may_change = Dialogs},
+            // The typed name given the extension, in the field and, where it
+            // fits NAME's length, in NAME (made longer for the extension).
+            {at_nominal(check([](const Call& c) { EXPECT_EQ(taken_text(c.text_out(0)), "graph.eps"); })),
+             always(check([](const Call& c) {
+                 const std::string want = taken_text("graph" + c.text_in(1));
+                 const std::string field = os_get_window_text(os_get_dlg_item(yycurrentdialog(), setupdlg::FieldOutputName));
+                 EXPECT_TRUE(taken_text(field) == want) << "the field holds " << shown(Value(field));
+                 if (c.text_in(0).size() >= 8) {
+                     EXPECT_TRUE(taken_text(c.text_out(0)) == want) << shown(Value(c.text_out(0)));
+                 } else {
+                     EXPECT_TRUE(c.text_out(0) == c.text_in(0)) << "a name too short changed";
+                 }
+             })),
+             always(afterwards([] {
+                 WDialogSelect(32098);
+                 WDialogUnload();
+                 WDialogSelect(9700);
+                 infoerror(1);
+             }))}),
+        row("setupdlg::choose_file", RootWindow, &setupdlg::choose_file,
+            [] { return args(sv("PostScript|*.ps|"), std::string("graph.ps"), sv("Output")); },
+            // The save selector asked, once, over the filter and with the
+            // title; cancelled (the sweep's answer), false and the name as it
+            // was.
+            {always(all({result_is(0LL), check([](const Call& c) {
+                 ASSERT_EQ(c.dialogs.size(), 1u) << "one selector";
+                 EXPECT_TRUE(c.text_out(1) == c.text_in(1)) << "the name changed";
+             })}))}),
         // ---- the tests' resets ------------------------------------------------------------------
         not_swept("reset_common_dialogs", "the tests' reset between tests: no arguments"),
         not_swept("reset_dialog_state", "the tests' reset between tests: no arguments"),

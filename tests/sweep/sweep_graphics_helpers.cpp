@@ -238,21 +238,11 @@ std::vector<Row> graphics_helper_rows() {
                 ASSERT_EQ(hatch_starts.size(), 1u);
                 EXPECT_TRUE(same_real(hatch_starts[0], c.real_in(1))) << hatch_starts[0];
             }))}),
-        cases(
-            "hatch_extent", RootWindow,
-            [](const Expect& e) {
-                canvas();
-                for (const bool along_x : {true, false}) {
-                    Call c;
-                    c.where = Place{"hatch_extent", along_x ? 0 : -1, along_x ? "along x" : "nominal"};
-                    c.in = {static_cast<long long>(along_x)};
-                    start_call(c, e);
-                    const HatchExtent h = hatch_extent(along_x);
-                    c.result = std::to_string(h.lo) + " " + std::to_string(h.hi);
-                    c.out = c.in;
-                    finish_call(c, 0, e);
-                }
-            },
+        switch_row("hatch_extent", RootWindow, false, "along x", canvas,
+                   [](bool along_x) {
+                       const HatchExtent h = hatch_extent(along_x);
+                       return Value(std::to_string(h.lo) + " " + std::to_string(h.hi));
+                   },
             // Its one argument is a switch: along y (its nominal call) and
             // along x. The clip box one unit wider on each side.
             {always(check([](const Call& c) {
