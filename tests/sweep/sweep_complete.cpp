@@ -98,16 +98,20 @@ std::map<std::string, std::string> routines_of(const Headers& headers, const std
     return routines;
 }
 
-std::set<std::string> table_names() {
-    std::set<std::string> names;
-    for (const Row& r : all_rows()) names.insert(r.name);
+// The names of the table's rows, read once for the tests.
+const std::set<std::string>& table_names() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n;
+        for (const Row& r : all_rows()) n.insert(r.name);
+        return n;
+    }();
     return names;
 }
 
 // The functions of a folder that have neither a row nor a reason, each
 // with where it is declared.
 std::vector<std::string> missing_rows(const Headers& headers, const std::string& folder) {
-    const auto names = table_names();
+    const auto& names = table_names();
     std::vector<std::string> missing;
     for (const auto& [name, at] : routines_of(headers, folder))
         if (!names.count(name)) missing.push_back(name + " (" + at + ")");

@@ -1555,15 +1555,17 @@ std::vector<Row> hardcopy_helper_rows() {
             [] {
                 raster.pixelDepth = 1;
                 gstate.hc.options.set(hcopt::ColourMode, 1);
-                return args(Int(0), Int(200), Int(10), Int(10), Int(3), Int(5));
+                return args(Int(0), Int(200), Int(200), Int(200), Int(3), Int(5));
             },
             // A pixel of a one-bit page: 0 or 1, whatever the components and
-            // place (the components held to 0..255).
+            // place, the components held to 0..255 before colour mode 1
+            // swaps black and white (light components, swapped dark, leave
+            // the one at an edge to pick the cell).
             {always(check([](const Call& c) {
                  EXPECT_TRUE(c.int_result() == 0 || c.int_result() == 1) << c.int_result();
              })),
              on({1, 2, 3}, check([](const Call& c) {
-                 Int rgb[3] = {200, 10, 10};
+                 Int rgb[3] = {200, 200, 200};
                  rgb[c.where.argument - 1] = static_cast<Int>(std::clamp<long long>(c.int_in(c.where.argument), 0, 255));
                  EXPECT_EQ(c.int_result(), raster_dithered_value(0, rgb[0], rgb[1], rgb[2], 3, 5));
              })),

@@ -181,8 +181,9 @@ std::vector<std::string> fields_of(std::string line) {
 }
 
 // The channel's text, checked by RULE, and what the format's reader must
-// read back of it recorded (NUMBERS; none when the call's text arguments
-// are not the nominal ones, whose bytes are the writer's to pass on).
+// read back of it recorded (NUMBERS), where the call's texts are words of
+// printable characters: other texts are the writer's to pass on as they
+// stand, and no reader's to read.
 Check writes_as(std::function<void(const Call&, const std::string&)> rule, std::string nominal_bytes,
                 WriterFormat format = WriterFormat::None,
                 std::function<std::vector<double>(const Call&)> numbers = {}) {
@@ -736,15 +737,20 @@ void read_back_writes(WriterFormat f) {
             break;
         }
         case WriterFormat::Dxf: {
-            if (command_output("/usr/bin/python3 -c \"import ezdxf; print('yes')\" 2>/dev/null").find("yes") == std::string::npos)
-                GTEST_SKIP() << "ezdxf is not installed";
+            if (!have_reader("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
             // Each call's groups after a comment group naming it, read by
             // ezdxf's tag loader, values typed by its compiler.
             for (std::size_t k = 0; k < calls.size(); ++k) program += "999\r\nCALL " + std::to_string(k) + "\r\n" + calls[k].bytes;
             write_file("read.dxf", program);
             write_file("read_dxf.py",
-                       "import io\n"
-                       "from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler\n"
+                       "import io, sys\n"
+                       "# ezdxf takes Matplotlib only to draw; its import costs most of the run.\n"
+                       "sys.modules['matplotlib'] = None\n"
+                       "try:\n"
+                       "    from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler\n"
+                       "except ImportError:\n"
+                       "    print('NO EZDXF')\n"
+                       "    sys.exit()\n"
                        "text = open('read.dxf', encoding='cp1252').read()\n"
                        "for tag in tag_compiler(ascii_tags_loader(io.StringIO(text), skip_comments=False)):\n"
                        "    if tag.code == 999:\n"
@@ -778,7 +784,9 @@ void read_back_writes(WriterFormat f) {
         }
         case WriterFormat::None: return;
     }
-    expect_read_back(f, command_output(command));
+    const std::string output = command_output(command);
+    if (f == WriterFormat::Dxf && output.starts_with("NO EZDXF")) GTEST_SKIP() << "ezdxf is not installed";
+    expect_read_back(f, output);
 }
 
 }  // namespace sweep
