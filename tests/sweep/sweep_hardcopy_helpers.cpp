@@ -1139,8 +1139,30 @@ std::vector<Row> hardcopy_helper_rows() {
                  EXPECT_LE(n, 4 * 4002);
              })),
              at_nominal(result_is(static_cast<long long>(4 * (1 + 3 + 1))))}),
-        not_swept("cgm::gradient_vertices", "no arguments but the scales: puts the work block's vertices, times them, "
-                                              "into the gradient block; swept through xxcgm's gradient operation's tests"),
+        row("cgm::gradient_vertices", NoNeed,
+            +[](float sx, float sy) {
+                gradient_block.n = 2;
+                gradient_block.ix[0] = gradient_block.iy[0] = gradient_block.ix[1] = gradient_block.iy[1] = -7;
+                quin01.X[0] = 1.5f;
+                quin01.Y[0] = -2.5f;
+                quin01.X[1] = 1e9f;
+                quin01.Y[1] = -1e9f;
+                cgm::gradient_vertices(sx, sy);
+                return std::to_string(gradient_block.ix[0]) + " " + std::to_string(gradient_block.iy[0]) + " " +
+                       std::to_string(gradient_block.ix[1]) + " " + std::to_string(gradient_block.iy[1]);
+            },
+            [] { return args(2.0f, 2.0f); },
+            // The vertices of the work block times the scales, truncated and
+            // held to 32 bits (not a number 0), into the gradient block.
+            {at_nominal(result_is(Value(std::string("3 -5 2000000000 -2000000000")))), at_edges(check([](const Call& c) {
+                 auto unit = [](double v) {
+                     return std::isnan(v) ? 0LL : static_cast<long long>(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
+                 };
+                 const float sx = static_cast<float>(c.real_in(0)), sy = static_cast<float>(c.real_in(1));
+                 const std::string want = std::to_string(unit(1.5f * sx)) + " " + std::to_string(unit(-2.5f * sy)) + " " +
+                                          std::to_string(unit(1e9f * sx)) + " " + std::to_string(unit(-1e9f * sy));
+                 EXPECT_TRUE(c.result == Value(want)) << shown(c.result) << " not " << want;
+             }))}),
         row("cgm::gradient_triangles",
             NoNeed,
             +[](Int t, float sx) {
