@@ -72,6 +72,9 @@ std::int32_t dither_level(std::int32_t component) {
 }
 
 DitherPattern dither_pattern(std::int32_t level, bool full, std::int32_t k) {
+    // The channel places the runs (k + 1 divides): one outside the three is
+    // the nearest of them.
+    k = std::clamp(k, 1, 3);
     if (level <= 0) return 0;
     if (full || level >= 32) return AllOnes;
     const std::int32_t n = level;

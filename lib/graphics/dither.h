@@ -29,8 +29,8 @@ void dither_cache_clear();
 
 // Level 0..32 of a colour component 0..255.
 std::int32_t dither_level(std::int32_t component);
-// The pattern of level n for channel k (1 red, 2 green, 3 blue); a full
-// value gives all 32 bits whatever its level.
+// The pattern of level n for channel k (1 red, 2 green, 3 blue; any other
+// k the nearest of them); a full value gives all 32 bits whatever its level.
 DitherPattern dither_pattern(std::int32_t level, bool full, std::int32_t channel);
 
 // Patterns of the current colour of the graphics state, under the hardcopy

@@ -7,6 +7,7 @@
 // window uses on its own are named for that window. Menu items, tool-bar
 // buttons and the pop-ups themselves carry these ids, and a program sees
 // them in its menu messages.
+#include <algorithm>
 #include <cstdint>
 
 namespace gridcmd {
@@ -77,6 +78,9 @@ enum Id : std::int32_t {
     TextSelectAll = 32226,
 };
 
-// The View item of file n (1-based) of a multi-file editor.
-constexpr std::int32_t view_file(std::int32_t n) { return ViewMenu + n; }
+// The View item of file n (1-based) of a multi-file editor; a number past
+// the ids is the last one, never an overflow.
+constexpr std::int32_t view_file(std::int32_t n) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{ViewMenu} + n, INT32_MAX));
+}
 }  // namespace gridcmd

@@ -50,6 +50,11 @@ void revalidate_clean_clients(OsHandle frame, const CleanClients& before) {
 }
 
 bool give_up_toolbars(std::int32_t slot, std::int32_t mode, std::array<OsHandle, 4>& kept) {
+    // A slot outside the table has no tool bars to keep or give up.
+    if (!valid_slot(slot)) {
+        kept.fill(0);
+        return false;
+    }
     auto& bars = wtab.hToolbar[ix(slot)];
     if (mode != DialogModal) {
         for (std::size_t k = 0; k < kept.size(); ++k) kept[k] = bars[k];

@@ -27,7 +27,7 @@ void revalidate_clean_clients(OsHandle frame, const CleanClients& before);
 
 // The tool bars of a slot: a modal window destroys them and forgets their
 // tool tips (true when there were any); any other window keeps them in
-// `kept` (top, left, right, bottom).
+// `kept` (top, left, right, bottom). A slot outside the table has none.
 bool give_up_toolbars(std::int32_t slot, std::int32_t mode, std::array<OsHandle, 4>& kept);
 
 // Shows a converted window in its mode: a semi-modeless one is counted, a

@@ -55,7 +55,11 @@ struct CellColour {
 using PackedCell = std::int32_t;
 constexpr std::int32_t GridMaxRows = (1 << 18) - 1;      // 262,143
 constexpr std::int32_t GridMaxColumns = (1 << 13) - 1;   // 8,191
-constexpr PackedCell pack_cell(std::int32_t column, std::int32_t row) { return ((column + 1) << 18) + (row + 1); }
+// Worked in 32 unsigned bits: a column of 8191 fills the top bit, and a
+// cell beyond the grid wraps round instead of overflowing.
+constexpr PackedCell pack_cell(std::int32_t column, std::int32_t row) {
+    return static_cast<PackedCell>(((static_cast<std::uint32_t>(column) + 1u) << 18) + static_cast<std::uint32_t>(row) + 1u);
+}
 
 // Kind (VALUE3) of a grid's MessageType 10 message.
 enum GridNotifyKind : std::int32_t { GridNotifyCell = 0, GridNotifyEdit = 1, GridNotifySelection = 2 };

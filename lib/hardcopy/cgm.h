@@ -73,7 +73,9 @@ struct AttributeCache {
     std::int32_t line = -1, text = -1, fill = -1, edge = -1, aux = -1, font = -1, height = -1, align = -1,
                  edge_width = -1, edge_type = -1;
 };
-constexpr std::int32_t packed(const Rgb& c) { return c.r + 256 * c.g + 65536 * c.b; }
+// The colour as one number of the octets colour_element writes: components
+// beyond 0..255 by their low octets, never an overflow.
+constexpr std::int32_t packed(const Rgb& c) { return (c.r & 0xFF) + 256 * (c.g & 0xFF) + 65536 * (c.b & 0xFF); }
 // The colour element when the colour differs from ENTRY.
 void colour_if_changed(std::string& out, std::int32_t& entry, int cls, int id, const Rgb& c);
 // The sector polygon's points: the centre, the arc from A0 to A1 in steps,

@@ -141,6 +141,11 @@ std::string xml_text(std::string_view text, bool attribute) {
 Rgb colour_components(std::int32_t colour) {
     Rgb c;
     yypalrgb(colour, c.r, c.g, c.b);
+    // A negative packed colour splits into components below 0: no file
+    // takes them, and the nearest is 0.
+    c.r = std::clamp(c.r, 0, 255);
+    c.g = std::clamp(c.g, 0, 255);
+    c.b = std::clamp(c.b, 0, 255);
     return c;
 }
 
@@ -464,7 +469,8 @@ bool hpgl_channel_open() {
 }
 
 void hpgl_points_line(std::string command, const std::array<std::int32_t, 4>& p, std::size_t from) {
-    command.resize(from - 1, ' ');
+    // Column 0 is no column: the values follow the command at once.
+    command.resize(std::max<std::size_t>(from, 1) - 1, ' ');
     for (std::int32_t v : p) command += hpgl_int(v, 7);
     hpgl_line(std::move(command));
 }
@@ -492,11 +498,15 @@ void hpgl_clip(float t, const std::array<std::int32_t, 4>& p) {
     yyhpg3("SC");
     const float fx = t * static_cast<float>(gs.hc.options.get(hcopt::PageWidth)) / gs.extent_x;
     const float fy = t * static_cast<float>(gs.hc.options.get(hcopt::PageHeight)) / gs.extent_y;
+    // A corner past the 32-bit numbers of the line stops at their end: cut
+    // to 32 bits it would wrap round to the other side of the page.
+    auto held = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     const std::array<std::int32_t, 4> w = {
-        static_cast<std::int32_t>(p[0] + hpgl_trunc(fx * gs.wx1)),
-        static_cast<std::int32_t>(p[1] + hpgl_trunc(fy * gs.wy1)),
-        static_cast<std::int32_t>(std::min<std::int64_t>(p[2], p[0] + hpgl_trunc(fx * gs.wx2 + 0.99f))),
-        static_cast<std::int32_t>(std::min<std::int64_t>(p[3], p[1] + hpgl_trunc(fy * gs.wy2 + 0.99f)))};
+        held(p[0] + hpgl_trunc(fx * gs.wx1)), held(p[1] + hpgl_trunc(fy * gs.wy1)),
+        held(std::min<std::int64_t>(p[2], p[0] + hpgl_trunc(fx * gs.wx2 + 0.99f))),
+        held(std::min<std::int64_t>(p[3], p[1] + hpgl_trunc(fy * gs.wy2 + 0.99f)))};
     hpgl_points_line("IW", w, 3);
     yyhpg3(HpglScaleLine);
 }
@@ -508,6 +518,8 @@ void hpgl_text_direction() {
 }
 
 void hpgl_filled_points(const float* xs, const float* ys, std::size_t n) {
+    // No point is no polygon, and no first point to read.
+    if (n == 0) return;
     yyhpg1("PU", xs[0], ys[0]);
     yyhpg3("PM0");
     for (std::size_t i = 1; i < n; ++i) yyhpg1("PD", xs[i], ys[i]);

@@ -53,7 +53,8 @@ std::string fixed_int(std::int64_t value, int w);
 // The text without leading and trailing blanks.
 std::string_view trimmed(std::string_view text);
 // Red, green and blue (0..255) of a colour value in the current colour
-// model.
+// model; a negative packed value, whose components split below 0, each held
+// to 0..255.
 struct Rgb {
     std::int32_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
@@ -191,7 +192,8 @@ std::string hpgl_label_text(std::string_view text, char terminator);
 // What the two HP-GL drivers draw alike.
 // True while the driver channel is open.
 bool hpgl_channel_open();
-// COMMAND padded to column FROM - 1, then the four values in I7.
+// COMMAND padded to column FROM - 1 (FROM 0 as 1), then the four values
+// in I7.
 void hpgl_points_line(std::string command, const std::array<std::int32_t, 4>& p, std::size_t from);
 // "PU" to the point unless the pen stands there.
 void hpgl_move_unless_there(float x, float y);
@@ -199,11 +201,12 @@ void hpgl_move_unless_there(float x, float y);
 void hpgl_segment();
 void hpgl_point();
 // Operation 24: the graphics area as the input window of the plotter with
-// T plotter units per point and P1, P2.
+// T plotter units per point and P1, P2, each corner held to 32 bits.
 void hpgl_clip(float t, const std::array<std::int32_t, 4>& p);
 // Operation 33: "DI" with the cosine and sine of the text angle.
 void hpgl_text_direction();
-// "PU" to the first point, "PM0", "PD" to the others, "PM2;FP".
+// "PU" to the first point, "PM0", "PD" to the others, "PM2;FP"; nothing
+// for no point.
 void hpgl_filled_points(const float* xs, const float* ys, std::size_t n);
 // The ellipse of operation 5 after its "PU" and record: the aspect line
 // for the axis ratio X(3), the circle (in polygon mode when FILLED), the

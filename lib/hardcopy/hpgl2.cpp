@@ -521,6 +521,11 @@ void yyhpgl2c(std::uint32_t pattern) {
 }
 
 void yyhpgl2d(std::int32_t pen, std::int32_t r, std::int32_t g, std::int32_t b) {
+    // A pen colour is made of components 0..255; one beyond them is the
+    // nearest, before the colour mode inverts it.
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
     const std::int32_t mode = option(hcopt::ColourMode);
     if (mode == 1 || (mode == 2 && ((r < 10 && g < 10 && b < 10) || (r > 245 && g > 245 && b > 245)))) {
         r = 255 - r;

@@ -18,7 +18,8 @@ void yyhpgl2b(std::string_view text);
 // The two lines of pixel values of a raster fill pattern (a pixel is 1
 // where the dither pattern's bit is 0).
 void yyhpgl2c(std::uint32_t pattern);
-// The pen colour definition "PC" under the colour mode (option 6).
+// The pen colour definition "PC" under the colour mode (option 6), its
+// components held to 0..255.
 void yyhpgl2d(std::int32_t pen, std::int32_t r, std::int32_t g, std::int32_t b);
 
 // The driver's own state, kept between operations.

@@ -600,8 +600,10 @@ void yymetafileplay(int index, int left, int top, int right, int bottom) {
 }
 
 std::int32_t memory_metafile_copy(int id) {
+    // A slot number outside 1..20 names no slot (and INT_MIN has no one
+    // below it).
+    if (id < 1 || id > MemoryMetafileSlots) return 0;
     const int index = id - 1;
-    if (!index_valid(index)) return 0;
     close_recording(index);
     return closed(index) != 0 ? os_copy_metafile(closed(index), "") : 0;
 }

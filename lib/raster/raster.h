@@ -111,7 +111,8 @@ void yyvra3(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, 
 // One pixel from a PackedRGB colour.
 void yyvra5(std::int32_t x, std::int32_t y, std::int32_t rgb);
 // The pixel value yyvra5 stores at (X, Y) on a page of 1 or 3 bits for a
-// colour whose dither value (bit 0 red, 1 green, 2 blue) is V.
+// colour whose dither value (bit 0 red, 1 green, 2 blue) is V; components
+// held to 0..255.
 std::int32_t raster_dithered_value(std::int32_t v, std::int32_t r, std::int32_t g, std::int32_t b,
                                    std::int32_t x, std::int32_t y);
 

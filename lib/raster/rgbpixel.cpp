@@ -1,5 +1,7 @@
 // The RGB pixel writer: gradient and image pixels arrive one by one with
 // their own PackedRGB and are turned into the page's pixel form here.
+#include <algorithm>
+
 #include "lib/graphics/colours.h"
 #include "lib/graphics/dither.h"
 #include "lib/graphics/gstate.h"
@@ -22,6 +24,11 @@ std::int32_t raster_dithered_value(std::int32_t v, std::int32_t r, std::int32_t 
     const RasterState& rs = raster;
     const bool swap = option(hcopt::ColourMode) != 0;
     v &= 7;
+    // Components of a colour are 0..255: one beyond is the nearest, before
+    // the colour mode swaps it.
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
     if (rs.pixelDepth == 3) {
         if (swap && (v == 0 || v == 7)) v = 7 - v;
         if (hcstate.models.PrinterColourKind == 2) v = 7 - v;

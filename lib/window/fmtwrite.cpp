@@ -334,6 +334,8 @@ int put(std::string& text, const std::string& field) {
 }  // namespace
 
 bool even_digit_falls_short(double a, int k) {
+    // Only a positive finite a has such a binary form.
+    if (!(a > 0.0) || !std::isfinite(a)) return false;
     // With a = m 2^e, m odd, a 10^k = m 5^k 2^(e+k) is an odd multiple M of
     // one half when e + k = -1 and, for k < 0, 5^-k divides m (never beyond
     // 5^22, as m is below 2^53). The whole number below is (M - 1) / 2, even
@@ -344,7 +346,8 @@ bool even_digit_falls_short(double a, int k) {
     const int zeros = std::countr_zero(m);
     m >>= zeros;
     e += zeros - 53;
-    if (e + k != -1) return false;
+    // Taken wide: an exponent k near the integers' ends would overflow.
+    if (std::int64_t{e} + k != -1) return false;
     if (k < 0) {
         if (k < -22) return false;
         std::uint64_t five = 1;
@@ -422,6 +425,10 @@ bool edit_real_field(double value, const EditDescriptor& desc, std::string& fiel
 }
 
 void append_fixed_field(std::string& out, double v, int w, int d) {
+    // The general writer takes a negative width or count of decimals as no
+    // field at all, or counts places before the point: neither is a field.
+    w = std::max(w, 0);
+    d = std::max(d, 0);
     // Everything the files never meet takes the general writer.
     if (!std::isfinite(v) || d < 0 || d > 30 || w < 0 || w > 60) {
         out += edit_fixed(v, w, d, 0);

@@ -45,18 +45,19 @@ bool read_edit_descriptor(std::string_view text, std::size_t& pos, EditDescripto
 bool edit_integer_field(std::int64_t value, const EditDescriptor& desc, std::string& field);
 bool edit_real_field(double value, const EditDescriptor& desc, std::string& field);
 
-// Whether a 10^k (a > 0, finite) lies exactly half way between two whole
-// numbers with the even one below: the one case where correctly rounded
-// digits (std::to_chars, printf), which take the even digit half way, fall
-// one short of the writer's, which go away from zero. For a rounded to k
-// places after the point, or to n significant digits with k = n - 1 - x
-// (10^x <= a < 10^(x+1)).
+// Whether a 10^k (a > 0, finite; false for any other a) lies exactly half
+// way between two whole numbers with the even one below: the one case
+// where correctly rounded digits (std::to_chars, printf), which take the
+// even digit half way, fall one short of the writer's, which go away from
+// zero. For a rounded to k places after the point, or to n significant
+// digits with k = n - 1 - x (10^x <= a < 10^(x+1)).
 bool even_digit_falls_short(double a, int k);
 
 // Appends the field of v under Fw.d (no scale factor): the characters
 // edit_real_field writes for it, w 0 as wide as the number, asterisks where
-// it does not fit, for any w >= 0 and d >= 0. Made without the general
-// writer's steps for the fields files write value by value.
+// it does not fit, for any w >= 0 and d >= 0; a w or d below 0 is taken as
+// 0. Made without the general writer's steps for the fields files write
+// value by value.
 void append_fixed_field(std::string& out, double v, int w, int d);
 
 // Write an integer (I, or G acting as I) or a real (F, E, G) at the start of

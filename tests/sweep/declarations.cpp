@@ -165,14 +165,19 @@ std::size_t function_name_at(std::string_view head, std::string& name) {
 
 }  // namespace
 
-std::vector<Declaration> global_functions(std::string_view header) {
+std::vector<Declaration> free_functions(std::string_view header) {
     const std::string t = blank_out(header);
     std::vector<Declaration> found;
-    std::vector<bool> named;  // the namespaces open, true for a named one
-    std::string head;         // the present statement's head
-    std::vector<std::size_t> where;  // the text position of each character of head
+    std::vector<std::string> scopes;  // the namespaces open: a named one's name, "" for any other
+    std::string head;                 // the present statement's head
+    std::vector<std::size_t> where;   // the text position of each character of head
     int paren = 0;
-    auto global = [&] { return std::none_of(named.begin(), named.end(), [](bool b) { return b; }); };
+    auto qualified = [&](const std::string& name) {
+        std::string q;
+        for (const std::string& s : scopes)
+            if (!s.empty()) q += s + "::";
+        return q + name;
+    };
     std::vector<std::size_t> line_ends;
     for (std::size_t k = 0; k < t.size(); ++k)
         if (t[k] == '\n') line_ends.push_back(k);
@@ -180,11 +185,9 @@ std::vector<Declaration> global_functions(std::string_view header) {
         return 1 + static_cast<int>(std::lower_bound(line_ends.begin(), line_ends.end(), pos) - line_ends.begin());
     };
     auto take = [&] {
-        if (global()) {
-            std::string name;
-            const std::size_t at = function_name_at(head, name);
-            if (at != std::string_view::npos && !name.empty()) found.push_back({name, line_of(where[at])});
-        }
+        std::string name;
+        const std::size_t at = function_name_at(head, name);
+        if (at != std::string_view::npos && !name.empty()) found.push_back({qualified(name), line_of(where[at])});
         head.clear();
         where.clear();
         paren = 0;
@@ -220,15 +223,14 @@ std::vector<Declaration> global_functions(std::string_view header) {
             const std::string_view linked = starts_with_word(h, "extern") ? trim(h.substr(6)) : std::string_view();
             const bool linkage = linked.size() >= 2 && linked.front() == '"' && linked.back() == '"';
             if (ns || linkage) {
-                // A named namespace holds helpers; an unnamed one or a
-                // linkage block is as open as the scope around it for
-                // this reader.
-                bool has_name = false;
+                // A named namespace qualifies the names declared in it; an
+                // unnamed one or a linkage block adds nothing to them.
+                std::string name;
                 if (ns) {
                     const std::size_t kw = h.find("namespace");
-                    has_name = trim(h.substr(kw + 9)).size() > 0;
+                    name = std::string(trim(h.substr(kw + 9)));
                 }
-                named.push_back(has_name);
+                scopes.push_back(name);
                 head.clear();
                 where.clear();
                 continue;
@@ -236,7 +238,7 @@ std::vector<Declaration> global_functions(std::string_view header) {
             // The body of a function, a class or an enum, or a braced
             // initialiser: a function's body ends its statement.
             std::string name;
-            if (global() && function_name_at(head, name) != std::string_view::npos) {
+            if (function_name_at(head, name) != std::string_view::npos) {
                 take();
                 i = end - 1;
                 continue;
@@ -248,7 +250,7 @@ std::vector<Declaration> global_functions(std::string_view header) {
         }
         if (c == '}') {
             // The end of a namespace or linkage block.
-            if (!named.empty()) named.pop_back();
+            if (!scopes.empty()) scopes.pop_back();
             head.clear();
             where.clear();
             paren = 0;
@@ -261,11 +263,6 @@ std::vector<Declaration> global_functions(std::string_view header) {
         add(c, i);
     }
     return found;
-}
-
-bool is_routine_name(std::string_view name) {
-    return !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
-           name.find('_') == std::string_view::npos;
 }
 
 std::vector<std::string> public_headers(const std::string& source_dir) {

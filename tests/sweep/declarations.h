@@ -1,12 +1,12 @@
 #pragma once
 // A small reader of the library's public headers for the sweep's
 // completeness test: the free functions declared (or defined inline) at
-// global namespace scope. It reads the text, not what a compiler makes of
-// it: comments, literals and preprocessor lines are set aside, bodies of
-// classes, enums and functions are skipped, and a declaration is a
-// statement whose first parenthesis at the outer level follows a name that
-// has a type before it. Functions in a named namespace are the library's
-// helpers (cgm::, setupdlg::), not its routines.
+// namespace scope, whatever their names. It reads the text, not what a
+// compiler makes of it: comments, literals and preprocessor lines are set
+// aside, bodies of classes, enums and functions are skipped, and a
+// declaration is a statement whose first parenthesis at the outer level
+// follows a name that has a type before it. A function in a named
+// namespace is named with it (cgm::word, setupdlg::load).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +14,13 @@
 namespace sweep {
 
 struct Declaration {
-    std::string name;
+    std::string name;  // qualified by its named namespaces
     int line = 0;  // 1-based line of the name
 };
 
-// The free functions at global scope of one header's text, in order, each
-// name once per declaration.
-std::vector<Declaration> global_functions(std::string_view header);
-
-// Whether a name is one of the library's routines: its routines are named
-// in its own way (igrcircle, WDialogPutString, yyerror), while the plumbing
-// of ours beside them (resets for tests, seams, helpers such as
-// reset_common_dialogs or grid_hit_cell) has a name with an underscore.
-bool is_routine_name(std::string_view name);
+// The free functions of one header's text, in order, each name once per
+// declaration.
+std::vector<Declaration> free_functions(std::string_view header);
 
 // The public headers: lib/*/*.h under the source folder, other than the
 // private and internal ones (*_p.h, *_internal.h) and the generated data of

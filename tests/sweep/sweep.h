@@ -56,10 +56,15 @@ enum Need : unsigned {
 // Row options, by argument index (bit i = argument i).
 struct Opts {
     // Counts of an array the caller hands over as a bare pointer: only the
-    // edges no caller can get wrong (0, 1 and the negatives) are tried.
+    // edges no caller can get wrong (0, 1 and the negatives of a signed
+    // count) are tried.
     unsigned counts = 0;
     // Handles of windows: a window closed and one never opened are tried too.
     unsigned handles = 0;
+    // Sizes the call makes as much memory of (a field's width, a text's
+    // length): 0, 1, 65535 and the negatives of a signed type, not the
+    // ends, which would ask for gigabytes or for more than memory.
+    unsigned sizes = 0;
     // Arguments not swept (an address, a record tried by its own cases).
     unsigned fixed = 0;
     // Witnesses the routine may change at an edge (it is their routine).
@@ -261,17 +266,34 @@ template <class T> struct Edges;   // no edges: nominal only
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>
 struct Edges<T> {
-    static std::vector<std::pair<std::string, T>> list(bool count, bool handle) {
+    static std::vector<std::pair<std::string, T>> list(bool count, bool handle, bool size = false) {
         std::vector<std::pair<std::string, T>> v;
         auto add = [&](const char* n, long long x) { v.emplace_back(n, static_cast<T>(x)); };
+        if (size) {
+            add("0", 0);
+            add("1", 1);
+            add("65535", 65535);
+            if constexpr (std::is_signed_v<T> || std::is_enum_v<T>) {
+                add("-1", -1);
+                add("INT_MIN", INT_MIN);
+            }
+            return v;
+        }
         add("0", 0);
-        add("-1", -1);
-        add("-2", -2);
-        add("INT_MIN", INT_MIN);
         if (count) {
+            // An unsigned count has no negatives: they would be counts far
+            // beyond any array.
+            if constexpr (std::is_signed_v<T> || std::is_enum_v<T>) {
+                add("-1", -1);
+                add("-2", -2);
+                add("INT_MIN", INT_MIN);
+            }
             add("1", 1);
             return v;
         }
+        add("-1", -1);
+        add("-2", -2);
+        add("INT_MIN", INT_MIN);
         add("65535", 65535);
         add("INT_MAX", INT_MAX);
         if (handle) add("closed", closed_handle());
@@ -318,9 +340,11 @@ template <> struct Edges<const char*> {
 };
 
 template <class T> struct Edges<std::optional<T>> {
-    static std::vector<std::pair<std::string, std::optional<T>>> list(bool count, bool handle) {
+    static std::vector<std::pair<std::string, std::optional<T>>> list(bool count, bool handle, bool size = false) {
         std::vector<std::pair<std::string, std::optional<T>>> v;
-        if constexpr (requires { Edges<T>::list(count, handle); })
+        if constexpr (requires { Edges<T>::list(count, handle, size); })
+            for (auto& [n, x] : Edges<T>::list(count, handle, size)) v.emplace_back(n, x);
+        else if constexpr (requires { Edges<T>::list(count, handle); })
             for (auto& [n, x] : Edges<T>::list(count, handle)) v.emplace_back(n, x);
         return v;
     }
@@ -425,7 +449,12 @@ void sweep_args(const char* name, R (*fn)(A...), const Nominal& nominal, const O
         using T = std::tuple_element_t<K, Args>;
         if constexpr (HasEdges<T>) {
             if (o.fixed & (1u << K)) return;
-            for (const auto& [edge, value] : Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K))) {
+            std::vector<std::pair<std::string, T>> edges;
+            if constexpr (requires { Edges<T>::list(false, false, true); })
+                edges = Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K), o.sizes & (1u << K));
+            else
+                edges = Edges<T>::list(o.counts & (1u << K), o.handles & (1u << K));
+            for (const auto& [edge, value] : edges) {
                 Args args = fresh();
                 std::get<K>(args) = value;
                 sweep_call(fn, args, Place{name, static_cast<int>(K), edge}, o, e);
@@ -471,6 +500,14 @@ inline Row cases(const char* name, unsigned needs, std::function<void(const Expe
 
 inline Row not_swept(const char* name, const char* why) { return Row{name, 0, {}, why, {}}; }
 
+// A routine whose one argument is a switch (a bool has no edges): its
+// nominal call with the switch at NOMINAL, and its one edge, named EDGE,
+// the other value. PREPARE runs before each call, CALL makes it with the
+// switch and gives what it returned (nothing for a routine that returns
+// nothing); the call's argument is the switch (0 or 1).
+Row switch_row(const char* name, unsigned needs, bool nominal, const char* edge, std::function<void()> prepare,
+               std::function<Value(bool)> call, Expect e);
+
 template <class... T> auto args(T... x) { return std::tuple<T...>(x...); }
 
 // Each int field of a record in turn at each integer edge, the others
@@ -498,12 +535,15 @@ void record_edges(const char* name, const Rec& nominal, std::vector<std::int32_t
         }
 }
 
-// The table, by subsystem, one file each (the window layer's in three, the
-// dialogs' in two).
+// The table, by subsystem, one file each (the window layer's in four, the
+// dialogs' in two); the helpers with underscored names beside each
+// subsystem's routines.
 std::vector<Row> window_rows();
 std::vector<Row> window_event_rows();
 std::vector<Row> window_service_rows();
+std::vector<Row> window_helper_rows();
 std::vector<Row> commondlg_rows();
+std::vector<Row> dialog_helper_rows();
 std::vector<Row> graphics_rows();
 std::vector<Row> dialog_rows();
 std::vector<Row> hardcopy_raster_rows();

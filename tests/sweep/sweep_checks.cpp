@@ -224,4 +224,23 @@ Check reported_as(std::string name) {
     });
 }
 
+Row switch_row(const char* name, unsigned needs, bool nominal, const char* edge, std::function<void()> prepare,
+               std::function<Value(bool)> call, Expect e) {
+    return cases(
+        name, needs,
+        [=](const Expect& ex) {
+            for (const bool value : {nominal, !nominal}) {
+                Call c;
+                c.where = Place{name, value == nominal ? -1 : 0, value == nominal ? "nominal" : edge};
+                c.in = {static_cast<long long>(value)};
+                start_call(c, ex);
+                if (prepare) prepare();
+                c.result = call(value);
+                c.out = c.in;
+                finish_call(c, 0, ex);
+            }
+        },
+        std::move(e));
+}
+
 }  // namespace sweep

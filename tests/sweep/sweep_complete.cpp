@@ -1,7 +1,8 @@
-// The sweep is complete by construction: every routine a public header
-// declares has a row of the table or a stated reason for having none, and
-// every row names a routine a public header declares. The headers are read
-// by the small reader of declarations.cpp, whose own cases come first.
+// The sweep is complete by construction: every function a public header
+// declares, whatever its name, has a row of the table or a stated reason
+// for having none, and every row names a function a public header
+// declares. The headers are read by the small reader of declarations.cpp,
+// whose own cases come first.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,7 +25,7 @@ struct ReaderCase {
 
 std::vector<std::string> names_in(const char* text) {
     std::vector<std::string> n;
-    for (const Declaration& d : global_functions(text)) n.push_back(d.name);
+    for (const Declaration& d : free_functions(text)) n.push_back(d.name);
     return n;
 }
 
@@ -37,8 +38,12 @@ TEST(SweepDeclarations, ReadsTheWaysAHeaderDeclares) {
         {"an inline body with blocks inside", "inline void c(int x) { if (x) { y(); } }\nvoid c2();", {"c", "c2"}},
         {"members of a record", "struct S {\n void m();\n int n(int);\n};", {}},
         {"a record with a variable after it", "struct X { int a; } x;\nvoid d1();", {"d1"}},
-        {"a named namespace holds helpers", "namespace cgm {\nvoid w();\n}  // namespace cgm\nvoid d();", {"d"}},
-        {"a nested named namespace", "namespace a::b { void w(); }\nvoid d3();", {"d3"}},
+        {"a named namespace names its functions", "namespace cgm {\nvoid w();\n}  // namespace cgm\nvoid d();",
+         {"cgm::w", "d"}},
+        {"a nested named namespace", "namespace a::b { void w(); }\nvoid d3();", {"a::b::w", "d3"}},
+        {"namespaces one in another", "namespace a {\nnamespace b {\nint w(int);\n}\nvoid x();\n}", {"a::b::w", "a::x"}},
+        {"an unnamed namespace is open", "namespace {\nvoid hidden();\n}", {"hidden"}},
+        {"names of any form", "void reset_x_state();\nbool yywin_at(int n);\nint _x();", {"reset_x_state", "yywin_at", "_x"}},
         {"a linkage block is open", "extern \"C\" {\nvoid h();\n}", {"h"}},
         {"a pointer to a function", "extern void (*hook)(int);\nusing Fn = void (*)(std::string_view);", {}},
         {"a function object", "extern std::function<void(int)> e_hook;", {}},
@@ -63,17 +68,10 @@ TEST(SweepDeclarations, ReadsTheWaysAHeaderDeclares) {
     };
     for (const ReaderCase& c : cases) EXPECT_EQ(names_in(c.text), c.names) << c.what;
 
-    const auto lines = global_functions("// a\n\nvoid one(\n int);\n/* x\n y */ int two();");
+    const auto lines = free_functions("// a\n\nvoid one(\n int);\n/* x\n y */ int two();");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].line, 3);
     EXPECT_EQ(lines[1].line, 6);
-}
-
-TEST(SweepDeclarations, RoutinesAreNamedInTheLibrarysWay) {
-    for (const char* n : {"igrcircle", "WDialogPutString", "yyerror", "xxcgm", "ix", "IntegerToString"})
-        EXPECT_TRUE(is_routine_name(n)) << n;
-    for (const char* n : {"reset_common_dialogs", "grid_hit_cell", "yywinlines_at", "_x", ""})
-        EXPECT_FALSE(is_routine_name(n)) << n;
 }
 
 // The declarations of every public header, read once for the tests.
@@ -81,43 +79,69 @@ const std::map<std::string, std::vector<Declaration>>& declarations() {
     static const auto all = [] {
         std::map<std::string, std::vector<Declaration>> m;
         for (const std::string& h : public_headers(QUINDA_SOURCE_DIR))
-            m[h] = global_functions(read_file(std::string(QUINDA_SOURCE_DIR) + "/" + h));
+            m[h] = free_functions(read_file(std::string(QUINDA_SOURCE_DIR) + "/" + h));
         return m;
     }();
     return all;
 }
 
-// The routines declared in the public headers of one folder of lib/, each
-// with the header and line that declare it first.
-std::map<std::string, std::string> routines_of(const std::string& folder) {
+using Headers = std::map<std::string, std::vector<Declaration>>;
+
+// The functions declared in HEADERS under one folder of lib/, each with
+// the header and line that declare it first.
+std::map<std::string, std::string> routines_of(const Headers& headers, const std::string& folder) {
     std::map<std::string, std::string> routines;
-    for (const auto& [h, decls] : declarations()) {
+    for (const auto& [h, decls] : headers) {
         if (h.rfind("lib/" + folder + "/", 0) != 0) continue;
-        for (const Declaration& d : decls)
-            if (is_routine_name(d.name)) routines.emplace(d.name, h + ":" + std::to_string(d.line));
+        for (const Declaration& d : decls) routines.emplace(d.name, h + ":" + std::to_string(d.line));
     }
     return routines;
 }
 
-std::set<std::string> table_names() {
-    std::set<std::string> names;
-    for (const Row& r : all_rows()) names.insert(r.name);
+// The names of the table's rows, read once for the tests.
+const std::set<std::string>& table_names() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n;
+        for (const Row& r : all_rows()) n.insert(r.name);
+        return n;
+    }();
     return names;
 }
 
+// The functions of a folder that have neither a row nor a reason, each
+// with where it is declared.
+std::vector<std::string> missing_rows(const Headers& headers, const std::string& folder) {
+    const auto& names = table_names();
+    std::vector<std::string> missing;
+    for (const auto& [name, at] : routines_of(headers, folder))
+        if (!names.count(name)) missing.push_back(name + " (" + at + ")");
+    return missing;
+}
+
 void expect_complete(const std::string& folder) {
-    const auto routines = routines_of(folder);
-    ASSERT_FALSE(routines.empty()) << "no routine read in lib/" << folder;
-    const auto names = table_names();
-    std::string missing;
-    int count = 0;
-    for (const auto& [name, at] : routines)
-        if (!names.count(name)) {
-            missing += "\n  " + name + " (" + at + ")";
-            ++count;
-        }
-    EXPECT_EQ(count, 0) << count << " routines of lib/" << folder
-                        << " have neither a row of the edge sweep nor a reason for none:" << missing;
+    ASSERT_FALSE(routines_of(declarations(), folder).empty()) << "no routine read in lib/" << folder;
+    const auto missing = missing_rows(declarations(), folder);
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_EQ(missing.size(), 0u) << missing.size() << " routines of lib/" << folder
+                                  << " have neither a row of the edge sweep nor a reason for none:" << list;
+}
+
+// A function a header declares needs a row whatever its name: one with an
+// underscore, a helper in a named namespace and one named in the library's
+// way alike, beside those that have rows.
+TEST(SweepComplete, ANewRoutineNeedsARowWhateverItsName) {
+    Headers headers = declarations();
+    headers["lib/window/new_routines.h"] = free_functions(
+        "void sweep_new_helper(int n);\nnamespace plumbing {\nint seam(int);\n}\nvoid yysweepnew(int);\n"
+        "void txt_len_again(int);\nstd::size_t txt_len(std::string_view s);\n");
+    const auto missing = missing_rows(headers, "window");
+    std::string list;
+    for (const std::string& m : missing)
+        if (m.find("new_routines.h") != std::string::npos) list += m + "; ";
+    EXPECT_EQ(list,
+              "plumbing::seam (lib/window/new_routines.h:3); sweep_new_helper (lib/window/new_routines.h:1); "
+              "txt_len_again (lib/window/new_routines.h:6); yysweepnew (lib/window/new_routines.h:5); ");
 }
 
 TEST(SweepComplete, Window) { expect_complete("window"); }

@@ -977,7 +977,8 @@ std::vector<Row> dialog_rows() {
              })),
              at_nominal(out_is(3, 1LL)), on({1, 2, 3, 4, 5}, out_is(3, 1LL))}),
     };
-    for (Row& r : commondlg_rows()) rows.push_back(std::move(r));
+    for (auto part : {commondlg_rows, dialog_helper_rows})
+        for (Row& r : part()) rows.push_back(std::move(r));
     return rows;
 }
 

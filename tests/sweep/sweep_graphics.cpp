@@ -1001,6 +1001,7 @@ std::vector<Row> graphics_rows() {
     };
     for (Row& r : graphics_device_rows()) rows.push_back(std::move(r));
     for (Row& r : pgraph_rows()) rows.push_back(std::move(r));
+    for (Row& r : graphics_helper_rows()) rows.push_back(std::move(r));
     return rows;
 }
 

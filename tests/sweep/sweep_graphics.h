@@ -46,9 +46,11 @@ Check ellipse_size(bool ratio);
 Check rectangle_corner();
 
 // The rows of the drawing layer, screen device, bitmaps, viewer and stroke
-// fonts (sweep_graphics_devices.cpp) and of presentation graphics
-// (sweep_pgraph.cpp); graphics_rows() holds them.
+// fonts (sweep_graphics_devices.cpp), of presentation graphics
+// (sweep_pgraph.cpp) and of the helpers of both (sweep_graphics_helpers.cpp);
+// graphics_rows() holds them.
 std::vector<Row> graphics_device_rows();
 std::vector<Row> pgraph_rows();
+std::vector<Row> graphics_helper_rows();
 
 }  // namespace sweep

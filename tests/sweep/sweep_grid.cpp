@@ -742,6 +742,7 @@ std::vector<Row> grid_rows() {
     };
     for (Row& r : grid_window_rows()) rows_.push_back(std::move(r));
     for (Row& r : editor_rows()) rows_.push_back(std::move(r));
+    for (Row& r : grid_helper_rows()) rows_.push_back(std::move(r));
     return rows_;
 }
 

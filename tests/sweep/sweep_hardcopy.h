@@ -16,9 +16,12 @@ void open_channel();
 std::string channel_text();
 // CHECK of the text the call wrote on the channel (closing it).
 Check writes(std::function<void(const Call&, const std::string&)> check_text);
-// The text written holds no "nan", "inf" nor asterisks of an overflowing
-// field; the nominal call wrote something.
-Check writes_clean();
+
+// The digits of V to D decimals as printf gives them (no edge of a real
+// lies half way between two, where printf and the number writer part), a
+// zero without its sign; a value not finite is 0. The oracle of the
+// drivers' number writers (sweep_writers.cpp).
+std::string decimals(double v, int d);
 
 // Whether the file a routine takes TEXT to name (up to its first NUL,
 // without the blanks around it) is in the sweep's folder: earlier rows
@@ -26,9 +29,22 @@ Check writes_clean();
 bool file_there(const std::string& text);
 
 // The rows of the drawing layers and memory metafiles
-// (sweep_hardcopy_layers.cpp) and of the raster page and image files
-// (sweep_raster.cpp); hardcopy_raster_rows() holds them.
+// (sweep_hardcopy_layers.cpp), of the raster page and image files
+// (sweep_raster.cpp) and of the helpers of hardcopy and raster
+// (sweep_hardcopy_helpers.cpp); hardcopy_raster_rows() holds them.
 std::vector<Row> hardcopy_layer_rows();
 std::vector<Row> raster_rows();
+std::vector<Row> hardcopy_helper_rows();
+
+// The formats of the line writers' table (sweep_writers.cpp), by the
+// reader that reads back what they wrote: none (HP-GL, HP-GL/2),
+// Ghostscript, ezdxf, an XML parser.
+enum class WriterFormat { None, PostScript, Dxf, Svg };
+// The table's rows of one format.
+std::vector<Row> writer_rows(WriterFormat format);
+// What the rows of a format wrote, collected from the start (begin) and
+// read back by the format's reader (a skip where it is not installed).
+void begin_read_back();
+void read_back_writes(WriterFormat format);
 
 }  // namespace sweep

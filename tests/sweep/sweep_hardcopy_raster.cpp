@@ -1,10 +1,11 @@
 // The edge sweep's rows of hardcopy (lib/hardcopy), first part: the front
-// end, the option table, the device models, the output channel and the
-// drivers' entries and line writers. The writers write on the driver
-// channel (2), opened on "chan.out" in the sweep's folder before each call
-// and closed after it: what they wrote is read back. The drawing layers and
-// memory metafiles follow in sweep_hardcopy_layers.cpp, the raster page and
-// image files in sweep_raster.cpp.
+// end, the option table, the device models, the output channel, the
+// drivers' entries and the CGM writer's octets. The channel writers write
+// on the driver channel (2), opened on "chan.out" in the sweep's folder
+// before each call and closed after it: what they wrote is read back. The
+// line writers' table is sweep_writers.cpp; the drawing layers and memory
+// metafiles follow in sweep_hardcopy_layers.cpp, the raster page and image
+// files in sweep_raster.cpp, the helpers in sweep_hardcopy_helpers.cpp.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -101,19 +102,6 @@ Check writes(std::function<void(const Call&, const std::string&)> check_text) {
     return check([check_text](const Call& c) {
         const std::string text = channel_text();
         check_text(c, text);
-    });
-}
-
-Check writes_clean() {
-    return writes([](const Call& c, const std::string& text) {
-        std::string low(text);
-        for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(low.find("nan"), std::string::npos) << "a number that is not one was written: " << text.substr(0, 80);
-        EXPECT_EQ(low.find("inf"), std::string::npos) << "an infinite number was written: " << text.substr(0, 80);
-        EXPECT_EQ(text.find('*'), std::string::npos) << "a field overflowed into asterisks: " << text.substr(0, 80);
-        if (c.nominal()) {
-            EXPECT_FALSE(text.empty()) << "the nominal call wrote nothing";
-        }
     });
 }
 
@@ -275,40 +263,7 @@ std::vector<Row> hardcopy_raster_rows() {
         row("xxcgm", RootWindow, &xxcgm, driver_at_operation_39, driver_operations()),
         row("xxwin", RootWindow, &xxwin, driver_at_operation_39, driver_operations()),
         row("xxwmf", RootWindow, &xxwmf, driver_at_operation_39, driver_operations()),
-        // ---- the line writers: numbers never "NaN", "inf" or asterisks ---------------------------
-        row("yypos6", RootWindow, &yypos6,
-            [] {
-                open_channel();
-                return args(sv("a  b"));
-            },
-            {always(writes_clean())}),
-        row("yypos7", RootWindow, &yypos7,
-            [] {
-                open_channel();
-                return args(sv("a  b"));
-            },
-            // As it stands, at most 255 characters and CR LF.
-            {on(0, writes([](const Call&, const std::string& t) { EXPECT_LE(t.size(), 255u + 3u); })),
-             at_nominal(writes_clean())}),
-        row("yypos5", RootWindow, &yypos5,
-            [] {
-                open_channel();
-                return args(1.5f, sv("w"));
-            },
-            {always(writes_clean())}),
-        row("yypos4", RootWindow, &yypos4,
-            [] {
-                open_channel();
-                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
-                return args(1.5f, 2.5f, sv("m"));
-            },
-            {always(writes_clean())}),
-        row("yypos3", RootWindow, &yypos3,
-            [] {
-                open_channel();
-                return args(1.5f, 2.5f, 3.5f, sv("w"));
-            },
-            {always(writes_clean())}),
+        // ---- the line writers' table is sweep_writers.cpp; the number text of SVG ----------------
         row("yysvg1", NoNeed, &yysvg1, [] { return args(1.5); },
             // A number of the document: never "nan" or "inf" (such a value
             // is 0), never asterisks.
@@ -317,130 +272,7 @@ std::vector<Row> hardcopy_raster_rows() {
                 EXPECT_EQ(t.find_first_not_of("\"-0123456789."), std::string::npos) << t;
             })),
              at_nominal(result_is(Value(std::string("1.5"))))}),
-        row("yysvg2", RootWindow, &yysvg2,
-            [] {
-                open_channel();
-                return args(Int(34));
-            },
-            // The path of the sector or the arc in the operands, whatever
-            // the operation: numbers of the document only.
-            {always(writes_clean())}),
-        row("yydxf1", RootWindow, &yydxf1,
-            [] {
-                open_channel();
-                return args(sv("LINE"));
-            },
-            {always(writes_clean())}),
-        row("yydxf2", RootWindow, &yydxf2,
-            [] {
-                open_channel();
-                return args(sv("SECTION"));
-            },
-            {always(writes_clean())}),
-        row("yydxf3", RootWindow, &yydxf3,
-            [] {
-                open_channel();
-                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
-                return args(sv("10"), sv("20"), 1.5f, 2.5f);
-            },
-            {always(writes_clean())}),
-        row("yydxf4", RootWindow, &yydxf4,
-            [] {
-                open_channel();
-                return args(sv("0"), sv("EOF"));
-            },
-            // Two lines as they stand.
-            {always(writes([](const Call& c, const std::string& t) {
-                 EXPECT_TRUE(t == c.text_in(0) + "\r\n" + c.text_in(1) + "\r\n") << t.substr(0, 40);
-             }))}),
-        row("yydxf5", RootWindow, &yydxf5,
-            [] {
-                open_channel();
-                return args(sv("40"), 1.5f);
-            },
-            {always(writes_clean())}),
-        row("yydxf6", RootWindow, &yydxf6,
-            [] {
-                open_channel();
-                return args(sv("62"), Int(7));
-            },
-            {always(writes_clean())}),
-        row("yyhpg1", RootWindow, &yyhpg1,
-            [] {
-                open_channel();
-                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
-                return args(sv("PA"), 100.0f, 200.0f);
-            },
-            {always(writes_clean())}),
-        row("yyhpg2", RootWindow, &yyhpg2,
-            [] {
-                open_channel();
-                return args(sv("Label"));
-            },
-            // A label stays on its line: no control character of the text
-            // ends it early.
-            {always(writes_clean())}),
-        row("yyhpg3", RootWindow, &yyhpg3,
-            [] {
-                open_channel();
-                return args(sv("SP1;"));
-            },
-            {always(writes_clean())}),
-        row("yyhpg4", RootWindow, &yyhpg4,
-            [] {
-                open_channel();
-                gstate.hc.options.set(hcopt::HpglSwitch, 1);
-                gstate.hc.x_scale = gstate.hc.y_scale = 1.0f;
-                return args(100.0f, 200.0f);
-            },
-            {always(writes_clean())}),
-        row("yyhpg5", RootWindow, &yyhpg5,
-            [] {
-                open_channel();
-                gstate.hc.options.set(hcopt::HpglSwitch, 1);
-                return args(1.5f, 2.5f);
-            },
-            {always(writes_clean())}),
-        row("yyhpg6", RootWindow, &yyhpg6,
-            [] {
-                open_channel();
-                gstate.hc.options.set(hcopt::HpglSwitch, 1);
-                return args(Int(1), Int(0), Int(1), Int(2), Int(3));
-            },
-            {always(writes_clean())}),
         not_swept("yyhpg7", "no arguments"),
-        row("yyhpg0", RootWindow, &yyhpg0,
-            [] {
-                open_channel();
-                return args(Int(34), sv("SC;"));
-            },
-            {always(writes_clean())}),
-        row("yyhpgl2b", RootWindow, &yyhpgl2b,
-            [] {
-                open_channel();
-                return args(sv("IN;"));
-            },
-            {always(writes_clean())}),
-        row("yyhpgl2c", RootWindow, &yyhpgl2c,
-            [] {
-                open_channel();
-                return args(0x55AA55AAu);
-            },
-            {always(writes_clean())}),
-        row("yyhpgl2d", RootWindow, &yyhpgl2d,
-            [] {
-                open_channel();
-                return args(Int(1), Int(10), Int(20), Int(30));
-            },
-            // Colours written as given, each a number of its own (the
-            // driver passes bytes; Hpgl2.PenColoursUnderTheColourModes).
-            {always(writes_clean())}),
-        row("yyhpgl2e", RootWindow, &yyhpgl2e,
-            [] {
-                open_channel();
-                return args(Int(34), sv("SC;"));
-            },
-            {always(writes_clean())}),
         row("roman8", NoNeed, &roman8, [] { return args(static_cast<unsigned char>(0xE9)); },
             // Codes below 161 stay; above, a Roman-8 code of the upper half.
             {always(check([](const Call& c) {
@@ -525,8 +357,8 @@ std::vector<Row> hardcopy_raster_rows() {
         not_swept("yycgm9", "a gradient callback: takes bare arrays of vertices and triangles with their counts"),
         not_swept("yyhpgl2a", "no arguments"),
     };
-    for (Row& r : hardcopy_layer_rows()) rows.push_back(std::move(r));
-    for (Row& r : raster_rows()) rows.push_back(std::move(r));
+    for (auto part : {hardcopy_layer_rows, raster_rows, hardcopy_helper_rows})
+        for (Row& r : part()) rows.push_back(std::move(r));
     return rows;
 }
 

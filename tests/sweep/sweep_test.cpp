@@ -32,6 +32,7 @@
 #include "platform/drawing/os_gdi.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/quinda_test.h"
+#include "tests/sweep/sweep_hardcopy.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
@@ -348,6 +349,8 @@ std::vector<Row> all_rows() {
     std::vector<Row> rows;
     for (auto part : {window_rows, graphics_rows, dialog_rows, hardcopy_raster_rows, grid_rows})
         for (Row& r : part()) rows.push_back(std::move(r));
+    for (WriterFormat f : {WriterFormat::None, WriterFormat::PostScript, WriterFormat::Dxf, WriterFormat::Svg})
+        for (Row& r : writer_rows(f)) rows.push_back(std::move(r));
     return rows;
 }
 
@@ -456,6 +459,24 @@ TEST_F(EdgeSweep, Graphics) { run(graphics_rows()); }
 TEST_F(EdgeSweep, Dialogs) { run(dialog_rows()); }
 TEST_F(EdgeSweep, HardcopyAndRaster) { run(hardcopy_raster_rows()); }
 TEST_F(EdgeSweep, GridAndEditor) { run(grid_rows()); }
+// The line writers' table: what each call writes, and, where the format
+// has a standard reader, what the reader reads back of it.
+TEST_F(EdgeSweep, Writers) { run(writer_rows(WriterFormat::None)); }
+TEST_F(EdgeSweep, PostScriptWritersReadByGhostscript) {
+    begin_read_back();
+    run(writer_rows(WriterFormat::PostScript));
+    read_back_writes(WriterFormat::PostScript);
+}
+TEST_F(EdgeSweep, DxfWritersReadByEzdxf) {
+    begin_read_back();
+    run(writer_rows(WriterFormat::Dxf));
+    read_back_writes(WriterFormat::Dxf);
+}
+TEST_F(EdgeSweep, SvgWritersReadByAnXmlParser) {
+    begin_read_back();
+    run(writer_rows(WriterFormat::Svg));
+    read_back_writes(WriterFormat::Svg);
+}
 
 }  // namespace
 }  // namespace sweep

@@ -615,8 +615,13 @@ std::vector<Row> window_rows() {
                  quinda.window_text.tag = ' ';
              }))}),
         not_swept("yywintextopen", "no arguments"),
+        // The error reporter's line: part 1 of the root window's bar, as
+        // windowoutstatusbar writes it there, whichever window is current.
+        row("report_to_statusbar", RootWindow, &report_to_statusbar, [] { return args(sv("Reported")); },
+            {at_nominal(check([](const Call&) { EXPECT_EQ(part_text(0), "Reported"); })),
+             on(0, text_kept([] { return part_text(0); }, StatusTextMax))}),
     };
-    for (auto part : {window_event_rows, window_service_rows})
+    for (auto part : {window_event_rows, window_service_rows, window_helper_rows})
         for (Row& r : part()) rows.push_back(std::move(r));
     return rows;
 }
