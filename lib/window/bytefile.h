@@ -49,7 +49,8 @@ int yyunitopen(std::int32_t unit, std::string_view name, TextUnitMode mode);
 // with its permissions); yyunitcommit puts it in the file's place, closing
 // the unit, and returns the system's code. Closing the unit otherwise
 // removes the new file and leaves the old one. In a directory that takes no
-// new file, a file that may be written is written in place (emptied first).
+// new file, a file that may be written is written in place, its old
+// contents kept aside first and put back unless the unit is committed.
 int yyunitopensave(std::int32_t unit, std::string_view name);
 int yyunitcommit(std::int32_t unit);
 // The next line without its line end, its first keep characters only (the

@@ -378,9 +378,9 @@ TEST_F(Hpgl2, PenColoursUnderTheColourModes) {
     } cases[] = {{0, 255, 0, 0, "PC12 255 0 0"},    {1, 255, 0, 0, "PC12 0 255 255"},
                  {2, 0, 0, 0, "PC12 255 255 255"},  {2, 255, 255, 255, "PC12 0 0 0"},
                  {2, 128, 128, 128, "PC12 128 128 128"}, {2, 5, 5, 200, "PC12 5 5 200"},
-                 // Values beyond a byte are written as they are, each a
-                 // number of its own; the driver passes bytes.
-                 {0, 300, -5, 1000, "PC12 300 -5 1000"}, {1, 300, 0, 0, "PC12 -45 255 255"}};
+                 // Components beyond a byte are held to it, before they are
+                 // inverted: a pen colour takes 0..255.
+                 {0, 300, -5, 1000, "PC12 255 0 255"}, {1, 300, 0, 0, "PC12 0 255 255"}};
     igrhardcopy("pc.plt");
     const std::size_t head = split_crlf(written_so_far()).size();
     for (const auto& c : cases) {

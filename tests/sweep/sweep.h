@@ -200,6 +200,9 @@ Check text_kept(std::function<std::string()> read, std::size_t limit = std::stri
 // The argument's text as the library takes it: ended at its first NUL and
 // without its trailing blanks.
 std::string taken_text(const std::string& text);
+// The name a byte file opens for TEXT: leading blanks and NULs skipped, the
+// rest taken as every name is.
+std::string byte_name_taken(const std::string& text);
 // The edge of a text with a NUL inside, blanks before the NUL: as a file
 // name it names the file "ab".
 inline constexpr const char* NulEdge = "NUL inside";

@@ -72,6 +72,11 @@ std::string taken_text(const std::string& text) {
     return t;
 }
 
+std::string byte_name_taken(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(std::string(" \0", 2));
+    return first == std::string::npos ? std::string() : taken_text(text.substr(first));
+}
+
 bool at_nul(const Call& c) { return c.edge(NulEdge); }
 
 void make_named(const std::string& file) { write_file(file, "named"); }

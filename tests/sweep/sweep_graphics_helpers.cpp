@@ -53,7 +53,7 @@ const SmallFont small_font;
 // A font record of a pattern no installation writes, to see what changed.
 StrokeFont patterned() {
     StrokeFont f;
-    std::memset(&f, 0x5A, sizeof f);
+    std::memset(static_cast<void*>(&f), 0x5A, sizeof f);
     return f;
 }
 

@@ -1501,7 +1501,11 @@ std::vector<Row> hardcopy_helper_rows() {
                  EXPECT_NE(c.reports[0].find(name.substr(0, 20)), std::string::npos) << c.reports[0];
              }))}),
         row("file_name", NoNeed, &file_name, [] { return args(sv("a.bmp  ")); },
-            {always(check([](const Call& c) { EXPECT_TRUE(c.result == Value(taken_text(c.text_in(0)))); }))}),
+            // The name a byte file opens: leading blanks and NULs skipped,
+            // the rest taken as every file name is.
+            {always(check([](const Call& c) {
+                EXPECT_TRUE(c.result == Value(byte_name_taken(c.text_in(0))));
+            }))}),
         row("packed_rgb", NoNeed, &packed_rgb, [] { return args(1u, 2u, 3u); },
             // The low octets of red, green and blue.
             {always(check([](const Call& c) {

@@ -861,6 +861,14 @@ std::vector<Row> window_service_rows() {
              always(check([](const Call& c) {
                  if (c.int_out(2) >= 0) ifileclose(static_cast<Int>(c.int_out(2)));
              }))}),
+        row("byte_file_name", NoNeed, +[](std::string_view name) { return std::string(byte_file_name(name)); },
+            [] { return args(sv("  sweep.dat ")); },
+            // Leading blanks and NULs skipped, then cut at the first NUL and
+            // stripped of trailing blanks; a name of blanks only names none.
+            {always(check([](const Call& c) {
+                EXPECT_TRUE(c.result == Value(byte_name_taken(c.text_in(0))));
+             })),
+             at_nominal(check([](const Call& c) { EXPECT_TRUE(c.result == Value(std::string("sweep.dat"))); }))}),
         row("IFileReadChar", NoNeed, static_cast<void (*)(Int, std::span<std::uint8_t>, Int, Int&)>(&IFileReadChar),
             [] { return args(rewound(), std::span<std::uint8_t>(sweep_bytes()), Int(16), Int()); },
             {always(moves(true, 2))}),
