@@ -35,7 +35,7 @@
 
 namespace {
 
-std::intptr_t ptr(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
+std::intptr_t address(const void* p) { return reinterpret_cast<std::intptr_t>(p); }
 std::string fname(int n) {
     char b[32];
     std::snprintf(b, sizeof b, "f%d.txt", n);
@@ -92,14 +92,14 @@ protected:
         const auto n = os_send_message(tb, OSM_TB_BUTTONCOUNT, 0, 0);
         for (int i = 0; i < n; ++i) {
             OsTbButton b;
-            os_send_message(tb, OSM_TB_GETBUTTON, static_cast<std::uintptr_t>(i), ptr(&b));
+            os_send_message(tb, OSM_TB_GETBUTTON, static_cast<std::uintptr_t>(i), address(&b));
             out.push_back(b.command);
         }
         return out;
     }
     std::string status_part(int part) {
         char buf[512] = {};
-        os_send_message(ed().hStatusBar, OSM_SB_GETTEXT, static_cast<std::uintptr_t>(part), ptr(buf));
+        os_send_message(ed().hStatusBar, OSM_SB_GETTEXT, static_cast<std::uintptr_t>(part), address(buf));
         return buf;
     }
     void type(const char* text) {
@@ -113,7 +113,7 @@ protected:
     }
     void select(std::int32_t a, std::int32_t b) {
         OsCharRange cr{a, b};
-        os_send_message(ed().hRichEdit, OS_EM_EXSETSEL, 0, ptr(&cr));
+        os_send_message(ed().hRichEdit, OS_EM_EXSETSEL, 0, address(&cr));
     }
     // A picture of the window, kept where QUINDA_WRITE_PICTURES says to look at it.
     Picture grab(const std::string& name) {
@@ -153,7 +153,7 @@ TEST_F(EditorWindowTest, ConversionStatuses) {
 
     // A window of another kind stays as it is.
     WindowKind3Record other;
-    os_set_window_user(frame(), ptr(other.w.data()));
+    os_set_window_user(frame(), address(other.w.data()));
     EXPECT_EQ(convert(0), 8);
     WEditFile(2, 0, 0, 4, 10, -1, "");
     EXPECT_EQ(infoerror(1), 1038);
@@ -326,7 +326,7 @@ TEST_F(EditorWindowTest, StatusPartsAndTitle) {
         if (!c.caption) os_set_style(frame(), os_get_style(frame()) & ~OS_WS_CAPTION);
         ASSERT_EQ(convert(c.flags, 0, 2, "notes.txt"), 0);
         std::int32_t edges[8] = {};
-        const auto n = os_send_message(ed().hStatusBar, OSM_SB_GETPARTS, 8, ptr(edges));
+        const auto n = os_send_message(ed().hStatusBar, OSM_SB_GETPARTS, 8, address(edges));
         EXPECT_EQ(n, c.caption ? 4 : 5);
         EXPECT_EQ(edges[0], 130);
         EXPECT_EQ(edges[3], 250);
@@ -401,10 +401,10 @@ TEST_F(EditorWindowTest, CommandsReachTheProgramAndPopupsFollowTheText) {
     os_send_message(frame(), OSM_ENTERMENULOOP, 0, 0);
     os_send_message(frame(), OSM_MENUSELECT, os_make_lparam(32107, 0), static_cast<std::intptr_t>(r.hFileMenu));
     char buf[256] = {};
-    os_send_message(r.hStatusBar, OSM_SB_GETTEXT, OS_SB_SIMPLEID, ptr(buf));
+    os_send_message(r.hStatusBar, OSM_SB_GETTEXT, OS_SB_SIMPLEID, address(buf));
     EXPECT_STREQ(buf, "Closes the current document; prompts you to save changes");
     os_send_message(frame(), OSM_MENUSELECT, os_make_lparam(0, OS_MF_POPUP), static_cast<std::intptr_t>(r.hMenu));
-    os_send_message(r.hStatusBar, OSM_SB_GETTEXT, OS_SB_SIMPLEID, ptr(buf));
+    os_send_message(r.hStatusBar, OSM_SB_GETTEXT, OS_SB_SIMPLEID, address(buf));
     EXPECT_STREQ(buf, "Commands to Load, Save and Print files");
     os_send_message(frame(), OSM_EXITMENULOOP, 0, 0);
     // Exit asks about both files, then tells the program.
@@ -689,7 +689,7 @@ TEST_F(EditorWindowTest, BookmarkMovesWithTypingBeforeItOnly) {
     select(0, 0);
     command(32148);
     OsCharRange cr;
-    os_send_message(ed().hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(ed().hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ(cr.cpMin, 6);
     EXPECT_EQ(cr.cpMax, 6);
 }
@@ -788,16 +788,16 @@ TEST_F(EditorWindowTest, FindDialogDrivesTheSearch) {
     os_set_window_text(os_get_dlg_item(r.hFindDialog, OS_FIND_EDIT), "two");
     os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_NEXT), BM_CLICK, 0, 0);
     OsCharRange cr;
-    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ(cr.cpMin, 4);
     EXPECT_STREQ(r.szFindText, "two");
     command(32142);
-    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ(cr.cpMin, 12);
     // Up from there.
     os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_UP), BM_CLICK, 0, 0);
     os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_NEXT), BM_CLICK, 0, 0);
-    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ(cr.cpMin, 4);
     // Return in the dialog's field presses Find Next through the library's loop.
     os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_DOWN), BM_CLICK, 0, 0);
@@ -806,7 +806,7 @@ TEST_F(EditorWindowTest, FindDialogDrivesTheSearch) {
     os_set_focus(os_get_dlg_item(r.hFindDialog, OS_FIND_EDIT));
     os_input_key(os_get_dlg_item(r.hFindDialog, OS_FIND_EDIT), 0x0D, 0);
     settle();
-    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ(cr.cpMin, 4);
     EXPECT_EQ(text(), "one two one two");
     os_send_message(os_get_dlg_item(r.hFindDialog, OS_FIND_CANCEL), BM_CLICK, 0, 0);
@@ -867,7 +867,7 @@ TEST_F(EditorWindowTest, AnEmptyFindTextSearchesNothing) {
     command(32142);
     EXPECT_TRUE(boxes.empty());
     OsCharRange cr;
-    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, ptr(&cr));
+    os_send_message(r.hRichEdit, OS_EM_EXGETSEL, 0, address(&cr));
     EXPECT_EQ((std::vector<std::int32_t>{cr.cpMin, cr.cpMax}), (std::vector<std::int32_t>{4, 7}));
 }
 
@@ -906,7 +906,7 @@ TEST_F(EditorWindowTest, FormatButtonsShowTheSelectedParagraphs) {
             OsParaFormat pf;
             pf.mask = OS_PFM_NUMBERING;
             pf.numbering = (p == 0 ? c.bullet_first : c.bullet_second) ? OS_PFN_BULLET : 0;
-            os_send_message(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, ptr(&pf));
+            os_send_message(r.hRichEdit, OS_EM_SETPARAFORMAT, 0, address(&pf));
         }
         select(0, 12);
         yyEditUpdateBIU(r);
@@ -935,7 +935,7 @@ TEST_F(EditorWindowTest, FontDialogSetsTheSelectionsFormat) {
     EXPECT_EQ(seen.font.weight, 400);
     EXPECT_EQ(seen.flags & OS_CF_NOSTYLESEL, 0u);
     OsCharFormat cf;
-    os_send_message(r.hRichEdit, OS_EM_GETCHARFORMAT, 1, ptr(&cf));
+    os_send_message(r.hRichEdit, OS_EM_GETCHARFORMAT, 1, address(&cf));
     EXPECT_TRUE(cf.effects & OS_CFE_BOLD);
     EXPECT_TRUE(cf.effects & OS_CFE_ITALIC);
     const int px = os_config().dpi * 20 / 72;
@@ -978,7 +978,7 @@ TEST_F(EditorWindowTest, ModalEditorLeavesItsLastState) {
         if (step++ == 0) {
             EditorWindowData* r = yyeditrecord(f);
             OsCharRange cr{10, 14};
-            os_send_message(r->hRichEdit, OS_EM_EXSETSEL, 0, ptr(&cr));
+            os_send_message(r->hRichEdit, OS_EM_EXSETSEL, 0, address(&cr));
             os_post_message(f, OSM_CLOSE, 0, 0);
         }
     });

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int W = 60, H = 40;
+constexpr int PicW = 60, PicH = 40;
 constexpr int PW = 12, PH = 8;
 
 // The picture of the files: a colour of its own for every pixel.
@@ -80,12 +80,12 @@ class ImageOnWindow : public QuindaTest {
 protected:
     void SetUp() override {
         QuindaTest::SetUp();
-        windowopen2(7 | 0x80, CentredPosition, CentredPosition, W, H);
+        windowopen2(7 | 0x80, CentredPosition, CentredPosition, PicW, PicH);
         ASSERT_NE(wtab.gDC, 0);
-        yyresn(1, 0, W, H);
+        yyresn(1, 0, PicW, PicH);
         wipe();
     }
-    static void wipe() { yywinclear(W, H, 0xFFFFFF); }
+    static void wipe() { yywinclear(PicW, PicH, 0xFFFFFF); }
     static std::int32_t at(int x, int y) { return static_cast<std::int32_t>(os_get_pixel(wtab.gDC, x, y)); }
     std::string file(const std::string& name, const std::string& bytes) {
         const std::string f = dir.file(name);
@@ -114,13 +114,13 @@ TEST_F(ImageOnWindow, NaturalSizeThroughTheClipRegionAndStretched) {
         const std::string f = file(std::string("p.") + k.name, k.bytes);
         // At its own size at (5, 4), the window clipped to columns 8..19.
         wipe();
-        wtab.gRegion = os_create_rect_rgn(8, 0, 20, H);
+        wtab.gRegion = os_create_rect_rgn(8, 0, 20, PicH);
         const Result r = load(k.source, f, 5, 4, 50, 30, 0);
         os_delete_object(wtab.gRegion);
         wtab.gRegion = 0;
         EXPECT_EQ(r.err, 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < PicH; ++y)
+            for (int x = 0; x < PicW; ++x) {
                 const bool inside = x >= 8 && x < 20 && x >= 5 && x < 5 + PW && y >= 4 && y < 4 + PH;
                 ASSERT_EQ(at(x, y), inside ? colour(x - 5, y - 4) : 0xFFFFFF) << x << "," << y;
             }
@@ -145,20 +145,20 @@ TEST_F(ImageOnWindow, NaturalSizeOnThePrinterAndTheMetafileThroughTheirClipRegio
     for (std::int32_t target : {10, 11}) {
         SCOPED_TRACE(target);
         const OsDC dc = os_create_compatible_dc(0);
-        const OsObject bitmap = os_create_compatible_bitmap(dc, W, H);
+        const OsObject bitmap = os_create_compatible_bitmap(dc, PicW, PicH);
         os_select_object(dc, bitmap);
         const OsObject white = os_create_solid_brush(0xFFFFFF);
         os_select_object(dc, white);
-        os_rectangle(dc, -1, -1, W + 1, H + 1);
+        os_rectangle(dc, -1, -1, PicW + 1, PicH + 1);
         OsHandle& context = target == 10 ? wtab.gPrDC : wtab.gwmfDC;
         OsHandle& region = target == 10 ? wtab.gPrRegion : wtab.gwmfRegion;
         context = dc;
-        region = os_create_rect_rgn(8, 0, 20, H);
+        region = os_create_rect_rgn(8, 0, 20, PicH);
         Result r;
         yyloadimage(1, target, 5, 4, 50, 30, 0, r.err, r.oserr, f);
         EXPECT_EQ(r.err, 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < PicH; ++y)
+            for (int x = 0; x < PicW; ++x) {
                 const bool inside = x >= 8 && x < 20 && x >= 5 && x < 5 + PW && y >= 4 && y < 4 + PH;
                 ASSERT_EQ(static_cast<std::int32_t>(os_get_pixel(dc, x, y)), inside ? colour(x - 5, y - 4) : 0xFFFFFF)
                     << x << "," << y;
@@ -242,7 +242,7 @@ TEST_F(ImageOnWindow, StretchedBetweenCornersAtTheEndsOfTheIntegers) {
     constexpr std::int32_t Max = INT32_MAX, Min = INT32_MIN;
     struct Case {
         std::int32_t x1, y1, x2, y2;
-        int from_x, from_y;  // the window's pixels from here on show the first pixel (W: none)
+        int from_x, from_y;  // the window's pixels from here on show the first pixel (PicW: none)
         std::array<std::int32_t, 4> recorded;  // corner and span (span 0: nothing recorded)
     };
     const Case cases[] = {
@@ -250,8 +250,8 @@ TEST_F(ImageOnWindow, StretchedBetweenCornersAtTheEndsOfTheIntegers) {
         {0, 0, Max - 1, Max - 1, 0, 0, {0, 0, Max, Max}},
         {-1, -1, Max, Max, 0, 0, {-1, -1, Max, Max}},
         {1, 1, Max, Max, 1, 1, {1, 1, Max, Max}},
-        {Min, Min, Max, Max, W, H, {Min, Min, Max, Max}},
-        {Max, Max, Min, Min, W, H, {0, 0, 0, 0}},
+        {Min, Min, Max, Max, PicW, PicH, {Min, Min, Max, Max}},
+        {Max, Max, Min, Min, PicW, PicH, {0, 0, 0, 0}},
     };
     ASSERT_EQ(load(1, file("c.bmp", bmp24()), 0, 0, 0, 0, 0).err, 0);
     Result put;
@@ -264,8 +264,8 @@ TEST_F(ImageOnWindow, StretchedBetweenCornersAtTheEndsOfTheIntegers) {
                                             << "," << c.y2);
             wipe();
             EXPECT_EQ(load(source, f, c.x1, c.y1, c.x2, c.y2, 1).err, 0);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
+            for (int y = 0; y < PicH; ++y)
+                for (int x = 0; x < PicW; ++x)
                     ASSERT_EQ(at(x, y), x >= c.from_x && y >= c.from_y ? colour(0, 0) : 0xFFFFFF) << x << "," << y;
             wtab.gwmfDC = os_create_enh_metafile(0, "", nullptr, "");
             Result r;

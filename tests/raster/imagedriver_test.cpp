@@ -29,7 +29,7 @@ struct Format {
 const Format formats[] = {{"bmp", 1, ".bmp"}, {"rle", 2, ".bmp"}, {"png", 3, ".png"}, {"pcx", 0, ".pcx"}};
 const int depths[] = {1, 4, 8, 24};
 
-constexpr int W = 400, H = 300;
+constexpr int PageW = 400, PageH = 300;
 constexpr std::int32_t Ink = 40;
 
 std::vector<std::string>& reports() {
@@ -50,8 +50,8 @@ protected:
 
     static void select(int depth, std::int32_t format) {
         igrhardcopyselect(1, DriverImageFile);
-        igrhardcopyoptions(1, W);
-        igrhardcopyoptions(2, H);
+        igrhardcopyoptions(1, PageW);
+        igrhardcopyoptions(2, PageH);
         igrhardcopyoptions(23, depth);
         igrhardcopyoptions(26, format);
     }
@@ -60,7 +60,7 @@ protected:
     // row by row: lines take their colour at every depth.
     static void draw() {
         IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
-        IGrUnits(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H));
+        IGrUnits(0.0f, 0.0f, static_cast<float>(PageW), static_cast<float>(PageH));
         IGrColourN(Ink);
         for (int y = 60; y <= 150; ++y)
             igrjoin(40.5f, static_cast<float>(y) + 0.5f, 200.5f, static_cast<float>(y) + 0.5f);
@@ -86,15 +86,15 @@ protected:
 };
 
 struct Box {
-    int x1 = W, y1 = H, x2 = -1, y2 = -1;
+    int x1 = PageW, y1 = PageH, x2 = -1, y2 = -1;
 };
 
 // The box of the pixels that differ from the top left one.
 Box ink_box(const std::vector<std::int32_t>& px) {
     Box b;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (px[static_cast<std::size_t>(y * W + x)] != px[0]) {
+    for (int y = 0; y < PageH; ++y)
+        for (int x = 0; x < PageW; ++x)
+            if (px[static_cast<std::size_t>(y * PageW + x)] != px[0]) {
                 b.x1 = std::min(b.x1, x);
                 b.y1 = std::min(b.y1, y);
                 b.x2 = std::max(b.x2, x);
@@ -144,9 +144,9 @@ TEST_F(ImageDriver, EveryFormatAndDepthReadsAsTheSamePicture) {
                 run_command("convert " + quote(file) + " -negate " + quote(seen));
             }
             const std::vector<std::int32_t> px = magick_pixels(seen);
-            ASSERT_EQ(px.size(), static_cast<std::size_t>(W * H)) << what;
+            ASSERT_EQ(px.size(), static_cast<std::size_t>(PageW * PageH)) << what;
             // Our own reader sees what ImageMagick sees.
-            EXPECT_TRUE(our_pixels(file, W, H) == px) << what;
+            EXPECT_TRUE(our_pixels(file, PageW, PageH) == px) << what;
             if (first.empty()) {
                 first = px;
                 first_file = file;
@@ -161,9 +161,9 @@ TEST_F(ImageDriver, EveryFormatAndDepthReadsAsTheSamePicture) {
         const Box b = ink_box(first);
         EXPECT_NEAR(b.x1, 40, 1) << depth;
         EXPECT_NEAR(b.x2, 200, 1) << depth;
-        EXPECT_NEAR(b.y1, H - 150, 1) << depth;
-        EXPECT_NEAR(b.y2, H - 60, 1) << depth;
-        const std::int32_t bg = first[0], ink = first[static_cast<std::size_t>(b.y1 * W + b.x1)];
+        EXPECT_NEAR(b.y1, PageH - 150, 1) << depth;
+        EXPECT_NEAR(b.y2, PageH - 60, 1) << depth;
+        const std::int32_t bg = first[0], ink = first[static_cast<std::size_t>(b.y1 * PageW + b.x1)];
         std::int32_t palette_ink = 0, palette_bg = 0;
         yypalg(Ink, palette_ink);
         yypalg(0, palette_bg);
@@ -200,7 +200,7 @@ TEST_F(ImageDriver, FillsAreAsDarkAsTheirColourAtEveryDepth) {
         select(depth, 3);
         igrhardcopy(file);
         IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
-        IGrUnits(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H));
+        IGrUnits(0.0f, 0.0f, static_cast<float>(PageW), static_cast<float>(PageH));
         igrcolourmodel(24);
         igrfillpattern(4);
         for (int i = 0; i < 3; ++i) {
@@ -211,15 +211,15 @@ TEST_F(ImageDriver, FillsAreAsDarkAsTheirColourAtEveryDepth) {
         igrhardcopy("S");
         ASSERT_EQ(infoerror(1), 0) << depth;
         const std::vector<std::int32_t> px = magick_pixels(file);
-        ASSERT_EQ(px.size(), static_cast<std::size_t>(W * H)) << depth;
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(PageW * PageH)) << depth;
         // The mean over the inside of a square, one dither cell in from
         // its edges; page rows count down from the top.
         auto mean = [&](int x1, int y1, int x2, int y2) {
             double sum = 0.0;
             int n = 0;
-            for (int y = H - y2; y < H - y1; ++y)
+            for (int y = PageH - y2; y < PageH - y1; ++y)
                 for (int x = x1; x < x2; ++x) {
-                    const std::int32_t c = px[static_cast<std::size_t>(y * W + x)];
+                    const std::int32_t c = px[static_cast<std::size_t>(y * PageW + x)];
                     sum += ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / (3.0 * 255.0);
                     ++n;
                 }
@@ -245,7 +245,7 @@ TEST_F(ImageDriver, FourBitPageStaysWhiteWhenAnEntryOfTheWhitesIsSet) {
         select(4, f.option);
         igrhardcopy(file);
         IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
-        IGrUnits(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H));
+        IGrUnits(0.0f, 0.0f, static_cast<float>(PageW), static_cast<float>(PageH));
         igrcolourmodel(24);
         igrfillpattern(4);
         IGrColourN(wrgb(255, 0, 0));
@@ -253,13 +253,13 @@ TEST_F(ImageDriver, FourBitPageStaysWhiteWhenAnEntryOfTheWhitesIsSet) {
         igrcolourmodel(8);
         igrhardcopy("S");
         ASSERT_EQ(infoerror(1), 0) << f.name;
-        std::vector<std::vector<std::int32_t>> readings{our_pixels(file, W, H)};
+        std::vector<std::vector<std::int32_t>> readings{our_pixels(file, PageW, PageH)};
         if (magick) readings.push_back(magick_pixels(file));
         for (const std::vector<std::int32_t>& px : readings) {
-            ASSERT_EQ(px.size(), static_cast<std::size_t>(W * H)) << f.name;
+            ASSERT_EQ(px.size(), static_cast<std::size_t>(PageW * PageH)) << f.name;
             EXPECT_EQ(px[0], 0xFFFFFF) << f.name << ": the page's corner";
-            EXPECT_EQ(px[static_cast<std::size_t>((H - 20) * W + 300)], 0xFFFFFF) << f.name << ": beside the square";
-            EXPECT_EQ(px[static_cast<std::size_t>((H - 100) * W + 120)], wrgb(255, 0, 0)) << f.name << ": the square";
+            EXPECT_EQ(px[static_cast<std::size_t>((PageH - 20) * PageW + 300)], 0xFFFFFF) << f.name << ": beside the square";
+            EXPECT_EQ(px[static_cast<std::size_t>((PageH - 100) * PageW + 120)], wrgb(255, 0, 0)) << f.name << ": the square";
         }
     }
 }
@@ -414,7 +414,7 @@ TEST_F(ImageDriver, SolidFillReachingFarBeyondThePageColoursItsPartOfThePage) {
     auto shapes = [](float f) {
         return std::array<Shape, 2>{
             Shape{"diagonal", {-200.0f, -150.0f, 200.0f, 150.0f}, 60150, 3, {-f, f, -f, 0.0f}, {-f, f, f, 0.0f}},
-            Shape{"every way", {200.0f, -150.0f, 600.0f, 150.0f}, 201 * H, 4, {-f, 400.5f, 400.5f, f}, {-f, -f, f, f}}};
+            Shape{"every way", {200.0f, -150.0f, 600.0f, 150.0f}, 201 * PageH, 4, {-f, 400.5f, 400.5f, f}, {-f, -f, f, f}}};
     };
     auto picture = [&](const Shape& shape, float far) {
         const std::string file = dir.file("far.png");
@@ -427,7 +427,7 @@ TEST_F(ImageDriver, SolidFillReachingFarBeyondThePageColoursItsPartOfThePage) {
         IGrPolygonComplex(shape.x.data(), shape.y.data(), shape.n);
         igrhardcopy("S");
         EXPECT_EQ(infoerror(1), 0) << shape.name << " " << far;
-        return our_pixels(file, W, H);
+        return our_pixels(file, PageW, PageH);
     };
     const std::int32_t paper = 0xFFFFFF;
     auto coloured = [&](const std::vector<std::int32_t>& px) {
@@ -437,7 +437,7 @@ TEST_F(ImageDriver, SolidFillReachingFarBeyondThePageColoursItsPartOfThePage) {
         const Shape reference = shapes(1e9f)[k];
         SCOPED_TRACE(reference.name);
         const std::vector<std::int32_t> want = picture(reference, 1e9f);
-        ASSERT_EQ(want.size(), static_cast<std::size_t>(W * H));
+        ASSERT_EQ(want.size(), static_cast<std::size_t>(PageW * PageH));
         EXPECT_EQ(coloured(want), reference.coloured);
         // The page's top left corner is coloured, its bottom right one not.
         EXPECT_NE(want[0], paper);

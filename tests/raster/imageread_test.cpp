@@ -20,7 +20,7 @@ protected:
     TempDir dir;
 };
 
-constexpr std::int32_t Keep = 0x5A5A5A;
+constexpr std::int32_t KeepColour = 0x5A5A5A;
 
 struct ReadCase {
     const char* what;
@@ -51,25 +51,25 @@ TEST_F(ImageRead, SmallFilesOfEveryKind) {
         {"8-bit bmp", bmp(2, 1, 8, 0, pal256, bytes_of({7, 255, 0, 0})), 2, 1, 0, {7, 255}},
         // The bottom row is left as it was, then a delta of (2, 1).
         {"rle8 end of line and delta", bmp(4, 3, 8, 1, pal256, bytes_of({0, 0, 2, 9, 0, 2, 1, 1, 1, 5, 0, 1})), 4, 3, 0,
-         {Keep, Keep, Keep, 5, 9, 9, Keep, Keep, Keep, Keep, Keep, Keep}},
+         {KeepColour, KeepColour, KeepColour, 5, 9, 9, KeepColour, KeepColour, KeepColour, KeepColour, KeepColour, KeepColour}},
         // An absolute run of three, padded to even.
-        {"rle8 absolute", bmp(4, 1, 8, 1, pal256, bytes_of({0, 3, 1, 2, 3, 0, 0, 1})), 4, 1, 0, {1, 2, 3, Keep}},
+        {"rle8 absolute", bmp(4, 1, 8, 1, pal256, bytes_of({0, 3, 1, 2, 3, 0, 0, 1})), 4, 1, 0, {1, 2, 3, KeepColour}},
         {"rle4 alternating nibbles", bmp(6, 1, 4, 2, pal16, bytes_of({5, 0x1F, 0, 1})), 6, 1, 0,
-         {1 << 16, 15 << 16, 1 << 16, 15 << 16, 1 << 16, Keep}},
+         {1 << 16, 15 << 16, 1 << 16, 15 << 16, 1 << 16, KeepColour}},
         // Runs past the last column store only inside; a move above the top
         // row ends the reading.
         {"rle8 past the edges", bmp(2, 2, 8, 1, pal256, bytes_of({9, 4, 0, 0, 0, 0, 1, 7, 0, 1})), 2, 2, 0,
-         {Keep, Keep, 4, 4}},
+         {KeepColour, KeepColour, 4, 4}},
         {"16-bit bitfields", bmp(1, 1, 16, 3, "", bytes_of({0xFF, 0xFF, 0, 0})), 1, 1, 0, {248 + 256 * 252 + 65536 * 248}},
         {"16-bit 555", bmp(1, 1, 16, 0, "", bytes_of({0x1F, 0x7C, 0, 0})), 1, 1, 0, {248 + 65536 * 248}},
         {"32-bit", bmp(1, 1, 32, 0, "", bytes_of({1, 2, 3, 4})), 1, 1, 0, {0x010203}},
-        {"bmp of 2 bits: nothing read", bmp(1, 1, 2, 0, "", bytes_of({0, 0, 0, 0})), 1, 1, 0, {Keep}},
-        {"bmp upside down", bmp(1, -1, 24, 0, "", bytes_of({0, 0, 0, 0})), 1, 1, 27, {Keep}},
-        {"bmp without width", bmp(0, 1, 24, 0, "", ""), 1, 1, 27, {Keep}},
+        {"bmp of 2 bits: nothing read", bmp(1, 1, 2, 0, "", bytes_of({0, 0, 0, 0})), 1, 1, 0, {KeepColour}},
+        {"bmp upside down", bmp(1, -1, 24, 0, "", bytes_of({0, 0, 0, 0})), 1, 1, 27, {KeepColour}},
+        {"bmp without width", bmp(0, 1, 24, 0, "", ""), 1, 1, 27, {KeepColour}},
         // Plain rows are as many bytes as the header says, or the file is
         // not the picture; so are run-length data that end before their end.
-        {"bmp rows cut short", bmp(1, 2, 24, 0, "", bytes_of({1, 2, 3, 0})), 1, 2, 27, {Keep, Keep}},
-        {"rle8 cut short", bmp(3, 2, 8, 1, pal256, bytes_of({3, 5})), 3, 2, 27, {Keep, Keep, Keep, Keep, Keep, Keep}},
+        {"bmp rows cut short", bmp(1, 2, 24, 0, "", bytes_of({1, 2, 3, 0})), 1, 2, 27, {KeepColour, KeepColour}},
+        {"rle8 cut short", bmp(3, 2, 8, 1, pal256, bytes_of({3, 5})), 3, 2, 27, {KeepColour, KeepColour, KeepColour, KeepColour, KeepColour, KeepColour}},
 
         {"palette png of width 10, 1 bit", png(10, 2, 1, 3, chunk("PLTE", plte2) +
                                                         chunk("IDAT", deflate(bytes_of({0, 0x80, 0x40, 0, 0x00, 0xFF})))),
@@ -88,19 +88,19 @@ TEST_F(ImageRead, SmallFilesOfEveryKind) {
              return png(1, 2, 8, 2, chunk("IDAT", z.substr(0, 5)) + chunk("tEXt", "a") + chunk("IDAT", z.substr(5)));
          }(),
          1, 2, 0, {0x030201, 0x060504}},
-        {"grey png", png(1, 1, 8, 0, chunk("IDAT", deflate(bytes_of({0, 1})))), 1, 1, 27, {Keep}},
-        {"interlaced png", png(1, 1, 8, 2, chunk("IDAT", deflate(bytes_of({0, 1, 2, 3}))), 1), 1, 1, 27, {Keep}},
-        {"palette png of 3 bits", png(1, 1, 3, 3, ""), 1, 1, 27, {Keep}},
-        {"rgb png of 4 bits", png(1, 1, 4, 2, ""), 1, 1, 27, {Keep}},
-        {"png that does not inflate", png(1, 1, 8, 2, chunk("IDAT", "garbage")), 1, 1, 1044, {Keep}},
-        {"png data beyond its bound", png(1, 1, 8, 2, chunk("IDAT", std::string(100, 'x'))), 1, 1, 2, {Keep}},
+        {"grey png", png(1, 1, 8, 0, chunk("IDAT", deflate(bytes_of({0, 1})))), 1, 1, 27, {KeepColour}},
+        {"interlaced png", png(1, 1, 8, 2, chunk("IDAT", deflate(bytes_of({0, 1, 2, 3}))), 1), 1, 1, 27, {KeepColour}},
+        {"palette png of 3 bits", png(1, 1, 3, 3, ""), 1, 1, 27, {KeepColour}},
+        {"rgb png of 4 bits", png(1, 1, 4, 2, ""), 1, 1, 27, {KeepColour}},
+        {"png that does not inflate", png(1, 1, 8, 2, chunk("IDAT", "garbage")), 1, 1, 1044, {KeepColour}},
+        {"png data beyond its bound", png(1, 1, 8, 2, chunk("IDAT", std::string(100, 'x'))), 1, 1, 2, {KeepColour}},
         {"png without end", png(1, 1, 8, 2, chunk("IDAT", deflate(bytes_of({0, 1, 2, 3})))).substr(0, 33 + 12 + 12), 1, 1, 0,
-         {Keep}},
+         {KeepColour}},
 
         // The sixth byte of each line is consumed and dropped.
         {"8-bit pcx of odd width", pcx(5, 2, 8, 1, 6, bytes_of({1, 2, 3, 4, 5, 99, 0xC6, 9}) + pcx_pal), 5, 2, 0,
          {256, 512, 768, 1024, 1280, 9 * 256, 9 * 256, 9 * 256, 9 * 256, 9 * 256}},
-        {"8-bit pcx without its palette mark", pcx(1, 1, 8, 1, 2, bytes_of({1, 1}) + std::string(769, '\0')), 1, 1, 2, {Keep}},
+        {"8-bit pcx without its palette mark", pcx(1, 1, 8, 1, 2, bytes_of({1, 1}) + std::string(769, '\0')), 1, 1, 2, {KeepColour}},
         // Set bits are white whatever the header palette says.
         {"1-bit pcx", pcx(10, 1, 1, 1, 2, bytes_of({0xC1, 0xA0, 0x40})), 10, 1, 0,
          {16777215, 0, 16777215, 0, 0, 0, 0, 0, 0, 16777215}},
@@ -111,12 +111,12 @@ TEST_F(ImageRead, SmallFilesOfEveryKind) {
              return p;
          }(),
          2, 1, 0, {50, 60}},
-        {"pcx of 2 bits: nothing read", pcx(1, 1, 2, 1, 2, bytes_of({0, 0})), 1, 1, 0, {Keep}},
+        {"pcx of 2 bits: nothing read", pcx(1, 1, 2, 1, 2, bytes_of({0, 0})), 1, 1, 0, {KeepColour}},
     };
     for (const ReadCase& c : cases) {
         const std::string f = file("case.img", c.bytes);
         int err = 0;
-        const std::vector<std::int32_t> px = our_pixels(f, c.w, c.h, &err, Keep);
+        const std::vector<std::int32_t> px = our_pixels(f, c.w, c.h, &err, KeepColour);
         EXPECT_EQ(err, c.error) << c.what;
         if (!c.pixels.empty()) {
             EXPECT_EQ(px, c.pixels) << c.what;
@@ -131,11 +131,11 @@ TEST_F(ImageRead, ArraysAndNames) {
     EXPECT_EQ(err, 27);
     // A picture larger than the array leaves it alone.
     const std::string f = file("two.bmp", bmp(2, 1, 24, 0, "", bytes_of({1, 2, 3, 4, 5, 6, 0, 0})));
-    std::vector<std::int32_t> one(1, Keep);
+    std::vector<std::int32_t> one(1, KeepColour);
     infoerror(1);
     IGrLoadImageData(f, one);
     EXPECT_EQ(infoerror(1), 1023);
-    EXPECT_EQ(one[0], Keep);
+    EXPECT_EQ(one[0], KeepColour);
     // The name ends at a NUL; blanks before it are not part of it.
     EXPECT_EQ(our_pixels(f + std::string("  \0.old", 7), 2, 1, &err), (std::vector<std::int32_t>{0x010203, 0x040506}));
     EXPECT_EQ(err, 0);
@@ -147,7 +147,7 @@ TEST_F(ImageRead, ArraysAndNames) {
     // A depth without a layout gives no pixels, but its colour table all
     // the same.
     file("two_bits.bmp", bmp(1, 1, 2, 0, bytes_of({7, 8, 9, 0, 1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0}), bytes_of({0, 0, 0, 0})));
-    EXPECT_EQ(our_pixels(dir.file("two_bits.bmp"), 1, 1, nullptr, Keep), std::vector<std::int32_t>{Keep});
+    EXPECT_EQ(our_pixels(dir.file("two_bits.bmp"), 1, 1, nullptr, KeepColour), std::vector<std::int32_t>{KeepColour});
     EXPECT_EQ(ImagePalette[0], 0x070809);
     EXPECT_EQ(ImagePalette[3], 0x030303);
 }
@@ -196,10 +196,10 @@ TEST_F(ImageRead, FilesImageMagickWrites) {
         run_command("convert " + quote(src) + " " + how.substr(0, colon) + quote(how.substr(colon) + f));
         ASSERT_TRUE(std::filesystem::exists(f)) << c.name;
         int err = 0;
-        const std::vector<std::int32_t> ours = our_pixels(f, 37, 23, &err, Keep);
+        const std::vector<std::int32_t> ours = our_pixels(f, 37, 23, &err, KeepColour);
         EXPECT_EQ(err, c.error) << c.name;
         if (c.error != 0) {
-            EXPECT_EQ(ours, std::vector<std::int32_t>(37 * 23, Keep)) << c.name;
+            EXPECT_EQ(ours, std::vector<std::int32_t>(37 * 23, KeepColour)) << c.name;
             continue;
         }
         const std::vector<std::int32_t> theirs = magick_pixels(f);
@@ -250,11 +250,11 @@ TEST_F(ImageRead, DamagedFilesStayInside) {
         // system write it out.
         std::filesystem::remove(f);
         write_file(f, bytes);
-        std::fill(px.begin(), px.end(), Keep);
+        std::fill(px.begin(), px.end(), KeepColour);
         IGrLoadImageData(f, inside);
         std::array<std::int32_t, 6> info{};
         igrfileinfo(f, info, 6);
-        for (std::size_t i = size; i < px.size(); ++i) ASSERT_EQ(px[i], Keep);
+        for (std::size_t i = size; i < px.size(); ++i) ASSERT_EQ(px[i], KeepColour);
     };
     for (const std::string& g : good) {
         for (std::size_t n = 0; n <= g.size(); ++n) load(g.substr(0, n));

@@ -23,13 +23,12 @@
 #include "platform/controls/os_dialog.h"
 #include "platform/drawing/os_dc.h"
 #include "tests/sweep/sweep.h"
+#include "tests/sweep/sweep_dialog.h"
 
 namespace sweep {
 namespace {
 
-constexpr Int Edit = 9701, List = 9713, Label = 9717, Ok = 1;
-
-OsHandle control(Int id) { return os_get_dlg_item(yycurrentdialog(), id); }
+constexpr Int Ok = 1;
 
 // The tab control beside the dialog, made when first asked for: one item
 // whose page is the dialog 9700, selected.

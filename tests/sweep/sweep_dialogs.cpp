@@ -22,18 +22,15 @@
 #include "platform/application/os_window.h"
 #include "platform/controls/os_dialog.h"
 #include "tests/sweep/sweep.h"
+#include "tests/sweep/sweep_dialog.h"
 
 namespace sweep {
 namespace {
 
-constexpr Int Edit = 9701, Integer = 9702, Real = 9703, Box = 9704, Radio = 9705, Radio2 = 9706, Menu = 9707,
-              Double = 9709, Progress = 9711, Track = 9712, List = 9713, Tree = 9714, Spin = 9716, Label = 9717,
-              Multi = 9718;
 const std::vector<Int> all_fields = {Edit, Integer, Real, Box, Radio, Radio2, Menu, Double, Progress,
                                      Track, List, Tree, Spin, Label, Multi};
 
 OsHandle dialog() { return yycurrentdialog(); }
-OsHandle control(Int id) { return os_get_dlg_item(dialog(), id); }
 std::string text_of(Int id) { return os_get_window_text(control(id)); }
 long long message(Int id, std::uint32_t m, std::uintptr_t wp = 0) {
     return os_send_message(control(id), m, wp, 0);

@@ -19,18 +19,16 @@
 #include "lib/window/wintext.h"
 #include "platform/application/os_window.h"
 #include "tests/sweep/sweep.h"
+#include "tests/sweep/sweep_graphics.h"
 
 namespace sweep {
 namespace {
 
 const Int widths[] = {3000, -1};
 
-// The root window's client area, as the sweep opens it.
-constexpr long long W = 160, H = 120;
-// A colour no routine clears to: the rows that count pixels paint it first.
-constexpr std::uint32_t Ground = 0x204060;
-
-void paint_ground() { os_surface_fill(wtab.hClient[0], OsRect{0, 0, 160, 120}, Ground); }
+// The rows that count pixels paint the ground first: no routine clears to
+// its colour.
+void paint_ground() { os_surface_fill(wtab.hClient[0], OsRect{0, 0, W, H}, Ground); }
 
 // Pixels x1..x2, y1..y2 within the client area.
 long long inside_area(long long x1, long long y1, long long x2, long long y2) {

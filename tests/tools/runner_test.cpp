@@ -14,13 +14,13 @@
 
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 // The runner's command line for a run of the probe, its records beside
 // runs/probe in dir.
 std::string probe_run(const TempDir& dir, int limit) {
-    return "bash " + quoted(QUINDA_SOURCE_DIR "/tests/support/test_run.sh") + " " + std::to_string(limit) + " " +
-           quoted(dir.file("runs/probe")) + " " + quoted(QUINDA_RUNNER_PROBE);
+    return "bash " + shell_quoted(QUINDA_SOURCE_DIR "/tests/support/test_run.sh") + " " + std::to_string(limit) + " " +
+           shell_quoted(dir.file("runs/probe")) + " " + shell_quoted(QUINDA_RUNNER_PROBE);
 }
 
 // What the runs left beside their records' place.
@@ -55,7 +55,7 @@ TEST(TestRunner, EndsSkipsAndHangsShowInTheRunsVerdict) {
     for (const RunCase& c : run_cases) {
         SCOPED_TRACE(std::string("mode '") + c.mode + "'");
         const std::string command =
-            "QUINDA_PROBE=" + quoted(c.mode) + " " + probe_run(dir, c.limit) + " 2>&1; echo \"status=$?\"";
+            "QUINDA_PROBE=" + shell_quoted(c.mode) + " " + probe_run(dir, c.limit) + " 2>&1; echo \"status=$?\"";
         const std::string out = command_output(command);
         EXPECT_NE(out.find("status=" + std::to_string(c.status) + "\n"), std::string::npos) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
@@ -74,9 +74,9 @@ TEST(TestRunner, TwoRunsOfOneTestAtOnceEachJudgeTheirOwnProcess) {
     TempDir dir;
     const std::string gate = dir.file("gate");
     const std::string script =
-        "mkdir " + quoted(gate) + " && cd " + quoted(gate) + " && mkfifo ready go || exit 1\n"
+        "mkdir " + shell_quoted(gate) + " && cd " + shell_quoted(gate) + " && mkfifo ready go || exit 1\n"
         "exec 3<>go 4<>ready\n"
-        "QUINDA_PROBE=exit0_at_word QUINDA_PROBE_GATE=" + quoted(gate) + " " + probe_run(dir, 120) +
+        "QUINDA_PROBE=exit0_at_word QUINDA_PROBE_GATE=" + shell_quoted(gate) + " " + probe_run(dir, 120) +
         " >early.out 2>&1 3>&- 4>&- &\n"
         "early=$!\n"
         "read -t 100 -n 1 -u 4 && echo 'early: inside'\n"
@@ -87,7 +87,7 @@ TEST(TestRunner, TwoRunsOfOneTestAtOnceEachJudgeTheirOwnProcess) {
         "echo \"early: status=$?\"\n"
         "cat done.out early.out\n";
     write_file(dir.file("both.sh"), script);
-    const std::string out = command_output("bash " + quoted(dir.file("both.sh")) + " 2>&1");
+    const std::string out = command_output("bash " + shell_quoted(dir.file("both.sh")) + " 2>&1");
     EXPECT_NE(out.find("early: inside\n"), std::string::npos) << out;
     EXPECT_NE(out.find("done: status=0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
@@ -110,8 +110,8 @@ TEST(TestRunner, EveryTestCTestKnowsCarriesALimit) {
     TempDir dir;
     write_file(dir.file("limits.py"), script);
     const std::string out =
-        command_output(quoted(QUINDA_CTEST) + " --show-only=json-v1 --test-dir " + quoted(QUINDA_BINARY_DIR) +
-                       " | python3 " + quoted(dir.file("limits.py")));
+        command_output(shell_quoted(QUINDA_CTEST) + " --show-only=json-v1 --test-dir " + shell_quoted(QUINDA_BINARY_DIR) +
+                       " | python3 " + shell_quoted(dir.file("limits.py")));
     ASSERT_NE(out.find("tests="), std::string::npos) << out;
     EXPECT_GT(std::stoi(out.substr(out.find("tests=") + 6)), 100) << out;
     EXPECT_NE(out.find("unlimited=\n"), std::string::npos) << out;

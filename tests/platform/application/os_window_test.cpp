@@ -11,13 +11,13 @@
 
 namespace {
 
-std::vector<std::uint32_t> g_seen;
+std::vector<std::uint32_t> g_messages;
 
 // What the enable and style-change messages carried, in turn.
 std::vector<std::string> g_changes;
 
 std::intptr_t recording_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
-    g_seen.push_back(m);
+    g_messages.push_back(m);
     if (m == OSM_ENABLE) g_changes.push_back("enable " + std::to_string(wp));
     if (m == OSM_STYLECHANGED) {
         const auto* s = reinterpret_cast<const OsStyleStruct*>(lp);
@@ -32,7 +32,7 @@ class OsWindowTest : public QuindaTest {
 protected:
     void SetUp() override {
         QuindaTest::SetUp();
-        g_seen.clear();
+        g_messages.clear();
         g_changes.clear();
         if (!os_class_atom("TESTWIN")) {
             OsWndClass c;
@@ -47,9 +47,9 @@ protected:
 TEST_F(OsWindowTest, CreationSendsCreateAndSizeAndDestroyReachesChildren) {
     const OsWindow top = os_create_window(0, "TESTWIN", "t", OS_WS_CAPTION | OS_WS_THICKFRAME, 10, 20, 300, 200, 0, 0, 0);
     ASSERT_NE(top, 0);
-    ASSERT_GE(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0], OSM_CREATE);
-    EXPECT_EQ(g_seen[1], OSM_SIZE);
+    ASSERT_GE(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[0], OSM_CREATE);
+    EXPECT_EQ(g_messages[1], OSM_SIZE);
     OsRect cr;
     os_get_client_rect(top, cr);
     const OsConfig& c = os_config();
@@ -63,9 +63,9 @@ TEST_F(OsWindowTest, CreationSendsCreateAndSizeAndDestroyReachesChildren) {
     ASSERT_NE(kid, 0);
     EXPECT_EQ(os_get_parent(kid), top);
     EXPECT_EQ(os_get_control_id(kid), 5);
-    g_seen.clear();
+    g_messages.clear();
     EXPECT_TRUE(os_destroy_window(top));
-    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), OSM_DESTROY), 2);
+    EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), OSM_DESTROY), 2);
     EXPECT_FALSE(os_is_window(kid));
     EXPECT_FALSE(os_is_window(top));
     EXPECT_EQ(os_create_window(0, "NOSUCHCLASS", "", 0, 0, 0, 1, 1, 0, 0, 0), 0);

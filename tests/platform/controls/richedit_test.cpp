@@ -15,7 +15,7 @@ namespace {
 std::vector<std::int32_t> g_notes;  // notification codes the parent saw
 std::intptr_t g_protect_answer = 0;
 
-std::intptr_t parent_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+std::intptr_t notes_parent_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     if (m == OSM_COMMAND) g_notes.push_back(static_cast<std::int32_t>(wp >> 16));
     if (m == OSM_NOTIFY) {
         const auto* h = reinterpret_cast<const OsNotifyHeader*>(lp);
@@ -54,7 +54,7 @@ protected:
         if (!os_class_atom("REPARENT")) {
             OsWndClass c;
             c.name = "REPARENT";
-            c.proc = parent_proc;
+            c.proc = notes_parent_proc;
             c.background = 0xFFFFFF;
             ASSERT_NE(os_register_class(c), 0);
         }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF;
+constexpr std::uint32_t kGridWhite = 0xFFFFFF, kGridRed = 0x0000FF;
 
 class GridServicesTest : public QuindaTest {
 protected:
@@ -36,7 +36,7 @@ protected:
                 }
                 return os_def_window_proc(w, m, wp, lp);
             };
-            c.background = kWhite;
+            c.background = kGridWhite;
             ASSERT_NE(os_register_class(c), 0);
         }
         heard.clear();
@@ -64,17 +64,17 @@ protected:
 
 TEST_F(GridServicesTest, ExtTextOutClipsAndFills) {
     os_set_bk_mode(dc, OS_TRANSPARENT);
-    os_set_text_color(dc, kRed);
+    os_set_text_color(dc, kGridRed);
     os_set_bk_color(dc, 0x00FF00);
     const OsRect box{10, 10, 30, 30};
     ASSERT_TRUE(os_ext_text_out(dc, 12, 12, OS_ETO_CLIPPED | OS_ETO_OPAQUE, &box, "WWWWWWWWWW"));
-    EXPECT_EQ(count(kRed, 30, 0, 120, 60) + count(0x00FF00, 30, 0, 120, 60), 0);
-    EXPECT_GT(count(kRed, 10, 10, 30, 30), 5);
+    EXPECT_EQ(count(kGridRed, 30, 0, 120, 60) + count(0x00FF00, 30, 0, 120, 60), 0);
+    EXPECT_GT(count(kGridRed, 10, 10, 30, 30), 5);
     EXPECT_EQ(os_get_pixel(dc, 29, 29), 0x00FF00u);   // filled to its last pixel
     EXPECT_EQ(os_get_pixel(dc, 10, 10), 0x00FF00u);
     // The same text unclipped runs past the box; the clip region in force is kept after.
     ASSERT_TRUE(os_ext_text_out(dc, 12, 40, 0, &box, "WWWWWWWWWW"));
-    EXPECT_GT(count(kRed, 30, 38, 120, 60), 5);
+    EXPECT_GT(count(kGridRed, 30, 38, 120, 60), 5);
     OsRect clip;
     EXPECT_FALSE(os_get_clip_box(dc, clip));
 }
@@ -132,17 +132,17 @@ TEST_F(GridServicesTest, WingdingsGivesTheCheckMarkAndTheCross) {
     lf.face = "Symbol";
     const OsObject symbol = os_create_font(lf);
     os_select_object(dc, wing);
-    os_set_text_color(dc, kRed);
+    os_set_text_color(dc, kGridRed);
     os_set_bk_mode(dc, OS_TRANSPARENT);
     os_text_out(dc, 2, 2, "\xFC");
-    EXPECT_GT(count(kRed, 0, 0, 40, 40), 10);
+    EXPECT_GT(count(kGridRed, 0, 0, 40, 40), 10);
     // Another glyph than the Symbol face's character at that code.
     os_select_object(dc, symbol);
     os_text_out(dc, 60, 2, "\xFC");
     int differ = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
-            if ((os_get_pixel(dc, x + 2, y) == kRed) != (os_get_pixel(dc, x + 60, y) == kRed)) ++differ;
+            if ((os_get_pixel(dc, x + 2, y) == kGridRed) != (os_get_pixel(dc, x + 60, y) == kGridRed)) ++differ;
     EXPECT_GT(differ, 10);
 }
 
