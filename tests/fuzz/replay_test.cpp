@@ -15,14 +15,14 @@ const char* const target_names[] = {"model",   "settings", "delrc",          "bl
                                     "numbers", "resources", "settings_store", "bytefile", "maplayers",
                                     "images",  "metafile", "rtf", "flowlines", "rivers", "profile", "metafile_load", "companion", "startup", "grid", "editor", "save_records"};
 
-void quiet(std::string_view) {}
+void say_nothing(std::string_view) {}
 
 // Fresh state; the readers' reports of bad input are expected and dropped.
 class FuzzCorpusTest : public QuindaTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         QuindaTest::SetUp();
-        app_set_error_sink(quiet);
+        app_set_error_sink(say_nothing);
     }
     void TearDown() override { app_set_error_sink(nullptr); }
 };

@@ -35,7 +35,7 @@ std::string with_places(std::string_view text, const std::string& dir, const std
     return out;
 }
 
-void quiet(std::string_view) {}
+void no_report(std::string_view) {}
 
 }  // namespace
 
@@ -57,7 +57,7 @@ FUZZ_TARGET(save_records) {
     static const std::string mark = save_file_mark() + GoneProcess;
     fuzz_check(mark.starts_with(".zeltramo."), "the save files' mark is known");
     os_file_save_reset();
-    os_save_notice = quiet;
+    os_save_notice = no_report;
     const std::string base = fuzz_path("save");
     std::error_code ec;
     std::filesystem::remove_all(base, ec);

@@ -38,7 +38,7 @@
 
 namespace {
 
-std::intptr_t frame_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+std::intptr_t in_place_frame_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     return os_def_window_proc(w, m, wp, lp);
 }
 
@@ -72,7 +72,7 @@ protected:
         if (!os_class_atom("INPLACEFRAME")) {
             OsWndClass c;
             c.name = "INPLACEFRAME";
-            c.proc = frame_proc;
+            c.proc = in_place_frame_proc;
             ASSERT_NE(os_register_class(c), 0);
         }
         const OsWindow f = os_create_window(0, "INPLACEFRAME", "Ed", OS_WS_CAPTION | OS_WS_THICKFRAME, 0, 0, 500, 400, 0, 0, 0);

@@ -24,7 +24,7 @@ namespace {
 
 const std::string Scale = "SC0 32760 0 32760";
 
-std::ptrdiff_t count(const Lines& l, const std::string& s) { return std::count(l.begin(), l.end(), s); }
+std::ptrdiff_t count_lines(const Lines& l, const std::string& s) { return std::count(l.begin(), l.end(), s); }
 std::ptrdiff_t count_starting(const Lines& l, const std::string& s) {
     return std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.starts_with(s); });
 }
@@ -61,9 +61,9 @@ TEST_F(Hpgl2, PlotterFilesHoldNoEscapes) {
     });
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
     const Lines l = split_crlf(bytes);
-    EXPECT_EQ(count(l, "PG"), 2);
-    EXPECT_EQ(count(l, "AD1,14;SA"), 1);
-    EXPECT_EQ(count(l, "NP256"), 1);
+    EXPECT_EQ(count_lines(l, "PG"), 2);
+    EXPECT_EQ(count_lines(l, "AD1,14;SA"), 1);
+    EXPECT_EQ(count_lines(l, "NP256"), 1);
     EXPECT_EQ(count_starting(l, "RO0; IP"), 1);
 }
 
@@ -108,10 +108,10 @@ TEST_F(Hpgl2, DitheredFillsAndTheirPatterns) {
         IGrColourN(wrgb(0, 0, 0));
         IGrRectangle(400, 10, 500, 100);
     }));
-    EXPECT_EQ(count(l, "RF1,8,4,"), 1);
-    EXPECT_EQ(count(l, "FT11 1"), 1);
-    EXPECT_EQ(count(l, "RF2,8,4,"), 1);
-    EXPECT_EQ(count(l, "FT11 2"), 1);
+    EXPECT_EQ(count_lines(l, "RF1,8,4,"), 1);
+    EXPECT_EQ(count_lines(l, "FT11 1"), 1);
+    EXPECT_EQ(count_lines(l, "RF2,8,4,"), 1);
+    EXPECT_EQ(count_lines(l, "FT11 2"), 1);
     EXPECT_EQ(count_starting(l, "RA"), 3);
     // White and black mixed: every other pixel, rows shifted by one.
     const auto mix = std::find(l.begin(), l.end(), "RF2,8,4,");
@@ -184,7 +184,7 @@ TEST_F(Hpgl2, RecordValuesTooWideKeepTheirDigits) {
         yyhdrv(OpRectanglePattern);
         gstate.FillStyle = 0;
     });
-    EXPECT_EQ(count(l, "CO\" 6 4 12 -5 1\";"), 1);
+    EXPECT_EQ(count_lines(l, "CO\" 6 4 12 -5 1\";"), 1);
     for (const std::string& s : l) EXPECT_EQ(s.find('*'), std::string::npos) << s;
 }
 
@@ -224,7 +224,7 @@ TEST_F(Hpgl2, LabelsInRoman8WithTheirOrigins) {
         gstate.text.justification = 2;
         wgrtextstring(100, 600, "s");
     }));
-    EXPECT_EQ(count(l, "LB\xce\xde \x04"), 1);
+    EXPECT_EQ(count_lines(l, "LB\xce\xde \x04"), 1);
     Lines origins;
     for (const std::string& s : l)
         if (s.starts_with("LO")) origins.push_back(s);
@@ -427,7 +427,7 @@ TEST_F(Hpgl2, TerminatorInALabelBecomesABlank) {
     WGrTextFont(101);
     igrcharsize(1.5f, 1.5f);
     const Lines l = run("label.plt", [] { wgrtextstring(100, 300, "a\x04PG;b"); });
-    EXPECT_EQ(count(l, "LBa PG;b\x04"), 1);
+    EXPECT_EQ(count_lines(l, "LBa PG;b\x04"), 1);
 }
 
 // The one test scene on two page printers, with a title: hp2xx draws every

@@ -29,7 +29,7 @@ namespace {
 using Dots = std::set<std::pair<int, int>>;
 using Inks = std::map<std::string, Dots>;
 
-std::vector<std::string>& reports() {
+std::vector<std::string>& printer_reports() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -70,9 +70,9 @@ protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         install_hardcopy_drivers();
-        reports().clear();
+        printer_reports().clear();
         idebuglevel(ReportStatusBar);
-        error_statusbar_hook = [](std::string_view line) { reports().emplace_back(line); };
+        error_statusbar_hook = [](std::string_view line) { printer_reports().emplace_back(line); };
     }
 
     TempDir dir{true};
@@ -778,8 +778,8 @@ TEST_F(RasterPrinter, FallbackKeepsTheLowerResolution) {
     EXPECT_FALSE(begin(28, opt(1, 0, 0), "c.prn"));
     EXPECT_EQ(infoerror(1), 34);
     EXPECT_EQ(gstate.hardcopy_flag, 0);
-    ASSERT_FALSE(reports().empty());
-    EXPECT_NE(reports().back().find("XXRAST"), std::string::npos);
+    ASSERT_FALSE(printer_reports().empty());
+    EXPECT_NE(printer_reports().back().find("XXRAST"), std::string::npos);
 }
 
 TEST_F(RasterPrinter, NoGraphicsResolution) {
@@ -796,8 +796,8 @@ TEST_F(RasterPrinter, NoGraphicsResolution) {
     hcstate.models.ResolutionCount = 0;
     yydump(DriverChannel, yyras5);
     EXPECT_EQ(infoerror(1), 5);
-    ASSERT_FALSE(reports().empty());
-    EXPECT_NE(reports().back().find("YYDUMP"), std::string::npos);
+    ASSERT_FALSE(printer_reports().empty());
+    EXPECT_NE(printer_reports().back().find("YYDUMP"), std::string::npos);
 }
 
 TEST_F(RasterPrinter, WriteFailureStopsTheDump) {
@@ -808,13 +808,13 @@ TEST_F(RasterPrinter, WriteFailureStopsTheDump) {
     ASSERT_TRUE(begin(28, opt(1, 0, 0, 0, 72, 36), "/dev/full"));
     gstate.hc.page_in_progress = 1;
     IRBUFF[0] = -1;
-    reports().clear();
+    printer_reports().clear();
     const std::uint64_t before = os_file_write_calls();
     xxrast(OpEndPage);
     EXPECT_EQ(hcstate.HardcopyErrorFlag, 1);
     EXPECT_EQ(os_file_write_calls() - before, 1u);
     xxrast(OpEndOutput);
-    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(printer_reports().size(), 1u);
 
     // Full in the middle of the page: the plane being written is the last,
     // and no end sequence follows.
@@ -829,7 +829,7 @@ TEST_F(RasterPrinter, WriteFailureStopsTheDump) {
     limit.rlim_cur = 2000;
     setrlimit(RLIMIT_FSIZE, &limit);
     gstate.hc.page_in_progress = 1;
-    reports().clear();
+    printer_reports().clear();
     xxrast(OpEndPage);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
@@ -839,7 +839,7 @@ TEST_F(RasterPrinter, WriteFailureStopsTheDump) {
     EXPECT_EQ(stream.size(), 2000u);
     EXPECT_EQ(stream.find(esc("*rB")), std::string::npos);
     xxrast(OpEndOutput);
-    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(printer_reports().size(), 1u);
     // A stream cut short never takes the name.
     EXPECT_FALSE(std::filesystem::exists("mid.prn"));
 }

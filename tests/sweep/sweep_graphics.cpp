@@ -55,14 +55,14 @@ bool infinite_edge(const Call& c) { return c.edge("+inf") || c.edge("-inf"); }
 float arg(const Call& c, int k) { return static_cast<float>(c.real_in(k)); }
 
 // The position the call left, in world units, bit for bit (NaN too).
-bool same_real(float a, double b) {
+bool same_single(float a, double b) {
     const float f = static_cast<float>(b);
     return std::memcmp(&a, &f, sizeof a) == 0 || (std::isnan(a) && std::isnan(f));
 }
 Check position_is(std::function<std::pair<double, double>(const Call&)> where) {
     return check([where](const Call& c) {
         const auto [x, y] = where(c);
-        EXPECT_TRUE(same_real(gstate.pos_x, x) && same_real(gstate.pos_y, y))
+        EXPECT_TRUE(same_single(gstate.pos_x, x) && same_single(gstate.pos_y, y))
             << "the current position is " << gstate.pos_x << ", " << gstate.pos_y << ", not " << x << ", " << y;
     });
 }
@@ -260,7 +260,7 @@ std::vector<Row> graphics_rows() {
                  const float want = arg(c, c.where.argument) / (c.where.argument == 0 ? 159.99f : 119.99f);
                  const float got = static_cast<float>(c.real_out(2 + c.where.argument));
                  if (std::isnan(want) || std::isinf(want)) {
-                     EXPECT_TRUE(same_real(got, want));
+                     EXPECT_TRUE(same_single(got, want));
                  } else {
                      EXPECT_NEAR(got, want, std::fabs(want) * 1e-6 + 1e-30);
                  }

@@ -33,7 +33,7 @@ namespace {
 
 // The reals of a call, as given and as left, compared bit for bit where
 // both are not numbers.
-bool same_real(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same_double(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // The rows hatch_rows_two_colour was asked to draw from.
 std::vector<double> hatch_starts;
@@ -191,7 +191,7 @@ std::vector<Row> graphics_helper_rows() {
                 const float next = t + step;
                 const bool moves = next > t;
                 EXPECT_EQ(c.int_result(), moves ? 1 : 0);
-                EXPECT_TRUE(same_real(c.real_out(0), moves ? next : t)) << c.real_out(0);
+                EXPECT_TRUE(same_double(c.real_out(0), moves ? next : t)) << c.real_out(0);
             }))}),
         row("hatch_line_from", NoNeed,
             +[](double base, double step, double from) {
@@ -211,7 +211,7 @@ std::vector<Row> graphics_helper_rows() {
                  const double at = std::strtod(r.c_str(), nullptr), k = std::strtod(r.c_str() + r.find(' '), nullptr);
                  const double base = c.real_in(0), step = c.real_in(1), from = c.real_in(2);
                  if (!(step > 0) || !(base < from) || !std::isfinite(base) || !std::isfinite(step) || !std::isfinite(from)) {
-                     EXPECT_TRUE(same_real(at, base)) << r;
+                     EXPECT_TRUE(same_double(at, base)) << r;
                      EXPECT_EQ(k, 0.0) << r;
                      return;
                  }
@@ -236,7 +236,7 @@ std::vector<Row> graphics_helper_rows() {
             // it is given.
             {always(check([](const Call& c) {
                 ASSERT_EQ(hatch_starts.size(), 1u);
-                EXPECT_TRUE(same_real(hatch_starts[0], c.real_in(1))) << hatch_starts[0];
+                EXPECT_TRUE(same_double(hatch_starts[0], c.real_in(1))) << hatch_starts[0];
             }))}),
         switch_row("hatch_extent", RootWindow, false, "along x", canvas,
                    [](bool along_x) {
@@ -266,7 +266,7 @@ std::vector<Row> graphics_helper_rows() {
                 const bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
                 if (!finite) {
                     EXPECT_EQ(c.int_result(), 1);
-                    for (int k = 0; k < 4; ++k) EXPECT_TRUE(same_real(c.real_out(k), c.real_in(k)));
+                    for (int k = 0; k < 4; ++k) EXPECT_TRUE(same_double(c.real_out(k), c.real_in(k)));
                     return;
                 }
                 const auto& b = gstate.clip_box;
@@ -303,8 +303,8 @@ std::vector<Row> graphics_helper_rows() {
             {always(check([](const Call& c) {
                 const std::string r = std::get<std::string>(c.result);
                 const double xd = std::strtod(r.c_str(), nullptr), yd = std::strtod(r.c_str() + r.find(' '), nullptr);
-                EXPECT_TRUE(same_real(xd, static_cast<float>(c.real_in(0)))) << r;
-                EXPECT_TRUE(same_real(yd, static_cast<float>(c.real_in(1)))) << r;
+                EXPECT_TRUE(same_double(xd, static_cast<float>(c.real_in(0)))) << r;
+                EXPECT_TRUE(same_double(yd, static_cast<float>(c.real_in(1)))) << r;
             }))}),
         row("yywinlines_at", RootWindow, &yywinlines_at,
             [] {

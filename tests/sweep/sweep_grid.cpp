@@ -120,7 +120,7 @@ double read_value(Int col, Int row) {
     return ref == Field ? v : -999;
 }
 
-std::string text_of(Int col, Int row) {
+std::string cell_text(Int col, Int row) {
     Int ref = Field;
     std::string t(200, ' ');
     yygridgetcellstring(ref, col, row, t, 200);
@@ -187,7 +187,7 @@ std::vector<Row> grid_rows() {
                                                      : std::trunc(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
                  EXPECT_EQ(read_value(1, 0), want);
              })),
-             at_nominal(check([](const Call&) { EXPECT_EQ(text_of(1, 0), "12"); })), always(afterwards(fresh))}),
+             at_nominal(check([](const Call&) { EXPECT_EQ(cell_text(1, 0), "12"); })), always(afterwards(fresh))}),
         row("yygridputcellcheck", DialogLoaded, &yygridputcellcheck,
             [] {
                 fresh();
@@ -260,7 +260,7 @@ std::vector<Row> grid_rows() {
                 yygridputcellstring(ref, 1, 0, 5.0, "5", "", 1, 0);
                 return args(Field, Int(1), Int(0), Int(0));
             },
-            {on({0, 1, 2}, cell_status(1, 2)), at_nominal(check([](const Call&) { EXPECT_EQ(text_of(1, 0), ""); }))}),
+            {on({0, 1, 2}, cell_status(1, 2)), at_nominal(check([](const Call&) { EXPECT_EQ(cell_text(1, 0), ""); }))}),
         row("yygridlabelrow", DialogLoaded, &yygridlabelrow, [] { return args(Field, Int(0), sv("Row"), Int(4)); },
             // Indices are checked; otherwise nothing is done.
             {on(0, cell_status(-1, -1)), always(ok())}),

@@ -80,7 +80,7 @@ Px centre(const Call& c) { return off_page(c) ? Px::Nothing : Px::Some; }
 // The layer's point buffer holding three points, for a shape through the
 // first N: nominal arguments (N = 3) and what it records, nothing for N of
 // 0 or less, the shape from FULL points.
-std::tuple<Int> three_points() {
+std::tuple<Int> three_point_args() {
     record();
     yywmfpolpoint(10, 10, 0);
     yywmfpolpoint(150, 20, 1);
@@ -177,9 +177,9 @@ std::vector<Row> hardcopy_layer_rows() {
             // An index outside the buffer changes nothing and draws nothing.
             {always(all({ok(), records([](const Call&) { return Px::Nothing; })}))}),
         row("yywmfpolygon", RootWindow, &yywmfpolygon,
-            three_points, through_points(3)),
+            three_point_args, through_points(3)),
         row("yywmfpolyline", RootWindow, &yywmfpolyline,
-            three_points, through_points(2)),
+            three_point_args, through_points(2)),
         not_swept("yywmfoutlinearc", "the layer's arc outline; its box is yywmfarc's, swept there"),
         row("yywmfpoint", RootWindow, &yywmfpoint,
             [] {

@@ -29,7 +29,7 @@ constexpr Int Open = 9721, Save = 9722, Help = 9723;
 
 OsHandle menu() { return wtab.hMenuRoot[0]; }
 std::int32_t state_of(Int id) { return os_get_menu_state(menu(), static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND); }
-std::string text_of(Int id) {
+std::string window_text_of(Int id) {
     std::string t;
     os_get_menu_item_text(menu(), static_cast<std::uint32_t>(id), OS_MF_BYCOMMAND, t);
     return t;
@@ -211,7 +211,7 @@ std::vector<Row> window_event_rows() {
              on(1, out_is(2, 1LL))}),
         row("yymntext", RootWindow, &yymntext, [] { return args(Int(Help), sv("Help")); },
             {on(0, when([](const Call& c) { return absent_id(c, 0); }, all({out_is(0, -1LL), unchanged(whole_menu)}))),
-             on(1, all({out_is(0, 0LL), text_kept([] { return text_of(Help); })})),
+             on(1, all({out_is(0, 0LL), text_kept([] { return window_text_of(Help); })})),
              always(afterwards(fresh_menu))}),
         row("yymenuprompt", RootWindow, &yymenuprompt, [] { return args(Int(Save), sv("Saves")); },
             {on(0, when([](const Call& c) { return absent_id(c, 0); }, all({out_is(0, -1LL), unchanged(whole_menu)}))),
@@ -228,7 +228,7 @@ std::vector<Row> window_event_rows() {
             // Inserted after Open; a place before the pop-up's start or past
             // its end puts the item at the end (place INT_MIN made the sum
             // of position and place leave the integers).
-            {at_nominal(check([](const Call&) { EXPECT_EQ(text_of(9725), "New"); })),
+            {at_nominal(check([](const Call&) { EXPECT_EQ(window_text_of(9725), "New"); })),
              on(0, when([](const Call& c) { return absent_id(c, 0); }, all({out_is(0, -1LL), unchanged(whole_menu)}))),
              on(1, check([](const Call& c) {
                  OsHandle owner = 0;
@@ -240,7 +240,7 @@ std::vector<Row> window_event_rows() {
                  // A new id of 0 is a separator.
                  EXPECT_EQ(c.int_out(0), 0);
              })),
-             on(3, text_kept([] { return text_of(9725); })),
+             on(3, text_kept([] { return window_text_of(9725); })),
              always(afterwards(fresh_menu))}),
         row("yymngetpos", RootWindow, &yymngetpos, [] { return args(Int(menu()), Int(Save), Int()); }, Opts{.handles = 1},
             {at_nominal(result_is(1LL)), on(0, result_is(-1LL)),

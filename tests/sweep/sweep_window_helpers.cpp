@@ -35,7 +35,7 @@ std::string to_nul(const std::string& t) { return t.substr(0, t.find('\0')); }
 
 // A field of W characters: the text right-justified, or W asterisks when
 // it is longer (W 0: the text as it is).
-std::string right_in(const std::string& t, long long w) {
+std::string right_aligned(const std::string& t, long long w) {
     if (w == 0) return t;
     if (static_cast<long long>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
     return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
@@ -47,11 +47,11 @@ std::string right_in(const std::string& t, long long w) {
 // sign; the 0 before the point goes where the field is short of room;
 // values that are not finite are "NaN", "Infinity" or "Inf".
 std::string f_field(double v, long long w, int d) {
-    if (std::isnan(v)) return right_in("NaN", w);
+    if (std::isnan(v)) return right_aligned("NaN", w);
     if (std::isinf(v)) {
         const bool neg = v < 0;
         const std::string word = (w == 0 || w - (neg ? 1 : 0) >= 8) ? "Infinity" : "Inf";
-        return right_in((neg ? "-" : "") + word, w);
+        return right_aligned((neg ? "-" : "") + word, w);
     }
     std::vector<char> b(400 + static_cast<std::size_t>(d));
     std::snprintf(b.data(), b.size(), "%.*f", d, v);
@@ -62,7 +62,7 @@ std::string f_field(double v, long long w, int d) {
         const std::size_t at = t[0] == '-' ? 1 : 0;
         if (t.compare(at, 2, "0.") == 0) t.erase(at, 1);
     }
-    return right_in(t, w);
+    return right_aligned(t, w);
 }
 
 // The descriptors the rows write with.
@@ -159,7 +159,7 @@ std::vector<Row> window_helper_rows() {
             // I6: the digits right-justified in six characters, or six
             // asterisks; whatever the field held before is gone.
             {always(all({result_is(1LL), check([](const Call& c) {
-                 EXPECT_TRUE(c.text_out(2) == right_in(std::to_string(c.int_in(0)), 6)) << c.text_out(2);
+                 EXPECT_TRUE(c.text_out(2) == right_aligned(std::to_string(c.int_in(0)), 6)) << c.text_out(2);
              })}))}),
         row("edit_real_field", NoNeed, &edit_real_field,
             [] { return args(2.5, descriptor('F', 10, 3), std::string("old")); },

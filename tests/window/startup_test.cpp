@@ -25,7 +25,7 @@ namespace {
 std::vector<int> exits;
 std::vector<OsMessageBoxRequest> boxes;
 
-void exit_double(int code) { exits.push_back(code); }
+void record_startup_exit(int code) { exits.push_back(code); }
 
 class StartupTest : public QuindaTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         QuindaTest::SetUp();
         exits.clear();
         boxes.clear();
-        process_exit_hook = exit_double;
+        process_exit_hook = record_startup_exit;
         os_message_box_set_responder([](const OsMessageBoxRequest& r) {
             boxes.push_back(r);
             return OS_IDOK;

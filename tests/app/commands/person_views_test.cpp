@@ -92,7 +92,7 @@ OsPoint on_grab(OsPoint p, int width, int height) {
     return {p.x - f.left - border, p.y - f.top - (f.height() - height - border)};
 }
 
-std::string trimmed(std::string s) {
+std::string trimmed_text(std::string s) {
     const auto a = s.find_first_not_of(' ');
     if (a == std::string::npos) return {};
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
@@ -105,7 +105,7 @@ protected:
         return {"fields of dialog " + std::to_string(dialog), true, [dialog, want] {
                     if (!dialog_up(dialog)) return false;
                     for (const auto& [field, value] : want) {
-                        const std::string t = trimmed(os_get_window_text(dialog_field(dialog, field)));
+                        const std::string t = trimmed_text(os_get_window_text(dialog_field(dialog, field)));
                         EXPECT_FALSE(t.empty()) << "field " << field << " of dialog " << dialog << " is empty";
                         if (!t.empty()) {
                             EXPECT_NEAR(std::stod(t), value, 0.006) << "field " << field << ": " << t;
@@ -156,7 +156,7 @@ TEST_F(PersonViewsTest, TheAngleFollowsThePointerWhileTheGridTurns) {
         check("it changed with the pointer", [first] { EXPECT_NE(rotang_degrees(), *first); }),
         click_map(300, 100),
         check("the grid turned to the angle shown", [] {
-            EXPECT_EQ(trimmed(mainstate.gridtexts[static_cast<std::size_t>(TxRot)]), std::to_string(angle_to_pointer()));
+            EXPECT_EQ(trimmed_text(mainstate.gridtexts[static_cast<std::size_t>(TxRot)]), std::to_string(angle_to_pointer()));
         }),
         menu({"End"}),
     });
@@ -278,7 +278,7 @@ TEST_F(PersonViewsTest, AfterAModflowCalculationEveryAxisLabelIsWhole) {
 TEST_F(PersonViewsTest, TheModflowDialogAfterARestartKeepsTheGridInForce) {
     auto empty = [] {
         return check("the corner and angle are empty", [] {
-            for (int f : {1049, 1050, 1051}) EXPECT_EQ(trimmed(os_get_window_text(dialog_field(104, f))), "") << f;
+            for (int f : {1049, 1050, 1051}) EXPECT_EQ(trimmed_text(os_get_window_text(dialog_field(104, f))), "") << f;
         });
     };
     // The sample settings: a Surfer grid from (154991, 462991).
@@ -315,7 +315,7 @@ TEST_F(PersonViewsTest, TheModflowDialogAfterARestartKeepsTheGridInForce) {
 // everything typed, so that only the name needs correcting; the grid stays
 // as it was until then.
 TEST_F(PersonViewsTest, TheModflowDialogKeepsWhatWasTypedAfterAFileThatCannotBeRead) {
-    auto shows = [](int field) { return trimmed(os_get_window_text(dialog_field(104, field))); };
+    auto shows = [](int field) { return trimmed_text(os_get_window_text(dialog_field(104, field))); };
     Steps steps{answer("Read default settings from ini file?", "Yes"),
                 menu({"Grid", "MODFLOW"}),
                 type_field(104, 1047, "nope.delr"),
@@ -397,7 +397,7 @@ TEST_F(PersonViewsTest, TheArcInfoDialogOpensOnTheGridInForce) {
     steps.push_back(menu({"Grid", "Arc-Info"}));
     steps.push_back({"fields of dialog 103 over the MODFLOW grid", true, [mf] {
                          if (!dialog_up(103)) return false;
-                         auto number = [](int f) { return std::stod(trimmed(os_get_window_text(dialog_field(103, f)))); };
+                         auto number = [](int f) { return std::stod(trimmed_text(os_get_window_text(dialog_field(103, f)))); };
                          const double w = mf->gx1 - mf->gx0, h = mf->gy1 - mf->gy0;
                          const double c = number(1039);
                          EXPECT_NEAR(c, std::fmin(w / dat16.ncol, h / dat16.nrow), 0.006);

@@ -20,9 +20,9 @@ namespace {
 
 using Steps = std::vector<OsUserStep>;
 
-OsWindow main_frame() { return wtab.wWindow[0]; }
+OsWindow program_frame() { return wtab.wWindow[0]; }
 
-OsRect window_rect(OsWindow w) {
+OsRect rect_of_window(OsWindow w) {
     OsRect r{};
     os_get_window_rect(w, r);
     return r;
@@ -38,7 +38,7 @@ OsRect client_rect(OsWindow w) {
 // view has the map's proportions (to the rounding of the ratio the redraw
 // reads).
 bool map_drawn_at(std::int32_t w, std::int32_t h) {
-    const OsRect f = window_rect(main_frame());
+    const OsRect f = rect_of_window(program_frame());
     if (f.width() != w || f.height() != h) return false;
     const OsRect c = client_rect(wtab.hClient[0]);
     if (c.width() <= 0 || c.height() <= 0) return false;
@@ -49,15 +49,15 @@ bool map_drawn_at(std::int32_t w, std::int32_t h) {
 
 OsRect bar_item(int index) {
     OsRect r{};
-    EXPECT_TRUE(os_menu_bar_item_rect(main_frame(), index, r)) << index;
+    EXPECT_TRUE(os_menu_bar_item_rect(program_frame(), index, r)) << index;
     return r;
 }
 
 // A bar item's rectangle on the screen.
 OsRect on_screen(OsRect r) {
     OsPoint o{0, 0};
-    os_client_to_screen(main_frame(), o);
-    const std::int32_t top = o.y - os_menu_bar_height(main_frame());
+    os_client_to_screen(program_frame(), o);
+    const std::int32_t top = o.y - os_menu_bar_height(program_frame());
     return {o.x + r.left, top + r.top, o.x + r.right, top + r.bottom};
 }
 
@@ -72,12 +72,12 @@ Steps sized(std::string what, std::function<OsRect()> size, bool idle = true) {
     return {{"size the window " + what, idle,
              [size] {
                  const OsRect s = size();
-                 os_input_resize(main_frame(), s.width(), s.height());
+                 os_input_resize(program_frame(), s.width(), s.height());
                  return true;
              }},
             {"the window sized " + what, idle, [size] {
                  const OsRect s = size();
-                 const OsRect now = window_rect(main_frame());
+                 const OsRect now = rect_of_window(program_frame());
                  return now.width() == s.width() && now.height() == s.height();
              }}};
 }
@@ -93,7 +93,7 @@ TEST_F(PersonTest, TheMapComesBackAsItWasAfterARoundThroughOtherSizes) {
     Steps steps{
         answer("Read default settings from ini file?", "Yes"),
         check("the first picture", [&] {
-            first = window_rect(frame());
+            first = rect_of_window(frame());
             first_picture = pixels(map());
             first_view = dat9;
             ASSERT_FALSE(first_picture.empty());
@@ -137,10 +137,10 @@ TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
         answer("Read default settings from ini file?", "Yes"),
         check("one row", [&] {
             EXPECT_EQ(os_menu_bar_height(frame()), row);
-            beside_bar = window_rect(frame()).height() - client_rect(frame()).height() - row;
+            beside_bar = rect_of_window(frame()).height() - client_rect(frame()).height() - row;
         }),
         idle("the window 640 pixels wide", [] { os_input_resize(frame(), 640, 480); }),
-        {"the window sized", true, [] { return window_rect(frame()).width() == 640; }},
+        {"the window sized", true, [] { return rect_of_window(frame()).width() == 640; }},
         check("every item inside the bar, End below", [&] {
             const std::int32_t bar = os_menu_bar_height(frame());
             EXPECT_GE(bar, 2 * row);
@@ -173,7 +173,7 @@ TEST_F(PersonTest, AtSixHundredAndFortyPixelsTheWholeMenuBarIsReached) {
              OsRect popup{};
              if (os_user_menu_sight(frame()) != "popup 2File" || !os_user_menu_popup_rect(popup)) return false;
              const OsRect save = on_screen(bar_item(SaveItem));
-             const OsRect f = window_rect(frame());
+             const OsRect f = rect_of_window(frame());
              EXPECT_EQ(popup.left, save.left);
              EXPECT_EQ(popup.top, save.bottom);
              EXPECT_LE(popup.right, f.right);
@@ -215,7 +215,7 @@ TEST_F(PersonTest, TheFirstResizeAfterIntersectRedrawsTheMap) {
     std::vector<std::int64_t> expected;
     Steps steps{
         answer("Read default settings from ini file?", "Yes"),
-        check("the first size", [&] { first = window_rect(frame()); }),
+        check("the first size", [&] { first = rect_of_window(frame()); }),
     };
     auto size_to = [&](std::string what, std::function<OsRect()> size) {
         const Steps s = sized(std::move(what), std::move(size));
@@ -307,7 +307,7 @@ TEST_F(PersonTest, TheMapIsDrawnAtTheWindowsSizeHoweverADialogUpAtAResizeEnds) {
     const auto at_first = [&] { return first; };
     Steps steps{
         answer("Read default settings from ini file?", "Yes"),
-        check("the first size", [&] { first = window_rect(frame()); }),
+        check("the first size", [&] { first = rect_of_window(frame()); }),
     };
     const auto add = [&steps](const Steps& s) { steps.insert(steps.end(), s.begin(), s.end()); };
     const auto drawn_small = [&steps] {

@@ -219,7 +219,7 @@ TEST(NodalSort, HeapsortMovesPointsWithTheirKeys) {
 namespace {
 
 std::vector<int> exits;
-void record_exit(std::string_view, int code) { exits.push_back(code); }
+void record_nodal_exit(std::string_view, int code) { exits.push_back(code); }
 
 // The program's own root window, menus and four-part status bar.
 class NodalCommandTest : public AppTest {
@@ -227,7 +227,7 @@ protected:
     TempDir dir{true};
     void SetUp() override {
         AppTest::SetUp();
-        exit_program_hook = record_exit;
+        exit_program_hook = record_nodal_exit;
         ASSERT_EQ(main_startup(), 0);
         mainstate.femname.assign(TextLength, ' ');
     }
