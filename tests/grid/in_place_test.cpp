@@ -38,10 +38,6 @@
 
 namespace {
 
-std::intptr_t in_place_frame_proc(OsWindow w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
-    return os_def_window_proc(w, m, wp, lp);
-}
-
 // The names in a folder (none where it is not there).
 std::set<std::string> names_in(const std::string& dir) {
     std::set<std::string> names;
@@ -72,7 +68,7 @@ protected:
         if (!os_class_atom("INPLACEFRAME")) {
             OsWndClass c;
             c.name = "INPLACEFRAME";
-            c.proc = in_place_frame_proc;
+            c.proc = os_def_window_proc;
             ASSERT_NE(os_register_class(c), 0);
         }
         const OsWindow f = os_create_window(0, "INPLACEFRAME", "Ed", OS_WS_CAPTION | OS_WS_THICKFRAME, 0, 0, 500, 400, 0, 0, 0);

@@ -243,6 +243,16 @@ bool far_ellipse(double xc, double yc, double rx, double ry) {
     return cx - x < lo_x || cx + x > hi_x || cy - y < lo_y || cy + y > hi_y;
 }
 // A near-window routine's result: "none", or the points and those beyond.
+// A model's name: WIDTH characters, blank for a number outside FIRST..LAST.
+Check model_name(std::size_t width, long long first, long long last) {
+    return check([=](const Call& c) {
+        const std::string n = std::get<std::string>(c.result);
+        EXPECT_EQ(n.size(), width);
+        const long long m = c.int_in(0);
+        EXPECT_EQ(n.find_first_not_of(' ') == std::string::npos, !(m >= first && m <= last)) << n;
+    });
+}
+
 Check near_window_paths() {
     return check([](const Call& c) {
         const std::string r = std::get<std::string>(c.result);
@@ -719,27 +729,11 @@ std::vector<Row> hardcopy_helper_rows() {
             }))}),
         // ---- models, channels, names --------------------------------------------------------------
         row("printer_model_name", NoNeed, &printer_model_name, [] { return args(2); },
-            // 27 characters: a model's name for 2..38, blank otherwise.
-            {always(check([](const Call& c) {
-                const std::string n = std::get<std::string>(c.result);
-                EXPECT_EQ(n.size(), 27u);
-                const long long m = c.int_in(0);
-                EXPECT_EQ(n.find_first_not_of(' ') == std::string::npos, !(m >= 2 && m <= 38)) << n;
-            }))}),
+            {always(model_name(27, 2, 38))}),
         row("plotter_model_name", NoNeed, &plotter_model_name, [] { return args(1); },
-            {always(check([](const Call& c) {
-                const std::string n = std::get<std::string>(c.result);
-                EXPECT_EQ(n.size(), 27u);
-                const long long m = c.int_in(0);
-                EXPECT_EQ(n.find_first_not_of(' ') == std::string::npos, !(m >= 1 && m <= 10)) << n;
-            }))}),
+            {always(model_name(27, 1, 10))}),
         row("hpgl2_device_name", NoNeed, &hpgl2_device_name, [] { return args(1); },
-            {always(check([](const Call& c) {
-                const std::string n = std::get<std::string>(c.result);
-                EXPECT_EQ(n.size(), 31u);
-                const long long m = c.int_in(0);
-                EXPECT_EQ(n.find_first_not_of(' ') == std::string::npos, !(m >= 1 && m <= 5)) << n;
-            }))}),
+            {always(model_name(31, 1, 5))}),
         row("model_display_name", NoNeed, &model_display_name,
             [] {
                 iplotter(3);
